@@ -1,0 +1,156 @@
+#pragma once
+// DOS services over the host file system: what INT 21h gave the original program. Calls take DOS
+// paths ("C:\KORVA\DATA94\HAP.DBF", relative names, "C:NAME") and return DOS error codes, 0 for
+// success, so callers test exactly what they tested on DOS. Drive letters map to host folders;
+// a DOS path never reaches outside its drive's folder.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// Error codes as DOS reports them.
+enum ErrorCode : uint16_t {
+  kOk = 0,
+  kInvalidFunction = 1,  // also: no sharing service for region locks
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kInsufficientMemory = 8,
+  kInvalidAccessCode = 12,
+  kInvalidDrive = 15,
+  kRemoveCurrentDirectory = 16,
+  kNotSameDevice = 17,
+  kNoMoreFiles = 18,
+  kWriteProtected = 19,
+  kGeneralFailure = 31,
+  kSharingViolation = 32,
+  kLockViolation = 33,
+  kSharingBufferOverflow = 36,
+  kFileExists = 80,
+};
+
+// File attribute bits.
+enum Attribute : uint8_t {
+  faReadOnly = 0x01,
+  faHidden = 0x02,
+  faSystem = 0x04,
+  faVolumeId = 0x08,
+  faDirectory = 0x10,
+  faArchive = 0x20,
+  faAnyFile = 0x3F,
+};
+
+// Open mode byte: access in bits 0-2, sharing in bits 4-6, no-inherit in bit 7.
+enum OpenMode : uint8_t {
+  omRead = 0x00,
+  omWrite = 0x01,
+  omReadWrite = 0x02,
+  omShareCompat = 0x00,
+  omDenyAll = 0x10,
+  omDenyWrite = 0x20,
+  omDenyRead = 0x30,
+  omDenyNone = 0x40,
+  omNoInherit = 0x80,
+};
+
+using Handle = uint16_t;
+
+enum class SeekOrigin { Begin = 0, Current = 1, End = 2 };
+
+// --- Files -------------------------------------------------------------------------------------
+uint16_t Open(std::string_view path, uint8_t mode, Handle& handle);
+// Creates the file, or truncates it to length 0 when it exists (function 3Ch).
+uint16_t Create(std::string_view path, uint8_t attributes, Handle& handle);
+// Creates the file only if no file of that name exists (function 5Bh): error 80 otherwise.
+uint16_t CreateNew(std::string_view path, uint8_t attributes, Handle& handle);
+uint16_t Read(Handle handle, void* buffer, std::size_t count, std::size_t& done);
+// A count of 0 cuts the file at the current position.
+uint16_t Write(Handle handle, const void* buffer, std::size_t count, std::size_t& done);
+uint16_t Seek(Handle handle, int64_t offset, SeekOrigin origin, uint32_t& position);
+uint16_t Close(Handle handle);
+// Closing the duplicate forces the file's data to disk, as the commit idiom of DOS expects.
+uint16_t Duplicate(Handle handle, Handle& duplicate);
+// Forces the file's data to disk (function 68h).
+uint16_t Commit(Handle handle);
+uint16_t FileSize(Handle handle, uint32_t& size);
+uint16_t Delete(std::string_view path);
+uint16_t Rename(std::string_view from, std::string_view to);
+uint16_t GetAttributes(std::string_view path, uint8_t& attributes);
+// Packed DOS date and time of the file's last write.
+uint16_t GetFileDateTime(Handle handle, uint16_t& time, uint16_t& date);
+
+// --- Region locks (function 5Ch) and the sharing retry setting (IOCTL 440Bh) ---------------------
+uint16_t LockRegion(Handle handle, uint32_t offset, uint32_t length);
+// Offset and length must be those of an earlier lock.
+uint16_t UnlockRegion(Handle handle, uint32_t offset, uint32_t length);
+// retries 0 leaves the count unchanged; delay is counted in DOS's delay loops (about 1 ms each
+// here). DOS defaults: 3 retries, delay 1.
+void SetSharingRetry(uint16_t retries, uint16_t delay);
+
+// --- Find first / find next (4Eh / 4Fh) -----------------------------------------------------------
+struct SearchRec {
+  uint8_t attr = 0;
+  uint16_t time = 0;  // packed
+  uint16_t date = 0;  // packed
+  uint32_t size = 0;
+  std::string name;   // "NAME.EXT", upper case, at most 12 characters
+  // Search state for FindNext; opaque to callers.
+  uint32_t searchId = 0;
+};
+uint16_t FindFirst(std::string_view pattern, uint8_t attributeMask, SearchRec& rec);
+uint16_t FindNext(SearchRec& rec);
+// Releases a search that was not run to its end (not a DOS call; DOS kept the state in the DTA).
+void FindClose(SearchRec& rec);
+
+// --- Directories and drives -------------------------------------------------------------------------
+// drive: 0 = default, 1 = A. Gives the path without drive and leading backslash ("" at the root).
+uint16_t GetCurrentDir(uint8_t drive, std::string& path);
+uint16_t ChangeDir(std::string_view path);
+uint16_t MakeDir(std::string_view path);
+uint16_t RemoveDir(std::string_view path);
+// 0 = A.
+uint8_t GetCurrentDrive();
+// drive 0 = A. Returns the number of potentially valid drive letters, as DOS does.
+uint8_t SelectDrive(uint8_t drive);
+// drive: 0 = default, 1 = A. -1 when the drive is not valid.
+int64_t DiskSize(uint8_t drive);
+int64_t DiskFree(uint8_t drive);
+// Number of floppy drives (A and B) that are configured, for the BIOS equipment word.
+int FloppyCount();
+
+// --- Date, time, country, version -----------------------------------------------------------------
+struct Date {
+  uint16_t year;
+  uint8_t month, day, dayOfWeek;  // dayOfWeek 0 = Sunday
+};
+struct Time {
+  uint8_t hour, minute, second, hundredths;
+};
+Date GetDate();
+Time GetTime();
+// The country case map for characters 0x80 and above; other characters come back unchanged.
+uint8_t CountryUpperCase(uint8_t ch);
+struct Version {
+  uint8_t major, minor;
+};
+Version GetVersion();
+
+// --- Host mapping (not DOS calls: how our programs and tests set the drives up) ---------------------
+// Maps a drive letter to a host folder, replacing any earlier mapping. false if the folder does not
+// exist or the letter is not A-Z.
+bool MountDrive(char letter, const std::filesystem::path& hostFolder);
+// Maps the host folder to the first free letter from C on; returns the letter or 0.
+char MountFree(const std::filesystem::path& hostFolder);
+void UnmountDrive(char letter);
+// The host path a DOS path resolves to, for messages and tools; empty when it cannot resolve.
+std::filesystem::path HostPath(std::string_view dosPath);
+// Sets every drive, the current drive and directories and open handles back to the start-up state
+// that the VELTIX_DRIVE_* settings describe. For tests.
+void ResetForTests();
+
+}  // namespace dos
