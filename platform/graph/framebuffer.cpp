@@ -12,6 +12,11 @@ const std::array<Rgb, 16>& StandardPalette() {
   return palette;
 }
 
+std::array<uint8_t, 16>& PaletteRegisters() {
+  static std::array<uint8_t, 16> registers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  return registers;
+}
+
 Framebuffer& Screen() {
   static Framebuffer screen;
   return screen;

@@ -40,6 +40,10 @@ class Framebuffer {
   uint64_t generation_ = 1;
 };
 
+// Which standard colour each pixel value shows. SetBkColor reprograms entry 0, so every
+// background pixel changes colour at once without a pixel being rewritten.
+std::array<uint8_t, 16>& PaletteRegisters();
+
 // The screen every graphics operation draws on.
 Framebuffer& Screen();
 
