@@ -4,6 +4,8 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/rt/host_services.h"
+
 namespace host {
 namespace {
 
@@ -67,6 +69,17 @@ LocalDateTime FromMs(int64_t ms) {
   return t;
 }
 
+// Tells the backend that the program looked at the time, so a window can present what was drawn
+// while the program is timing something. The backend may read the clock itself; the guard keeps
+// that from calling back into it.
+void NotifyClockRead() {
+  static bool inside = false;
+  if (inside) return;
+  inside = true;
+  rt::Host().ClockRead();
+  inside = false;
+}
+
 }  // namespace
 
 int DayOfWeek(int year, int month, int day) {
@@ -76,6 +89,7 @@ int DayOfWeek(int year, int month, int day) {
 }
 
 LocalDateTime Clock::Now() {
+  NotifyClockRead();
   const VirtualClock& v = State();
   if (v.active) return FromMs(v.epochMs + v.elapsedMs);
   auto now = std::chrono::system_clock::now();
@@ -96,6 +110,7 @@ LocalDateTime Clock::Now() {
 }
 
 int64_t Clock::MonotonicMs() {
+  NotifyClockRead();
   const VirtualClock& v = State();
   if (v.active) return v.elapsedMs;
   return std::chrono::duration_cast<std::chrono::milliseconds>(
