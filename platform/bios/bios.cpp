@@ -1,0 +1,10 @@
+#include "platform/bios/bios.h"
+
+namespace bios {
+
+void ResetForTests() {
+  ResetKeyboardForTests();
+  ResetBiosDataForTests();
+}
+
+}  // namespace bios

@@ -1,0 +1,83 @@
+// Key names, layouts, code page 437 and the BIOS data values.
+#include <gtest/gtest.h>
+
+#include "platform/bios/bios.h"
+
+namespace {
+
+using bios::Key;
+
+TEST(KeyNames, NamesAndAliasesAreCaseInsensitive) {
+  struct Case {
+    const char* name;
+    Key key;
+  };
+  for (Case c : {Case{"Enter", Key::Enter}, Case{"return", Key::Enter}, Case{"ESC", Key::Esc},
+                 Case{"f12", Key::F12}, Case{"PgDn", Key::PageDown}, Case{"pagedown", Key::PageDown},
+                 Case{"Del", Key::Delete}, Case{"insert", Key::Insert}, Case{"Kp5", Key::Kp5},
+                 Case{"kpenter", Key::KpEnter}, Case{"Backspace", Key::Backspace},
+                 Case{"CapsLock", Key::CapsLock}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(bios::KeyFromName(c.name).has_value());
+    EXPECT_EQ(*bios::KeyFromName(c.name), c.key);
+  }
+  for (const char* unknown : {"", "F13", "Entr", "A", "Kp"}) {
+    EXPECT_FALSE(bios::KeyFromName(unknown).has_value()) << unknown;
+  }
+}
+
+TEST(Layouts, FindKeyForCharacterGivesThePressThatTypesIt) {
+  struct Case {
+    bios::Layout layout;
+    uint8_t ch;
+    Key key;
+    bool shift, altGr;
+  };
+  for (Case c : {Case{bios::Layout::Us, 'a', Key::A, false, false},
+                 Case{bios::Layout::Us, '?', Key::Slash, true, false},
+                 Case{bios::Layout::Us, ' ', Key::Space, false, false},
+                 Case{bios::Layout::German, 'y', Key::Z, false, false},
+                 Case{bios::Layout::German, 'Z', Key::Y, true, false},
+                 Case{bios::Layout::German, 0x94, Key::Semicolon, false, false},
+                 Case{bios::Layout::German, '@', Key::Q, false, true},
+                 Case{bios::Layout::German, '?', Key::Minus, true, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.ch));
+    auto found = bios::FindKeyForCharacter(c.layout, c.ch);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->key, c.key);
+    EXPECT_EQ(found->shift, c.shift);
+    EXPECT_EQ(found->altGr, c.altGr);
+  }
+  EXPECT_FALSE(bios::FindKeyForCharacter(bios::Layout::Us, 0x84).has_value());
+  EXPECT_FALSE(bios::LayoutFromName("fr").has_value());
+  EXPECT_EQ(bios::LayoutFromName("DE"), bios::Layout::German);
+}
+
+TEST(Cp437, UmlautsAndBoxDrawingRoundTripThroughUtf8) {
+  std::string cp437;
+  ASSERT_TRUE(bios::Utf8ToCp437("Grüße Ä ö ┌─┐ §", cp437));
+  EXPECT_EQ(cp437, "Gr\x81\xE1" "e \x8E \x94 \xDA\xC4\xBF \x15");
+  EXPECT_EQ(bios::Cp437ToUtf8(cp437), "Grüße Ä ö ┌─┐ §");
+  char32_t unmapped = 0;
+  EXPECT_FALSE(bios::Utf8ToCp437("price 5€", cp437, &unmapped));
+  EXPECT_EQ(unmapped, U'€');
+  for (const char* malformed : {"\xC3", "\xE2\x94", "\xFF", "a\x80"}) {
+    EXPECT_FALSE(bios::Utf8ToCp437(malformed, cp437)) << malformed;
+  }
+}
+
+TEST(BiosData, TextModeSetsColumnsAndRowsAndTheMouseRuleForTextModes) {
+  bios::ResetForTests();
+  EXPECT_EQ(bios::VideoMode(), 3);
+  bios::SetTextModeFromCrt(3 + 256);
+  EXPECT_EQ(bios::ScreenRowsMinusOne(), 49);
+  EXPECT_EQ(bios::ScreenColumns(), 80);
+  bios::SetTextModeFromCrt(1);
+  EXPECT_EQ(bios::ScreenColumns(), 40);
+  EXPECT_EQ(bios::ScreenRowsMinusOne(), 24);
+  for (int mode : {0, 1, 2, 3, 7}) EXPECT_TRUE(bios::IsTextMode(static_cast<uint8_t>(mode)));
+  for (int mode : {4, 6, 0x0D, 0x12}) EXPECT_FALSE(bios::IsTextMode(static_cast<uint8_t>(mode)));
+  bios::ResetForTests();
+}
+
+}  // namespace
