@@ -51,11 +51,6 @@ uint8_t Combine(uint8_t screen, uint8_t image, int op) {
   }
 }
 
-uint8_t ScreenPixelOrZero(int64_t x, int64_t y) {
-  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return 0;
-  return Screen().Get(static_cast<int>(x), static_cast<int>(y));
-}
-
 }  // namespace
 
 unsigned ImageSize(int x1, int y1, int x2, int y2) {
@@ -89,8 +84,14 @@ void GetImage(int x1, int y1, int x2, int y2, void* bitmap) {
   for (int64_t r = 0; r < height; ++r) {
     uint8_t* out = block + kHeaderBytes + r * rowBytes;
     std::memset(out, 0, static_cast<size_t>(rowBytes));
-    for (int64_t c = 0; c < width; ++c) {
-      const uint8_t pixel = ScreenPixelOrZero(left + c, top + r);
+    const int64_t y = top + r;
+    if (y < 0 || y >= kScreenHeight) continue;
+    const uint8_t* row = Screen().Row(static_cast<int>(y));
+    // Only the columns on the screen are read; the rest stay 0.
+    const int64_t firstCol = std::max<int64_t>(0, -left);
+    const int64_t lastCol = std::min<int64_t>(width - 1, kScreenWidth - 1 - left);
+    for (int64_t c = firstCol; c <= lastCol; ++c) {
+      const uint8_t pixel = row[left + c] & 0x0F;
       out[c / 2] |= static_cast<uint8_t>((c & 1) ? pixel : pixel << 4);
     }
   }
@@ -123,7 +124,7 @@ void PutImage(int x, int y, const void* bitmap, int op) {
     for (int64_t c = firstCol; c <= lastCol; ++c) {
       const auto pixel = static_cast<uint8_t>((c & 1) ? in[c / 2] & 0x0F : in[c / 2] >> 4);
       uint8_t& target = row[left + c];
-      target = Combine(target, pixel, op);
+      target = op == NormalPut ? pixel : Combine(target, pixel, op);
     }
   }
   canvas.MarkWritten();

@@ -57,7 +57,8 @@ void DrawPolyline(Canvas& canvas, const StrokeStyle& style, int numPoints, const
     DrawSegment(canvas, style, x, y, x, y);
     return;
   }
-  const int segments = close ? numPoints : numPoints - 1;
+  // Two points closed would draw their segment twice, which XOR would undo.
+  const int segments = close && numPoints > 2 ? numPoints : numPoints - 1;
   for (int i = 0; i < segments; ++i) {
     const PointType& a = points[i];
     const PointType& b = points[(i + 1) % numPoints];

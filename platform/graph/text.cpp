@@ -6,6 +6,7 @@
 
 #include "platform/graph/canvas.h"
 #include "platform/graph/default_font.h"
+#include "platform/graph/framebuffer.h"
 #include "platform/graph/graph.h"
 #include "platform/graph/graph_state.h"
 #include "platform/graph/line_drawing.h"
@@ -98,6 +99,20 @@ void DrawBitmapChar(Canvas& canvas, uint8_t ch, int64_t left, int64_t top, int s
   }
 }
 
+// The common case, an upright size-1 character wholly inside the clip: straight into the rows.
+void DrawPlainChar(Canvas& canvas, uint8_t ch, int64_t left, int64_t top, uint8_t colour) {
+  const uint8_t* rows = DefaultFontGlyph(ch);
+  for (int gy = 0; gy < kCellSize; ++gy) {
+    const uint8_t bits = rows[gy];
+    if (bits == 0) continue;
+    uint8_t* row = Screen().Row(static_cast<int>(top + gy)) + left;
+    for (int gx = 0; gx < kCellSize; ++gx) {
+      if (bits & (0x80 >> gx)) row[gx] = colour;
+    }
+  }
+  canvas.MarkWritten();
+}
+
 void DrawBitmapText(Canvas& canvas, const TextBox& box, const std::string& text) {
   const int scale = BitmapScale();
   const int64_t cell = int64_t{kCellSize} * scale;
@@ -108,10 +123,14 @@ void DrawBitmapText(Canvas& canvas, const TextBox& box, const std::string& text)
     const int64_t offset = static_cast<int64_t>(k) * cell;
     const int64_t left = vertical ? box.left : box.left + offset;
     const int64_t top = vertical ? box.top + box.height - offset - cell : box.top;
-    if (wholeCharsOnly && !Inside(canvas.Clip(), left, top, left + cell - 1, top + cell - 1)) {
-      continue;
+    const bool inside = Inside(canvas.Clip(), left, top, left + cell - 1, top + cell - 1);
+    if (wholeCharsOnly && !inside) continue;
+    const auto ch = static_cast<uint8_t>(text[k]);
+    if (inside && scale == 1 && !vertical) {
+      DrawPlainChar(canvas, ch, left, top, colour);
+    } else {
+      DrawBitmapChar(canvas, ch, left, top, scale, vertical, colour);
     }
-    DrawBitmapChar(canvas, static_cast<uint8_t>(text[k]), left, top, scale, vertical, colour);
   }
 }
 

@@ -54,6 +54,12 @@ std::vector<uint8_t> Snapshot() {
   return std::vector<uint8_t>(Screen().Data(), Screen().Data() + kScreenWidth * kScreenHeight);
 }
 
+int PixelsChangedSince(const std::vector<uint8_t>& snapshot) {
+  int changed = 0;
+  for (size_t i = 0; i < snapshot.size(); ++i) changed += Screen().Data()[i] != snapshot[i];
+  return changed;
+}
+
 void PaintNoise() {
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {

@@ -39,6 +39,8 @@ int CountNonZero(int x1, int y1, int x2, int y2);
 // The rectangle as text, one line per row: '.' for 0, a hex digit for other colours.
 std::string Picture(int x1, int y1, int x2, int y2);
 std::vector<uint8_t> Snapshot();
+// How many screen pixels differ from a snapshot (readable where a vector diff is not).
+int PixelsChangedSince(const std::vector<uint8_t>& snapshot);
 // Fills the screen with a fixed mix of all 16 colours.
 void PaintNoise();
 
