@@ -27,6 +27,9 @@ enum ErrorCode : uint16_t {
   kNotSameDevice = 17,
   kNoMoreFiles = 18,
   kWriteProtected = 19,
+  kSeekError = 25,
+  kWriteFault = 29,
+  kReadFault = 30,
   kGeneralFailure = 31,
   kSharingViolation = 32,
   kLockViolation = 33,
@@ -63,14 +66,20 @@ using Handle = uint16_t;
 enum class SeekOrigin { Begin = 0, Current = 1, End = 2 };
 
 // --- Files -------------------------------------------------------------------------------------
+// Sharing conflicts with other opens (in this process or another) give 32 after the sharing
+// retries; a read-only file opened for writing gives 5; access or sharing bits DOS does not
+// define give 12.
 uint16_t Open(std::string_view path, uint8_t mode, Handle& handle);
-// Creates the file, or truncates it to length 0 when it exists (function 3Ch).
+// Creates the file, or truncates it to length 0 when it exists (function 3Ch); opened for reading
+// and writing in compatibility mode. faReadOnly in attributes makes the host file read-only (the
+// new handle stays writable); the other attribute bits have no host counterpart.
 uint16_t Create(std::string_view path, uint8_t attributes, Handle& handle);
 // Creates the file only if no file of that name exists (function 5Bh): error 80 otherwise.
 uint16_t CreateNew(std::string_view path, uint8_t attributes, Handle& handle);
 uint16_t Read(Handle handle, void* buffer, std::size_t count, std::size_t& done);
 // A count of 0 cuts the file at the current position.
 uint16_t Write(Handle handle, const void* buffer, std::size_t count, std::size_t& done);
+// A position outside 0 .. 4 GB - 1 gives 25 (seek error) and leaves the position unchanged.
 uint16_t Seek(Handle handle, int64_t offset, SeekOrigin origin, uint32_t& position);
 uint16_t Close(Handle handle);
 // Closing the duplicate forces the file's data to disk, as the commit idiom of DOS expects.
@@ -78,13 +87,18 @@ uint16_t Duplicate(Handle handle, Handle& duplicate);
 // Forces the file's data to disk (function 68h).
 uint16_t Commit(Handle handle);
 uint16_t FileSize(Handle handle, uint32_t& size);
+// Deleting or renaming a file that is open anywhere gives 5, as with DOS file sharing loaded.
 uint16_t Delete(std::string_view path);
+// Moves files between folders of one drive (17 across drives); folders are renamed in place only.
 uint16_t Rename(std::string_view from, std::string_view to);
 uint16_t GetAttributes(std::string_view path, uint8_t& attributes);
 // Packed DOS date and time of the file's last write.
 uint16_t GetFileDateTime(Handle handle, uint16_t& time, uint16_t& date);
 
 // --- Region locks (function 5Ch) and the sharing retry setting (IOCTL 440Bh) ---------------------
+// 33 when another open file holds an overlapping region (after the sharing retries), or when
+// this file already holds one; 1 when the host file system has no locks. Regions may lie beyond
+// the end of the file. Locks coordinate lockers only: reads and writes are not checked.
 uint16_t LockRegion(Handle handle, uint32_t offset, uint32_t length);
 // Offset and length must be those of an earlier lock.
 uint16_t UnlockRegion(Handle handle, uint32_t offset, uint32_t length);
@@ -110,6 +124,7 @@ void FindClose(SearchRec& rec);
 // --- Directories and drives -------------------------------------------------------------------------
 // drive: 0 = default, 1 = A. Gives the path without drive and leading backslash ("" at the root).
 uint16_t GetCurrentDir(uint8_t drive, std::string& path);
+// Sets the current directory of the path's drive; like DOS, it does not change the current drive.
 uint16_t ChangeDir(std::string_view path);
 uint16_t MakeDir(std::string_view path);
 uint16_t RemoveDir(std::string_view path);
@@ -147,7 +162,10 @@ bool MountDrive(char letter, const std::filesystem::path& hostFolder);
 // Maps the host folder to the first free letter from C on; returns the letter or 0.
 char MountFree(const std::filesystem::path& hostFolder);
 void UnmountDrive(char letter);
-// The host path a DOS path resolves to, for messages and tools; empty when it cannot resolve.
+// Sets a drive's volume label (shown upper case, at most 11 characters; empty for none).
+void SetVolumeLabel(char letter, std::string_view label);
+// The host path a DOS path resolves to, for messages and tools: the existing entry, or the name a
+// new file would get when only the last component is missing; empty when it cannot resolve.
 std::filesystem::path HostPath(std::string_view dosPath);
 // Sets every drive, the current drive and directories and open handles back to the start-up state
 // that the VELTIX_DRIVE_* settings describe. For tests.

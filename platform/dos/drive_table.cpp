@@ -1,0 +1,140 @@
+#include "platform/dos/drive_table.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <system_error>
+
+#include "platform/dos/dos_name.h"
+
+namespace dos::internal {
+namespace {
+
+constexpr int kDriveC = 2;
+
+struct DriveTable {
+  bool loaded = false;
+  std::array<std::optional<Drive>, kDriveCount> drives;
+  int current = kDriveC;
+};
+
+bool ValidIndex(int index) { return index >= 0 && index < kDriveCount; }
+
+// Labels are shown as DOS shows them: code page 437, upper case, at most 11 characters.
+std::string LabelText(std::string_view label) {
+  std::string text = Cp437OfUtf8Lossy(label).substr(0, 11);
+  for (char& ch : text) ch = static_cast<char>(UpperChar(static_cast<uint8_t>(ch)));
+  return text;
+}
+
+std::string LetterVariable(const char* prefix, int index) {
+  return std::string(prefix) + static_cast<char>('A' + index);
+}
+
+const char* Setting(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+// The per-user folder that C: stands for when VELTIX_DRIVE_C is not set.
+std::optional<std::filesystem::path> DefaultDriveCFolder() {
+  std::filesystem::path base;
+  const char* xdg = Setting("XDG_DATA_HOME");
+  const char* home = Setting("HOME");
+  if (xdg != nullptr && std::filesystem::path(xdg).is_absolute()) {
+    base = xdg;
+  } else if (home != nullptr) {
+    base = std::filesystem::path(home) / ".local" / "share";
+  } else {
+    return std::nullopt;
+  }
+  std::filesystem::path folder = base / "veltix" / "C";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return std::nullopt;
+  return folder;
+}
+
+std::optional<Drive> MakeDrive(const std::filesystem::path& hostFolder) {
+  std::error_code error;
+  std::filesystem::path root = std::filesystem::canonical(hostFolder, error);
+  if (error || !std::filesystem::is_directory(root, error)) return std::nullopt;
+  Drive drive;
+  drive.root = root;
+  return drive;
+}
+
+void LoadFromEnvironment(DriveTable& table) {
+  table = DriveTable{};
+  table.loaded = true;
+  for (int index = 0; index < kDriveCount; ++index) {
+    const char* folder = Setting(LetterVariable("VELTIX_DRIVE_", index));
+    std::optional<std::filesystem::path> hostFolder;
+    if (folder != nullptr) {
+      hostFolder = folder;
+    } else if (index == kDriveC) {
+      hostFolder = DefaultDriveCFolder();
+    }
+    if (!hostFolder) continue;
+    table.drives[index] = MakeDrive(*hostFolder);
+    if (!table.drives[index]) {
+      std::fprintf(stderr, "veltix: %s is not a folder; drive %c: is not available\n",
+                   hostFolder->c_str(), 'A' + index);
+      continue;
+    }
+    if (const char* label = Setting(LetterVariable("VELTIX_LABEL_", index))) {
+      table.drives[index]->label = LabelText(label);
+    }
+  }
+}
+
+DriveTable& Table() {
+  static DriveTable table;
+  if (!table.loaded) LoadFromEnvironment(table);
+  return table;
+}
+
+
+}  // namespace
+
+Drive* DriveAt(int index) {
+  if (!ValidIndex(index)) return nullptr;
+  std::optional<Drive>& drive = Table().drives[index];
+  return drive ? &*drive : nullptr;
+}
+
+int CurrentDriveIndex() { return Table().current; }
+
+void SetCurrentDriveIndex(int index) {
+  if (DriveAt(index) != nullptr) Table().current = index;
+}
+
+int HighestMappedDrive() {
+  DriveTable& table = Table();
+  for (int index = kDriveCount - 1; index >= 0; --index) {
+    if (table.drives[index]) return index;
+  }
+  return -1;
+}
+
+bool MountHostFolder(int index, const std::filesystem::path& hostFolder) {
+  if (!ValidIndex(index)) return false;
+  std::optional<Drive> drive = MakeDrive(hostFolder);
+  if (!drive) return false;
+  Table().drives[index] = std::move(drive);
+  return true;
+}
+
+void UnmountHostFolder(int index) {
+  if (ValidIndex(index)) Table().drives[index].reset();
+}
+
+void SetDriveLabel(int index, std::string_view label) {
+  Drive* drive = DriveAt(index);
+  if (drive != nullptr) drive->label = LabelText(label);
+}
+
+void ReloadDrivesFromEnvironment() { LoadFromEnvironment(Table()); }
+
+}  // namespace dos::internal

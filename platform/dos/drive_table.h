@@ -1,0 +1,33 @@
+#pragma once
+// The drive letters: which host folder each stands for, its volume label, its current directory,
+// and which drive is current. Loaded from the VELTIX_DRIVE_<L> and VELTIX_LABEL_<L> settings on
+// first use; MountDrive and friends change it at run time.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace dos::internal {
+
+constexpr int kDriveCount = 26;
+
+struct Drive {
+  std::filesystem::path root;            // absolute, symbolic links resolved
+  std::vector<std::string> currentDir;   // DOS names from the root
+  std::string label;                     // code page 437, upper case, at most 11 characters
+};
+
+// 0 = A. Null when the letter is not mapped.
+Drive* DriveAt(int index);
+int CurrentDriveIndex();
+void SetCurrentDriveIndex(int index);
+// Index of the highest mapped letter, -1 when none is.
+int HighestMappedDrive();
+
+bool MountHostFolder(int index, const std::filesystem::path& hostFolder);
+void UnmountHostFolder(int index);
+void SetDriveLabel(int index, std::string_view label);
+
+// Forgets every run-time change and reads the settings again.
+void ReloadDrivesFromEnvironment();
+
+}  // namespace dos::internal
