@@ -61,7 +61,11 @@ class AngleRange {
     double angle = std::atan2(static_cast<double>(-dy), static_cast<double>(dx)) * 180.0 /
                    std::numbers::pi;
     if (angle < 0) angle += 360.0;
-    return (angle >= start_ && angle <= end_) || (angle + 360.0 >= start_ && angle + 360.0 <= end_);
+    // A pixel exactly on a boundary angle (45 degrees, say) belongs to the arc whatever the
+    // rounding of atan2.
+    constexpr double kSlack = 1e-9;
+    auto within = [&](double a) { return a >= start_ - kSlack && a <= end_ + kSlack; };
+    return within(angle) || within(angle + 360.0);
   }
 
  private:

@@ -51,6 +51,34 @@ uint8_t Combine(uint8_t screen, uint8_t image, int op) {
   }
 }
 
+uint8_t Nibble(const uint8_t* packed, int64_t c) {
+  return static_cast<uint8_t>((c & 1) ? packed[c / 2] & 0x0F : packed[c / 2] >> 4);
+}
+
+// Pixels of columns first..last (pixels[0] is column first) into a zeroed packed row; whole
+// bytes at a time where two pixels share one.
+void PackRow(const uint8_t* pixels, uint8_t* packed, int64_t first, int64_t last) {
+  int64_t c = first;
+  if (c & 1) {
+    packed[c / 2] |= *pixels++ & 0x0F;
+    ++c;
+  }
+  for (; c + 1 <= last; c += 2, pixels += 2) {
+    packed[c / 2] = static_cast<uint8_t>(((pixels[0] & 0x0F) << 4) | (pixels[1] & 0x0F));
+  }
+  if (c == last) packed[c / 2] |= static_cast<uint8_t>((*pixels & 0x0F) << 4);
+}
+
+void UnpackRow(const uint8_t* packed, uint8_t* pixels, int64_t first, int64_t last) {
+  int64_t c = first;
+  if (c & 1) *pixels++ = Nibble(packed, c++);
+  for (; c + 1 <= last; c += 2, pixels += 2) {
+    pixels[0] = packed[c / 2] >> 4;
+    pixels[1] = packed[c / 2] & 0x0F;
+  }
+  if (c == last) *pixels = Nibble(packed, c);
+}
+
 }  // namespace
 
 unsigned ImageSize(int x1, int y1, int x2, int y2) {
@@ -81,19 +109,15 @@ void GetImage(int x1, int y1, int x2, int y2, void* bitmap) {
   const int64_t left = ToScreenX(x1);
   const int64_t top = ToScreenY(y1);
   const int64_t rowBytes = RowBytes(width);
+  // Only the pixels on the screen are read; the rest stay 0.
+  const int64_t firstCol = std::max<int64_t>(0, -left);
+  const int64_t lastCol = std::min<int64_t>(width - 1, kScreenWidth - 1 - left);
   for (int64_t r = 0; r < height; ++r) {
     uint8_t* out = block + kHeaderBytes + r * rowBytes;
     std::memset(out, 0, static_cast<size_t>(rowBytes));
     const int64_t y = top + r;
-    if (y < 0 || y >= kScreenHeight) continue;
-    const uint8_t* row = Screen().Row(static_cast<int>(y));
-    // Only the columns on the screen are read; the rest stay 0.
-    const int64_t firstCol = std::max<int64_t>(0, -left);
-    const int64_t lastCol = std::min<int64_t>(width - 1, kScreenWidth - 1 - left);
-    for (int64_t c = firstCol; c <= lastCol; ++c) {
-      const uint8_t pixel = row[left + c] & 0x0F;
-      out[c / 2] |= static_cast<uint8_t>((c & 1) ? pixel : pixel << 4);
-    }
+    if (y < 0 || y >= kScreenHeight || firstCol > lastCol) continue;
+    PackRow(Screen().Row(static_cast<int>(y)) + left + firstCol, out, firstCol, lastCol);
   }
 }
 
@@ -120,12 +144,12 @@ void PutImage(int x, int y, const void* bitmap, int op) {
   const int64_t rowBytes = RowBytes(width);
   for (int64_t r = firstRow; r <= lastRow; ++r) {
     const uint8_t* in = block + kHeaderBytes + r * rowBytes;
-    uint8_t* row = Screen().Row(static_cast<int>(top + r));
-    for (int64_t c = firstCol; c <= lastCol; ++c) {
-      const auto pixel = static_cast<uint8_t>((c & 1) ? in[c / 2] & 0x0F : in[c / 2] >> 4);
-      uint8_t& target = row[left + c];
-      target = op == NormalPut ? pixel : Combine(target, pixel, op);
+    uint8_t* row = Screen().Row(static_cast<int>(top + r)) + left + firstCol;
+    if (op == NormalPut) {
+      UnpackRow(in, row, firstCol, lastCol);
+      continue;
     }
+    for (int64_t c = firstCol; c <= lastCol; ++c, ++row) *row = Combine(*row, Nibble(in, c), op);
   }
   canvas.MarkWritten();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The small stroked font: our own design, drawn as one-pixel line segments. Its natural size
+// The small stroked font, drawn for this library as one-pixel line segments. Its natural size
 // (character size 4) maps one font unit to one pixel.
 //
 // Units: x to the right from the glyph origin, y upwards from the baseline, which is the

@@ -79,6 +79,11 @@ TEST_F(GraphCircleTest, Graph_ArcRunsCounterClockwiseFromStartToEnd) {
     EXPECT_LE(dy, 0);
   });
   ClearDevice();
+  Arc(200, 200, 0, 45, 20);
+  Arc(300, 200, 45, 90, 20);
+  EXPECT_EQ(Screen().Get(214, 186), White) << "the 45-degree pixel ends the first arc";
+  EXPECT_EQ(Screen().Get(314, 186), White) << "and starts the second";
+  ClearDevice();
   Arc(200, 200, 45, 45, 20);
   EXPECT_EQ(CountNonZero(0, 0, 639, 479), 0) << "equal angles draw nothing";
 }

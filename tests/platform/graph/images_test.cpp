@@ -132,6 +132,10 @@ TEST_F(GraphImageTest, Graph_ImagesAreCutAtTheScreenEdgesButNotAtTheViewport) {
   PutImage(0, 0, edge.data(), NormalPut);
   EXPECT_EQ(NonZeroBounds(), (Bounds{0, 0, 9, 9})) << "off-screen pixels read as 0";
 
+  const std::vector<uint8_t> beyond = Capture(641, -30, 660, -11);
+  PutImage(0, 0, beyond.data(), NormalPut);
+  EXPECT_EQ(CountNonZero(0, 0, 19, 19), 0) << "a rectangle wholly off the screen reads as 0";
+
   ClearDevice();
   SetViewPort(100, 100, 149, 149, ClipOn);
   PutImage(40, 40, block.data(), NormalPut);
