@@ -49,12 +49,16 @@ void BM_TenThousandOutTextXY(benchmark::State& state) {
     benchmark::DoNotOptimize(graph::Screen().Data());
   }
 }
-BENCHMARK(BM_TenThousandOutTextXY)->Arg(graph::DefaultFont)->Arg(graph::SmallFont)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenThousandOutTextXY)
+    ->Arg(graph::DefaultFont)
+    ->Arg(graph::SmallFont)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FullScreenStripsGetAndPut(benchmark::State& state) {
   StartGraphics();
   std::vector<std::vector<uint8_t>> strips;
-  for (int top = 0; top < 480; top += 15) strips.emplace_back(graph::ImageSize(0, top, 639, top + 15));
+  for (int top = 0; top < 480; top += 15)
+    strips.emplace_back(graph::ImageSize(0, top, 639, top + 15));
   for (auto _ : state) {
     for (size_t i = 0; i < strips.size(); ++i) {
       const int top = static_cast<int>(i) * 15;

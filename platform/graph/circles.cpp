@@ -58,8 +58,8 @@ class AngleRange {
   // dy grows downwards on the screen, the angles grow upwards.
   bool Contains(int64_t dx, int64_t dy) const {
     if (full_) return true;
-    double angle = std::atan2(static_cast<double>(-dy), static_cast<double>(dx)) * 180.0 /
-                   std::numbers::pi;
+    double angle =
+        std::atan2(static_cast<double>(-dy), static_cast<double>(dx)) * 180.0 / std::numbers::pi;
     if (angle < 0) angle += 360.0;
     // A pixel exactly on a boundary angle (45 degrees, say) belongs to the arc whatever the
     // rounding of atan2.
@@ -69,7 +69,9 @@ class AngleRange {
   }
 
  private:
-  static double Normalised(int degrees) { return static_cast<double>(((degrees % 360) + 360) % 360); }
+  static double Normalised(int degrees) {
+    return static_cast<double>(((degrees % 360) + 360) % 360);
+  }
   bool full_ = false;
   bool empty_ = false;
   double start_ = 0;

@@ -20,7 +20,9 @@ namespace {
 // by two edges counts once and horizontal edges not at all).
 struct Edge {
   int64_t xa, ya, xb, yb;
-  int64_t XAt(int64_t y) const { return xa + FloorDiv(2 * (y - ya) * (xb - xa) + (yb - ya), 2 * (yb - ya)); }
+  int64_t XAt(int64_t y) const {
+    return xa + FloorDiv(2 * (y - ya) * (xb - xa) + (yb - ya), 2 * (yb - ya));
+  }
 };
 
 std::vector<Edge> PolygonEdges(int numPoints, const PointType* points) {
@@ -72,7 +74,8 @@ void FillPolygonInterior(Canvas& canvas, const std::vector<Edge>& edges) {
 // loop nor leak.
 class FloodRegion {
  public:
-  FloodRegion(Canvas& canvas, uint8_t border) : canvas_(canvas), clip_(canvas.Clip()), border_(border) {
+  FloodRegion(Canvas& canvas, uint8_t border)
+      : canvas_(canvas), clip_(canvas.Clip()), border_(border) {
     visited_.resize(static_cast<size_t>(kScreenWidth) * kScreenHeight);
     for (int y = clip_.y1; y <= clip_.y2; ++y) {
       std::memset(&visited_[Index(clip_.x1, y)], 0, static_cast<size_t>(clip_.x2 - clip_.x1 + 1));

@@ -118,26 +118,33 @@ int GraphResult() {
 }
 
 std::string GraphErrorMsg(int errorCode) {
-  switch (errorCode) {
-    case grOk: return "No error";
-    case grNoInitGraph: return "(BGI) Graphics not installed (use InitGraph)";
-    case grNotDetected: return "Graphics hardware not detected";
-    case grFileNotFound: return "Device driver file not found";
-    case grInvalidDriver: return "Invalid device driver file";
-    case grNoLoadMem: return "Not enough memory to load driver";
-    case grNoScanMem: return "Out of memory in scan fill";
-    case grNoFloodMem: return "Out of memory in flood fill";
-    case grFontNotFound: return "Font file not found";
-    case grNoFontMem: return "Not enough memory to load font";
-    case grInvalidMode: return "Invalid graphics mode for selected driver";
-    case grError: return "Graphics error";
-    case grIOerror: return "Graphics I/O error";
-    case grInvalidFont: return "Invalid font file";
-    case grInvalidFontNum: return "Invalid font number";
-    case grInvalidDeviceNum: return "Invalid device number";
-    case grInvalidVersion: return "Invalid version number";
-    default: return "Graphics error #" + std::to_string(errorCode);
+  struct Message {
+    int code;
+    const char* text;
+  };
+  static constexpr Message kMessages[] = {
+      {grOk, "No error"},
+      {grNoInitGraph, "(BGI) Graphics not installed (use InitGraph)"},
+      {grNotDetected, "Graphics hardware not detected"},
+      {grFileNotFound, "Device driver file not found"},
+      {grInvalidDriver, "Invalid device driver file"},
+      {grNoLoadMem, "Not enough memory to load driver"},
+      {grNoScanMem, "Out of memory in scan fill"},
+      {grNoFloodMem, "Out of memory in flood fill"},
+      {grFontNotFound, "Font file not found"},
+      {grNoFontMem, "Not enough memory to load font"},
+      {grInvalidMode, "Invalid graphics mode for selected driver"},
+      {grError, "Graphics error"},
+      {grIOerror, "Graphics I/O error"},
+      {grInvalidFont, "Invalid font file"},
+      {grInvalidFontNum, "Invalid font number"},
+      {grInvalidDeviceNum, "Invalid device number"},
+      {grInvalidVersion, "Invalid version number"},
+  };
+  for (const Message& message : kMessages) {
+    if (message.code == errorCode) return message.text;
   }
+  return "Graphics error #" + std::to_string(errorCode);
 }
 
 const std::string& DeviceFailureReason() { return State().deviceFailure; }

@@ -85,8 +85,8 @@ void SetTextStyle(int font, int direction, int charSize) {
 
 void SetUserCharSize(int multX, int divX, int multY, int divY) {
   if (!RequireGraphics()) return;
-  const bool valid = InRange(multX, 1, 1000) && InRange(divX, 1, 1000) &&
-                     InRange(multY, 1, 1000) && InRange(divY, 1, 1000);
+  const bool valid = InRange(multX, 1, 1000) && InRange(divX, 1, 1000) && InRange(multY, 1, 1000) &&
+                     InRange(divY, 1, 1000);
   if (!valid) return Fail(grError);
   State().userScale = UserCharScale{multX, divX, multY, divY};
   State().text.CharSize = UserCharSize;
@@ -122,7 +122,8 @@ void GetFillPattern(FillPatternType& pattern) { pattern = State().userPattern; }
 
 void SetLineStyle(int lineStyle, uint16_t pattern, int thickness) {
   if (!RequireGraphics()) return;
-  if (!InRange(lineStyle, SolidLn, UserBitLn) || (thickness != NormWidth && thickness != ThickWidth)) {
+  if (!InRange(lineStyle, SolidLn, UserBitLn) ||
+      (thickness != NormWidth && thickness != ThickWidth)) {
     return Fail(grError);
   }
   State().line = LineSettingsType{lineStyle, pattern, thickness};
@@ -151,4 +152,3 @@ int GetX() { return State().cpX; }
 int GetY() { return State().cpY; }
 
 }  // namespace graph
-

@@ -27,7 +27,9 @@ constexpr int64_t kLargestImage = 65535;
 
 int64_t RowBytes(int64_t width) { return 4 * ((width + 7) / 8); }
 
-int64_t BlockBytes(int64_t width, int64_t height) { return kHeaderBytes + RowBytes(width) * height; }
+int64_t BlockBytes(int64_t width, int64_t height) {
+  return kHeaderBytes + RowBytes(width) * height;
+}
 
 uint16_t CheckWord(uint16_t widthMinus1, uint16_t heightMinus1) {
   const uint32_t mixed = (widthMinus1 * 0x9E37u) ^ (heightMinus1 * 0x79B9u) ^ 0x5658u;
@@ -43,11 +45,16 @@ uint16_t LoadWord(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[
 
 uint8_t Combine(uint8_t screen, uint8_t image, int op) {
   switch (op) {
-    case XORPut: return screen ^ image;
-    case OrPut: return screen | image;
-    case AndPut: return screen & image;
-    case NotPut: return image ^ 0x0F;
-    default: return image;
+    case XORPut:
+      return screen ^ image;
+    case OrPut:
+      return screen | image;
+    case AndPut:
+      return screen & image;
+    case NotPut:
+      return image ^ 0x0F;
+    default:
+      return image;
   }
 }
 

@@ -40,7 +40,8 @@ void RasterSegment(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const ClipRec
   last = std::min<int64_t>(last, steps);
   for (int64_t i = first; i <= last; ++i) {
     const int64_t major = major0 + dir * i;
-    const int64_t minor = steps == 0 ? minor0 : minor0 + FloorDiv(2 * i * dMinor + steps, 2 * steps);
+    const int64_t minor =
+        steps == 0 ? minor0 : minor0 + FloorDiv(2 * i * dMinor + steps, 2 * steps);
     if (xMajor) {
       plot(major, minor, i);
     } else {

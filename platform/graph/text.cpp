@@ -85,8 +85,8 @@ bool Inside(const ClipRect& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2
 
 // One default-font character with its cell's top-left at (left, top); vertical cells are turned
 // a quarter turn counter-clockwise, so the glyph's top faces left.
-void DrawBitmapChar(Canvas& canvas, uint8_t ch, int64_t left, int64_t top, int scale,
-                    bool vertical, uint8_t colour) {
+void DrawBitmapChar(Canvas& canvas, uint8_t ch, int64_t left, int64_t top, int scale, bool vertical,
+                    uint8_t colour) {
   const uint8_t* rows = DefaultFontGlyph(ch);
   const int64_t cell = int64_t{kCellSize} * scale;
   for (int gy = 0; gy < kCellSize; ++gy) {

@@ -58,10 +58,8 @@ TEST_F(GraphCircleTest, Graph_ArcRunsCounterClockwiseFromStartToEnd) {
     bool right, left, up, down;  // which axis points are drawn
   };
   const Case cases[] = {
-      {0, 90, true, false, true, false},
-      {90, 180, false, true, true, false},
-      {270, 90, true, false, true, true},
-      {-90, 0, true, false, false, true},
+      {0, 90, true, false, true, false},  {90, 180, false, true, true, false},
+      {270, 90, true, false, true, true}, {-90, 0, true, false, false, true},
       {0, 360, true, true, true, true},
   };
   for (const Case& c : cases) {

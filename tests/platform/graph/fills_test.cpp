@@ -186,7 +186,8 @@ TEST_F(GraphFillTest, Graph_FillPolyRejectsNoPointsAndSurvivesHugeCoordinates) {
 
   SetViewPort(100, 100, 199, 199, ClipOn);
   SetFillStyle(SolidFill, Green);
-  const PointType huge[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}};
+  const PointType huge[] = {
+      {INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}};
   FillPoly(4, huge);
   EXPECT_EQ(CountColour(100, 100, 199, 199, Green), 100 * 100);
   EXPECT_EQ(CountNonZero(0, 0, 639, 479), 100 * 100);

@@ -24,12 +24,14 @@ TEST_F(GraphImageTest, Graph_ImageSizeCountsAPlanarImageAndIsZeroAbove64K) {
     unsigned bytes;
   };
   const Case cases[] = {
-      {0, 0, 639, 15, 5126}, {0, 0, 15, 15, 134}, {0, 0, 7, 7, 38},   {0, 0, 0, 0, 10},
-      {3, 4, 11, 4, 14},     {0, 0, 639, 479, 0}, {0, 0, 639, 203, 65286}, {0, 0, 639, 204, 0},
-      {5, 5, 4, 5, 0},       {5, 5, 5, 4, 0},     {INT_MIN, 0, INT_MAX, 0, 0},
+      {0, 0, 639, 15, 5126},   {0, 0, 15, 15, 134},         {0, 0, 7, 7, 38},
+      {0, 0, 0, 0, 10},        {3, 4, 11, 4, 14},           {0, 0, 639, 479, 0},
+      {0, 0, 639, 203, 65286}, {0, 0, 639, 204, 0},         {5, 5, 4, 5, 0},
+      {5, 5, 5, 4, 0},         {INT_MIN, 0, INT_MAX, 0, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ImageSize(c.x1, c.y1, c.x2, c.y2), c.bytes) << c.x2 - c.x1 + 1 << "x" << c.y2 - c.y1 + 1;
+    EXPECT_EQ(ImageSize(c.x1, c.y1, c.x2, c.y2), c.bytes)
+        << c.x2 - c.x1 + 1 << "x" << c.y2 - c.y1 + 1;
     EXPECT_EQ(GraphResult(), c.bytes == 0 ? grError : grOk);
   }
 }
@@ -38,8 +40,8 @@ TEST_F(GraphImageTest, Graph_GetImageAndPutImageRoundTripAnyRectangle) {
   struct Case {
     int x, y, w, h;
   };
-  const Case cases[] = {{0, 0, 1, 1},   {3, 5, 7, 3},    {13, 17, 8, 9},
-                        {1, 2, 9, 4},   {0, 0, 640, 16}, {600, 470, 40, 10}};
+  const Case cases[] = {{0, 0, 1, 1}, {3, 5, 7, 3},    {13, 17, 8, 9},
+                        {1, 2, 9, 4}, {0, 0, 640, 16}, {600, 470, 40, 10}};
   for (const Case& c : cases) {
     PaintNoise();
     const std::string original = Picture(c.x, c.y, c.x + c.w - 1, c.y + c.h - 1);
@@ -58,9 +60,11 @@ TEST_F(GraphImageTest, Graph_FullScreenRoundTripsAsSixteenRowStrips) {
   PaintNoise();
   const auto before = Snapshot();
   std::vector<std::vector<uint8_t>> strips;
-  for (int top = 0; top < 480; top += 15) strips.push_back(Capture(0, top, 639, std::min(top + 15, 479)));
+  for (int top = 0; top < 480; top += 15)
+    strips.push_back(Capture(0, top, 639, std::min(top + 15, 479)));
   ClearDevice();
-  for (size_t i = 0; i < strips.size(); ++i) PutImage(0, static_cast<int>(i) * 15, strips[i].data(), NormalPut);
+  for (size_t i = 0; i < strips.size(); ++i)
+    PutImage(0, static_cast<int>(i) * 15, strips[i].data(), NormalPut);
   EXPECT_EQ(PixelsChangedSince(before), 0);
 }
 

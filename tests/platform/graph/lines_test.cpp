@@ -18,7 +18,7 @@ struct RectCase {
 };
 
 TEST_F(GraphLineTest, Graph_RectangleFromXYToXPlusWYPlusHCoversWPlus1ByHPlus1) {
-  const RectCase cases[] = {{10, 10, 5, 3}, {0, 0, 0, 0}, {20, 20, 7, 0},
+  const RectCase cases[] = {{10, 10, 5, 3}, {0, 0, 0, 0},     {20, 20, 7, 0},
                             {30, 30, 0, 9}, {100, 100, 1, 1}, {0, 0, 639, 479}};
   for (const RectCase& c : cases) {
     for (const bool reversed : {false, true}) {
@@ -28,7 +28,8 @@ TEST_F(GraphLineTest, Graph_RectangleFromXYToXPlusWYPlusHCoversWPlus1ByHPlus1) {
       } else {
         Rectangle(c.x, c.y, c.x + c.w, c.y + c.h);
       }
-      const int outline = (c.w == 0 || c.h == 0) ? (c.w + 1) * (c.h + 1) : 2 * (c.w + 1) + 2 * (c.h - 1);
+      const int outline =
+          (c.w == 0 || c.h == 0) ? (c.w + 1) * (c.h + 1) : 2 * (c.w + 1) + 2 * (c.h - 1);
       EXPECT_EQ(NonZeroBounds(), (Bounds{c.x, c.y, c.x + c.w, c.y + c.h})) << c.w << "x" << c.h;
       EXPECT_EQ(CountColour(0, 0, 639, 479, White), outline) << c.w << "x" << c.h;
     }
@@ -88,7 +89,8 @@ TEST_F(GraphLineTest, Graph_LineStylePatternsStartWithTheMostSignificantBit) {
   ClearDevice();
   SetLineStyle(DottedLn, 0, NormWidth);
   Line(41, 5, 10, 5);
-  EXPECT_EQ(Picture(10, 5, 41, 5), "..FF..FF..FF..FF..FF..FF..FF..FF\n") << "counted from the start point";
+  EXPECT_EQ(Picture(10, 5, 41, 5), "..FF..FF..FF..FF..FF..FF..FF..FF\n")
+      << "counted from the start point";
 }
 
 TEST_F(GraphLineTest, Graph_ThickLinesAddOnePixelEachSideAcrossTheMajorAxis) {

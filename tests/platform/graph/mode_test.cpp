@@ -115,10 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GraphStartFailureTest,
     ::testing::Values(StartFailure{"NoDevice", false, false, true, VGA, VGAHi, grNotDetected},
                       StartFailure{"DeviceRefuses", true, true, true, VGA, VGAHi, grNotDetected},
-                      StartFailure{"DriverNotRegistered", true, false, false, VGA, VGAHi, grFileNotFound},
+                      StartFailure{"DriverNotRegistered", true, false, false, VGA, VGAHi,
+                                   grFileNotFound},
                       StartFailure{"OtherDriver", true, false, true, EGA, 1, grInvalidDriver},
                       StartFailure{"OtherMode", true, false, true, VGA, VGAMed, grInvalidMode}),
-    [](const ::testing::TestParamInfo<StartFailure>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<StartFailure>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST_F(GraphModeTest, Graph_RegistrationAcceptsOnlyTheLinkedItems) {
   const int unrelated = 0;

@@ -131,7 +131,7 @@ TEST_F(GraphTextTest, Graph_SmallFontExtentsScaleFromItsNaturalSizeFour) {
     int widthOfFiveA;
     int height;
   };
-  const Case cases[] = {{4, 30, 9}, {1, 18, 5}, {2, 20, 6}, {3, 22, 6},
+  const Case cases[] = {{4, 30, 9},  {1, 18, 5},  {2, 20, 6},   {3, 22, 6},
                         {5, 40, 12}, {8, 75, 22}, {10, 120, 36}};
   for (const Case& c : cases) {
     SetTextStyle(SmallFont, HorizDir, c.size);
@@ -202,9 +202,11 @@ TEST(GraphDefaultFontTest, Graph_AllCodePageGlyphsArePresentAndDistinct) {
   }
   // Spot checks against what the screen shows for a few codes the toolkit draws.
   const uint8_t checkMark[8] = {0x0F, 0x0C, 0x0C, 0x0C, 0xEC, 0x6C, 0x3C, 0x1C};
-  EXPECT_EQ(std::string(DefaultFontGlyph(251), DefaultFontGlyph(251) + 8), std::string(checkMark, checkMark + 8));
+  EXPECT_EQ(std::string(DefaultFontGlyph(251), DefaultFontGlyph(251) + 8),
+            std::string(checkMark, checkMark + 8));
   const uint8_t upTriangle[8] = {0x00, 0x18, 0x3C, 0x7E, 0xFF, 0xFF, 0x00, 0x00};
-  EXPECT_EQ(std::string(DefaultFontGlyph(30), DefaultFontGlyph(30) + 8), std::string(upTriangle, upTriangle + 8));
+  EXPECT_EQ(std::string(DefaultFontGlyph(30), DefaultFontGlyph(30) + 8),
+            std::string(upTriangle, upTriangle + 8));
 }
 
 }  // namespace
