@@ -186,8 +186,8 @@ std::string GraphErrorMsg(int errorCode);
 // Why the device refused to open on the last failed InitGraph; empty otherwise.
 const std::string& DeviceFailureReason();
 
-// Closed, unregistered, default settings, error cleared, screen and palette cleared. The
-// installed Device stays installed.
+// Closed (the device InitGraph opened is closed, so it must still exist), unregistered, default
+// settings, error cleared, screen and palette cleared. The installed Device stays installed.
 void ResetForTests();
 
 int GetMaxX();
