@@ -37,7 +37,9 @@ void SetBkColor(int color) {
   if (!RequireGraphics()) return;
   if (!ValidColor(color)) return Fail(grError);
   State().bkColor = color;
-  PaletteRegisters()[0] = static_cast<uint8_t>(color == 0 ? 0 : PaletteRegisters()[color]);
+  const auto shown = static_cast<uint8_t>(color == 0 ? 0 : PaletteRegisters()[color]);
+  if (PaletteRegisters()[0] == shown) return;
+  PaletteRegisters()[0] = shown;
   // No pixel changes, but every background pixel looks different: the picture must be shown anew.
   Screen().MarkChanged();
 }

@@ -246,6 +246,9 @@ TEST_F(GraphSettingsTest, Graph_SetBkColorReprogramsThePaletteNotThePixels) {
   EXPECT_EQ(PaletteRegisters()[0], Blue);
   EXPECT_EQ(CountNonZero(0, 0, 639, 479), 0) << "background pixels stay index 0";
   EXPECT_GT(Screen().Generation(), before) << "the picture must be presented anew";
+  const uint64_t shown = Screen().Generation();
+  SetBkColor(Blue);
+  EXPECT_EQ(Screen().Generation(), shown) << "nothing new to present";
   SetBkColor(Black);
   EXPECT_EQ(PaletteRegisters()[0], 0);
 }
