@@ -1,0 +1,211 @@
+#include "db/day_number.h"
+
+#include <cstdio>
+
+#include "db/field_conversions.h"
+#include "platform/dos/dos.h"
+
+namespace vx {
+
+namespace {
+
+constexpr uint8_t kFormatCount = 11;
+
+struct FormatRule {
+  enum Order { MonthFirst, DayFirst, YearFirst } order;
+  const char* pattern;  // blank pattern with the century, 10 characters
+};
+
+constexpr FormatRule kFormats[kFormatCount] = {
+    {FormatRule::MonthFirst, "  /  /    "}, {FormatRule::YearFirst, "    .  .  "},
+    {FormatRule::DayFirst, "  /  /    "},   {FormatRule::DayFirst, "  /  /    "},
+    {FormatRule::DayFirst, "  .  .    "},   {FormatRule::DayFirst, "  -  -    "},
+    {FormatRule::YearFirst, "    /  /  "},  {FormatRule::MonthFirst, "  -  -    "},
+    {FormatRule::MonthFirst, "  /  /    "}, {FormatRule::DayFirst, "  /  /    "},
+    {FormatRule::YearFirst, "    /  /  "},
+};
+
+struct Settings {
+  bool centuryOn = false;
+  uint8_t dateFormat = dfAmerican;
+  std::string century;  // empty until first asked for
+};
+
+Settings& State() {
+  static Settings settings;
+  return settings;
+}
+
+// Codes above 10 never occur in the program; they display like code 0.
+const FormatRule& Rule(uint8_t code) { return kFormats[code < kFormatCount ? code : 0]; }
+
+std::string Digits(int64_t value, int width) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%0*lld", width, static_cast<long long>(value));
+  return text;
+}
+
+// The last `count` characters of a zero-filled number (years past 9999 keep their low digits).
+std::string LastDigits(int64_t value, int count) {
+  const std::string text = Digits(value, count);
+  return text.substr(text.size() - static_cast<std::size_t>(count));
+}
+
+void Place(std::string& text, std::size_t position, const std::string& part) {
+  text.replace(position - 1, part.size(), part);
+}
+
+// Reads one part of a date text; false unless it is a whole number.
+bool Part(std::string_view text, int start, int count, int64_t& value) {
+  return TextToWhole(SubStr(text, start, count), value);
+}
+
+}  // namespace
+
+bool CenturyOn() { return State().centuryOn; }
+void SetCenturyOn(bool on) { State().centuryOn = on; }
+uint8_t DateFormat() { return State().dateFormat; }
+void SetDateFormat(uint8_t code) { State().dateFormat = code; }
+
+std::string CurrentCentury() {
+  Settings& settings = State();
+  if (settings.century.empty()) settings.century = LastDigits(dos::GetDate().year / 100, 2);
+  return settings.century;
+}
+
+void ResetDateSettingsForTests(std::string_view century) {
+  State() = Settings{};
+  State().century = std::string(century);
+}
+
+bool IsLeapYear(int64_t year) {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0) && year % 4000 != 0;
+}
+
+bool IsValidDate(int64_t month, int64_t day, int64_t year) {
+  // Negative parts are refused as well as zero ones: a month of -1 has no length to check against.
+  if (day < 1 || month < 1 || month > 12) return false;
+  if (year == 0 && month <= 2) return false;
+  static constexpr int kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int length = month == 2 && IsLeapYear(year) ? 29 : kLengths[month - 1];
+  return day <= length;
+}
+
+DayNumber DateToDay(int64_t month, int64_t day, int64_t year) {
+  // 64-bit arithmetic with truncating division: the same results as 32-bit for every valid date,
+  // and no overflow for the wild parts a damaged date text can hold.
+  int64_t y = year;
+  int64_t m;
+  if (month > 2) {
+    m = month - 3;
+  } else {
+    m = month + 9;
+    y = y - 1;
+  }
+  const int64_t a = (y / 4000) * 1460969;
+  y = y % 4000;
+  const int64_t result =
+      day + (y / 100) * 146097 / 4 + a + (y % 100) * 1461 / 4 + (m * 153 + 2) / 5 + 1721119;
+  if (result < kFirstValidDay || result > kLastValidDay) return kInvalidDay;
+  return static_cast<DayNumber>(result);
+}
+
+CalendarDate DayToDate(DayNumber n) {
+  if (n < kFirstValidDay || n > kLastValidDay) return {};
+  int64_t t = int64_t{n} - 1721119;
+  int64_t year = ((t - 1) / 1460969) * 4000;
+  t = ((t - 1) % 1460969) + 1;
+  t = 4 * t - 1;
+  const int64_t u = ((t % 146097) / 4) * 4 + 3;
+  year += (t / 146097) * 100 + u / 1461;
+  const int64_t v = (((u % 1461) + 4) / 4) * 5 - 3;
+  int64_t month = v / 153;
+  const int64_t day = ((v % 153) + 5) / 5;
+  if (month < 10) {
+    month += 3;
+  } else {
+    month -= 9;
+    year += 1;
+  }
+  return {static_cast<int>(month), static_cast<int>(day), static_cast<int>(year)};
+}
+
+std::string DayToDTOS(DayNumber n) {
+  if (n < 0) return std::string(8, ' ');
+  const CalendarDate date = DayToDate(n);
+  return LastDigits(date.year, 4) + Digits(date.month, 2) + Digits(date.day, 2);
+}
+
+std::string DayToText(DayNumber n) {
+  const FormatRule& rule = Rule(DateFormat());
+  const bool century = CenturyOn();
+  std::string text = rule.pattern;
+  if (!century) text = rule.order == FormatRule::YearFirst ? text.substr(2) : text.substr(0, 8);
+  const CalendarDate date = n >= 0 ? DayToDate(n) : CalendarDate{};
+  if (date.month == 0) return text;
+
+  const std::string month = Digits(date.month, 2);
+  const std::string day = Digits(date.day, 2);
+  const std::string year = LastDigits(date.year, century ? 4 : 2);
+  switch (rule.order) {
+    case FormatRule::MonthFirst:
+      Place(text, 1, month), Place(text, 4, day), Place(text, 7, year);
+      break;
+    case FormatRule::DayFirst:
+      Place(text, 1, day), Place(text, 4, month), Place(text, 7, year);
+      break;
+    case FormatRule::YearFirst: {
+      const std::size_t after = year.size() + 2;
+      Place(text, 1, year), Place(text, after, month), Place(text, after + 3, day);
+      break;
+    }
+  }
+  return text;
+}
+
+DayNumber TextToDay(std::string_view s) {
+  const std::string text(s.substr(0, 10));
+  std::size_t separator = 0;  // 1-based position of the first character below '0', 0 for none
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) < '0') {
+      separator = i + 1;
+      break;
+    }
+  }
+
+  int64_t month = 0, day = 0, year = 0;
+  std::string yearText;
+  bool parts = false;
+  if (separator == 0) {
+    yearText = SubStr(text, 1, 4);
+    parts = Part(text, 5, 2, month) && Part(text, 7, 2, day);
+  } else {
+    const int p = static_cast<int>(separator);
+    switch (DateFormat()) {
+      case dfAmerican: case dfUsa: case dfMdy:
+        parts = Part(text, 1, 2, month) && Part(text, 4, 2, day);
+        yearText = SubStr(text, 7, 4);
+        break;
+      case dfBritish: case dfFrench: case dfGerman: case dfItalian: case dfDmy:
+        parts = Part(text, 1, 2, day) && Part(text, 4, 2, month);
+        yearText = SubStr(text, 7, 4);
+        break;
+      case dfAnsi: case dfJapan: case dfYmd:
+        yearText = SubStr(text, 1, p - 1);
+        parts = Part(text, p + 1, 2, month) && Part(text, p + 4, 2, day);
+        break;
+      default:
+        return kInvalidDay;
+    }
+    if (yearText.size() == 2) yearText = CurrentCentury() + yearText;
+  }
+  if (!parts || !TextToWhole(yearText, year) || !IsValidDate(month, day, year)) return kInvalidDay;
+  return DateToDay(month, day, year);
+}
+
+DayNumber FieldDate(std::string_view s) {
+  const DayNumber n = TextToDay(s);
+  return n <= 0 ? 0 : n;
+}
+
+}  // namespace vx

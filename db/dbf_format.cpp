@@ -1,0 +1,56 @@
+#include "db/dbf_format.h"
+
+#include <utility>
+
+namespace vx::dbf {
+
+bool IsAcceptedVersion(uint8_t version) {
+  return version == kPlain || VersionHasMemo(version);
+}
+
+bool VersionHasMemo(uint8_t version) {
+  return version == kMemoFirstLayout || version == kMemoSecondLayout || version == kMemoUnsupported;
+}
+
+HeaderInfo ReadHeaderInfo(const uint8_t (&header)[kHeaderSize]) {
+  HeaderInfo info;
+  info.version = header[0];
+  info.year = header[1];
+  info.month = header[2];
+  info.day = header[3];
+  info.recordCount = Get32(header + 4);
+  info.headerLength = Get16(header + 8);
+  info.recordLength = Get16(header + 10);
+  return info;
+}
+
+bool HeaderLengthsUsable(const HeaderInfo& info) {
+  return info.headerLength >= kMinHeaderLength && info.recordLength >= 1;
+}
+
+bool LayFields(const uint8_t* descriptors, std::size_t size, uint16_t recordLength,
+               std::vector<FieldLayout>& fields) {
+  fields.clear();
+  const std::size_t count = size / kDescriptorSize;
+  std::size_t offset = 1;  // behind the deletion byte
+  for (std::size_t i = 0; i < count; ++i) {
+    const uint8_t* d = descriptors + i * kDescriptorSize;
+    if (d[0] == kDescriptorEnd) break;
+    FieldLayout field;
+    for (std::size_t k = 0; k < kMaxNameLength && d[k] != 0; ++k) field.name.push_back(static_cast<char>(d[k]));
+    field.type = static_cast<char>(d[11]);
+    field.length = d[16];
+    field.decimals = d[17];
+    field.offset = static_cast<uint16_t>(offset);
+    field.number = static_cast<uint16_t>(i + 1);
+    offset += field.length;
+    if (offset > recordLength) {
+      fields.clear();
+      return false;
+    }
+    fields.push_back(std::move(field));
+  }
+  return true;
+}
+
+}  // namespace vx::dbf

@@ -1,0 +1,173 @@
+#pragma once
+// The files of the engine, byte by byte, and the engine's error codes. All integers are
+// little-endian. Parsing here works on byte buffers only, so it can be tested and fuzzed without
+// a file, and everything a damaged file could use to reach outside a buffer is checked once here.
+//
+// Table file (.DBF)
+// | offset             | size   | meaning                                                       |
+// |--------------------|--------|---------------------------------------------------------------|
+// | 0                  | 1      | version: 0x03 no memo, 0x83 memo (first layout), 0x8B memo      |
+// |                    |        | (second layout), 0xF5 memo announced but not supported          |
+// | 1                  | 3      | date of last update: year - 1900, month, day                  |
+// | 4                  | 4      | number of records (rewritten from the file size on updates)   |
+// | 8                  | 2      | HL, header length: 32 + 32 * fields + 1                        |
+// | 10                 | 2      | RL, record length, deletion byte included                     |
+// | 12                 | 20     | reserved; never read or written                               |
+// | 32                 | 32 * n | field descriptors, n = (HL - 33) / 32 or fewer (see below)   |
+// | HL - 1             | 1      | 0x0D, end of the descriptors                                   |
+// | HL + (k - 1) * RL  | RL     | record k, k from 1                                             |
+// | after the last one | 1      | 0x1A end-of-file byte (optional on reading, always written)   |
+//
+// Field descriptor (32 bytes)
+// | offset | size | meaning                                                                    |
+// |--------|------|----------------------------------------------------------------------------|
+// | 0      | 11   | name, zero-padded; ends at the first zero byte or after 11 bytes            |
+// | 11     | 1    | type: C character, N numeric, F float, D date (YYYYMMDD), L logical, M memo |
+// | 12     | 4    | ignored                                                                    |
+// | 16     | 1    | field length in bytes                                                      |
+// | 17     | 1    | decimal count                                                              |
+// | 18     | 14   | ignored                                                                    |
+//
+// Record: byte 0 is '*' for a deleted record, ' ' otherwise; the fields follow in descriptor order
+// without gaps. C, D and L contents are left-aligned, N, F and M right-aligned, space-padded.
+//
+// Memo file (.DBT), blocks of 512 bytes; a memo field holds the first block number, 0 for none.
+// First layout (tables of version 0x83):
+// | place                | size     | meaning                                                |
+// |----------------------|----------|--------------------------------------------------------|
+// | block 0, bytes 0-3   | 4        | next free block: where the next new memo goes          |
+// | block 0, bytes 4-511 | 508      | not interpreted; rewritten unchanged                    |
+// | memo                 | n blocks | lines, each + tag byte + 0x0A; then 0x1A 0x1A; zeros    |
+// Second layout (tables of version 0x8B):
+// | place                          | size | meaning                                          |
+// |--------------------------------|------|--------------------------------------------------|
+// | block 0, bytes 0-3             | 4    | first run of the free chain                      |
+// | block 0, bytes 4-7             | 4    | 0 after a run was put at the head of the chain   |
+// | memo block 1, bytes 0-1        | 2    | 0xFFFF                                           |
+// | bytes 2-3                      | 2    | offset of the text in the block: 8               |
+// | bytes 4-7                      | 4    | memo length including these 8 bytes              |
+// | from byte 8                    |      | lines, each + tag byte + 0x0A; no end marker     |
+// | free run, bytes 0-3            | 4    | next run; the chain ends at the file size        |
+// | free run, bytes 4-7            | 4    | length of the run in blocks                      |
+// Line tags: 0x0D ends a paragraph, 0x8D ends a line made by wrapping; 0x0A bytes are fillers.
+//
+// What the engine refuses (a damaged or hostile file must never make it read or write outside a
+// buffer, loop or crash; a valid file never meets these checks):
+// | code | where | meaning                                                                   |
+// |------|-------|---------------------------------------------------------------------------|
+// | 1009 | 1204  | table header damaged: shorter than 32 bytes, HL below 33, RL 0, or the     |
+// |      |       | descriptors run past the end of the file                                  |
+// | 1009 | 1203  | the field lengths add up to more than the record length                   |
+// | 1009 | 1205  | append to a file that has become shorter than its header                  |
+// | 1005 | 6103  | a memo block lies beyond the end of the memo file (also: the text of a     |
+// |      |       | memo runs past the end of the file)                                        |
+// | 1005 | 6104  | second layout: the stored text offset or memo length cannot be right       |
+// |      |       | (offset beyond the block, length below the offset or beyond the file)      |
+// | 1005 | 6105  | second layout: the free chain loops or points outside the file; the memo  |
+// |      |       | is written at the end of the file and the chain is left as it was          |
+// | 1005 | 6106  | a memo holds more lines than a line list can (16380); reading stops there |
+// | 1005 | 6107  | first layout: the next-free number in block 0 is 0 or beyond the file;     |
+// |      |       | the memo is written at the end of the file                                 |
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+// The engine's own error codes (DOS codes 1..88 share the same Error calls).
+enum EngineError : uint16_t {
+  erListIndex = 213,
+  erMissingField = 220,
+  erBadVersion = 1001,
+  erBadRecordNumber = 1002,
+  erNoSuchField = 1003,
+  erWrongFieldType = 1004,
+  erBadMemoBlock = 1005,
+  erKeyNamesNoField = 1006,
+  erNoTableInArea = 1008,
+  erDamagedTable = 1009,
+};
+
+// Where the table and memo layers report (file object locations are in data_file.h).
+enum EngineLocation : uint16_t {
+  elHeaderLock = 1201,
+  elRecordLock = 1202,
+  elFieldLayout = 1203,
+  elTableOpen = 1204,
+  elAppendSize = 1205,
+  elAppendLock = 1206,
+  elGo = 1207,
+  elTypedAccess = 1299,
+  elMemoMissing = 6101,
+  elMemoLock = 6102,
+  elMemoBeyondFile = 6103,
+  elMemoLength = 6104,
+  elFreeChain = 6105,
+  elMemoTooManyLines = 6106,
+  elNextFree = 6107,
+  elMemoMark = 6199,
+};
+
+namespace dbf {
+
+inline constexpr std::size_t kHeaderSize = 32;
+inline constexpr std::size_t kDescriptorSize = 32;
+inline constexpr uint16_t kMinHeaderLength = 33;
+inline constexpr uint8_t kDescriptorEnd = 0x0D;
+inline constexpr uint8_t kEndOfFile = 0x1A;
+inline constexpr char kDeletedMark = '*';
+inline constexpr char kActiveMark = ' ';
+inline constexpr std::size_t kMaxNameLength = 11;
+
+enum Version : uint8_t {
+  kPlain = 0x03,
+  kMemoFirstLayout = 0x83,
+  kMemoSecondLayout = 0x8B,
+  kMemoUnsupported = 0xF5,
+};
+
+bool IsAcceptedVersion(uint8_t version);
+bool VersionHasMemo(uint8_t version);
+
+inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline uint32_t Get32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+inline void Put16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void Put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+struct HeaderInfo {
+  uint8_t version = 0;
+  uint8_t year = 0, month = 0, day = 0;  // year - 1900
+  uint32_t recordCount = 0;
+  uint16_t headerLength = 0;
+  uint16_t recordLength = 0;
+};
+HeaderInfo ReadHeaderInfo(const uint8_t (&header)[kHeaderSize]);
+
+// A header whose lengths the engine can work with: HL of at least 33, RL of at least 1.
+bool HeaderLengthsUsable(const HeaderInfo& info);
+
+struct FieldLayout {
+  std::string name;  // up to 11 bytes, ending at the first zero byte
+  char type = 0;
+  uint8_t length = 0;
+  uint8_t decimals = 0;
+  uint16_t offset = 0;  // first byte inside the record, after the deletion byte
+  uint16_t number = 0;  // 1-based
+};
+
+// The fields of the descriptor area (HL - 33 bytes). A descriptor that begins with the 0x0D end
+// mark ends the list early (headers padded past their descriptors). False when the fields do not
+// fit into a record of recordLength bytes.
+bool LayFields(const uint8_t* descriptors, std::size_t size, uint16_t recordLength,
+               std::vector<FieldLayout>& fields);
+
+}  // namespace dbf
+}  // namespace vx

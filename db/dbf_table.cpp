@@ -1,0 +1,499 @@
+#include "db/dbf_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "db/field_conversions.h"
+
+namespace vx {
+
+namespace {
+
+uint16_t& RetryLimitSetting() {
+  static uint16_t limit = 1000;
+  return limit;
+}
+
+constexpr uint32_t kHeaderLockLength = 8;  // date and record count
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
+
+bool LeftAligned(char type) { return type == 'C' || type == 'D' || type == 'L'; }
+
+// Repeats a lock attempt the configured number of times plus one, without waiting in between:
+// the DOS sharing retry setting does the waiting inside each attempt.
+template <class Attempt>
+bool Retry(Attempt attempt) {
+  for (uint32_t i = 0; i <= DbfTable::RetryLimit(); ++i) {
+    if (attempt()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+uint16_t DbfTable::RetryLimit() { return RetryLimitSetting(); }
+void DbfTable::SetRetryLimit(uint16_t limit) { RetryLimitSetting() = limit; }
+
+DbfTable::DbfTable(std::string_view name)
+    : DataFile(std::string(name) + ".DBF", kSharedReadWrite) {}
+
+DbfTable::~DbfTable() { Close(); }
+
+// --- Construction ----------------------------------------------------------------------------------
+
+bool DbfTable::Start() {
+  tableState_ = tsUnusable;
+  if (!Exists()) {
+    Error(dos::kFileNotFound, elTableOpen);
+    return true;
+  }
+  if (!Reset(1)) return false;
+  if (!ReadHeader() || !ReadDescriptors()) {
+    fields_.clear();
+    descriptorBytes_.clear();
+    DataFile::Close();
+    return true;
+  }
+  recNo_ = 0;
+  eof_ = bof_ = false;
+  DataFile::Close();
+  record_.assign(std::size_t{recordLength_} + 1, ' ');
+  record_[recordLength_] = dbf::kEndOfFile;
+  tableLocked_ = false;
+  lockCount_ = 0;
+  hasMemo_ = dbf::VersionHasMemo(version_);
+  deleted_ = false;
+  tableState_ = tsClosed;
+  return true;
+}
+
+bool DbfTable::ReadHeader() {
+  ReadAt(0, header_, dbf::kHeaderSize);
+  if (BytesDone() < dbf::kHeaderSize) {
+    Error(erDamagedTable, elTableOpen);
+    return false;
+  }
+  const dbf::HeaderInfo info = dbf::ReadHeaderInfo(header_);
+  if (!dbf::IsAcceptedVersion(info.version)) {
+    version_ = 0;
+    Error(erBadVersion, elTableOpen);
+    return false;
+  }
+  version_ = info.version;
+  headerLength_ = info.headerLength;
+  recordLength_ = info.recordLength;
+  if (!dbf::HeaderLengthsUsable(info)) {
+    Error(erDamagedTable, elTableOpen);
+    return false;
+  }
+  return true;
+}
+
+bool DbfTable::ReadDescriptors() {
+  recCount_ = CountRecords();
+  descriptorBytes_.assign(headerLength_ - dbf::kMinHeaderLength, 0);
+  ReadAt(-1, descriptorBytes_.data(), static_cast<uint32_t>(descriptorBytes_.size()));
+  if (BytesDone() < descriptorBytes_.size()) {
+    Error(erDamagedTable, elTableOpen);
+    return false;
+  }
+  if (!dbf::LayFields(descriptorBytes_.data(), descriptorBytes_.size(), recordLength_, fields_)) {
+    Error(erDamagedTable, elFieldLayout);
+    return false;
+  }
+  return true;
+}
+
+// --- Opening and closing ------------------------------------------------------------------------
+
+void DbfTable::Open() {
+  if (tableState_ != tsClosed) return;
+  if (!Reset(1)) return;
+  tableState_ = tsOpen;
+  recNo_ = 0;
+  lockCount_ = 0;
+  readAheadStart_ = -1;
+}
+
+void DbfTable::Close() {
+  if (tableState_ == tsUnusable) {
+    DataFile::Close();
+    return;
+  }
+  if (tableState_ == tsClosed) return;
+  if (tableState_ == tsModified) WriteHeader();
+  DataFile::Close();
+  tableState_ = tsClosed;
+  readAheadStart_ = -1;
+}
+
+void DbfTable::Commit() {
+  const uint8_t mode = LockMode();
+  SetLockMode(lmNoCommit);
+  WriteHeader();
+  SetLockMode(mode);
+  DataFile::Commit();
+}
+
+uint32_t DbfTable::CountRecords() {
+  if (recordLength_ == 0) return 0;
+  const uint32_t size = FileSize();
+  return size < headerLength_ ? 0 : (size - headerLength_) / recordLength_;
+}
+
+// --- Positioning ---------------------------------------------------------------------------------
+
+int64_t DbfTable::RecordOffset(uint32_t n) const {
+  return int64_t{headerLength_} + (int64_t{n} - 1) * recordLength_;
+}
+
+void DbfTable::Go(int64_t n) {
+  if (recCount_ == 0) {
+    eof_ = bof_ = true;
+    return;
+  }
+  eof_ = bof_ = false;
+  int64_t target = 0;
+  switch (n) {
+    case goNext:
+      target = int64_t{recNo_} + 1;
+      break;
+    case goPrevious:
+      // Without a current record there is nothing before it either.
+      if (recNo_ <= 1) {
+        bof_ = true;
+        return;
+      }
+      target = int64_t{recNo_} - 1;
+      break;
+    case goTop:
+      target = 1;
+      break;
+    case goBottom:
+      recCount_ = CountRecords();
+      target = recCount_;
+      break;
+    default:
+      if (n < 1) {
+        Error(erBadRecordNumber, elGo);
+        return;
+      }
+      if (n > recCount_) {
+        recCount_ = CountRecords();  // another program may have appended
+        if (n > recCount_) {
+          eof_ = true;
+          return;
+        }
+      }
+      target = n;
+  }
+  if (target < 1 || target > UINT32_MAX) {
+    eof_ = true;
+    return;
+  }
+  if (!ReadRecord(static_cast<uint32_t>(target))) {
+    eof_ = true;
+    return;
+  }
+  recNo_ = static_cast<uint32_t>(target);
+  deleted_ = record_[0] == dbf::kDeletedMark;
+}
+
+bool DbfTable::ReadRecord(uint32_t target) {
+  const int64_t offset = RecordOffset(target);
+  if (!readAhead_.empty()) return ReadRecordAhead(offset);
+  ReadAt(offset, record_.data(), recordLength_);
+  return BytesDone() >= recordLength_;
+}
+
+bool DbfTable::ReadRecordAhead(int64_t offset) {
+  const bool inBuffer = readAheadStart_ >= 0 && offset >= readAheadStart_ &&
+                        offset + recordLength_ <= readAheadStart_ + readAheadBytes_;
+  if (!inBuffer) {
+    DataFile::ReadAt(offset, readAhead_.data(), static_cast<uint32_t>(readAhead_.size()));
+    readAheadStart_ = offset;
+    readAheadBytes_ = BytesDone();
+    if (readAheadBytes_ < recordLength_) {
+      readAheadStart_ = -1;
+      return false;
+    }
+  }
+  std::memcpy(record_.data(), readAhead_.data() + (offset - readAheadStart_), recordLength_);
+  return true;
+}
+
+void DbfTable::SetReadAhead(bool on) {
+  readAheadStart_ = -1;
+  if (!on || recordLength_ == 0) {
+    readAhead_.clear();
+    readAhead_.shrink_to_fit();
+    return;
+  }
+  const std::size_t records = std::max<std::size_t>(1, kReadAheadBytes / recordLength_);
+  readAhead_.assign(records * recordLength_, 0);
+}
+
+// --- Writing --------------------------------------------------------------------------------------
+
+void DbfTable::Append() {
+  if (tableState_ == tsUnusable) return;
+  if (IsNetwork() && !Retry([this] { return LockAppend(); })) {
+    Error(dos::kAccessDenied, elAppendLock);
+    return;
+  }
+  const uint32_t size = FileSize();
+  if (size < headerLength_) {
+    UnlockRecord();
+    Error(erDamagedTable, elAppendSize);
+    return;
+  }
+  tableState_ = tsModified;
+  readAheadStart_ = -1;
+  const uint32_t rest = (size - headerLength_) % recordLength_;
+  WriteAtEnd(record_.data(), uint32_t{recordLength_} + 1, rest);
+  UnlockRecord();
+  // The number of the record just written, from where it went: the count known before may be
+  // stale when other programs appended since this table last looked.
+  recNo_ = (size - rest - headerLength_) / recordLength_ + 1;
+  WriteHeader();
+}
+
+void DbfTable::WriteRecord(int64_t n) {
+  if (tableState_ == tsUnusable) return;
+  if (n > recCount_ || n < 1) {
+    Append();
+    return;
+  }
+  const uint32_t remembered = recNo_;
+  recNo_ = static_cast<uint32_t>(n);
+  if (IsNetwork() && !Retry([this] { return LockRecord(); })) {
+    Error(dos::kAccessDenied, elRecordLock);
+    recNo_ = remembered;
+    return;
+  }
+  tableState_ = tsModified;
+  readAheadStart_ = -1;
+  WriteAt(RecordOffset(recNo_), record_.data(), recordLength_);
+  UnlockRecord();
+}
+
+void DbfTable::Post() { WriteRecord(recNo_); }
+
+bool DbfTable::LockHeaderBytes() {
+  return Retry([this] { return LockRegion(Handle(), 0, kHeaderLockLength) == dos::kOk; });
+}
+
+void DbfTable::WriteHeader() {
+  if (tableState_ == tsUnusable) return;
+  const bool lockHere = Shared() && !tableLocked_;
+  if (lockHere && !LockHeaderBytes()) {
+    Error(dos::kAccessDenied, elHeaderLock);
+    return;
+  }
+  const dos::Date today = dos::GetDate();
+  header_[1] = static_cast<uint8_t>(today.year - 1900);
+  header_[2] = today.month;
+  header_[3] = today.day;
+  recCount_ = CountRecords();
+  dbf::Put32(header_ + 4, recCount_);
+  WriteAt(0, header_, kHeaderLockLength);
+  if (lockHere) UnlockRegion(Handle(), 0, kHeaderLockLength);
+  tableState_ = tsOpen;
+}
+
+void DbfTable::BlankRecord() {
+  if (recordLength_ > 0) std::fill(record_.begin(), record_.begin() + recordLength_, ' ');
+}
+
+void DbfTable::WriteDeletionMark(bool deleted) {
+  if (record_.empty()) return;
+  deleted_ = deleted;
+  record_[0] = deleted ? dbf::kDeletedMark : dbf::kActiveMark;
+  DbfTable::WriteRecord(recNo_);
+}
+
+void DbfTable::MarkDeleted() { WriteDeletionMark(true); }
+void DbfTable::Recall() { WriteDeletionMark(false); }
+
+// --- Locks ----------------------------------------------------------------------------------------
+
+bool DbfTable::LockRequest(uint32_t offset, uint32_t length) {
+  if (!Shared()) return true;
+  if (!Locked()) lockCount_ = 0;
+  const bool granted = tableLocked_ || Lock(offset, length) == dos::kOk;
+  if (granted) ++lockCount_;
+  return granted;
+}
+
+bool DbfTable::LockRecord() {
+  return LockRequest(static_cast<uint32_t>(kLockBase + RecordOffset(recNo_)), recordLength_);
+}
+
+bool DbfTable::LockAppend() {
+  const uint32_t size = FileSize();
+  if (!LockRequest(kLockBase + size, uint32_t{recordLength_} + 1)) return false;
+  if (!Shared() || tableLocked_ || lockCount_ > 1) return true;
+  // Another program may have appended between the look at the size and the lock; its region is
+  // then already free again, and holding it would let two programs write at the same end.
+  if (FileSize() == size) return true;
+  Unlock();
+  lockCount_ = 0;
+  return false;
+}
+
+bool DbfTable::LockTable() {
+  tableLocked_ = LockRequest(kLockBase, kLockBase - 1);
+  return tableLocked_;
+}
+
+void DbfTable::UnlockRecord() {
+  if (!Locked()) {
+    lockCount_ = 0;
+    return;
+  }
+  if (lockCount_ > 0) --lockCount_;
+  if (lockCount_ > 0) return;
+  Unlock();
+  if (LockMode() == lmCommitOnUnlock) WriteHeader();
+  tableLocked_ = false;
+}
+
+// --- Fields ---------------------------------------------------------------------------------------
+
+const FieldDescriptor* DbfTable::Field(int n) const {
+  if (n < 1 || n > static_cast<int>(fields_.size())) return nullptr;
+  return &fields_[static_cast<std::size_t>(n - 1)];
+}
+
+const FieldDescriptor* DbfTable::FieldByName(std::string_view name) {
+  const std::string wanted = UpperStr(TrimRight(name));
+  lastField_ = nullptr;
+  for (const FieldDescriptor& field : fields_) {
+    if (field.name == wanted) {
+      lastField_ = &field;
+      break;
+    }
+  }
+  return lastField_;
+}
+
+const FieldDescriptor* DbfTable::NumberedField(int n) {
+  const FieldDescriptor* field = Field(n);
+  if (field) lastField_ = field;
+  return field;
+}
+
+const FieldDescriptor* DbfTable::TypedField(std::string_view name, char type) {
+  const FieldDescriptor* field = FieldByName(name);
+  if (!field) {
+    Error(erNoSuchField, elTypedAccess);
+  } else if (field->type != type) {
+    Error(erWrongFieldType, elTypedAccess);
+  }
+  return field;
+}
+
+std::string DbfTable::RawText(const FieldDescriptor* field) const {
+  if (!field) return {};
+  return std::string(reinterpret_cast<const char*>(record_.data()) + field->offset, field->length);
+}
+
+void DbfTable::Store(const FieldDescriptor* field, std::string_view text) {
+  if (!field) return;
+  const std::string padded =
+      LeftAligned(field->type) ? PadRightBlank(text, field->length) : PadLeftBlank(text, field->length);
+  std::memcpy(record_.data() + field->offset, padded.data(), field->length);
+}
+
+std::string DbfTable::GetRaw(std::string_view name) { return RawText(FieldByName(name)); }
+std::string DbfTable::GetRawN(int n) { return RawText(NumberedField(n)); }
+void DbfTable::PutRaw(std::string_view name, std::string_view text) { Store(FieldByName(name), text); }
+void DbfTable::PutRawN(int n, std::string_view text) { Store(NumberedField(n), text); }
+
+uint8_t DbfTable::FieldDecimals(int n) {
+  const FieldDescriptor* field = NumberedField(n);
+  return field ? field->decimals : 0;
+}
+
+uint8_t DbfTable::FieldLength(int n) {
+  const FieldDescriptor* field = NumberedField(n);
+  return field ? field->length : 0;
+}
+
+std::string DbfTable::FieldName(int n) {
+  const FieldDescriptor* field = NumberedField(n);
+  return field ? field->name.substr(0, 10) : std::string();
+}
+
+char DbfTable::FieldType(int n) {
+  const FieldDescriptor* field = NumberedField(n);
+  return field ? field->type : '\0';
+}
+
+DayNumber DbfTable::GetDate(std::string_view name) {
+  const FieldDescriptor* field = TypedField(name, 'D');
+  return field ? FieldDate(RawText(field)) : 0;
+}
+
+DayNumber DbfTable::GetDateN(int n) {
+  const FieldDescriptor* field = NumberedField(n);
+  return field ? FieldDate(RawText(field)) : 0;
+}
+
+void DbfTable::PutDate(std::string_view name, DayNumber day) { Store(TypedField(name, 'D'), DayToDTOS(day)); }
+void DbfTable::PutDateN(int n, DayNumber day) { Store(NumberedField(n), DayToDTOS(day)); }
+
+bool DbfTable::GetLogical(std::string_view name) { return TextToBool(RawText(TypedField(name, 'L'))); }
+bool DbfTable::GetLogicalN(int n) { return TextToBool(RawText(NumberedField(n))); }
+void DbfTable::PutLogical(std::string_view name, bool value) { Store(TypedField(name, 'L'), BoolToText(value)); }
+void DbfTable::PutLogicalN(int n, bool value) { Store(NumberedField(n), BoolToText(value)); }
+
+long double DbfTable::GetNumber(std::string_view name) { return TextToReal(RawText(TypedField(name, 'N'))); }
+long double DbfTable::GetNumberN(int n) { return TextToReal(RawText(NumberedField(n))); }
+
+void DbfTable::PutNumber(std::string_view name, long double value) {
+  const FieldDescriptor* field = TypedField(name, 'N');
+  if (field) Store(field, RealToText(value, field->length, field->decimals));
+}
+
+void DbfTable::PutNumberN(int n, long double value) {
+  const FieldDescriptor* field = NumberedField(n);
+  if (field) Store(field, RealToText(value, field->length, field->decimals));
+}
+
+std::string DbfTable::DisplayText(const FieldDescriptor* field) const {
+  if (!field) return {};
+  const std::string text = TrimRight(RawText(field));
+  switch (field->type) {
+    case 'D': {
+      const DayNumber day = FieldDate(text);
+      if (day > 0) return DayToText(day);
+      return CenturyOn() ? "00/00/0000" : "00/00/00";
+    }
+    case 'L':
+      return BoolToText(TextToBool(text));
+    case 'M':
+      return TrimLeft(text) > "0" ? "---MEMO---" : "---memo---";
+    case 'N':
+    case 'F':
+      return TrimLeft(text);
+    default:
+      return text;
+  }
+}
+
+void DbfTable::StoreDisplayText(const FieldDescriptor* field, std::string_view text) {
+  if (!field) return;
+  if (field->type == 'D') {
+    Store(field, DayToDTOS(TextToDay(text)));
+  } else {
+    Store(field, text);
+  }
+}
+
+std::string DbfTable::GetText(std::string_view name) { return DisplayText(FieldByName(name)); }
+std::string DbfTable::GetTextN(int n) { return DisplayText(NumberedField(n)); }
+void DbfTable::PutText(std::string_view name, std::string_view text) { StoreDisplayText(FieldByName(name), text); }
+void DbfTable::PutTextN(int n, std::string_view text) { StoreDisplayText(NumberedField(n), text); }
+
+}  // namespace vx

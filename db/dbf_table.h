@@ -1,0 +1,165 @@
+#pragma once
+// DbfTable: one dBase table file. It reads the header and field descriptors, keeps one record in
+// a buffer, positions by record number, writes records back in place, appends, marks records
+// deleted, keeps the header's date and count current and, on a shared file, locks records, the
+// append region or the whole table so that several programs can work on one table at once.
+//
+// The record buffer is the only record storage: gets read it, puts change it, and nothing reaches
+// the file before Post, WriteRecord, Append, MarkDeleted or Recall.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/data_file.h"
+#include "db/day_number.h"
+#include "db/dbf_format.h"
+
+namespace vx {
+
+enum TableStateCode : uint8_t {
+  tsUnusable = 0,  // file missing or rejected
+  tsClosed = 1,
+  tsOpen = 2,
+  tsModified = 3,  // records written, header not yet rewritten
+};
+
+// Codes of Go besides record numbers.
+enum GoCode : int64_t {
+  goNext = -1,
+  goPrevious = -2,
+  goTop = -3,
+  goBottom = -4,
+};
+
+using FieldDescriptor = dbf::FieldLayout;
+
+class DbfTable : public DataFile {
+ public:
+  // Byte offset added to record positions for region locks: the regions lie above any real file
+  // data, so they never block reading or writing and only coordinate programs using this scheme.
+  static constexpr uint32_t kLockBase = 0x40000000;
+  static uint16_t RetryLimit();
+  static void SetRetryLimit(uint16_t limit);
+
+  // name is the table's DOS name without the extension; Create<DbfTable>(name) also reads it.
+  explicit DbfTable(std::string_view name);
+  ~DbfTable() override;
+
+  // Reads the header and descriptors (the two construction steps). False only when the file
+  // exists but cannot be opened; a missing or rejected file gives an unusable table.
+  bool Start() override;
+
+  void Close() override;
+  void Commit() override;
+
+  virtual void Append();
+  virtual void Go(int64_t n);
+  virtual void WriteHeader();
+  virtual bool LockAppend();
+  virtual bool LockTable();
+  virtual void UnlockRecord();
+  virtual bool LockRecord();
+  virtual void Open();
+  virtual void WriteRecord(int64_t n);
+  virtual uint32_t CountRecords();
+  virtual void Post();
+  virtual const FieldDescriptor* FieldByName(std::string_view name);
+  virtual void BlankRecord();
+  virtual DayNumber GetDate(std::string_view name);
+  virtual DayNumber GetDateN(int n);
+  virtual void PutDate(std::string_view name, DayNumber day);
+  virtual void PutDateN(int n, DayNumber day);
+  virtual void MarkDeleted();
+  virtual std::string GetRaw(std::string_view name);
+  virtual std::string GetRawN(int n);
+  virtual void PutRaw(std::string_view name, std::string_view text);
+  virtual void PutRawN(int n, std::string_view text);
+  virtual uint8_t FieldDecimals(int n);
+  virtual uint8_t FieldLength(int n);
+  virtual std::string FieldName(int n);
+  virtual char FieldType(int n);
+  virtual bool GetLogical(std::string_view name);
+  virtual bool GetLogicalN(int n);
+  virtual void PutLogical(std::string_view name, bool value);
+  virtual void PutLogicalN(int n, bool value);
+  virtual long double GetNumber(std::string_view name);
+  virtual long double GetNumberN(int n);
+  virtual void PutNumber(std::string_view name, long double value);
+  virtual void PutNumberN(int n, long double value);
+  virtual std::string GetText(std::string_view name);
+  virtual std::string GetTextN(int n);
+  virtual void PutText(std::string_view name, std::string_view text);
+  virtual void PutTextN(int n, std::string_view text);
+  virtual void Recall();
+
+  // Sequential reading without a system call per record: Go reads whole runs of records into a
+  // buffer and serves later positions from it. Records that other programs change meanwhile are
+  // seen only after the buffer moves on, so shared editors leave this off; the table's own writes
+  // empty the buffer.
+  void SetReadAhead(bool on);
+  bool ReadAhead() const { return !readAhead_.empty(); }
+
+  const uint8_t* Header() const { return header_; }
+  uint8_t TableState() const { return tableState_; }
+  uint32_t RecCount() const { return recCount_; }
+  uint16_t HeaderLength() const { return headerLength_; }
+  uint16_t RecordLength() const { return recordLength_; }
+  uint16_t FieldCount() const { return static_cast<uint16_t>(fields_.size()); }
+  bool Deleted() const { return deleted_; }
+  uint32_t RecNo() const { return recNo_; }
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  uint8_t Version() const { return version_; }
+  bool TableLocked() const { return tableLocked_; }
+  uint16_t LockCount() const { return lockCount_; }
+  bool HasMemo() const { return hasMemo_; }
+  const FieldDescriptor* LastField() const { return lastField_; }
+  const FieldDescriptor* Field(int n) const;
+  // The record as it stands in the buffer (RecordLength bytes, then a fixed 0x1A).
+  const uint8_t* RecordBuffer() const { return record_.data(); }
+
+ protected:
+  void SetEof(bool eof) { eof_ = eof; }
+  void SetBof(bool bof) { bof_ = bof; }
+
+ private:
+  bool ReadHeader();
+  bool ReadDescriptors();
+  bool LockRequest(uint32_t offset, uint32_t length);
+  bool LockHeaderBytes();
+  bool ReadRecord(uint32_t target);
+  bool ReadRecordAhead(int64_t offset);
+  int64_t RecordOffset(uint32_t n) const;
+  const FieldDescriptor* TypedField(std::string_view name, char type);
+  const FieldDescriptor* NumberedField(int n);
+  std::string RawText(const FieldDescriptor* field) const;
+  void Store(const FieldDescriptor* field, std::string_view text);
+  std::string DisplayText(const FieldDescriptor* field) const;
+  void StoreDisplayText(const FieldDescriptor* field, std::string_view text);
+  void WriteDeletionMark(bool deleted);
+
+  uint8_t header_[dbf::kHeaderSize] = {};
+  uint8_t tableState_ = tsUnusable;
+  uint32_t recCount_ = 0;
+  uint16_t headerLength_ = 0;
+  uint16_t recordLength_ = 0;
+  bool deleted_ = false;
+  std::vector<uint8_t> descriptorBytes_;
+  std::vector<FieldDescriptor> fields_;
+  uint32_t recNo_ = 0;
+  std::vector<uint8_t> record_;
+  bool eof_ = false;
+  bool bof_ = false;
+  uint8_t version_ = 0;
+  bool tableLocked_ = false;
+  uint16_t lockCount_ = 0;
+  bool hasMemo_ = false;
+  const FieldDescriptor* lastField_ = nullptr;
+
+  std::vector<uint8_t> readAhead_;
+  int64_t readAheadStart_ = -1;
+  uint32_t readAheadBytes_ = 0;
+};
+
+}  // namespace vx

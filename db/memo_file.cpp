@@ -1,0 +1,403 @@
+#include "db/memo_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "db/dbf_format.h"
+
+namespace vx {
+
+namespace {
+
+constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint8_t kEndOfText = 0x1A;
+constexpr uint16_t kSecondLayoutMark = 0xFFFF;
+constexpr uint32_t kSecondLayoutTextOffset = 8;
+constexpr int kMemoLockAttempts = 10;
+// A line never grows past the 255 bytes a line holds: it wraps one byte after the width.
+constexpr uint16_t kWidestLine = 254;
+
+uint32_t CeilBlocks(uint32_t bytes) { return bytes / MemoFile::kBlockSize + (bytes % MemoFile::kBlockSize != 0); }
+
+}  // namespace
+
+MemoFile::MemoFile(std::string_view tableName, uint8_t kind)
+    : DataFile(std::string(tableName) + ".DBT", kSharedReadWrite), memoKind_(kind) {
+  if (Exists()) {
+    memoState_ = msClosed;
+    lines_ = std::make_unique<TaggedStringList>(50, 10);
+  }
+}
+
+MemoFile::~MemoFile() { Close(); }
+
+bool MemoFile::Start() {
+  if (memoState_ == msMissing) Error(dos::kFileNotFound, elMemoMissing);
+  return true;
+}
+
+void MemoFile::Open() {
+  if (memoState_ > msClosed) return;
+  if (Reset(kBlockSize)) memoState_ = msOpen;
+}
+
+void MemoFile::Close() {
+  ClearLines();
+  DataFile::Close();
+  if (memoState_ != msMissing) memoState_ = msClosed;
+}
+
+bool MemoFile::SecondLayout() const { return memoKind_ == dbf::kMemoSecondLayout; }
+
+void MemoFile::SetWidth(uint16_t width) { lineWidth_ = width; }
+
+void MemoFile::ClearLines() {
+  if (lines_) lines_->FreeAll();
+}
+
+int MemoFile::LineCount() { return lines_ ? lines_->Count() : 0; }
+
+std::string MemoFile::GetLine(int i) {
+  if (!lines_) return {};
+  const TaggedString* line = lines_->Line(i);
+  if (!line) return {};
+  lastTag_ = line->tag;
+  return line->text;
+}
+
+void MemoFile::PutLine(int i, std::string_view text) {
+  if (!lines_) return;
+  if (i < 0) {
+    lines_->AddString(HardBreak, text);
+  } else if (i < lines_->Count()) {
+    lines_->InsertString(HardBreak, text, i);
+  }
+}
+
+// --- Blocks ---------------------------------------------------------------------------------------
+
+// Blocks the file holds, a part block at its end included (other programs do not always fill
+// the last block).
+uint32_t MemoFile::BlocksInFile() { return CeilBlocks(FileBytes()); }
+
+bool MemoFile::ReadBlock(uint32_t block, uint8_t* into) {
+  std::memset(into, 0, kBlockSize);
+  if (block >= BlocksInFile()) return false;
+  ReadAt(block, into, 1);
+  return BytesTransferred() > 0;
+}
+
+void MemoFile::WriteBlock(uint32_t block, const uint8_t* from) { WriteAt(block, from, 1); }
+
+uint32_t MemoFile::CountBlocks(uint32_t block) {
+  uint8_t bytes[kBlockSize];
+  if (SecondLayout()) {
+    if (!ReadBlock(block, bytes) || dbf::Get16(bytes) != kSecondLayoutMark) return 0;
+    return CeilBlocks(dbf::Get32(bytes + 4));
+  }
+  // The blocks up to the first holding the end mark; a memo cut off by the end of the file
+  // counts the blocks it has.
+  uint32_t count = 0;
+  while (ReadBlock(block + count, bytes)) {
+    ++count;
+    if (std::memchr(bytes, kEndOfText, kBlockSize)) break;
+  }
+  return count;
+}
+
+// --- Reading --------------------------------------------------------------------------------------
+
+void MemoFile::MemoStart() {
+  Buffer& b = buffer_;
+  b.length = 0;
+  b.position = 0;
+  b.bytesDone = 0;
+  b.ended = false;
+  b.rejected = false;
+  if (!SecondLayout()) return;
+  if (dbf::Get16(b.bytes) != kSecondLayoutMark) {
+    b.rejected = true;
+    Error(erBadMemoBlock, elMemoMark);
+    return;
+  }
+  b.length = dbf::Get32(b.bytes + 4);
+  b.position = dbf::Get16(b.bytes + 2);
+  b.bytesDone = b.position;
+  // The text must start inside the block and end inside the file.
+  const uint64_t end = uint64_t{memoBlock_} * kBlockSize + b.length;
+  if (b.position >= kBlockSize || b.length < b.position ||
+      end > uint64_t{BlocksInFile()} * kBlockSize) {
+    b.rejected = true;
+    Error(erBadMemoBlock, elMemoLength);
+    return;
+  }
+  b.ended = b.bytesDone == b.length;
+}
+
+void MemoFile::ReadMemo(uint32_t block) {
+  memoBlock_ = block;
+  blockCount_ = 0;
+  ClearLines();
+  if (block == 0 || !lines_) return;
+  if (!IsOpen()) {
+    Error(dos::kInvalidHandle, flReadAt);
+    return;
+  }
+  if (!ReadBlock(block, buffer_.bytes)) {
+    Error(erBadMemoBlock, elMemoBeyondFile);
+    return;
+  }
+  MemoStart();
+  if (buffer_.rejected) return;
+  buffer_.pending.clear();
+  ReadText();
+}
+
+void MemoFile::ReadText() {
+  Buffer& b = buffer_;
+  while (!b.ended) {
+    ++blockCount_;
+    for (; b.position < kBlockSize && !b.ended; ++b.position) {
+      TakeByte(b.bytes[b.position]);
+      if (b.ended) break;
+      WrapPending();
+      ++b.bytesDone;
+      if (b.bytesDone == b.length) {
+        b.ended = true;
+        EndPendingLine(false);
+      }
+    }
+    if (b.ended) break;
+    if (!ReadBlock(memoBlock_ + blockCount_, b.bytes)) {
+      // The memo runs past the end of the file: keep what was read and say so.
+      EndPendingLine(false);
+      Error(erBadMemoBlock, elMemoBeyondFile);
+      return;
+    }
+    b.position = 0;
+  }
+}
+
+void MemoFile::TakeByte(uint8_t byte) {
+  std::string& line = buffer_.pending;
+  switch (byte) {
+    case kEndOfText:
+      buffer_.ended = true;
+      EndPendingLine(false);
+      break;
+    case SoftBreak:
+      if (!line.empty() && line.back() != ' ' && line.back() != '-') line.push_back(' ');
+      break;
+    case kLineFeed:
+      break;
+    case HardBreak:
+      EndPendingLine(true);
+      break;
+    default:
+      line.push_back(static_cast<char>(byte));
+  }
+}
+
+void MemoFile::WrapPending() {
+  std::string& line = buffer_.pending;
+  const std::size_t width = std::clamp<uint16_t>(lineWidth_, 1, kWidestLine);
+  if (line.size() <= width) return;
+  const std::size_t found = line.find_last_of(" -");
+  const std::size_t cut = found == std::string::npos ? width : found + 1;
+  AddLine(SoftBreak, std::string_view(line).substr(0, cut));
+  line.erase(0, cut);
+}
+
+void MemoFile::EndPendingLine(bool evenIfEmpty) {
+  if (evenIfEmpty || !buffer_.pending.empty()) AddLine(HardBreak, buffer_.pending);
+  buffer_.pending.clear();
+}
+
+void MemoFile::AddLine(uint8_t tag, std::string_view text) {
+  if (buffer_.ended && buffer_.rejected) return;
+  if (lines_->Count() >= PointerList::kMaxItems) {
+    // A memo longer than a line list can hold: keep the lines that fit and stop reading.
+    buffer_.ended = buffer_.rejected = true;
+    Error(erBadMemoBlock, elMemoTooManyLines);
+    return;
+  }
+  lines_->AddString(tag, text);
+}
+
+// --- Writing --------------------------------------------------------------------------------------
+
+bool MemoFile::LockForWriting() {
+  if (!Shared()) return false;
+  for (int i = 0; i < kMemoLockAttempts; ++i) {
+    if (Lock(0, 1) == dos::kOk) return true;
+  }
+  Error(dos::kAccessDenied, elMemoLock);
+  return false;
+}
+
+uint32_t MemoFile::WriteMemo(uint32_t oldBlock) {
+  if (!lines_) return 0;
+  if (!IsOpen()) {
+    Error(dos::kInvalidHandle, flWriteAt);
+    return 0;
+  }
+  LockForWriting();
+  memoBlock_ = oldBlock;
+  const uint32_t size = lines_->TotalTextSize();
+  if (size == 0) {
+    Unlock();
+    return 0;
+  }
+  blocksWritten_ = 0;
+  PrepareWrite(size);
+  for (int i = 0; i < lines_->Count(); ++i) {
+    const TaggedString* line = lines_->Line(i);
+    for (char c : line->text) PutInBuffer(static_cast<uint8_t>(c));
+    PutInBuffer(line->tag);
+    PutInBuffer(kLineFeed);
+    FlushFullBlocks(false);
+  }
+  FlushFullBlocks(true);
+  WriteEnd();
+  FlushFullBlocks(false);
+  if (buffer_.position > 0) {
+    std::memset(buffer_.bytes + buffer_.position, 0, sizeof buffer_.bytes - buffer_.position);
+    WriteBlock(memoBlock_ + blocksWritten_, buffer_.bytes);
+  }
+  Unlock();
+  return memoBlock_;
+}
+
+void MemoFile::PutInBuffer(uint8_t byte) { buffer_.bytes[buffer_.position++] = byte; }
+
+// Writes out the block in the buffer while the text has run past it; with flushExact also a block
+// that is exactly full.
+void MemoFile::FlushFullBlocks(bool flushExact) {
+  Buffer& b = buffer_;
+  while (b.position > kBlockSize || (flushExact && b.position == kBlockSize)) {
+    WriteBlock(memoBlock_ + blocksWritten_, b.bytes);
+    ++blocksWritten_;
+    std::memmove(b.bytes, b.bytes + kBlockSize, b.position - kBlockSize);
+    b.position -= kBlockSize;
+  }
+}
+
+void MemoFile::WriteEnd() {
+  if (SecondLayout()) return;
+  PutInBuffer(kEndOfText);
+  PutInBuffer(kEndOfText);
+}
+
+void MemoFile::PrepareWrite(uint32_t size) {
+  if (SecondLayout()) {
+    PrepareSecondLayout(size);
+  } else {
+    PrepareFirstLayout(size);
+  }
+}
+
+void MemoFile::PrepareFirstLayout(uint32_t size) {
+  // The text and its two end bytes, in whole blocks.
+  const uint32_t needed = CeilBlocks(size + 2);
+  buffer_.position = 0;
+  blockCount_ = needed;
+  if (memoBlock_ > 0 && CountBlocks(memoBlock_) >= needed) return;
+
+  uint8_t header[kBlockSize];
+  const uint32_t end = BlocksInFile();
+  uint32_t nextFree = 1;
+  if (ReadBlock(0, header)) {
+    nextFree = dbf::Get32(header);
+    if (nextFree == 0 || nextFree > end) {
+      Error(erBadMemoBlock, elNextFree);
+      nextFree = std::max<uint32_t>(end, 1);
+    }
+  }
+  memoBlock_ = nextFree;
+  dbf::Put32(header, nextFree + needed);
+  WriteBlock(0, header);
+}
+
+void MemoFile::FreeBlocks(uint32_t block) {
+  if (!SecondLayout()) return;
+  const uint32_t count = CountBlocks(block);
+  // Only a real memo inside the file is put on the chain: freeing anything else would hand out
+  // blocks that still belong to another memo.
+  if (count == 0 || uint64_t{block} + count > BlocksInFile()) return;
+  uint8_t header[kBlockSize];
+  ReadBlock(0, header);
+  uint8_t run[kBlockSize];
+  std::memcpy(run, header, kBlockSize);
+  dbf::Put32(run + 4, count);
+  WriteBlock(block, run);
+  dbf::Put32(header, block);
+  dbf::Put32(header + 4, 0);
+  WriteBlock(0, header);
+}
+
+void MemoFile::PrepareSecondLayout(uint32_t size) {
+  const uint32_t needed = CeilBlocks(size + kSecondLayoutTextOffset);
+  if (memoBlock_ > 0) FreeBlocks(memoBlock_);
+
+  uint8_t header[kBlockSize];
+  uint32_t end = BlocksInFile();
+  if (!ReadBlock(0, header) || end == 0) {
+    // A new file: an empty chain (its head is the end of the file) and a block size of 512.
+    std::memset(header, 0, kBlockSize);
+    dbf::Put32(header, 1);
+    dbf::Put16(header + 20, kBlockSize);
+    WriteBlock(0, header);
+    end = 1;
+  }
+
+  uint32_t previous = 0;
+  uint32_t current = dbf::Get32(header);
+  uint32_t replacement = 0;
+  bool taken = false;
+  uint8_t run[kBlockSize];
+  for (uint32_t steps = 0; current != end; ++steps) {
+    // A valid chain visits each run once, and each run holds a block.
+    if (current == 0 || current > end || steps >= end || !ReadBlock(current, run)) {
+      Error(erBadMemoBlock, elFreeChain);
+      StartSecondLayoutMemo(needed, end);
+      return;
+    }
+    const uint32_t next = dbf::Get32(run);
+    const uint32_t length = dbf::Get32(run + 4);
+    if (length >= needed && uint64_t{current} + length <= end) {
+      replacement = next;
+      if (length > needed) {
+        replacement = current + needed;
+        dbf::Put32(run + 4, length - needed);
+        WriteBlock(replacement, run);
+      }
+      taken = true;
+      break;
+    }
+    previous = current;
+    current = next;
+  }
+  if (!taken) {
+    current = end;
+    replacement = end + needed;
+  }
+  uint8_t link[kBlockSize];
+  ReadBlock(previous, link);
+  dbf::Put32(link, replacement);
+  WriteBlock(previous, link);
+  StartSecondLayoutMemo(needed, current);
+}
+
+// Places a second-layout memo of needed blocks at block and puts its 8 header bytes in the buffer.
+void MemoFile::StartSecondLayoutMemo(uint32_t needed, uint32_t block) {
+  memoBlock_ = block;
+  blockCount_ = needed;
+  Buffer& b = buffer_;
+  std::memset(b.bytes, 0, sizeof b.bytes);
+  dbf::Put16(b.bytes, kSecondLayoutMark);
+  dbf::Put16(b.bytes + 2, kSecondLayoutTextOffset);
+  dbf::Put32(b.bytes + 4, lines_->TotalTextSize() + kSecondLayoutTextOffset);
+  b.position = kSecondLayoutTextOffset;
+}
+
+}  // namespace vx

@@ -1,0 +1,103 @@
+#pragma once
+// MemoFile: the .DBT file beside a table of version 0x83 (first layout) or 0x8B (second layout).
+// It reads one memo at a time into a list of lines, wrapping long paragraphs softly at LineWidth,
+// lets the caller change the lines, and writes them back as a memo: in place, at the end of the
+// file, or (second layout) into the first run of the free chain that is long enough. The block
+// number it returns is what the caller stores in the table's memo field.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "db/data_file.h"
+#include "db/tagged_string_list.h"
+
+namespace vx {
+
+enum MemoStateCode : uint8_t {
+  msMissing = 0,
+  msClosed = 1,
+  msOpen = 2,
+};
+
+class MemoFile : public DataFile {
+ public:
+  static constexpr uint32_t kBlockSize = 512;
+  static constexpr uint16_t kDefaultLineWidth = 70;
+
+  // tableName without extension; kind is the table's version byte (0x83 or 0x8B).
+  MemoFile(std::string_view tableName, uint8_t kind);
+  ~MemoFile() override;
+
+  // Reports a missing file (the object then holds no lines and its line operations do nothing).
+  bool Start() override;
+  void Close() override;
+
+  // Chooses MemoBlock and BlockCount for a memo of size text bytes and starts the buffer.
+  virtual void PrepareWrite(uint32_t size);
+  // Second layout: puts the memo at block at the head of the free chain.
+  virtual void FreeBlocks(uint32_t block);
+  virtual uint32_t CountBlocks(uint32_t block);
+  virtual void ClearLines();
+  virtual void ReadMemo(uint32_t block);
+  // Line i from 0; LastTag becomes its tag.
+  virtual std::string GetLine(int i);
+  // i < 0 appends, 0 <= i < LineCount inserts before line i, otherwise nothing happens.
+  virtual void PutLine(int i, std::string_view text);
+  virtual int LineCount();
+  // Writes the lines; returns the memo's first block, 0 when there are no lines.
+  virtual uint32_t WriteMemo(uint32_t oldBlock);
+  virtual void WriteEnd();
+  virtual void MemoStart();
+  virtual void SetWidth(uint16_t width);
+  virtual void Open();
+
+  uint8_t MemoKind() const { return memoKind_; }
+  uint8_t MemoState() const { return memoState_; }
+  TaggedStringList* Lines() { return lines_.get(); }
+  uint8_t LastTag() const { return lastTag_; }
+  uint32_t MemoBlock() const { return memoBlock_; }
+  uint32_t BlockCount() const { return blockCount_; }
+  uint16_t LineWidth() const { return lineWidth_; }
+
+ private:
+  // The block being read or written, room behind it for one line that runs past its end, and
+  // the counters of the reader and the writer.
+  struct Buffer {
+    uint8_t bytes[kBlockSize + 2 * 256] = {};
+    uint32_t position = 0;
+    uint32_t bytesDone = 0;
+    uint32_t length = 0;
+    bool ended = false;
+    bool rejected = false;
+    std::string pending;
+  };
+
+  bool SecondLayout() const;
+  uint32_t BlocksInFile();
+  bool ReadBlock(uint32_t block, uint8_t* into);
+  void WriteBlock(uint32_t block, const uint8_t* from);
+  void ReadText();
+  void TakeByte(uint8_t byte);
+  void WrapPending();
+  void EndPendingLine(bool evenIfEmpty);
+  void AddLine(uint8_t tag, std::string_view text);
+  void PutInBuffer(uint8_t byte);
+  void FlushFullBlocks(bool flushExact);
+  bool LockForWriting();
+  void PrepareFirstLayout(uint32_t size);
+  void PrepareSecondLayout(uint32_t size);
+  void StartSecondLayoutMemo(uint32_t needed, uint32_t block);
+
+  uint8_t memoKind_;
+  uint8_t memoState_ = msMissing;
+  std::unique_ptr<TaggedStringList> lines_;
+  uint8_t lastTag_ = 0;
+  uint32_t memoBlock_ = 0;
+  uint32_t blockCount_ = 0;
+  uint16_t lineWidth_ = kDefaultLineWidth;
+  uint32_t blocksWritten_ = 0;
+  Buffer buffer_;
+};
+
+}  // namespace vx

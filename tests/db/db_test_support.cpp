@@ -1,0 +1,137 @@
+#include "tests/db/db_test_support.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+
+#include "db/day_number.h"
+
+namespace vx::test {
+
+Bytes FromHex(std::string_view hex) {
+  Bytes bytes;
+  std::string digits;
+  for (char c : hex) {
+    if (c == ' ' || c == '\n') continue;
+    digits.push_back(c);
+    if (digits.size() == 2) {
+      bytes.push_back(static_cast<uint8_t>(std::stoi(digits, nullptr, 16)));
+      digits.clear();
+    }
+  }
+  return bytes;
+}
+
+Bytes ReadHostFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteHostFile(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void AppendToHostFile(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+DbfBuilder::DbfBuilder(uint8_t version, std::vector<FieldSpec> fields)
+    : version_(version), fields_(std::move(fields)) {}
+
+DbfBuilder& DbfBuilder::Record(std::string_view text) {
+  records_.push_back(" " + std::string(text));
+  return *this;
+}
+
+DbfBuilder& DbfBuilder::DeletedRecord(std::string_view text) {
+  records_.push_back("*" + std::string(text));
+  return *this;
+}
+
+DbfBuilder& DbfBuilder::WithoutEndByte() {
+  endByte_ = false;
+  return *this;
+}
+
+uint16_t DbfBuilder::RecordLength() const {
+  int length = 1;
+  for (const FieldSpec& f : fields_) length += f.length;
+  return static_cast<uint16_t>(length);
+}
+
+uint16_t DbfBuilder::HeaderLength() const { return static_cast<uint16_t>(32 * fields_.size() + 33); }
+
+Bytes DbfBuilder::Build() const {
+  Bytes bytes(32, 0);
+  bytes[0] = version_;
+  bytes[1] = 95, bytes[2] = 1, bytes[3] = 31;
+  dbf::Put32(&bytes[4], static_cast<uint32_t>(records_.size()));
+  dbf::Put16(&bytes[8], HeaderLength());
+  dbf::Put16(&bytes[10], RecordLength());
+  for (const FieldSpec& f : fields_) {
+    uint8_t d[32] = {};
+    for (std::size_t i = 0; i < f.name.size() && i < 11; ++i) d[i] = static_cast<uint8_t>(f.name[i]);
+    d[11] = static_cast<uint8_t>(f.type);
+    d[16] = f.length;
+    d[17] = f.decimals;
+    bytes.insert(bytes.end(), d, d + 32);
+  }
+  bytes.push_back(0x0D);
+  for (const std::string& r : records_) {
+    std::string record = r;
+    record.resize(RecordLength(), ' ');
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  if (endByte_) bytes.push_back(0x1A);
+  return bytes;
+}
+
+void DbTest::SetUp() {
+  dos::ResetForTests();
+  ResetFileModuleForTests();
+  ResetDateSettingsForTests();
+  DbfTable::SetRetryLimit(1000);
+  std::string pattern = (std::filesystem::temp_directory_path() / "vxdb-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  folder_ = pattern;
+  drive_ = dos::MountFree(folder_);
+  ASSERT_NE(drive_, 0);
+}
+
+void DbTest::TearDown() {
+  dos::ResetForTests();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+std::string DbTest::Dos(std::string_view name) const {
+  return std::string(1, drive_) + ":\\" + std::string(name);
+}
+
+std::unique_ptr<TestTable> DbTest::OpenTable(std::string_view name, const Bytes& bytes) {
+  Write(std::string(name) + ".DBF", bytes);
+  auto table = Create<TestTable>(Dos(name));
+  if (table) table->Open();
+  return table;
+}
+
+int RunCommand(const std::string& command, std::string* output) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  std::array<char, 4096> chunk;
+  std::string text;
+  std::size_t got;
+  while ((got = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) text.append(chunk.data(), got);
+  const int status = pclose(pipe);
+  if (output) *output = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string SystemPython() { return "/usr/bin/python3"; }
+
+}  // namespace vx::test
