@@ -1,0 +1,7 @@
+#include "gfx/short_string.h"
+
+namespace vx {
+
+template class BoundedString<kShortStringMax>;
+
+}  // namespace vx
