@@ -1,0 +1,93 @@
+#include "platform/display/headless/headless_backend.h"
+
+#include <cstdio>
+
+#include "platform/display/png_image.h"
+#include "platform/rt/clock.h"
+#include "platform/rt/program_end.h"
+
+namespace display {
+namespace {
+
+// Reading the clock this often without polling input or waiting means the program spins on the
+// clock (a busy wait for a tick); the virtual clock then moves a millisecond per read so such a
+// loop ends as it would in real time.
+constexpr int kClockReadsBeforeTimeMoves = 1000;
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(bios::Layout layout) : layout_(layout), player_(layout) {
+  player_.SetScreenshotWriter([](const std::string& path, std::string& error) {
+    return WritePng(path, ScreenImage(true), error);
+  });
+}
+
+bool HeadlessBackend::Open(std::string&) {
+  open_ = true;
+  return true;
+}
+
+void HeadlessBackend::Close() { open_ = false; }
+
+void HeadlessBackend::Fail(const std::string& message) {
+  if (onFailure_) {
+    onFailure_(message);
+    return;
+  }
+  std::fprintf(stderr, "veltix headless: %s\n", message.c_str());
+  rt::Halt(kScriptFailureStatus);
+}
+
+void HeadlessBackend::PumpInput() {
+  clockReadsWithoutPoll_ = 0;
+  std::string error;
+  if (!player_.Step(error)) {
+    Fail(scriptName_ + ", " + error);
+    return;
+  }
+  if (!player_.Finished()) idleAfterEndMs_ = 0;
+}
+
+void HeadlessBackend::Idle() {
+  host::Clock::Advance(kIdleStepMs);
+  if (!player_.Finished()) return;
+  idleAfterEndMs_ += kIdleStepMs;
+  if (idleAfterEndMs_ < kStuckAfterMs) return;
+  idleAfterEndMs_ = 0;
+  std::string where = player_.LastLine() > 0 ? " after line " + std::to_string(player_.LastLine()) : "";
+  Fail(scriptName_ + " ran out of input" + where + " while the program waits for input");
+}
+
+void HeadlessBackend::Delay(int64_t ms) {
+  clockReadsWithoutPoll_ = 0;
+  host::Clock::Sleep(ms);
+}
+
+void HeadlessBackend::ClockRead() {
+  if (++clockReadsWithoutPoll_ < kClockReadsBeforeTimeMoves) return;
+  host::Clock::Advance(1);
+}
+
+void HeadlessBackend::StartTone(int hz) {
+  if (!toneOn_ || hz != lastToneHz_) ++beeps_;
+  toneOn_ = true;
+  lastToneHz_ = hz;
+}
+
+void HeadlessBackend::StopTone() { toneOn_ = false; }
+
+void HeadlessBackend::Bell() { ++beeps_; }
+
+bool HeadlessBackend::AddScript(std::string_view text, std::string& error) {
+  std::vector<ScriptAction> actions;
+  if (!ParseScript(text, layout_, actions, error)) return false;
+  AddActions(actions);
+  return true;
+}
+
+void HeadlessBackend::AddActions(const std::vector<ScriptAction>& actions) {
+  player_.Append(actions);
+  idleAfterEndMs_ = 0;
+}
+
+}  // namespace display

@@ -1,0 +1,295 @@
+#include "platform/display/headless/script.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "platform/bios/cp437.h"
+#include "platform/graph/framebuffer.h"
+
+namespace display {
+namespace {
+
+constexpr int64_t kLongestWaitMs = 24LL * 60 * 60 * 1000;
+
+std::string Lower(std::string_view s) {
+  std::string out;
+  for (char c : s) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view TrimSpaces(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+std::vector<std::string_view> SplitWords(std::string_view s) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    std::size_t start = i;
+    while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    if (i > start) words.push_back(s.substr(start, i - start));
+  }
+  return words;
+}
+
+std::string LinePrefix(int line) { return "line " + std::to_string(line) + ": "; }
+
+bool Fail(int line, const std::string& message, std::string& error) {
+  error = LinePrefix(line) + message;
+  return false;
+}
+
+bool ParseNumber(std::string_view text, int64_t& value) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+// A character of the layout: the key and the Shift/AltGr it needs.
+bool KeyForCharacter(uint8_t ch, bios::Layout layout, ScriptAction& action) {
+  auto found = bios::FindKeyForCharacter(layout, ch);
+  if (!found) return false;
+  action.key = found->key;
+  action.shift = action.shift || found->shift;
+  action.altGr = action.altGr || found->altGr;
+  return true;
+}
+
+bool ParseKeyName(std::string_view name, int line, bios::Layout layout, ScriptAction& action,
+                  std::string& error) {
+  if (auto key = bios::KeyFromName(name)) {
+    action.key = *key;
+    return true;
+  }
+  std::string cp437;
+  if (bios::Utf8ToCp437(name, cp437) && cp437.size() == 1) {
+    uint8_t ch = static_cast<uint8_t>(cp437[0]);
+    // A letter names the key that prints it; "key A" is the A key, not a capital A.
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<uint8_t>(ch + 32);
+    if (KeyForCharacter(ch, layout, action)) return true;
+    return Fail(line, "the keyboard layout has no key for '" + std::string(name) + "'", error);
+  }
+  return Fail(line, "unknown key name '" + std::string(name) + "'", error);
+}
+
+bool ParseButton(std::string_view word, int line, uint16_t& button, std::string& error) {
+  std::string name = Lower(word);
+  if (name == "left") {
+    button = 1;
+  } else if (name == "right") {
+    button = 2;
+  } else if (name == "middle") {
+    button = 4;
+  } else {
+    return Fail(line, "unknown mouse button '" + std::string(word) + "' (left, right, middle)", error);
+  }
+  return true;
+}
+
+bool ParsePoint(const std::vector<std::string_view>& words, int line, int& x, int& y,
+                std::string& error) {
+  int64_t px = 0, py = 0;
+  if (words.size() < 3 || !ParseNumber(words[1], px) || !ParseNumber(words[2], py)) {
+    return Fail(line, std::string(words[0]) + " needs x and y", error);
+  }
+  if (px < 0 || px >= graph::kScreenWidth || py < 0 || py >= graph::kScreenHeight) {
+    return Fail(line, "position " + std::to_string(px) + " " + std::to_string(py) +
+                          " is outside the 640 x 480 screen", error);
+  }
+  x = static_cast<int>(px);
+  y = static_cast<int>(py);
+  return true;
+}
+
+ScriptAction MakeAction(ScriptAction::Kind kind, int line) {
+  ScriptAction action;
+  action.kind = kind;
+  action.line = line;
+  return action;
+}
+
+bool ParseText(std::string_view rest, int line, bios::Layout layout, std::vector<ScriptAction>& out,
+               std::string& error) {
+  std::string cp437;
+  char32_t unmapped = 0;
+  if (!bios::Utf8ToCp437(rest, cp437, &unmapped)) {
+    if (unmapped) return Fail(line, "text holds a character code page 437 does not have", error);
+    return Fail(line, "text is not valid UTF-8", error);
+  }
+  for (char c : cp437) {
+    ScriptAction action = MakeAction(ScriptAction::Kind::Key, line);
+    if (!KeyForCharacter(static_cast<uint8_t>(c), layout, action)) {
+      // Not on the layout: typed as Alt plus keypad digits would type it.
+      action.kind = ScriptAction::Kind::KeyWord;
+      action.word = static_cast<uint8_t>(c);
+    }
+    out.push_back(action);
+  }
+  return true;
+}
+
+bool ParseKeys(const std::vector<std::string_view>& words, int line, bios::Layout layout,
+               std::vector<ScriptAction>& out, std::string& error) {
+  if (words.size() < 2) return Fail(line, "key needs a key name", error);
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    ScriptAction action = MakeAction(ScriptAction::Kind::Key, line);
+    if (!ParseKeySpec(words[i], line, layout, action, error)) return false;
+    out.push_back(action);
+  }
+  return true;
+}
+
+bool ParseMouse(const std::vector<std::string_view>& words, int line, std::vector<ScriptAction>& out,
+                std::string& error) {
+  std::string command = Lower(words[0]);
+  if (command == "move") {
+    ScriptAction move = MakeAction(ScriptAction::Kind::Move, line);
+    if (!ParsePoint(words, line, move.x, move.y, error)) return false;
+    if (words.size() > 3) return Fail(line, "move takes only x and y", error);
+    out.push_back(move);
+    return true;
+  }
+  if (command == "press" || command == "release") {
+    ScriptAction action = MakeAction(
+        command == "press" ? ScriptAction::Kind::Press : ScriptAction::Kind::Release, line);
+    if (words.size() > 2) return Fail(line, command + " takes one button", error);
+    if (words.size() == 2 && !ParseButton(words[1], line, action.button, error)) return false;
+    out.push_back(action);
+    return true;
+  }
+  // click and doubleclick
+  ScriptAction move = MakeAction(ScriptAction::Kind::Move, line);
+  if (!ParsePoint(words, line, move.x, move.y, error)) return false;
+  uint16_t button = 1;
+  if (words.size() > 4) return Fail(line, command + " takes x, y and one button", error);
+  if (words.size() == 4 && !ParseButton(words[3], line, button, error)) return false;
+  out.push_back(move);
+  int clicks = command == "doubleclick" ? 2 : 1;
+  for (int i = 0; i < clicks; ++i) {
+    ScriptAction press = MakeAction(ScriptAction::Kind::Press, line);
+    press.button = button;
+    ScriptAction release = press;
+    release.kind = ScriptAction::Kind::Release;
+    out.push_back(press);
+    out.push_back(release);
+  }
+  return true;
+}
+
+bool ParseLock(const std::vector<std::string_view>& words, int line, std::vector<ScriptAction>& out,
+               std::string& error) {
+  if (words.size() != 3) return Fail(line, "lock needs caps, num or scroll and on or off", error);
+  ScriptAction action = MakeAction(ScriptAction::Kind::Lock, line);
+  std::string which = Lower(words[1]);
+  std::string state = Lower(words[2]);
+  if (which == "caps" || which == "num" || which == "scroll") {
+    action.lock = which[0];
+  } else {
+    return Fail(line, "unknown lock '" + std::string(words[1]) + "' (caps, num, scroll)", error);
+  }
+  if (state != "on" && state != "off") return Fail(line, "lock state must be on or off", error);
+  action.on = state == "on";
+  out.push_back(action);
+  return true;
+}
+
+}  // namespace
+
+bool ParseKeySpec(std::string_view spec, int line, bios::Layout layout, ScriptAction& action,
+                  std::string& error) {
+  if (spec.size() > 2 && spec[0] == '0' && (spec[1] == 'x' || spec[1] == 'X')) {
+    int64_t word = 0;
+    if (!ParseNumber(spec, word) || word < 0 || word > 0xFFFF) {
+      return Fail(line, "key word '" + std::string(spec) + "' is not a 16-bit hex number", error);
+    }
+    action.kind = ScriptAction::Kind::KeyWord;
+    action.word = static_cast<uint16_t>(word);
+    return true;
+  }
+  // Modifiers are the parts before the last '+'; a trailing "++" names the plus key itself.
+  std::string_view rest = spec;
+  while (true) {
+    std::size_t plus = rest.find('+');
+    if (plus == std::string_view::npos || plus + 1 >= rest.size()) break;
+    std::string modifier = Lower(rest.substr(0, plus));
+    if (modifier == "shift") {
+      action.shift = true;
+    } else if (modifier == "ctrl") {
+      action.ctrl = true;
+    } else if (modifier == "alt") {
+      action.alt = true;
+    } else if (modifier == "altgr") {
+      action.altGr = true;
+    } else {
+      return Fail(line, "unknown modifier '" + std::string(rest.substr(0, plus)) +
+                            "' (Shift, Ctrl, Alt, AltGr)", error);
+    }
+    rest.remove_prefix(plus + 1);
+  }
+  if (rest.empty()) return Fail(line, "key needs a key name", error);
+  return ParseKeyName(rest, line, layout, action, error);
+}
+
+bool ParseScriptLine(std::string_view rawLine, int line, bios::Layout layout,
+                     std::vector<ScriptAction>& out, std::string& error) {
+  std::string_view text = TrimSpaces(rawLine);
+  if (text.empty() || text.front() == '#') return true;
+  std::vector<std::string_view> words = SplitWords(text);
+  std::string command = Lower(words[0]);
+  if (command == "key") return ParseKeys(words, line, layout, out, error);
+  if (command == "text") {
+    // Everything after "text " is typed, inner and trailing blanks included.
+    std::string_view rest = TrimSpaces(rawLine);
+    rest.remove_prefix(4);
+    if (!rest.empty()) rest.remove_prefix(1);
+    while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.remove_suffix(1);
+    return ParseText(rest, line, layout, out, error);
+  }
+  if (command == "move" || command == "press" || command == "release" || command == "click" ||
+      command == "doubleclick") {
+    return ParseMouse(words, line, out, error);
+  }
+  if (command == "wait") {
+    int64_t ms = 0;
+    if (words.size() != 2 || !ParseNumber(words[1], ms) || ms < 0 || ms > kLongestWaitMs) {
+      return Fail(line, "wait needs milliseconds (0 to 86400000)", error);
+    }
+    ScriptAction wait = MakeAction(ScriptAction::Kind::Wait, line);
+    wait.ms = ms;
+    out.push_back(wait);
+    return true;
+  }
+  if (command == "screenshot") {
+    std::string_view path = TrimSpaces(text.substr(words[0].size()));
+    if (path.empty()) return Fail(line, "screenshot needs a file name", error);
+    ScriptAction shot = MakeAction(ScriptAction::Kind::Screenshot, line);
+    shot.path = std::string(path);
+    out.push_back(shot);
+    return true;
+  }
+  if (command == "lock") return ParseLock(words, line, out, error);
+  return Fail(line, "unknown command '" + std::string(words[0]) + "'", error);
+}
+
+bool ParseScript(std::string_view text, bios::Layout layout, std::vector<ScriptAction>& actions,
+                 std::string& error) {
+  int line = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    ++line;
+    if (!ParseScriptLine(text.substr(start, end - start), line, layout, actions, error)) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace display

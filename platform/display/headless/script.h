@@ -1,0 +1,60 @@
+#pragma once
+// The input script of the headless backend, one command per line. The same format drives screen
+// tests and the demo binary (VELTIX_SCRIPT=file):
+//
+//   # a comment; blank lines are ignored
+//   key Enter                 a key by name: Enter Esc Tab Space Backspace Ins Del Home End PgUp
+//   key Alt+X Down Enter      PgDn Up Down Left Right F1..F12 Kp0..Kp9 KpEnter CapsLock ..., a
+//   key Ctrl+Y  key Shift+?   letter, digit or other character of the keyboard layout, with any
+//   key 0x2D00                of Shift+ Ctrl+ Alt+ AltGr+ before it; or a key word in hex
+//   text Grüße, Welt          types the rest of the line (UTF-8), one key per character
+//   move 100 200              moves the mouse to (x, y) of the 640 x 480 screen
+//   press left  release left  presses or releases a button (left, right, middle; default left)
+//   click 100 200 [right]     move, press, release; doubleclick clicks twice
+//   wait 500                  lets 500 ms of program time pass
+//   screenshot out.png        writes the screen (with the mouse cursor) as PNG
+//   lock caps on              sets Caps, Num or Scroll Lock as the host keyboard would
+//
+// Any other command, key name or argument is an error naming the line.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/bios/keyboard_layout.h"
+#include "platform/bios/keys.h"
+
+namespace display {
+
+struct ScriptAction {
+  enum class Kind { Key, KeyWord, Move, Press, Release, Wait, Screenshot, Lock };
+  Kind kind = Kind::Key;
+  int line = 0;
+  // Key: the physical key and the modifiers held around it.
+  bios::Key key = bios::Key::Unknown;
+  bool shift = false, ctrl = false, alt = false, altGr = false;
+  // KeyWord: stored as it is.
+  uint16_t word = 0;
+  // Move, Press, Release.
+  int x = 0, y = 0;
+  uint16_t button = 1;
+  // Wait.
+  int64_t ms = 0;
+  // Screenshot.
+  std::string path;
+  // Lock: 'c' Caps, 'n' Num, 's' Scroll.
+  char lock = 0;
+  bool on = false;
+};
+
+// Parses a whole script; on the first error, false with "line N: ..." in error.
+bool ParseScript(std::string_view text, bios::Layout layout, std::vector<ScriptAction>& actions,
+                 std::string& error);
+// One line; lineNumber is used in actions and messages.
+bool ParseScriptLine(std::string_view line, int lineNumber, bios::Layout layout,
+                     std::vector<ScriptAction>& actions, std::string& error);
+// One key specification ("Alt+X", "Enter", "?", "0x2D00") as it follows "key".
+bool ParseKeySpec(std::string_view spec, int lineNumber, bios::Layout layout, ScriptAction& action,
+                  std::string& error);
+
+}  // namespace display

@@ -1,0 +1,154 @@
+#include "platform/display/headless/script_player.h"
+
+#include "platform/bios/key_words.h"
+#include "platform/bios/keyboard.h"
+#include "platform/mouse/mouse_driver.h"
+#include "platform/rt/clock.h"
+
+namespace display {
+namespace {
+
+// Polls a change waits for before the next action. The event source reads the shift flags, the
+// keyboard and the mouse once per round, so two polls let it see any single change.
+constexpr int kPollsToSeeAChange = 2;
+// A key the program does not take within this many polls (it is busy with the mouse, say) stays in
+// the buffer and the script goes on typing, as a user would.
+constexpr int kPollsToTakeAKey = 20;
+
+}  // namespace
+
+void ScriptPlayer::Append(const std::vector<ScriptAction>& actions) {
+  actions_.insert(actions_.end(), actions.begin(), actions.end());
+}
+
+void ScriptPlayer::Clear() {
+  actions_.clear();
+  next_ = 0;
+  awaiting_ = Awaiting::Nothing;
+  pollsWaited_ = 0;
+  waitUntilMs_ = -1;
+  HoldModifiers(Modifiers());
+}
+
+void ScriptPlayer::Await(Awaiting what) {
+  awaiting_ = what;
+  pollsWaited_ = 0;
+}
+
+bool ScriptPlayer::StillAwaiting() {
+  if (awaiting_ == Awaiting::Nothing) return false;
+  ++pollsWaited_;
+  bool done = awaiting_ == Awaiting::KeyTaken
+                  ? bios::BufferedKeyCount() == 0 || pollsWaited_ >= kPollsToTakeAKey
+                  : pollsWaited_ >= kPollsToSeeAChange;
+  if (done) awaiting_ = Awaiting::Nothing;
+  return !done;
+}
+
+bool ScriptPlayer::HoldModifiers(const Modifiers& wanted) {
+  if (held_ == wanted) return false;
+  struct Change {
+    bool Modifiers::*flag;
+    bios::Key key;
+  };
+  const Change changes[] = {{&Modifiers::shift, bios::Key::LeftShift},
+                            {&Modifiers::ctrl, bios::Key::LeftCtrl},
+                            {&Modifiers::alt, bios::Key::LeftAlt},
+                            {&Modifiers::altGr, bios::Key::RightAlt}};
+  for (const Change& change : changes) {
+    if (held_.*change.flag == wanted.*change.flag) continue;
+    if (wanted.*change.flag) {
+      bios::KeyDown(change.key, 0);
+    } else {
+      bios::KeyUp(change.key);
+    }
+  }
+  held_ = wanted;
+  return true;
+}
+
+void ScriptPlayer::PressKey(const ScriptAction& action) {
+  bool caps = (bios::ShiftFlags() & bios::kCapsLock) != 0;
+  uint8_t ch = bios::LayoutCharacter(layout_, action.key, action.shift, caps, action.altGr);
+  bios::KeyDown(action.key, ch, false, action.altGr && ch != 0);
+  bios::KeyUp(action.key);
+}
+
+bool ScriptPlayer::Deliver(const ScriptAction& action, std::string& error) {
+  switch (action.kind) {
+    case ScriptAction::Kind::Key:
+      PressKey(action);
+      Await(Awaiting::KeyTaken);
+      break;
+    case ScriptAction::Kind::KeyWord:
+      bios::PushKeyWord(action.word);
+      Await(Awaiting::KeyTaken);
+      break;
+    case ScriptAction::Kind::Move:
+      mouse::HostMoveTo(action.x, action.y);
+      Await(Awaiting::Polls);
+      break;
+    case ScriptAction::Kind::Press:
+    case ScriptAction::Kind::Release:
+      mouse::HostSetButton(action.button, action.kind == ScriptAction::Kind::Press);
+      Await(Awaiting::Polls);
+      break;
+    case ScriptAction::Kind::Lock: {
+      uint8_t flags = bios::ShiftFlags();
+      bool num = action.lock == 'n' ? action.on : (flags & bios::kNumLock) != 0;
+      bool caps = action.lock == 'c' ? action.on : (flags & bios::kCapsLock) != 0;
+      bool scroll = action.lock == 's' ? action.on : (flags & bios::kScrollLock) != 0;
+      bios::SetLockStates(num, caps, scroll);
+      Await(Awaiting::Polls);
+      break;
+    }
+    case ScriptAction::Kind::Wait:
+      waitUntilMs_ = host::Clock::MonotonicMs() + action.ms;
+      break;
+    case ScriptAction::Kind::Screenshot:
+      if (!screenshotWriter_) break;
+      if (!screenshotWriter_(action.path, error)) {
+        error = "line " + std::to_string(action.line) + ": screenshot " + action.path + ": " + error;
+        return false;
+      }
+      break;
+  }
+  return true;
+}
+
+bool ScriptPlayer::Step(std::string& error) {
+  while (true) {
+    if (waitUntilMs_ >= 0) {
+      if (host::Clock::MonotonicMs() < waitUntilMs_) return true;
+      waitUntilMs_ = -1;
+    }
+    if (StillAwaiting()) return true;
+    if (next_ >= actions_.size()) {
+      if (HoldModifiers(Modifiers())) Await(Awaiting::Polls);
+      return true;
+    }
+    const ScriptAction& action = actions_[next_];
+    Modifiers wanted;
+    if (action.kind == ScriptAction::Kind::Key) {
+      wanted = Modifiers{action.shift, action.ctrl, action.alt, action.altGr};
+    }
+    // Modifiers change on a poll of their own, so the program sees the shift state change before
+    // the key arrives, as it would from a person's hands.
+    if (action.kind != ScriptAction::Kind::Screenshot && HoldModifiers(wanted)) {
+      Await(Awaiting::Polls);
+      return true;
+    }
+    ++next_;
+    lastLine_ = action.line;
+    if (!Deliver(action, error)) return false;
+    bool givesInput = action.kind != ScriptAction::Kind::Wait && action.kind != ScriptAction::Kind::Screenshot;
+    if (givesInput) return true;
+  }
+}
+
+bool ScriptPlayer::Finished() const {
+  return next_ >= actions_.size() && awaiting_ == Awaiting::Nothing && waitUntilMs_ < 0 &&
+         held_ == Modifiers();
+}
+
+}  // namespace display

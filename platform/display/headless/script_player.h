@@ -1,0 +1,63 @@
+#pragma once
+// Feeds script actions to the BIOS keyboard and the mouse driver as the program polls for input,
+// the way a user at the machine would: one key at a time, a new key only when the program has
+// taken the last one (or has had a few polls to do so), a button press held until the program has
+// polled the mouse, modifiers pressed before their key and released after it, and waits measured on
+// the virtual clock, which the program's own idling and delays advance.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/bios/keyboard_layout.h"
+#include "platform/display/headless/script.h"
+
+namespace display {
+
+class ScriptPlayer {
+ public:
+  // Takes a screenshot for the action; returns false with a reason when it could not be written.
+  using ScreenshotWriter = std::function<bool(const std::string& path, std::string& error)>;
+
+  explicit ScriptPlayer(bios::Layout layout) : layout_(layout) {}
+
+  void SetScreenshotWriter(ScreenshotWriter writer) { screenshotWriter_ = std::move(writer); }
+  void Append(const std::vector<ScriptAction>& actions);
+  void Clear();
+
+  // One poll by the program: delivers what is due. false with a reason when an action failed
+  // (a screenshot that could not be written).
+  bool Step(std::string& error);
+
+  // Every action delivered and seen, no wait running and no modifier held.
+  bool Finished() const;
+  // The line of the last action delivered (0 before the first).
+  int LastLine() const { return lastLine_; }
+  std::size_t Remaining() const { return actions_.size() - next_; }
+
+ private:
+  enum class Awaiting { Nothing, KeyTaken, Polls };
+  struct Modifiers {
+    bool shift = false, ctrl = false, alt = false, altGr = false;
+    bool operator==(const Modifiers&) const = default;
+  };
+
+  bool StillAwaiting();
+  void Await(Awaiting what);
+  // Presses or releases modifiers until `wanted` is held; true when something changed.
+  bool HoldModifiers(const Modifiers& wanted);
+  bool Deliver(const ScriptAction& action, std::string& error);
+  void PressKey(const ScriptAction& action);
+
+  bios::Layout layout_;
+  std::vector<ScriptAction> actions_;
+  std::size_t next_ = 0;
+  Awaiting awaiting_ = Awaiting::Nothing;
+  int pollsWaited_ = 0;
+  int64_t waitUntilMs_ = -1;
+  Modifiers held_;
+  int lastLine_ = 0;
+  ScreenshotWriter screenshotWriter_;
+};
+
+}  // namespace display

@@ -1,0 +1,271 @@
+#include "platform/display/sdl/sdl_backend.h"
+
+#include <SDL2/SDL.h>
+
+#include <cctype>
+#include <string_view>
+#include <thread>
+
+#include "platform/bios/cp437.h"
+#include "platform/bios/keyboard.h"
+#include "platform/display/sdl/sdl_keys.h"
+#include "platform/display/sdl/sdl_tone.h"
+#include "platform/graph/framebuffer.h"
+#include "platform/mouse/mouse_driver.h"
+
+namespace display {
+namespace {
+
+constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+// How long a poll that found nothing gives the CPU away. Input arriving meanwhile ends the wait at
+// once, so it costs no responsiveness.
+constexpr int kIdleMs = 3;
+constexpr uint16_t kAltX = 0x2D00;
+
+bool IsInvisibleVideoDriver(const char* name) {
+  if (name == nullptr) return true;
+  std::string_view driver(name);
+  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+uint16_t MouseButton(uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return mouse::kLeftButton;
+    case SDL_BUTTON_RIGHT: return mouse::kRightButton;
+    case SDL_BUTTON_MIDDLE: return mouse::kMiddleButton;
+    default: return 0;
+  }
+}
+
+// The first character of an SDL text event in CP437, 0 when it has none there.
+uint8_t TextCharacter(const char* utf8) {
+  std::string cp437;
+  std::string_view text(utf8);
+  // Only the first character belongs to the key; an input method may send more.
+  std::size_t length = 1;
+  while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) ++length;
+  if (!bios::Utf8ToCp437(text.substr(0, length), cp437) || cp437.empty()) return 0;
+  return static_cast<uint8_t>(cp437[0]);
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(int scale) : scale_(scale < 1 ? 1 : scale) {}
+
+SdlBackend::~SdlBackend() { Close(); }
+
+bool SdlBackend::Open(std::string& reason) {
+  if (window_) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the terminal ends the program
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    reason = std::string("no window can be opened: ") + SDL_GetError();
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (IsInvisibleVideoDriver(driver)) {
+    reason = std::string("no display reachable (SDL chose its \"") + (driver ? driver : "?") +
+             "\" video driver; is DISPLAY or WAYLAND_DISPLAY set?)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  window_ = SDL_CreateWindow("Veltix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             graph::kScreenWidth * scale_, graph::kScreenHeight * scale_, SDL_WINDOW_SHOWN);
+  if (!window_) {
+    reason = std::string("no window can be opened: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  tone_ = std::make_unique<SdlTone>();
+  forcePresent_ = true;
+  lockState_ = 0xFFFF;
+  SyncLockStates();
+  Present();
+  return true;
+}
+
+void SdlBackend::Close() {
+  if (!window_) return;
+  tone_.reset();
+  if (shadow_) SDL_FreeSurface(shadow_);
+  shadow_ = nullptr;
+  SDL_StopTextInput();
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  bios::ReleaseAllKeys();
+  for (uint16_t button : {mouse::kLeftButton, mouse::kRightButton, mouse::kMiddleButton}) {
+    mouse::HostSetButton(button, false);
+  }
+}
+
+uint32_t SdlBackend::WindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
+void SdlBackend::HandleText(const char* utf8) {
+  // Text that came without a key of its own (an input method): stored as characters without a
+  // scan code, as Alt plus keypad digits would store them.
+  std::string cp437;
+  if (!bios::Utf8ToCp437(utf8, cp437)) return;
+  for (char c : cp437) bios::PushKeyWord(static_cast<uint8_t>(c));
+}
+
+void SdlBackend::HandleKey(const SDL_Event& event, bool down) {
+  bios::Key key = KeyFromScancode(event.key.keysym.scancode);
+  if (key == bios::Key::Unknown) return;
+  if (!down) {
+    bios::KeyUp(key);
+    return;
+  }
+  // The layout's character arrives as the text event right behind the key.
+  uint8_t ch = 0;
+  SDL_Event next;
+  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT) {
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+    ch = TextCharacter(next.text.text);
+  }
+  SDL_Keycode sym = event.key.keysym.sym;
+  uint8_t base = sym > 0 && sym < 0x80 ? static_cast<uint8_t>(sym) : 0;
+  if (ch == 0 && std::isalpha(base)) ch = base;  // Ctrl or Alt held: no text, but the letter counts
+  // A character the layout made with its third level (AltGr+Q = @) is typed as that character.
+  bool rightAlt = (SDL_GetModState() & (KMOD_RALT | KMOD_MODE)) != 0;
+  bool layoutShifted = rightAlt && ch != 0 && ch != base && std::tolower(ch) != base;
+  bios::KeyDown(key, ch, event.key.repeat != 0, layoutShifted);
+  if (bios::IsLockKey(key)) lockState_ = 0xFFFF;  // follow the host's new state
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN: HandleKey(event, true); break;
+    case SDL_KEYUP: HandleKey(event, false); break;
+    case SDL_TEXTINPUT: HandleText(event.text.text); break;
+    case SDL_MOUSEMOTION: mouse::HostMoveTo(event.motion.x / scale_, event.motion.y / scale_); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      mouse::HostMoveTo(event.button.x / scale_, event.button.y / scale_);
+      mouse::HostSetButton(MouseButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        // The program decides: it asks its exit question as for Alt-X.
+        bios::PushKeyWord(kAltX);
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        bios::ReleaseAllKeys();
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        forcePresent_ = true;
+      }
+      break;
+    default: break;
+  }
+}
+
+void SdlBackend::SyncLockStates() {
+  SDL_Keymod mods = SDL_GetModState();
+  uint16_t locks = static_cast<uint16_t>(mods & (KMOD_NUM | KMOD_CAPS | KMOD_SCROLL));
+  if (locks == lockState_) return;
+  lockState_ = locks;
+  bios::SetLockStates((mods & KMOD_NUM) != 0, (mods & KMOD_CAPS) != 0, (mods & KMOD_SCROLL) != 0);
+}
+
+void SdlBackend::MovePointerIfAsked() {
+  int x = 0, y = 0;
+  if (!mouse::TakePositionRequest(x, y)) return;
+  // Only a pointer that is over the window is moved; elsewhere it belongs to the desktop.
+  if (SDL_GetMouseFocus() != window_) return;
+  SDL_WarpMouseInWindow(window_, x * scale_ + scale_ / 2, y * scale_ + scale_ / 2);
+}
+
+void SdlBackend::PumpInput() {
+  if (!window_) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+  SyncLockStates();
+  MovePointerIfAsked();
+  PresentIfDue();
+}
+
+void SdlBackend::Idle() {
+  if (!window_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
+    return;
+  }
+  SDL_WaitEventTimeout(nullptr, kIdleMs);
+  PresentIfDue();
+}
+
+void SdlBackend::Delay(int64_t ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  PumpInput();
+  while (true) {
+    auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return;
+    auto slice = std::chrono::milliseconds(window_ ? 5 : 50);
+    if (left <= slice) {
+      std::this_thread::sleep_for(left);
+      return;
+    }
+    std::this_thread::sleep_for(slice);
+    // Keys typed during the wait go into the buffer, and what is drawn meanwhile gets shown.
+    PumpInput();
+  }
+}
+
+void SdlBackend::StartTone(int hz) {
+  if (tone_) tone_->Start(hz);
+}
+
+void SdlBackend::StopTone() {
+  if (tone_) tone_->Stop();
+}
+
+void SdlBackend::Bell() {
+  if (tone_) tone_->Bell();
+}
+
+bool SdlBackend::FrameChanged() const {
+  return forcePresent_ || graph::Screen().Generation() != presentedGeneration_ ||
+         mouse::CursorGeneration() != presentedCursor_ || graph::PaletteRegisters() != presentedPalette_;
+}
+
+void SdlBackend::PresentIfDue() {
+  if (!window_ || !FrameChanged()) return;
+  if (Clock::now() - lastPresent_ < kFrameInterval) return;
+  Present();
+}
+
+void SdlBackend::PresentNow() {
+  if (window_ && FrameChanged()) Present();
+}
+
+void SdlBackend::Present() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  SDL_Surface* target = surface;
+  if (surface->format->BytesPerPixel != 4) {
+    if (!shadow_) {
+      shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+      if (!shadow_) return;
+    }
+    target = shadow_;
+  }
+  if (target->w < graph::kScreenWidth * scale_ || target->h < graph::kScreenHeight * scale_) return;
+  const SDL_PixelFormat* format = target->format;
+  PixelLut lut = MakeLut([format](graph::Rgb c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  auto* pixels = static_cast<uint8_t*>(target->pixels);
+  ConvertFrame(graph::Screen(), lut, scale_, pixels, target->pitch);
+  DrawCursor(graph::Screen(), lut, mouse::Cursor(), scale_, pixels, target->pitch);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (target != surface) SDL_BlitSurface(shadow_, nullptr, surface, nullptr);
+  SDL_UpdateWindowSurface(window_);
+  presentedGeneration_ = graph::Screen().Generation();
+  presentedCursor_ = mouse::CursorGeneration();
+  presentedPalette_ = graph::PaletteRegisters();
+  forcePresent_ = false;
+  lastPresent_ = Clock::now();
+  ++frames_;
+}
+
+}  // namespace display
