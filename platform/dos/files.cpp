@@ -101,6 +101,7 @@ uint16_t OpenOrCreateHostFile(ResolvedPath& target, const OpenRequest& request, 
 
 uint16_t OpenDosFile(std::string_view path, const OpenRequest& request, Handle& handle) {
   if (!ValidOpenMode(request.mode)) return kInvalidAccessCode;
+  if ((request.attributes & (faVolumeId | faDirectory)) != 0) return kAccessDenied;
   internal::DosPath parsed;
   auto use = request.create ? internal::NameUse::Create : internal::NameUse::Lookup;
   if (uint16_t error = internal::ParseDosPath(path, use, parsed)) return error;

@@ -151,6 +151,8 @@ TEST_F(DosFile, CreateTruncatesAndCreateNewRefusesExisting) {
   EXPECT_EQ(size, 0u);
   Close(handle);
   EXPECT_EQ(CreateNew("T.TXT", 0, handle), kFileExists);
+  EXPECT_EQ(Create("LABEL", faVolumeId, handle), kAccessDenied);
+  EXPECT_EQ(CreateNew("FOLDER", faDirectory, handle), kAccessDenied);
   ASSERT_EQ(CreateNew("NEW.TXT", 0, handle), kOk);
   Close(handle);
   EXPECT_TRUE(fs::exists(Host("NEW.TXT")));

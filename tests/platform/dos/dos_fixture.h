@@ -25,10 +25,15 @@ inline void ClearDriveSettings() {
   }
 }
 
-// Runs body in a child process and gives its exit code (the child never returns into the test).
+// Runs body in a child process, as another program would: with none of this process's handles
+// (closing the inherited descriptors leaves the parent's open files and locks alone). Gives the
+// child's exit code; the child never returns into the test.
 inline int RunInChild(const std::function<int()>& body) {
   pid_t pid = ::fork();
-  if (pid == 0) ::_exit(body());
+  if (pid == 0) {
+    dos::ResetForTests();
+    ::_exit(body());
+  }
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
