@@ -152,6 +152,29 @@ TEST_F(FileNamesTest, ProgramDirIsTheUpperCasedDirectoryOfTheProgram) {
   }
 }
 
+TEST_F(FileNamesTest, GetVolumeLabelRunsNameAndExtensionTogether) {
+  struct Case {
+    const char* label;
+    const char* shown;
+  } cases[] = {
+      {"SYSTEM", "SYSTEM"},
+      {"VELTIXDATA", "VELTIXDATA"},  // found as VELTIXDA.TA: the dot after 8 just goes
+      {"DATA    1", "DATA    1"},    // found as DATA.1: the name is padded back to 8
+      {"disk 1", "DISK 1"},
+  };
+  for (const Case& c : cases) {
+    dos::SetVolumeLabel('C', c.label);
+    vx::ShortString label("old");
+    EXPECT_EQ(vx::GetVolumeLabel('C', label), 0) << c.label;
+    EXPECT_EQ(label, c.shown) << c.label;
+  }
+  dos::SetVolumeLabel('C', "");
+  vx::ShortString label("old");
+  EXPECT_NE(vx::GetVolumeLabel('C', label), 0);
+  EXPECT_EQ(label, "");
+  EXPECT_NE(vx::GetVolumeLabel('Q', label), 0);  // no such drive
+}
+
 TEST(FileNames, StripExtDropsOnlyTheLastComponentsExtension) {
   struct Case {
     const char* path;
