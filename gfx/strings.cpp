@@ -57,23 +57,17 @@ ShortString RepeatChar(char c, std::size_t n) { return ShortString(n, c); }
 
 char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-ShortString IntToStr(int32_t value) {
-  // Through 64 bits so that the most negative value has a magnitude too.
-  int64_t v = value;
-  uint64_t magnitude = v < 0 ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v);
-  char digits[12];
+namespace {
+
+void AppendDecimal(ShortString& out, uint64_t magnitude) {
+  char digits[20];
   std::size_t n = 0;
   do {
     digits[n++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  ShortString out;
-  if (v < 0) out.push_back('-');
   while (n > 0) out.push_back(digits[--n]);
-  return out;
 }
-
-namespace {
 
 constexpr std::size_t kRealColumn = 6;
 
@@ -84,19 +78,12 @@ bool FixedThreeDecimals(double value, ShortString& text) {
   if (!std::isfinite(value)) return false;
   long double scaled = std::round(std::fabs(static_cast<long double>(value)) * 1000.0L);
   if (scaled >= 1e15L) return false;  // whole part far beyond any six-character column
-  auto thousandths = static_cast<int64_t>(scaled);
+  auto thousandths = static_cast<uint64_t>(scaled);
   text.clear();
   if (value < 0 && thousandths != 0) text.push_back('-');
-  int64_t whole = thousandths / 1000;
-  int64_t frac = thousandths % 1000;
-  char buf[32];
-  std::size_t n = 0;
-  do {
-    buf[n++] = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
-  while (n > 0) text.push_back(buf[--n]);
+  AppendDecimal(text, thousandths / 1000);
   text.push_back('.');
+  uint64_t frac = thousandths % 1000;
   text.push_back(static_cast<char>('0' + frac / 100));
   text.push_back(static_cast<char>('0' + frac / 10 % 10));
   text.push_back(static_cast<char>('0' + frac % 10));
@@ -104,6 +91,15 @@ bool FixedThreeDecimals(double value, ShortString& text) {
 }
 
 }  // namespace
+
+ShortString IntToStr(int32_t value) {
+  ShortString out;
+  if (value < 0) out.push_back('-');
+  // Through 64 bits so that the most negative value has a magnitude too.
+  int64_t v = value;
+  AppendDecimal(out, static_cast<uint64_t>(v < 0 ? -v : v));
+  return out;
+}
 
 ShortString RealToStr6(double value) {
   ShortString text;
@@ -149,7 +145,9 @@ ShortString ExtractWord(int n, std::string_view s, const CharSet& delims) {
 
 uint16_t AltKeyCodeOf(char c) {
   char lower = LowerChar(c);
-  if (lower >= 'a' && lower <= 'z') return AltKeyCodes.letters[static_cast<std::size_t>(lower - 'a')];
+  if (lower >= 'a' && lower <= 'z') {
+    return AltKeyCodes.letters[static_cast<std::size_t>(lower - 'a')];
+  }
   if (c >= '0' && c <= '9') return AltKeyCodes.digits[static_cast<std::size_t>(c - '0')];
   return 0;
 }

@@ -66,7 +66,7 @@ std::size_t WordPosition(int n, std::string_view s, const CharSet& delims);
 // Word n, empty when there is none.
 ShortString ExtractWord(int n, std::string_view s, const CharSet& delims);
 
-// --- Hotkeys ---------------------------------------------------------------------------------------
+// --- Hotkeys -------------------------------------------------------------------------------------
 // BIOS key words of Alt plus a letter or a digit.
 struct AltKeyTable {
   std::array<uint16_t, 26> letters;  // a..z
@@ -89,7 +89,7 @@ struct Hotkey {
 // A label has a hotkey only when it holds exactly one "~": the character after it.
 Hotkey GetHotkey(std::string_view label);
 
-// --- Geometry and bits -----------------------------------------------------------------------------
+// --- Geometry and bits ---------------------------------------------------------------------------
 // The Y range may be given either way round; the X range may not (X1 > X2 contains nothing).
 bool PointInRect(int px, int py, int x1, int y1, int x2, int y2);
 

@@ -57,8 +57,9 @@ Field FieldToRead(std::string_view s, char letter) {
 }
 
 std::string_view NameFor(char letter, int value) {
-  if (letter == 'w') return value >= 0 && value <= 6 ? DayNames[static_cast<std::size_t>(value)] : "";
-  return value >= 1 && value <= 12 ? MonthNames[static_cast<std::size_t>(value)] : "";
+  auto index = static_cast<std::size_t>(value);
+  if (letter == 'w') return value >= 0 && value <= 6 ? DayNames[index] : "";
+  return value >= 1 && value <= 12 ? MonthNames[index] : "";
 }
 
 // A signed decimal number, nothing else; false otherwise.
@@ -142,7 +143,9 @@ DayIndex EncodeDayIndex(int day, int month, int year) {
   if (!DateIsValid(day, month, year)) return NoDate;
   // January and February 1900 precede the March-based count below, which assumes 1900 a leap
   // year; 1 March 1900 is day 59 either way.
-  if (year == kFirstYear && month <= 2) return static_cast<DayIndex>(month == 1 ? day - 1 : day + 30);
+  if (year == kFirstYear && month <= 2) {
+    return static_cast<DayIndex>(month == 1 ? day - 1 : day + 30);
+  }
   if (month > 2) {
     month -= 3;
   } else {

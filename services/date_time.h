@@ -30,9 +30,11 @@ inline constexpr uint8_t NoWeekday = 7;
 // Patterns and the texts made from them hold at most 40 characters.
 using DatePattern = BoundedString<40>;
 
+// Index 1..12 (0 is empty, so a month number indexes directly).
 inline constexpr std::array<std::string_view, 13> MonthNames{
     "",       "Januar",    "Februar", "M\x84rz",    "April",    "Mai",     "Juni",
     "Juli",   "August",    "September", "Oktober", "November", "Dezember"};
+// Index 0 (Sunday) ..6, as the weekday numbers.
 inline constexpr std::array<std::string_view, 7> DayNames{
     "Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
 

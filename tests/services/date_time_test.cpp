@@ -48,7 +48,9 @@ TEST_F(DateTimeTest, FormatsTheExamples) {
       {dec21, "wwwwwwwwww, dd.mm.yyyy", "Donnerstag, 21.12.1995"},
       {mar5, "DD.MM.YY", " 5. 3.95"},
   };
-  for (const Case& c : dates) EXPECT_EQ(vx::FormatDayIndex(c.pattern, c.date), c.expected) << c.pattern;
+  for (const Case& c : dates) {
+    EXPECT_EQ(vx::FormatDayIndex(c.pattern, c.date), c.expected) << c.pattern;
+  }
 
   struct TimeCase {
     const char* pattern;
@@ -58,7 +60,9 @@ TEST_F(DateTimeTest, FormatsTheExamples) {
       {"hh:mm", "13:05"},
       {"hh:mm te", "01:05 pm"},
   };
-  for (const TimeCase& c : times) EXPECT_EQ(vx::FormatSeconds(c.pattern, k130509), c.expected) << c.pattern;
+  for (const TimeCase& c : times) {
+    EXPECT_EQ(vx::FormatSeconds(c.pattern, k130509), c.expected) << c.pattern;
+  }
 }
 
 TEST_F(DateTimeTest, DayIndexDecodesAndEncodesEveryDayOfTheRange) {
@@ -134,7 +138,8 @@ TEST_F(DateTimeTest, ThreeLetterNameFieldsKeepTheUmlaut) {
   const DayIndex mar5 = vx::EncodeDayIndex(5, 3, 1995);
   EXPECT_EQ(vx::FormatDayIndex("nnn", mar5), "M\x84r");
   EXPECT_EQ(vx::FormatDayIndex("NNN", mar5), "M\x8ER");
-  EXPECT_EQ(vx::FormatDayIndex("Www", mar5), "WSo");  // a lower-case run wins over an earlier capital
+  // A lower-case run wins over an earlier capital.
+  EXPECT_EQ(vx::FormatDayIndex("Www", mar5), "WSo");
   int day = 0, month = 0, year = 0;
   ASSERT_TRUE(vx::ScanDate("dd.nnn.yy", "05.m\x84r.95", day, month, year));
   EXPECT_EQ(day, 5);
