@@ -49,8 +49,11 @@ bool DbfTable::Start() {
   }
   if (!Reset(1)) return false;
   if (!ReadHeader() || !ReadDescriptors()) {
+    // Nothing of a rejected structure survives to size a buffer or a position.
     fields_.clear();
     descriptorBytes_.clear();
+    headerLength_ = recordLength_ = 0;
+    recCount_ = 0;
     DataFile::Close();
     return true;
   }
@@ -302,7 +305,7 @@ void DbfTable::WriteHeader() {
 }
 
 void DbfTable::BlankRecord() {
-  if (recordLength_ > 0) std::fill(record_.begin(), record_.begin() + recordLength_, ' ');
+  if (!record_.empty()) std::fill(record_.begin(), record_.end() - 1, ' ');
 }
 
 void DbfTable::WriteDeletionMark(bool deleted) {

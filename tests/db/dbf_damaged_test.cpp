@@ -1,0 +1,126 @@
+// Damaged and hostile table files: the broken bytes are written out here, so each case shows
+// exactly what the engine meets. Every one must be refused through Error, never read or write
+// outside a buffer, and leave a table that does nothing harmful when it is used anyway.
+#include <gtest/gtest.h>
+
+#include "tests/db/db_test_support.h"
+
+namespace vx::test {
+namespace {
+
+// A valid table: one field NAME C5, one record "Anna ", and the end byte.
+constexpr const char* kHeader = "03 5F 01 1F 01000000 4100 0600 0000000000000000000000000000000000000000";
+constexpr const char* kNameField = "4E414D45 00000000000000 43 00000000 05 00 0000000000000000000000000000";
+constexpr const char* kRecord = "20 416E6E6120";
+
+struct DamagedCase {
+  const char* what;
+  std::string hex;
+  ErrorList errors;
+};
+
+class DbfDamagedTest : public DbTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DbfDamagedTest, IsRefusedAndStaysHarmless) {
+  const DamagedCase& c = GetParam();
+  const Bytes bytes = FromHex(c.hex);
+  auto table = OpenTable("BROKEN", bytes);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->errors, c.errors);
+  EXPECT_EQ(table->TableState(), tsUnusable);
+  EXPECT_EQ(table->FieldCount(), 0);
+  table->Go(goTop);
+  table->Go(1);
+  table->BlankRecord();
+  table->PutTextN(1, "x");
+  table->Append();
+  table->Post();
+  table->WriteHeader();
+  EXPECT_EQ(table->GetTextN(1), "");
+  EXPECT_EQ(table->errors, c.errors);
+  table.reset();
+  EXPECT_EQ(Read("BROKEN.DBF"), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dbf, DbfDamagedTest,
+    ::testing::Values(
+        DamagedCase{"EmptyFile", "", {{1009, 1204}}},
+        DamagedCase{"TruncatedHeader", "03 5F 01 1F 01000000 4100", {{1009, 1204}}},
+        DamagedCase{"HeaderLengthBelow33",
+                    "03 5F 01 1F 00000000 2000 0600 0000000000000000000000000000000000000000 0D",
+                    {{1009, 1204}}},
+        DamagedCase{"HeaderLengthZero",
+                    "03 5F 01 1F 00000000 0000 0000 0000000000000000000000000000000000000000",
+                    {{1009, 1204}}},
+        DamagedCase{"RecordLengthZero",
+                    std::string("03 5F 01 1F 01000000 4100 0000 0000000000000000000000000000000000000000") +
+                        kNameField + "0D" + kRecord + "1A",
+                    {{1009, 1204}}},
+        DamagedCase{"RecordShorterThanItsFields",
+                    std::string("03 5F 01 1F 01000000 4100 0400 0000000000000000000000000000000000000000") +
+                        kNameField + "0D" + kRecord + "1A",
+                    {{1009, 1203}}},
+        DamagedCase{"FieldLengthsOverflowTheRecord",
+                    std::string("03 5F 01 1F 00000000 6100 0001 0000000000000000000000000000000000000000") +
+                        "41000000000000000000004300000000FF000000000000000000000000000000" +
+                        "42000000000000000000004300000000FF000000000000000000000000000000" + "0D",
+                    {{1009, 1203}}},
+        DamagedCase{"DescriptorsPastTheEndOfTheFile",
+                    std::string("03 5F 01 1F 00000000 C100 0600 0000000000000000000000000000000000000000") +
+                        kNameField,
+                    {{1009, 1204}}},
+        DamagedCase{"HugeHeaderLength",
+                    std::string("03 5F 01 1F 00000000 FFFF 0600 0000000000000000000000000000000000000000") +
+                        kNameField + "0D",
+                    {{1009, 1204}}},
+        DamagedCase{"UnknownVersion", std::string("04") + (kHeader + 2) + kNameField + "0D" + kRecord,
+                    {{1001, 1204}}}),
+    [](const ::testing::TestParamInfo<DamagedCase>& param) { return std::string(param.param.what); });
+
+class DbfOddFileTest : public DbTest {};
+
+// Headers padded beyond their descriptors (the 0x0D mark comes early) keep only the real fields.
+TEST_F(DbfOddFileTest, EndMarkInsideDescriptorAreaEndsTheFields) {
+  const std::string padding(64, '0');
+  auto table = OpenTable("PADDED", FromHex(std::string("03 5F 01 1F 01000000 6100 0600 0000000000000000000000000000000000000000") +
+                                           kNameField + "0D" + padding.substr(2) + "00" + kRecord + "1A"));
+  ASSERT_TRUE(table);
+  EXPECT_TRUE(table->errors.empty());
+  EXPECT_EQ(table->FieldCount(), 1);
+  table->Go(1);
+  EXPECT_EQ(table->GetText("NAME"), "Anna");
+}
+
+TEST_F(DbfOddFileTest, PartialTrailingRecordIsNoRecordAndAppendReplacesIt) {
+  auto table = OpenTable("TAIL", FromHex(std::string(kHeader) + kNameField + "0D" + kRecord + "20 4265"));
+  EXPECT_EQ(table->RecCount(), 1u);
+  table->Go(2);
+  EXPECT_TRUE(table->Eof());
+  table->Go(1);
+  table->Go(goNext);
+  EXPECT_TRUE(table->Eof());
+  EXPECT_EQ(table->RecNo(), 1u);
+  table->BlankRecord();
+  table->PutText("NAME", "Bert");
+  table->Append();
+  EXPECT_EQ(table->RecNo(), 2u);
+  const Bytes after = Read("TAIL.DBF");
+  const Bytes expectedTail = FromHex(std::string(kRecord) + "20 4265727420 1A");
+  ASSERT_EQ(after.size(), 65u + expectedTail.size());
+  EXPECT_EQ(Bytes(after.begin() + 65, after.end()), expectedTail);
+  EXPECT_TRUE(table->errors.empty());
+}
+
+TEST_F(DbfOddFileTest, AppendToFileCutBelowItsHeaderIsRefused) {
+  auto table = OpenTable("CUT", FromHex(std::string(kHeader) + kNameField + "0D" + kRecord + "1A"));
+  const Bytes cut = FromHex("03 5F 01 1F");
+  Write("CUT.DBF", cut);
+  table->BlankRecord();
+  table->Append();
+  EXPECT_EQ(table->errors, (ErrorList{{1009, 1205}}));
+  EXPECT_EQ(Read("CUT.DBF"), cut);
+}
+
+}  // namespace
+}  // namespace vx::test
