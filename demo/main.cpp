@@ -1,3 +1,8 @@
-// The demonstration program. Its desktop arrives with the view framework; until then it starts
-// nothing and ends with exit code 0.
-int main() { return 0; }
+// The demonstration program. It takes no arguments; the host layer reads its VELTIX_* settings.
+#include "demo/demo_program.h"
+#include "platform/display/host.h"
+
+int main() {
+  host::Start();
+  return vx::RunDemoProgram();
+}

@@ -1,0 +1,14 @@
+#include "demo/demo_actions.h"
+
+namespace vx {
+
+DemoActions& Actions() {
+  static DemoActions actions;
+  return actions;
+}
+
+void ShowDemoHelp(uint16_t topic) {
+  if (Actions().ShowHelpTopic != nullptr) Actions().ShowHelpTopic(topic);
+}
+
+}  // namespace vx
