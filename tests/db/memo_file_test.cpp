@@ -1,0 +1,386 @@
+#include "db/memo_file.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/db/db_test_support.h"
+
+namespace vx::test {
+namespace {
+
+constexpr uint8_t kFirst = 0x83;
+constexpr uint8_t kSecond = 0x8B;
+
+// A memo file of whole blocks; block contents are given from their first byte, zero-filled.
+Bytes Blocks(std::vector<Bytes> blocks) {
+  Bytes file;
+  for (Bytes& block : blocks) {
+    block.resize(512, 0);
+    file.insert(file.end(), block.begin(), block.end());
+  }
+  return file;
+}
+
+Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+Bytes Le32(uint32_t v) {
+  Bytes b(4);
+  dbf::Put32(b.data(), v);
+  return b;
+}
+
+// A second-layout memo block holding text.
+Bytes SecondMemo(std::string_view text) {
+  return Join({FromHex("FFFF 0800"), Le32(static_cast<uint32_t>(text.size() + 8)), Text(text)});
+}
+
+Bytes Block(const Bytes& file, uint32_t n) {
+  return Bytes(file.begin() + n * 512, file.begin() + (n + 1) * 512);
+}
+
+class MemoFileTest : public DbTest {
+ protected:
+  std::unique_ptr<TestMemo> OpenMemo(uint8_t kind, const Bytes& bytes) {
+    Write("T.DBT", bytes);
+    auto memo = Create<TestMemo>(Dos("T"), kind);
+    memo->Open();
+    return memo;
+  }
+
+  static std::vector<std::pair<std::string, uint8_t>> LinesOf(TestMemo& memo) {
+    std::vector<std::pair<std::string, uint8_t>> lines;
+    for (int i = 0; i < memo.LineCount(); ++i) {
+      std::string text = memo.GetLine(i);
+      lines.emplace_back(text, memo.LastTag());
+    }
+    return lines;
+  }
+
+  using Lines = std::vector<std::pair<std::string, uint8_t>>;
+};
+
+TEST_F(MemoFileTest, FirstLayoutReadsLinesUpToTheEndMark) {
+  auto memo = OpenMemo(kFirst, Blocks({Le32(2), Join({Text("AB"), FromHex("0D0A"), Text("C"), FromHex("1A1A")})}));
+  memo->ReadMemo(1);
+  EXPECT_EQ(LinesOf(*memo), (Lines{{"AB", HardBreak}, {"C", HardBreak}}));
+  EXPECT_EQ(memo->BlockCount(), 1u);
+  EXPECT_TRUE(memo->errors.empty());
+}
+
+TEST_F(MemoFileTest, ReadingBlockZeroGivesNoLines) {
+  auto memo = OpenMemo(kFirst, Blocks({Le32(2), Join({Text("AB"), FromHex("1A1A")})}));
+  memo->ReadMemo(1);
+  memo->ReadMemo(0);
+  EXPECT_EQ(memo->LineCount(), 0);
+}
+
+TEST_F(MemoFileTest, LongParagraphsWrapSoftlyAtLineWidth) {
+  const std::string word(100, 'x');
+  const std::string spaced = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp";
+  auto memo = OpenMemo(kFirst, Blocks({Le32(3), Join({Text(word), FromHex("0D0A"), Text(spaced), FromHex("0D0A1A1A")})}));
+  memo->ReadMemo(1);
+  EXPECT_EQ(LinesOf(*memo), (Lines{{std::string(70, 'x'), SoftBreak},
+                                   {std::string(30, 'x'), HardBreak},
+                                   {spaced.substr(0, 70), SoftBreak},
+                                   {spaced.substr(70), HardBreak}}));
+  EXPECT_EQ(spaced.substr(0, 70).back(), ' ');
+  memo->SetWidth(10);
+  memo->ReadMemo(1);
+  EXPECT_EQ(memo->GetLine(10), "aaaa bbbb ");  // after ten lines of x
+}
+
+TEST_F(MemoFileTest, StoredSoftBreaksJoinWords) {
+  auto memo = OpenMemo(kFirst, Blocks({Le32(2), Join({Text("one"), FromHex("8D0A"), Text("two-"), FromHex("8D0A"),
+                                                     Text("three"), FromHex("0D0A 0D0A 1A1A")})}));
+  memo->ReadMemo(1);
+  EXPECT_EQ(LinesOf(*memo), (Lines{{"one two-three", HardBreak}, {"", HardBreak}}));
+}
+
+TEST_F(MemoFileTest, SecondLayoutReadsUpToItsLength) {
+  auto memo = OpenMemo(kSecond, Blocks({Le32(3), SecondMemo("AB\x0D\x0A""C\x0D\x0AXYZ"), SecondMemo("")}));
+  memo->ReadMemo(1);
+  EXPECT_EQ(LinesOf(*memo), (Lines{{"AB", HardBreak}, {"C", HardBreak}, {"XYZ", HardBreak}}));
+  memo->ReadMemo(2);
+  EXPECT_EQ(memo->LineCount(), 0);
+  EXPECT_TRUE(memo->errors.empty());
+}
+
+TEST_F(MemoFileTest, SecondLayoutMemoSpanningBlocks) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += std::string(40, static_cast<char>('a' + i)) + "\x0D\x0A";
+  const Bytes memoBytes = SecondMemo(text);
+  Bytes file = Join({Blocks({Le32(3)}), memoBytes});
+  file.resize(3 * 512, 0);
+  auto memo = OpenMemo(kSecond, file);
+  memo->ReadMemo(1);
+  ASSERT_EQ(memo->LineCount(), 20);
+  EXPECT_EQ(memo->GetLine(19), std::string(40, 't'));
+  EXPECT_EQ(memo->BlockCount(), 2u);
+}
+
+TEST_F(MemoFileTest, PutLineAppendsAndInserts) {
+  auto memo = OpenMemo(kFirst, Blocks({Le32(1)}));
+  memo->PutLine(-1, "b");
+  memo->PutLine(0, "a");
+  memo->PutLine(2, "ignored");
+  memo->PutLine(1, "between");
+  EXPECT_EQ(LinesOf(*memo), (Lines{{"a", HardBreak}, {"between", HardBreak}, {"b", HardBreak}}));
+  EXPECT_EQ(memo->Lines()->TotalTextSize(), 1u + 7 + 1 + 3 * 2);
+}
+
+TEST_F(MemoFileTest, GetLineOutsideTheLinesIsAListError) {
+  auto memo = OpenMemo(kFirst, Blocks({Le32(1)}));
+  EXPECT_EXIT(memo->GetLine(0), ::testing::ExitedWithCode(213), "");
+}
+
+TEST_F(MemoFileTest, EmptyLineListWritesNothing) {
+  const Bytes file = Blocks({Le32(1)});
+  auto memo = OpenMemo(kFirst, file);
+  EXPECT_EQ(memo->WriteMemo(0), 0u);
+  memo->Close();
+  EXPECT_EQ(Read("T.DBT"), file);
+}
+
+TEST_F(MemoFileTest, FirstLayoutWriteFillsOneBlockExactly) {
+  auto memo = OpenMemo(kFirst, Blocks({Join({Le32(1), Text("keep")})}));
+  memo->PutLine(-1, std::string(253, 'a'));
+  memo->PutLine(-1, std::string(253, 'b'));  // 2 * (253 + 2) = 510 bytes
+  EXPECT_EQ(memo->WriteMemo(0), 1u);
+  memo->Close();
+  const Bytes file = Read("T.DBT");
+  ASSERT_EQ(file.size(), 2u * 512);
+  EXPECT_EQ(Block(file, 0), Blocks({Join({Le32(2), Text("keep")})}));
+  EXPECT_EQ(Block(file, 1), Join({Text(std::string(253, 'a')), FromHex("0D0A"), Text(std::string(253, 'b')),
+                                  FromHex("0D0A 1A1A")}));
+}
+
+// One byte more and the second end mark no longer fits: the memo takes a second block rather
+// than losing the mark.
+TEST_F(MemoFileTest, FirstLayoutEndMarksNeverFallOffTheLastBlock) {
+  auto memo = OpenMemo(kFirst, Blocks({Le32(1)}));
+  memo->PutLine(-1, std::string(254, 'a'));
+  memo->PutLine(-1, std::string(253, 'b'));  // 511 bytes
+  EXPECT_EQ(memo->WriteMemo(0), 1u);
+  memo->Close();
+  const Bytes file = Read("T.DBT");
+  ASSERT_EQ(file.size(), 3u * 512);
+  EXPECT_EQ(dbf::Get32(file.data()), 3u);
+  EXPECT_EQ(file[512 + 511], 0x1A);
+  EXPECT_EQ(file[1024], 0x1A);
+  memo->Open();
+  memo->ReadMemo(1);
+  EXPECT_EQ(memo->LineCount(), 4 + 4);  // both lines wrap at 70
+  EXPECT_EQ(memo->GetLine(7), std::string(253 - 210, 'b'));
+}
+
+TEST_F(MemoFileTest, FirstLayoutRewritesInPlaceOrMovesToTheEnd) {
+  auto memo = OpenMemo(kFirst, Blocks({Le32(3), Join({Text("old"), FromHex("0D0A1A1A")}),
+                                       Join({Text("next"), FromHex("0D0A1A1A")})}));
+  memo->ReadMemo(1);
+  memo->PutLine(-1, "more");
+  EXPECT_EQ(memo->WriteMemo(1), 1u);
+  memo->ReadMemo(1);
+  EXPECT_EQ(LinesOf(*memo), (Lines{{"old", HardBreak}, {"more", HardBreak}}));
+
+  for (int i = 0; i < 3; ++i) memo->PutLine(-1, std::string(200, 'g'));
+  EXPECT_EQ(memo->WriteMemo(1), 3u);
+  memo->ReadMemo(2);
+  EXPECT_EQ(LinesOf(*memo), (Lines{{"next", HardBreak}}));
+  memo->ReadMemo(3);
+  EXPECT_EQ(memo->LineCount(), 2 + 3 * 3);  // 200-byte lines wrap at 70
+  memo->Close();
+  EXPECT_EQ(dbf::Get32(Read("T.DBT").data()), 5u);
+}
+
+TEST_F(MemoFileTest, WrittenMemosReadBackInBothLayouts) {
+  for (uint8_t kind : {kFirst, kSecond}) {
+    auto memo = OpenMemo(kind, Blocks({Le32(1)}));
+    const std::vector<std::string> lines = {"First line", "", "Zweite Zeile mit \x84 und \x94", std::string(60, 'q')};
+    for (const std::string& line : lines) memo->PutLine(-1, line);
+    const uint32_t block = memo->WriteMemo(0);
+    EXPECT_EQ(block, 1u);
+    memo->ReadMemo(block);
+    ASSERT_EQ(memo->LineCount(), 4) << int(kind);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(memo->GetLine(i), lines[i]);
+    EXPECT_TRUE(memo->errors.empty());
+  }
+}
+
+TEST_F(MemoFileTest, SecondLayoutWriteStoresMarkLengthAndChain) {
+  auto memo = OpenMemo(kSecond, Blocks({Le32(1)}));
+  memo->PutLine(-1, "Hello");
+  EXPECT_EQ(memo->WriteMemo(0), 1u);
+  memo->Close();
+  const Bytes file = Read("T.DBT");
+  ASSERT_EQ(file.size(), 2u * 512);
+  EXPECT_EQ(dbf::Get32(file.data()), 2u);  // the chain is empty: its head is the file's end
+  EXPECT_EQ(Block(file, 1), Blocks({Join({FromHex("FFFF 0800"), Le32(15), Text("Hello"), FromHex("0D0A")})}));
+}
+
+TEST_F(MemoFileTest, SecondLayoutStartsAnEmptyFile) {
+  auto memo = OpenMemo(kSecond, Bytes{});
+  memo->PutLine(-1, "x");
+  EXPECT_EQ(memo->WriteMemo(0), 1u);
+  memo->ReadMemo(1);
+  EXPECT_EQ(memo->GetLine(0), "x");
+  memo->Close();
+  const Bytes file = Read("T.DBT");
+  EXPECT_EQ(dbf::Get32(file.data()), 2u);
+  EXPECT_EQ(dbf::Get16(file.data() + 20), 512);
+}
+
+TEST_F(MemoFileTest, FreedRunIsReusedFirstFit) {
+  std::string big;
+  for (int i = 0; i < 3; ++i) big += std::string(400, 'a') + "\x0D\x0A";  // 1206 + 8 bytes: 3 blocks
+  Bytes file = Join({Blocks({Le32(5)}), SecondMemo(big)});
+  file.resize(4 * 512, 0);
+  file = Join({file, Blocks({SecondMemo("tail\x0D\x0A")})});
+  auto memo = OpenMemo(kSecond, file);
+  memo->ReadMemo(1);
+  ASSERT_EQ(memo->LineCount(), 3 * 6);
+  memo->ClearLines();
+  memo->PutLine(-1, "short");
+  EXPECT_EQ(memo->WriteMemo(1), 1u);
+  memo->Close();
+  const Bytes after = Read("T.DBT");
+  ASSERT_EQ(after.size(), 5u * 512);
+  EXPECT_EQ(dbf::Get32(after.data()), 2u);       // head: the 2-block rest of the freed run
+  EXPECT_EQ(dbf::Get32(after.data() + 4), 0u);
+  EXPECT_EQ(dbf::Get32(&after[2 * 512]), 5u);      // which ends the chain
+  EXPECT_EQ(dbf::Get32(&after[2 * 512 + 4]), 2u);
+  EXPECT_EQ(Block(after, 4), Block(file, 4));      // the other memo is untouched
+  memo->Open();
+  memo->ReadMemo(1);
+  EXPECT_EQ(LinesOf(*memo), (Lines{{"short", HardBreak}}));
+  // A memo of two blocks now takes the rest of the run exactly.
+  memo->ClearLines();
+  memo->PutLine(-1, std::string(255, 'b'));
+  memo->PutLine(-1, std::string(255, 'c'));
+  EXPECT_EQ(memo->WriteMemo(0), 2u);
+  memo->Close();
+  EXPECT_EQ(dbf::Get32(Read("T.DBT").data()), 5u);
+}
+
+TEST_F(MemoFileTest, MissingMemoFileIsReportedAndHoldsNoLines) {
+  auto memo = Create<TestMemo>(Dos("NONE"), kFirst);
+  EXPECT_EQ(memo->errors, (ErrorList{{2, 6101}}));
+  EXPECT_EQ(memo->MemoState(), msMissing);
+  memo->PutLine(-1, "x");
+  memo->ReadMemo(1);
+  EXPECT_EQ(memo->LineCount(), 0);
+  EXPECT_EQ(memo->WriteMemo(0), 0u);
+  EXPECT_EQ(memo->GetLine(0), "");
+}
+
+// --- Damaged memo files ---------------------------------------------------------------------------
+
+TEST_F(MemoFileTest, SecondLayoutBlockWithoutMarkIsRefused) {
+  auto memo = OpenMemo(kSecond, Blocks({Le32(2), Text("not a memo")}));
+  memo->ReadMemo(1);
+  EXPECT_EQ(memo->errors, (ErrorList{{1005, 6199}}));
+  EXPECT_EQ(memo->LineCount(), 0);
+}
+
+TEST_F(MemoFileTest, DamagedMemosAreRefused) {
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    Bytes file;
+    uint32_t block;
+    ErrorList errors;
+    int lines;
+  } cases[] = {
+      {"block beyond the file", kFirst, Blocks({Le32(2), FromHex("41 1A1A")}), 7, {{1005, 6103}}, 0},
+      {"block far beyond the file", kSecond, Blocks({Le32(2)}), 0xFFFFFFFF, {{1005, 6103}}, 0},
+      {"first layout without end mark", kFirst, Blocks({Le32(2), Text(std::string(512, 'a'))}), 1, {{1005, 6103}}, 8},
+      {"length far beyond the file", kSecond,
+       Blocks({Le32(2), Join({FromHex("FFFF 0800 FFFFFF7F"), Text("x")})}), 1, {{1005, 6104}}, 0},
+      {"offset beyond the block", kSecond,
+       Blocks({Le32(2), Join({FromHex("FFFF 0004 10000000"), Text("x")})}), 1, {{1005, 6104}}, 0},
+      {"length below the offset", kSecond,
+       Blocks({Le32(2), Join({FromHex("FFFF 0800 04000000"), Text("x")})}), 1, {{1005, 6104}}, 0},
+  };
+  for (const Case& c : cases) {
+    auto memo = OpenMemo(c.kind, c.file);
+    memo->ReadMemo(c.block);
+    EXPECT_EQ(memo->errors, c.errors) << c.what;
+    EXPECT_EQ(memo->LineCount(), c.lines) << c.what;
+  }
+}
+
+TEST_F(MemoFileTest, PartLastBlockWrittenByAnotherProgramIsRead) {
+  Bytes file = Blocks({Le32(2)});
+  const Bytes memoBytes = SecondMemo("short\x0D\x0A");
+  file.insert(file.end(), memoBytes.begin(), memoBytes.end());
+  auto memo = OpenMemo(kSecond, file);
+  memo->ReadMemo(1);
+  EXPECT_EQ(LinesOf(*memo), (Lines{{"short", HardBreak}}));
+  // A new memo goes behind it, not over it.
+  memo->PutLine(-1, "new");
+  EXPECT_EQ(memo->WriteMemo(0), 2u);
+  memo->ReadMemo(1);
+  EXPECT_EQ(memo->GetLine(0), "short");
+  EXPECT_TRUE(memo->errors.empty());
+}
+
+TEST_F(MemoFileTest, MemoWithMoreLinesThanAListHoldsStopsReading) {
+  Bytes text(PointerList::kMaxItems + 5, 0x0D);
+  text.push_back(0x1A);
+  auto memo = OpenMemo(kFirst, Join({Blocks({Le32(40)}), text}));
+  memo->ReadMemo(1);
+  EXPECT_EQ(memo->errors, (ErrorList{{1005, 6106}}));
+  EXPECT_EQ(memo->LineCount(), PointerList::kMaxItems);
+}
+
+TEST_F(MemoFileTest, LoopingFreeChainIsReportedAndTheMemoGoesToTheEnd) {
+  struct Case {
+    const char* what;
+    Bytes file;
+  } cases[] = {
+      {"run points to itself", Blocks({Le32(1), Join({Le32(1), Le32(1)})})},
+      {"two runs point to each other", Blocks({Le32(1), Join({Le32(2), Le32(1)}), Join({Le32(1), Le32(1)})})},
+      {"chain points beyond the file", Blocks({Le32(9), Join({Le32(1), Le32(1)})})},
+      {"chain points to the header", Blocks({Le32(0)})},
+  };
+  for (const Case& c : cases) {
+    auto memo = OpenMemo(kSecond, c.file);
+    for (int i = 0; i < 3; ++i) memo->PutLine(-1, std::string(250, 'z'));  // needs 2 blocks
+    const uint32_t end = static_cast<uint32_t>(c.file.size() / 512);
+    EXPECT_EQ(memo->WriteMemo(0), end) << c.what;
+    EXPECT_EQ(memo->errors, (ErrorList{{1005, 6105}})) << c.what;
+    memo->Close();
+    const Bytes after = Read("T.DBT");
+    EXPECT_EQ(Bytes(after.begin(), after.begin() + static_cast<long>(c.file.size())), c.file) << c.what;
+    EXPECT_EQ(after.size(), c.file.size() + 2 * 512) << c.what;
+  }
+}
+
+TEST_F(MemoFileTest, FreeingSomethingThatIsNoMemoLeavesTheChainAlone) {
+  const Bytes file = Blocks({Le32(3), Text("plain text, no mark"), SecondMemo("m")});
+  auto memo = OpenMemo(kSecond, file);
+  memo->PutLine(-1, "x");
+  EXPECT_EQ(memo->WriteMemo(1), 3u);  // block 1 is not freed, the memo goes to the end
+  memo->Close();
+  const Bytes after = Read("T.DBT");
+  EXPECT_EQ(Block(after, 1), Block(file, 1));
+  EXPECT_EQ(dbf::Get32(after.data()), 4u);
+}
+
+TEST_F(MemoFileTest, FirstLayoutNextFreeOutsideTheFileIsReported) {
+  for (uint32_t nextFree : {0u, 99u}) {
+    auto memo = OpenMemo(kFirst, Blocks({Le32(nextFree), Join({Text("a"), FromHex("1A1A")})}));
+    memo->PutLine(-1, "x");
+    EXPECT_EQ(memo->WriteMemo(0), 2u) << nextFree;
+    EXPECT_EQ(memo->errors, (ErrorList{{1005, 6107}})) << nextFree;
+    memo->ReadMemo(1);
+    EXPECT_EQ(memo->GetLine(0), "a");
+  }
+}
+
+}  // namespace
+}  // namespace vx::test
