@@ -42,6 +42,7 @@ struct DriverState {
   CursorShape shape = DefaultArrow();
   uint64_t generation = 1;
   bool hostNews = false;  // host input arrived since the last function 3
+  bool buttonChangeUnseen = false;
   bool positionRequested = false;
 };
 
@@ -111,6 +112,7 @@ PositionAndButtons GetPositionAndButtons() {
   s.hostNews = false;
   rt::Host().PollInput();
   if (!s.hostNews) rt::Host().IdleAfterEmptyPoll();
+  s.buttonChangeUnseen = false;
   return PositionAndButtons{s.buttons, static_cast<int16_t>(s.x), static_cast<int16_t>(s.y)};
 }
 
@@ -166,8 +168,12 @@ void HostSetButton(uint16_t button, bool down) {
   DriverState& s = State();
   s.hostNews = true;
   button &= kLeftButton | kRightButton | kMiddleButton;
-  s.buttons = static_cast<uint16_t>(down ? (s.buttons | button) : (s.buttons & ~button));
+  uint16_t buttons = static_cast<uint16_t>(down ? (s.buttons | button) : (s.buttons & ~button));
+  if (buttons != s.buttons) s.buttonChangeUnseen = true;
+  s.buttons = buttons;
 }
+
+bool ButtonChangeUnseen() { return State().buttonChangeUnseen; }
 
 CursorView Cursor() {
   const DriverState& s = State();

@@ -62,6 +62,9 @@ void SetDriverPresent(bool present);
 // The host pointer moved to (x, y) in screen pixels; clamped to the limits.
 void HostMoveTo(int x, int y);
 void HostSetButton(uint16_t button, bool down);
+// A button change the program has not yet read through function 3. A backend holds back the next
+// button change until then, so a click that fits between two polls is still seen pressed.
+bool ButtonChangeUnseen();
 struct CursorView {
   bool visible;  // counter is 0 and a driver is present
   int x, y;

@@ -21,6 +21,7 @@ constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 // once, so it costs no responsiveness.
 constexpr int kIdleMs = 3;
 constexpr uint16_t kAltX = 0x2D00;
+constexpr auto kLongestHold = std::chrono::milliseconds(100);
 
 bool IsInvisibleVideoDriver(const char* name) {
   if (name == nullptr) return true;
@@ -52,7 +53,10 @@ uint8_t TextCharacter(const char* utf8) {
 
 SdlBackend::SdlBackend(int scale) : scale_(scale < 1 ? 1 : scale) {}
 
-SdlBackend::~SdlBackend() { Close(); }
+SdlBackend::~SdlBackend() {
+  Close();
+  tone_.reset();
+}
 
 bool SdlBackend::Open(std::string& reason) {
   if (window_) return true;
@@ -78,7 +82,6 @@ bool SdlBackend::Open(std::string& reason) {
   }
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  tone_ = std::make_unique<SdlTone>();
   forcePresent_ = true;
   lockState_ = 0xFFFF;
   SyncLockStates();
@@ -88,7 +91,7 @@ bool SdlBackend::Open(std::string& reason) {
 
 void SdlBackend::Close() {
   if (!window_) return;
-  tone_.reset();
+  if (tone_) tone_->Stop();
   if (shadow_) SDL_FreeSurface(shadow_);
   shadow_ = nullptr;
   SDL_StopTextInput();
@@ -131,7 +134,9 @@ void SdlBackend::HandleKey(const SDL_Event& event, bool down) {
   // A character the layout made with its third level (AltGr+Q = @) is typed as that character.
   bool rightAlt = (SDL_GetModState() & (KMOD_RALT | KMOD_MODE)) != 0;
   bool layoutShifted = rightAlt && ch != 0 && ch != base && std::tolower(ch) != base;
+  int before = bios::BufferedKeyCount();
   bios::KeyDown(key, ch, event.key.repeat != 0, layoutShifted);
+  if (bios::BufferedKeyCount() != before) lastKeyWord_ = Clock::now();
   if (bios::IsLockKey(key)) lockState_ = 0xFFFF;  // follow the host's new state
 }
 
@@ -145,6 +150,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
       mouse::HostMoveTo(event.button.x / scale_, event.button.y / scale_);
       mouse::HostSetButton(MouseButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+      lastButtonChange_ = Clock::now();
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -177,10 +183,29 @@ void SdlBackend::MovePointerIfAsked() {
   SDL_WarpMouseInWindow(window_, x * scale_ + scale_ / 2, y * scale_ + scale_ / 2);
 }
 
+// Host input arrives in bursts (a fast typist, a robot, a busy program), but a program reads one
+// key or one mouse state at a time and looks at the shift flags as it reads: the editor selects
+// with Shift+Right, the event driver turns Ctrl+Ins into its own code. So a key event waits in the
+// host queue while the last key is still unread (its modifiers stay held meanwhile), and a button
+// event while the last button change is unread. A program that reads neither holds nothing up for
+// long.
+bool SdlBackend::HoldBack(const SDL_Event& event) const {
+  bool keyboard = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
+  bool button = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+  if (keyboard && bios::BufferedKeyCount() > 0) return Clock::now() - lastKeyWord_ < kLongestHold;
+  if (button && mouse::ButtonChangeUnseen()) return Clock::now() - lastButtonChange_ < kLongestHold;
+  return false;
+}
+
 void SdlBackend::PumpInput() {
   if (!window_) return;
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event);
+  while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    if (HoldBack(event)) break;
+    SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    HandleEvent(event);
+  }
   SyncLockStates();
   MovePointerIfAsked();
   PresentIfDue();
@@ -212,8 +237,15 @@ void SdlBackend::Delay(int64_t ms) {
   }
 }
 
+// The audio device opens at the first tone: many runs never beep, and opening it can take a while
+// and make the sound system complain on machines without a sound card.
+SdlTone& SdlBackend::Tone() {
+  if (!tone_) tone_ = std::make_unique<SdlTone>();
+  return *tone_;
+}
+
 void SdlBackend::StartTone(int hz) {
-  if (tone_) tone_->Start(hz);
+  Tone().Start(hz);
 }
 
 void SdlBackend::StopTone() {
@@ -221,7 +253,7 @@ void SdlBackend::StopTone() {
 }
 
 void SdlBackend::Bell() {
-  if (tone_) tone_->Bell();
+  Tone().Bell();
 }
 
 bool SdlBackend::FrameChanged() const {

@@ -52,7 +52,9 @@ class SdlBackend : public Backend {
  private:
   using Clock = std::chrono::steady_clock;
 
+  bool HoldBack(const SDL_Event& event) const;
   void HandleEvent(const SDL_Event& event);
+  SdlTone& Tone();
   void HandleKey(const SDL_Event& event, bool down);
   void HandleText(const char* utf8);
   void SyncLockStates();
@@ -66,6 +68,8 @@ class SdlBackend : public Backend {
   SDL_Surface* shadow_ = nullptr;  // a 32-bit picture when the window's surface is not 32-bit
   std::unique_ptr<SdlTone> tone_;
   Clock::time_point lastPresent_{};
+  Clock::time_point lastButtonChange_{};
+  Clock::time_point lastKeyWord_{};
   uint64_t presentedGeneration_ = 0;
   uint64_t presentedCursor_ = 0;
   std::array<uint8_t, 16> presentedPalette_{};

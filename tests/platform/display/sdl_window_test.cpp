@@ -1,0 +1,212 @@
+// The window backend under a real X server (scripts/test.sh runs the tests inside Xvfb): the
+// window shows the framebuffer scaled, typed keys become the right key words, clicks land at
+// 640 x 480 coordinates, the close button types Alt-X, and without a display the window refuses
+// to open instead of running invisibly.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/bios/bios.h"
+#include "platform/display/host.h"
+#include "platform/display/sdl/sdl_backend.h"
+#include "platform/graph/framebuffer.h"
+#include "platform/graph/graph.h"
+#include "platform/mouse/mouse_driver.h"
+#include "platform/rt/rt.h"
+#include "tests/platform/display/x11_probe.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPatience = std::chrono::seconds(10);  // hang guard for the X server's round trips
+
+bool HaveDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr && *display != '\0';
+}
+
+int RunXdotool(const std::string& arguments) {
+  return std::system(("timeout 10 xdotool " + arguments + " >/dev/null 2>&1").c_str());
+}
+
+class SdlWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveDisplay()) GTEST_SKIP() << "DISPLAY is not set; scripts/test.sh runs these tests inside Xvfb";
+    rt::ResetForTests();
+    bios::ResetForTests();
+    mouse::ResetMouseForTests();
+    graph::ResetForTests();
+    host::Settings settings;
+    settings.backend = "sdl";
+    settings.scale = 2;
+    std::string error;
+    ASSERT_TRUE(host::TryStart(settings, error)) << error;
+    graph::RegisterBGIdriver(graph::LinkedEgaVgaDriver());
+    int driver = graph::VGA, mode = graph::VGAHi;
+    graph::InitGraph(driver, mode, "");
+    ASSERT_GE(driver, 0) << graph::DeviceFailureReason();
+    backend_ = static_cast<display::SdlBackend*>(host::CurrentBackend());
+    window_ = backend_->NativeWindow();
+    ASSERT_NE(window_, 0u);
+    probe_ = x11_probe::Probe::Connect(error);
+    ASSERT_TRUE(probe_) << error;
+    // Input sent the instant the window appears can miss it; a person is never that quick.
+    rt::Delay(300);
+  }
+  void TearDown() override {
+    probe_.reset();
+    graph::CloseGraph();
+    host::Stop();
+    graph::ResetForTests();
+    mouse::ResetMouseForTests();
+    bios::ResetForTests();
+    rt::ResetForTests();
+  }
+
+  // Tries the condition (which polls, as a program's loop would, when it needs input) until it
+  // holds or patience runs out.
+  template <typename Condition>
+  bool PollUntil(Condition done) {
+    auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+
+  display::SdlBackend* backend_ = nullptr;
+  unsigned long window_ = 0;
+  std::unique_ptr<x11_probe::Probe> probe_;
+};
+
+TEST_F(SdlWindowTest, Window_ShowsTheFramebufferScaledWithThePaletteRegisters) {
+  int width = 0, height = 0;
+  ASSERT_TRUE(probe_->WindowSize(window_, width, height));
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(height, 960);
+  graph::Screen().Fill(1);
+  graph::Screen().Set(10, 20, 14);
+  graph::PaletteRegisters()[1] = 4;  // pixel value 1 now shows red
+  backend_->PresentNow();
+  auto shows = [&](int x, int y, x11_probe::Colour want) {
+    x11_probe::Colour got{};
+    return probe_->WindowPixel(window_, x, y, got) && got.r == want.r && got.g == want.g && got.b == want.b;
+  };
+  // The pixel (10, 20) covers the 2 x 2 block from (20, 40); its neighbours stay red.
+  ASSERT_TRUE(PollUntil([&] { return shows(20, 40, {0xFF, 0xFF, 0x55}); })) << "window never showed the frame";
+  EXPECT_TRUE(shows(21, 41, {0xFF, 0xFF, 0x55}));
+  EXPECT_TRUE(shows(22, 40, {0xAA, 0x00, 0x00}));
+  EXPECT_TRUE(shows(20, 42, {0xAA, 0x00, 0x00}));
+  EXPECT_TRUE(shows(19, 39, {0xAA, 0x00, 0x00}));
+}
+
+TEST_F(SdlWindowTest, Cursor_IsDrawnOverThePictureWhileShown) {
+  graph::Screen().Fill(7);
+  mouse::Reset();
+  mouse::SetPosition(200, 100);
+  mouse::ShowCursor();
+  backend_->PresentNow();
+  auto colourAt = [&](int x, int y) {
+    x11_probe::Colour c{};
+    probe_->WindowPixel(window_, x, y, c);
+    return c.r;
+  };
+  ASSERT_TRUE(PollUntil([&] { return colourAt(2 * 201, 2 * 102) == 0xFF; }));  // inside the white arrow
+  EXPECT_EQ(colourAt(2 * 200, 2 * 100), 0x00);                               // the black tip
+  EXPECT_EQ(graph::Screen().Get(201, 102), 7);
+  mouse::HideCursor();
+  backend_->PresentNow();
+  EXPECT_TRUE(PollUntil([&] { return colourAt(2 * 201, 2 * 102) == 0xAA; }));
+}
+
+TEST_F(SdlWindowTest, TypedKeys_BecomeBiosKeyWords) {
+  probe_->Focus(window_);
+  bios::SetShiftFlags(0);
+  ASSERT_EQ(RunXdotool("key --delay 30 a shift+a Tab shift+Tab ctrl+Left alt+x F1 Insert ctrl+Insert "
+                       "shift+Delete ctrl+BackSpace Return Escape"),
+            0);
+  std::vector<uint16_t> codes;
+  PollUntil([&] {
+    uint16_t code = 0;
+    if (bios::GetKeyEvent(code)) codes.push_back(code);
+    return codes.size() >= 13;
+  });
+  EXPECT_EQ(codes, (std::vector<uint16_t>{0x1E61, 0x1E41, 0x0F09, 0x0F00, 0x7300, 0x2D00, 0x3B00, 0x5200,
+                                          bios::kbCtrlIns, bios::kbShiftDel, 0x0E7F, 0x1C0D, 0x011B}));
+  EXPECT_TRUE(bios::ShiftFlags() & bios::kInsert);  // Ins toggled it; Ctrl+Ins did not
+}
+
+TEST_F(SdlWindowTest, Clicks_ArriveIn640x480Coordinates) {
+  mouse::Reset();
+  // Two calls: chained after "mousemove --window", xdotool would send the click as a synthetic
+  // event to the window instead of pressing the button through the server.
+  ASSERT_EQ(RunXdotool("mousemove --window " + std::to_string(window_) + " 201 101"), 0);
+  ASSERT_EQ(RunXdotool("click 1"), 0);
+  mouse::PositionAndButtons pressed{};
+  bool sawPress = PollUntil([&] {
+    mouse::PositionAndButtons state = mouse::GetPositionAndButtons();
+    if (state.buttons) pressed = state;
+    return state.buttons != 0;
+  });
+  ASSERT_TRUE(sawPress) << "the click was lost between polls";
+  EXPECT_EQ(pressed.buttons, mouse::kLeftButton);
+  EXPECT_EQ(pressed.x, 100);
+  EXPECT_EQ(pressed.y, 50);
+  EXPECT_TRUE(PollUntil([] { return mouse::GetPositionAndButtons().buttons == 0; }));
+  ASSERT_EQ(RunXdotool("mousemove --window " + std::to_string(window_) + " 1279 959"), 0);
+  ASSERT_EQ(RunXdotool("click 3"), 0);
+  EXPECT_TRUE(PollUntil([] {
+    mouse::PositionAndButtons state = mouse::GetPositionAndButtons();
+    return state.buttons == mouse::kRightButton && state.x == 639 && state.y == 479;
+  }));
+}
+
+TEST_F(SdlWindowTest, CloseButton_TypesAltX) {
+  probe_->RequestClose(window_);
+  uint16_t code = 0;
+  ASSERT_TRUE(PollUntil([&] { return bios::GetKeyEvent(code); }));
+  EXPECT_EQ(code, 0x2D00);
+  EXPECT_TRUE(backend_->IsOpen());  // the program decides whether to end
+}
+
+// Needs no display: that is the point.
+TEST(SdlNoDisplay, WindowRefusesToOpenWhenNoDisplayIsReachable) {
+  std::string savedDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  std::string savedWayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  display::SdlBackend backend(2);
+  std::string reason;
+  EXPECT_FALSE(backend.Open(reason));
+  EXPECT_FALSE(backend.IsOpen());
+  EXPECT_FALSE(reason.empty());
+  if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
+  if (!savedWayland.empty()) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+}
+
+TEST(SdlNoDisplay, GraphicsStartFailsWithTheReason) {
+  std::string savedDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  graph::ResetForTests();
+  host::Settings settings;
+  std::string error;
+  ASSERT_TRUE(host::TryStart(settings, error)) << error;
+  graph::RegisterBGIdriver(graph::LinkedEgaVgaDriver());
+  int driver = graph::VGA, mode = graph::VGAHi;
+  graph::InitGraph(driver, mode, "");
+  EXPECT_LT(driver, 0);
+  EXPECT_NE(graph::DeviceFailureReason().find("no display reachable"), std::string::npos)
+      << graph::DeviceFailureReason();
+  host::Stop();
+  graph::ResetForTests();
+  if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
+}
+
+}  // namespace
