@@ -100,6 +100,11 @@ class DataFile : public ListItem {
   // Stores code in LastError and reports it when it is not 0.
   bool Check(uint16_t code, uint16_t where);
   void SetOpenMode(uint8_t mode) { openMode_ = mode; }
+  // For heirs that answer a read from memory: the counts the file read would have left.
+  void SetBytesDone(uint32_t records) {
+    bytesDone_ = records;
+    bytesTransferred_ = records * recordSize_;
+  }
 
  private:
   void ProbeSharing();

@@ -1,0 +1,165 @@
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/day_number.h"
+#include "db/field_conversions.h"
+#include "tools/vxdbf/commands.h"
+#include "tools/vxdbf/cp437.h"
+#include "tools/vxdbf/tool_error.h"
+
+namespace vxdbf {
+
+namespace {
+
+struct MemoLine {
+  uint8_t tag;
+  std::string text;
+};
+
+struct Assignment {
+  const vx::FieldDescriptor* field = nullptr;
+  std::string value;  // CP437, ready to store
+  std::vector<MemoLine> memoLines;
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// [sign] digits [. digits], with an exponent for float fields; at least one digit.
+bool IsNumberText(const std::string& text, bool exponent) {
+  std::size_t i = 0, digits = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  for (; i < text.size() && IsDigit(text[i]); ++i) ++digits;
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && IsDigit(text[i]); ++i) ++digits;
+  }
+  if (digits > 0 && exponent && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    if (i == start) return false;
+  }
+  return digits > 0 && i == text.size();
+}
+
+// YYYY-MM-DD as the eight digits a date field stores; other texts go to the engine unchanged.
+std::string DateInput(const std::string& text) {
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-') return text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2);
+  return text;
+}
+
+// Splits a paragraph into lines that end in a space or hyphen, so reading them back joins them
+// without adding anything; false when a word is too long for a memo line.
+bool WrapParagraph(const std::string& paragraph, std::vector<MemoLine>& lines) {
+  constexpr std::size_t kLine = 254;
+  std::size_t start = 0;
+  while (paragraph.size() - start > kLine) {
+    const std::size_t cut = paragraph.find_last_of(" -", start + kLine - 1);
+    if (cut == std::string::npos || cut < start) return false;
+    lines.push_back({vx::SoftBreak, paragraph.substr(start, cut + 1 - start)});
+    start = cut + 1;
+  }
+  lines.push_back({vx::HardBreak, paragraph.substr(start)});
+  return true;
+}
+
+// Memo text as lines; gives why it cannot be stored, empty when it can.
+std::string MemoLines(const std::string& text, std::vector<MemoLine>& lines) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string paragraph = text.substr(start, end - start);
+    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+    if (!WrapParagraph(paragraph, lines)) return "a word longer than 254 characters cannot be stored in a memo";
+    start = end + 1;
+  }
+  return {};
+}
+
+// Why the value cannot go into the field as given; empty when it can.
+std::string CheckValue(ToolTable& table, Assignment& a) {
+  const vx::FieldDescriptor& f = *a.field;
+  const std::string trimmed = vx::TrimLeft(vx::TrimRight(a.value));
+  switch (f.type) {
+    case 'M':
+      if (table.Version() != vx::dbf::kMemoFirstLayout && table.Version() != vx::dbf::kMemoSecondLayout) {
+        return "the table has no memo file it can write (version byte not 0x83 or 0x8B)";
+      }
+      return a.value.empty() ? std::string() : MemoLines(a.value, a.memoLines);
+    case 'N':
+    case 'F':
+      if (!trimmed.empty() && !IsNumberText(trimmed, f.type == 'F')) return "not a number";
+      a.value = trimmed;
+      break;
+    case 'D':
+      a.value = DateInput(trimmed);
+      if (!a.value.empty() && vx::TextToDay(a.value) < 0) return "not a date (write YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY)";
+      return {};
+    case 'L':
+      if (trimmed.size() > 1 || (trimmed.size() == 1 && std::string("TtFfYyNn?").find(trimmed) == std::string::npos)) {
+        return "not a logical value (one of T, F, Y, N or ?)";
+      }
+      a.value = trimmed;
+      break;
+  }
+  if (a.value.size() > f.length) {
+    return "too long: " + std::to_string(a.value.size()) + " characters, the field holds " + std::to_string(f.length);
+  }
+  return {};
+}
+
+Assignment ParseAssignment(ToolTable& table, const std::string& text, const std::string& subject) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0) Fail(subject, "'" + text + "' is no NAME=VALUE pair");
+  std::string name, bad;
+  if (!Utf8ToCp437(text.substr(0, equals), name, bad)) Fail(subject, "a field name holds " + bad);
+  Assignment a;
+  a.field = table.FieldByName(name);
+  if (!a.field) Fail(subject, "the table has no field " + text.substr(0, equals));
+  if (!Utf8ToCp437(text.substr(equals + 1), a.value, bad)) {
+    Fail(subject, "the value of " + text.substr(0, equals) + " holds " + bad);
+  }
+  const std::string problem = CheckValue(table, a);
+  if (!problem.empty()) Fail(subject, "the value of " + text.substr(0, equals) + " is " + problem);
+  return a;
+}
+
+// Writes each memo value and stores its block number; nothing is appended when this fails.
+void WriteMemos(const TableLocation& location, ToolTable& table, std::vector<Assignment>& assignments) {
+  std::unique_ptr<ToolMemo> memo;
+  for (Assignment& a : assignments) {
+    if (a.field->type != 'M' || a.memoLines.empty()) continue;
+    if (!memo) {
+      memo = vx::Create<ToolMemo>(location.dosName, table.Version());
+      memo->Open();
+    }
+    memo->ClearLines();
+    for (const MemoLine& line : a.memoLines) memo->Lines()->AddString(line.tag, line.text);
+    const uint32_t block = memo->WriteMemo(0);
+    if (memo->ErrorCount() > 0) Fail(location.hostFile.string(), "the memo of " + a.field->name + " was not written; nothing was appended");
+    a.value = std::to_string(block);
+  }
+}
+
+}  // namespace
+
+int AppendCommand(const TableLocation& location, const std::vector<std::string>& texts) {
+  auto table = vx::Create<ToolTable>(location.dosName, location.hostFile.string());
+  table->Open();
+  const std::string subject = location.hostFile.string();
+  std::vector<Assignment> assignments;
+  for (const std::string& text : texts) assignments.push_back(ParseAssignment(*table, text, subject));
+  WriteMemos(location, *table, assignments);
+
+  table->BlankRecord();
+  for (const Assignment& a : assignments) table->PutTextN(a.field->number, a.value);
+  table->Append();
+  table->Close();
+  std::printf("%u\n", table->RecNo());
+  return std::fflush(stdout) == 0 ? kSuccess : kFailure;
+}
+
+}  // namespace vxdbf

@@ -1,0 +1,81 @@
+#include <memory>
+#include <string>
+
+#include "db/day_number.h"
+#include "db/field_conversions.h"
+#include "tools/vxdbf/commands.h"
+#include "tools/vxdbf/csv_output.h"
+#include "tools/vxdbf/tool_error.h"
+
+namespace vxdbf {
+
+namespace {
+
+// The memo file when the dump shows memo text and the table has one it can read.
+std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, ToolTable& table, bool wanted) {
+  if (!wanted || !table.HasMemo()) return nullptr;
+  if (table.Version() == vx::dbf::kMemoUnsupported) {
+    Warn(location.hostFile.string(), "the memo layout of version 0xF5 is not supported; memo fields are "
+                                     "shown as ---MEMO---");
+    return nullptr;
+  }
+  auto memo = vx::Create<ToolMemo>(location.dosName, table.Version());
+  if (memo->MemoState() == vx::msMissing) return nullptr;
+  memo->Open();
+  return memo;
+}
+
+// The memo's text: lines a paragraph was wrapped into are joined again, paragraphs end in LF.
+std::string MemoText(ToolMemo& memo, const std::string& raw) {
+  int64_t block = 0;
+  if (!vx::TextToWhole(vx::TrimRight(raw), block) || block <= 0 || block > UINT32_MAX) return {};
+  memo.ReadMemo(static_cast<uint32_t>(block));
+  std::string text;
+  for (int i = 0; i < memo.LineCount(); ++i) {
+    text += memo.GetLine(i);
+    if (memo.LastTag() == vx::HardBreak && i + 1 < memo.LineCount()) text += '\n';
+  }
+  return text;
+}
+
+void HeaderRow(CsvOutput& out, ToolTable& table, const DumpOptions& options) {
+  if (options.deleted) out.Field("deleted");
+  for (int n = 1; n <= table.FieldCount(); ++n) out.Cp437Field(table.Field(n)->name);
+  out.EndRow();
+}
+
+void RecordRow(CsvOutput& out, ToolTable& table, ToolMemo* memo, const DumpOptions& options) {
+  if (options.deleted) out.Field(table.Deleted() ? "*" : "");
+  for (int n = 1; n <= table.FieldCount(); ++n) {
+    if (memo && table.Field(n)->type == 'M') {
+      memo->SetContext("record " + std::to_string(table.RecNo()) + ", field " + table.Field(n)->name);
+      out.Cp437Field(MemoText(*memo, table.GetRawN(n)));
+    } else {
+      out.Cp437Field(options.raw ? table.GetRawN(n) : table.GetTextN(n));
+    }
+  }
+  out.EndRow();
+}
+
+}  // namespace
+
+int DumpCommand(const TableLocation& location, const DumpOptions& options) {
+  vx::SetCenturyOn(options.century);
+  auto table = vx::Create<ToolTable>(location.dosName, location.hostFile.string());
+  table->Open();
+  std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, options.memo);
+  const bool memoMissing = options.memo && table->HasMemo() && table->Version() != vx::dbf::kMemoUnsupported && !memo;
+
+  CsvOutput out;
+  HeaderRow(out, *table, options);
+  table->SetReadAhead(true);
+  for (table->Go(vx::goTop); !table->Eof(); table->Go(vx::goNext)) {
+    if (table->Deleted() && !options.deleted) continue;
+    RecordRow(out, *table, memo.get(), options);
+  }
+  if (!out.Flush()) Fail("standard output", "the dump could not be written");
+  const bool memoTrouble = memoMissing || (memo && memo->ErrorCount() > 0);
+  return memoTrouble ? kFailure : kSuccess;
+}
+
+}  // namespace vxdbf

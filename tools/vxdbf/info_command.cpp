@@ -1,0 +1,48 @@
+#include <cstdio>
+#include <string>
+
+#include "db/dbf_format.h"
+#include "tools/vxdbf/commands.h"
+#include "tools/vxdbf/cp437.h"
+#include "tools/vxdbf/tool_error.h"
+
+namespace vxdbf {
+
+namespace {
+
+const char* VersionMeaning(uint8_t version) {
+  switch (version) {
+    case vx::dbf::kPlain: return "no memo file";
+    case vx::dbf::kMemoFirstLayout: return "memo file, first layout";
+    case vx::dbf::kMemoSecondLayout: return "memo file, second layout";
+    case vx::dbf::kMemoUnsupported: return "memo announced, memo layout not supported";
+    default: return "unknown";
+  }
+}
+
+}  // namespace
+
+int InfoCommand(const TableLocation& location) {
+  auto table = vx::Create<ToolTable>(location.dosName, location.hostFile.string());
+  table->Open();
+  const uint8_t* header = table->Header();
+  const uint32_t headerCount = vx::dbf::Get32(header + 4);
+  std::printf("table        %s\n", location.hostFile.c_str());
+  std::printf("version      0x%02X (%s)\n", table->Version(), VersionMeaning(table->Version()));
+  std::printf("records      %u", table->RecCount());
+  if (headerCount != table->RecCount()) std::printf(" (the header says %u)", headerCount);
+  std::printf("\nheader       %u bytes\n", table->HeaderLength());
+  std::printf("record       %u bytes\n", table->RecordLength());
+  std::printf("last update  %04d-%02d-%02d\n", 1900 + header[1], header[2], header[3]);
+  std::printf("fields       %u\n", table->FieldCount());
+  std::printf("  %-4s %-11s %-4s %6s %8s\n", "#", "name", "type", "length", "decimals");
+  for (int n = 1; n <= table->FieldCount(); ++n) {
+    const vx::FieldDescriptor* field = table->Field(n);
+    const std::string name = Cp437ToUtf8(field->name);
+    const std::string type = Cp437ToUtf8(std::string(1, field->type));
+    std::printf("  %-4d %-11s %-4s %6u %8u\n", n, name.c_str(), type.c_str(), field->length, field->decimals);
+  }
+  return std::fflush(stdout) == 0 ? kSuccess : kFailure;
+}
+
+}  // namespace vxdbf

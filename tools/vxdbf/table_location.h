@@ -1,0 +1,22 @@
+#pragma once
+// From a host path as a user types it ("data/people.dbf", "../PEOPLE", "/srv/x/HAP.DBF") to the
+// DOS name the engine opens: the table's folder becomes a drive of its own. Only names the DOS
+// layer can show are reachable, so a host name that is no 8.3 name is refused with a message
+// saying so (rename or copy the file) rather than guessed at.
+#include <filesystem>
+#include <string>
+
+namespace vxdbf {
+
+struct TableLocation {
+  std::filesystem::path hostFile;  // the .DBF file as it lies on the host
+  std::string dosName;             // "D:\PEOPLE", without the extension, as the engine takes it
+};
+
+// False with a message for the user when the path cannot name a table.
+bool LocateTable(const std::string& typed, TableLocation& location, std::string& problem);
+
+// A DOS base name: 1 to 8 characters of letters, digits and the punctuation DOS allows.
+bool IsDosBaseName(const std::string& name);
+
+}  // namespace vxdbf

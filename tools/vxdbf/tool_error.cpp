@@ -1,0 +1,130 @@
+#include "tools/vxdbf/tool_error.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "db/dbf_format.h"
+#include "platform/dos/dos.h"
+
+namespace vxdbf {
+
+namespace {
+
+struct Text {
+  uint16_t key;
+  const char* text;
+};
+
+// Meanings that depend on where the code came from.
+struct PairText {
+  uint16_t code, where;
+  const char* text;
+};
+
+constexpr PairText kPairMeanings[] = {
+    {2, vx::elTableOpen, "the table file does not exist"},
+    {2, vx::elMemoMissing, "the memo file (.DBT) beside the table does not exist"},
+    {5, vx::elHeaderLock, "another program kept the table header locked; every attempt failed"},
+    {5, vx::elRecordLock, "another program kept the record locked; every attempt failed"},
+    {5, vx::elAppendLock, "another program kept the end of the table locked; every attempt failed"},
+    {5, vx::elMemoLock, "another program kept the memo file locked"},
+    {vx::erDamagedTable, vx::elTableOpen,
+     "the table header is damaged (too short, impossible lengths, or descriptors past the end)"},
+    {vx::erDamagedTable, vx::elFieldLayout, "the table is damaged: its fields do not fit into its records"},
+    {vx::erDamagedTable, vx::elAppendSize, "the table file has become shorter than its header"},
+    {vx::erBadMemoBlock, vx::elMemoBeyondFile, "a memo lies (or runs) beyond the end of the memo file"},
+    {vx::erBadMemoBlock, vx::elMemoLength, "a memo's stored length or text offset is impossible"},
+    {vx::erBadMemoBlock, vx::elFreeChain, "the memo file's free-block chain is damaged"},
+    {vx::erBadMemoBlock, vx::elMemoTooManyLines, "a memo has more lines than can be read (16380)"},
+    {vx::erBadMemoBlock, vx::elNextFree, "the memo file's next-free block number is damaged"},
+    {vx::erBadMemoBlock, vx::elMemoMark, "a memo block lacks its 0xFFFF mark"},
+};
+
+constexpr Text kCodeMeanings[] = {
+    {1, "function not supported (no locking on this file system)"},
+    {2, "file not found"},
+    {3, "path not found"},
+    {4, "too many open files"},
+    {5, "access denied"},
+    {6, "invalid handle"},
+    {19, "the disk is write-protected"},
+    {29, "write fault"},
+    {30, "read fault"},
+    {32, "sharing violation: another program has the file open in a conflicting way"},
+    {33, "lock violation"},
+    {vx::erListIndex, "list index out of range"},
+    {vx::erBadVersion, "not a table this engine reads (version byte not 0x03, 0x83, 0x8B or 0xF5)"},
+    {vx::erBadRecordNumber, "bad record number"},
+    {vx::erNoSuchField, "no field of that name"},
+    {vx::erWrongFieldType, "the field has another type"},
+    {vx::erBadMemoBlock, "bad memo block"},
+    {vx::erDamagedTable, "the table is damaged"},
+};
+
+constexpr Text kPlaces[] = {
+    {vx::flReadAt, "reading"},          {vx::flWriteAt, "writing"},
+    {vx::flClose, "closing"},           {vx::flErase, "erasing"},
+    {vx::flFileSize, "taking the file size"}, {vx::flRename, "renaming"},
+    {vx::flReset, "opening"},           {vx::flRewrite, "creating"},
+    {vx::flTruncate, "truncating"},     {vx::flCommit, "committing to disk"},
+    {vx::flWriteAtEnd, "appending"},    {vx::elHeaderLock, "locking the table header"},
+    {vx::elRecordLock, "locking a record"}, {vx::elFieldLayout, "laying out the fields"},
+    {vx::elTableOpen, "opening the table"}, {vx::elAppendSize, "appending a record"},
+    {vx::elAppendLock, "locking the end of the table"}, {vx::elGo, "moving to a record"},
+    {vx::elTypedAccess, "reading or storing a field"}, {vx::elMemoMissing, "opening the memo file"},
+    {vx::elMemoLock, "locking the memo file"}, {vx::elMemoBeyondFile, "reading a memo"},
+    {vx::elMemoLength, "reading a memo"}, {vx::elFreeChain, "finding room for a memo"},
+    {vx::elMemoTooManyLines, "reading a memo"}, {vx::elNextFree, "finding room for a memo"},
+    {vx::elMemoMark, "reading a memo"},
+};
+
+template <std::size_t N>
+const char* Find(const Text (&table)[N], uint16_t key, const char* otherwise) {
+  for (const Text& t : table) {
+    if (t.key == key) return t.text;
+  }
+  return otherwise;
+}
+
+const char* Meaning(uint16_t code, uint16_t where) {
+  for (const PairText& p : kPairMeanings) {
+    if (p.code == code && p.where == where) return p.text;
+  }
+  return Find(kCodeMeanings, code, "unknown error");
+}
+
+}  // namespace
+
+std::string DescribeEngineError(uint16_t code, uint16_t where) {
+  return std::string(Meaning(code, where)) + " (error " + std::to_string(code) + " at " +
+         std::to_string(where) + ": " + Find(kPlaces, where, "in the engine") + ")";
+}
+
+void Warn(std::string_view subject, std::string_view message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "vxdbf: %.*s: %.*s\n", static_cast<int>(subject.size()), subject.data(),
+               static_cast<int>(message.size()), message.data());
+}
+
+void Fail(std::string_view subject, std::string_view message) {
+  Warn(subject, message);
+  std::exit(kFailure);
+}
+
+std::string HostName(std::string_view dosName) {
+  const std::string host = dos::HostPath(dosName).string();
+  return host.empty() ? std::string(dosName) : host;
+}
+
+void ToolTable::Error(uint16_t code, uint16_t where) {
+  Fail(subject_, DescribeEngineError(code, where));
+}
+
+void ToolMemo::Error(uint16_t code, uint16_t where) {
+  ++errorCount_;
+  std::string subject = HostName(FileName());
+  if (!context_.empty()) subject += ": " + context_;
+  Warn(subject, DescribeEngineError(code, where));
+}
+
+}  // namespace vxdbf

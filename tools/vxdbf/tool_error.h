@@ -1,0 +1,54 @@
+#pragma once
+// How vxdbf reports what the engine refuses: instead of the engine's default end of the program
+// with a bare code, every error is named with its code, the place it happened and what it means.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "db/dbf_table.h"
+#include "db/memo_file.h"
+
+namespace vxdbf {
+
+// Exit statuses of the tool.
+enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2 };
+
+// "what went wrong (error CODE at WHERE: where it happened)".
+std::string DescribeEngineError(uint16_t code, uint16_t where);
+
+// Prints "vxdbf: SUBJECT: MESSAGE" to standard error and ends with status kFailure.
+[[noreturn]] void Fail(std::string_view subject, std::string_view message);
+void Warn(std::string_view subject, std::string_view message);
+
+// Every table error ends the tool: a table it cannot read or write has nothing more to give.
+class ToolTable : public vx::DbfTable {
+ public:
+  // subject names the table in messages, as the user typed it.
+  ToolTable(std::string_view dosName, std::string subject)
+      : vx::DbfTable(dosName), subject_(std::move(subject)) {}
+  void Error(uint16_t code, uint16_t where) override;
+
+ private:
+  std::string subject_;
+};
+
+// Memo errors are reported and counted; the command decides whether it can go on (a dump shows
+// the other memos, an append stops before the record is written).
+class ToolMemo : public vx::MemoFile {
+ public:
+  using vx::MemoFile::MemoFile;
+  void Error(uint16_t code, uint16_t where) override;
+  // Text put in front of the next messages, such as the record being dumped.
+  void SetContext(std::string context) { context_ = std::move(context); }
+  int ErrorCount() const { return errorCount_; }
+
+ private:
+  std::string context_;
+  int errorCount_ = 0;
+};
+
+// The host path of a DOS file name, for messages.
+std::string HostName(std::string_view dosName);
+
+}  // namespace vxdbf
