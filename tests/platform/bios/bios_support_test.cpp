@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/bios/bios.h"
+#include "platform/dos/dos.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -78,6 +82,27 @@ TEST(BiosData, TextModeSetsColumnsAndRowsAndTheMouseRuleForTextModes) {
   for (int mode : {0, 1, 2, 3, 7}) EXPECT_TRUE(bios::IsTextMode(static_cast<uint8_t>(mode)));
   for (int mode : {4, 6, 0x0D, 0x12}) EXPECT_FALSE(bios::IsTextMode(static_cast<uint8_t>(mode)));
   bios::ResetForTests();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BiosData, EquipmentWordCountsTheMappedFloppyDrives) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "vx_equipment_floppy";
+  std::filesystem::create_directories(folder);
+  setenv("VELTIX_DRIVE_C", folder.c_str(), 0);  // keep the DOS layer away from the user's folder
+  dos::UnmountDrive('A');
+  dos::UnmountDrive('B');
+  EXPECT_EQ(bios::EquipmentWord() & 0x00C1, 0x0000);
+  ASSERT_TRUE(dos::MountDrive('A', folder));
+  EXPECT_EQ(bios::EquipmentWord() & 0x00C1, 0x0001);  // one floppy: no second-floppy bit
+  ASSERT_TRUE(dos::MountDrive('B', folder));
+  EXPECT_EQ(bios::EquipmentWord() & 0x00C1, 0x0041);
+  EXPECT_EQ(bios::EquipmentWord() & 0x0030, 0x0020);  // 80 x 25 colour display at start
+  dos::UnmountDrive('A');
+  dos::UnmountDrive('B');
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
