@@ -299,14 +299,23 @@ TEST_F(ScreenStoreTest, Store_ASwapFileReplacedByAnotherIsNeitherReadNorDeleted)
 }
 
 TEST_F(ScreenStoreTest, Store_UnusableProgramDirectoryReportsTheSwapFileError) {
-  rt::SetProgramPath("C:\\NOWHERE\\VXDEMO.EXE");
+  fs::create_directories(root_ / "LOCKED");
+  fs::permissions(root_ / "LOCKED", fs::perms::owner_read | fs::perms::owner_exec);
+  std::vector<const char*> programs = {"C:\\NOWHERE\\VXDEMO.EXE"};
+  // Permissions do not stop the superuser, so a read-only folder proves nothing then.
+  if (::geteuid() != 0) programs.push_back("C:\\LOCKED\\VXDEMO.EXE");
   rt::SetHeapBudget(kShort);
-  ScreenStore store;
-  WaitRecorder recorder;
-  vx::SaveRegion(0, 0, 639, 479, store);
-  EXPECT_EQ(FlashText(recorder), "error in swapfile");
-  EXPECT_EQ(store.Mode, vx::smEmpty);
-  EXPECT_TRUE(store.FileName.empty());
+  for (const char* program : programs) {
+    SCOPED_TRACE(program);
+    rt::SetProgramPath(program);
+    ScreenStore store;
+    WaitRecorder recorder;
+    vx::SaveRegion(0, 0, 639, 479, store);
+    EXPECT_EQ(FlashText(recorder), "error in swapfile");
+    EXPECT_EQ(store.Mode, vx::smEmpty);
+    EXPECT_TRUE(store.FileName.empty());
+  }
+  fs::permissions(root_ / "LOCKED", fs::perms::owner_all);
 }
 
 TEST_F(ScreenStoreTest, Store_TooLittleHeapForTheStripBufferLeavesTheStoreEmpty) {
