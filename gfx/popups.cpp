@@ -75,6 +75,57 @@ int TextBoxWidth(std::string_view s, int margin) {
   return 8 * static_cast<int>(std::min(s.size(), kShortStringMax)) + margin;
 }
 
+void DrawPercentText(const ProgressState& p, uint8_t percent) {
+  graph::SetColor(graph::White);
+  const ShortString label = RealToStr6(percent) + "%";
+  graph::OutTextXY(p.boxX + p.boxW / 2 - 40, 230, label.str());
+}
+
+void CloseProgressBox(ProgressState& p) {
+  PopScreenArea();
+  p.open = false;
+  p.lastPercent = 0;
+}
+
+void OpenProgressBox(ProgressState& p, uint8_t percent, std::string_view text,
+                     const ColorSet& colors) {
+  // A second start without the first box closed replaces it instead of stranding its area.
+  if (p.open) CloseProgressBox(p);
+  p.boxW = TextBoxWidth(text, 30);
+  p.boxX = (kScreenWidth - p.boxW) / 2;
+  p.lastPercent = percent;
+  p.open = true;
+  const int x = p.boxX;
+  const int w = p.boxW;
+  PushScreenArea(x, 150, w, 100);
+  Panel(x, 150, w, 100, psRaised, true, colors[2]);
+  Panel(x + 10, 225, w - 20, 15, psSunken, true, colors[0]);
+  graph::SetColor(colors[3]);
+  OutTextNoTilde(x + 15, 170, ShortString(text));
+  DrawPercentText(p, percent);
+}
+
+void AdvanceProgressBar(ProgressState& p, uint8_t percent, const ColorSet& colors) {
+  const int x = p.boxX;
+  const int w = p.boxW;
+  const int barLength = percent * (w - 20) / 100;
+  if (w / 2 > barLength) Panel(x + w / 2 - 20, 226, 40, 13, psNone, true, colors[0]);
+  Panel((kScreenWidth - w) / 2 + 10, 225, barLength, 15, psRaised, true, colors[3]);
+  DrawPercentText(p, percent);
+  if (percent >= 100) {
+    rt::Delay(kProgressCloseMs);
+    CloseProgressBox(p);
+  }
+}
+
+// Esc cancels when allowed; any other key is swallowed so it does not reach the next dialog.
+bool CancelRequested(bool allowCancel) {
+  if (!rt::KeyPressed()) return false;
+  const uint8_t key = rt::ReadKey();
+  if (key == 0) rt::ReadKey();  // the scan code of an extended key
+  return key == kEsc && allowCancel;
+}
+
 }  // namespace
 
 void PushScreenArea(int x, int y, int w, int h) {
@@ -168,60 +219,6 @@ void ShowBusy(bool show, const ColorSet& colors) {
   }
 }
 
-namespace {
-
-void DrawPercentText(const ProgressState& p, uint8_t percent) {
-  graph::SetColor(graph::White);
-  const ShortString label = RealToStr6(percent) + "%";
-  graph::OutTextXY(p.boxX + p.boxW / 2 - 40, 230, label.str());
-}
-
-void CloseProgressBox(ProgressState& p) {
-  PopScreenArea();
-  p.open = false;
-  p.lastPercent = 0;
-}
-
-void OpenProgressBox(ProgressState& p, uint8_t percent, std::string_view text,
-                     const ColorSet& colors) {
-  // A second start without the first box closed replaces it instead of stranding its area.
-  if (p.open) CloseProgressBox(p);
-  p.boxW = TextBoxWidth(text, 30);
-  p.boxX = (kScreenWidth - p.boxW) / 2;
-  p.lastPercent = percent;
-  p.open = true;
-  const int x = p.boxX;
-  const int w = p.boxW;
-  PushScreenArea(x, 150, w, 100);
-  Panel(x, 150, w, 100, psRaised, true, colors[2]);
-  Panel(x + 10, 225, w - 20, 15, psSunken, true, colors[0]);
-  graph::SetColor(colors[3]);
-  OutTextNoTilde(x + 15, 170, ShortString(text));
-  DrawPercentText(p, percent);
-}
-
-void AdvanceProgressBar(ProgressState& p, uint8_t percent, const ColorSet& colors) {
-  const int x = p.boxX;
-  const int w = p.boxW;
-  const int barLength = percent * (w - 20) / 100;
-  if (w / 2 > barLength) Panel(x + w / 2 - 20, 226, 40, 13, psNone, true, colors[0]);
-  Panel((kScreenWidth - w) / 2 + 10, 225, barLength, 15, psRaised, true, colors[3]);
-  DrawPercentText(p, percent);
-  if (percent >= 100) {
-    rt::Delay(kProgressCloseMs);
-    CloseProgressBox(p);
-  }
-}
-
-// Esc cancels when allowed; any other key is swallowed so it does not reach the next dialog.
-bool CancelRequested(bool allowCancel) {
-  if (!rt::KeyPressed()) return false;
-  const uint8_t key = rt::ReadKey();
-  if (key == 0) rt::ReadKey();  // the scan code of an extended key
-  return key == kEsc && allowCancel;
-}
-
-}  // namespace
 
 bool ProgressBox(bool start, bool allowCancel, uint8_t percent, std::string_view text,
                  const ColorSet& colors) {
