@@ -2,6 +2,7 @@
 
 #include "gfx/timing.h"
 #include "platform/bios/keyboard.h"
+#include "platform/rt/host_services.h"
 #include "services/date_time.h"
 
 namespace vx {
@@ -98,6 +99,10 @@ void GetRawEvent(Event& e) {
   if (Source().idleStart == 0) Source().idleStart = NowSeconds();
   e.What = evNothing;
   for (;;) {
+    // The keyboard interrupt changed the flag byte the moment a key went down; taking in what
+    // arrived first lets the byte be read as current as the key buffer, so a change is reported
+    // before its key (Ins, or Shift held for a capital).
+    rt::Host().PollInput();
     if (ShiftStateChanged(e)) return;
     const int32_t now = NowSeconds();
     if (MinuteChanged(e, now) || IdleTimedOut(e, now)) return;
