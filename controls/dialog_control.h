@@ -1,0 +1,40 @@
+#pragma once
+// The base of every control a dialog holds. Beyond what a Control does, a dialog needs three more
+// things of its controls: the events of the cycles in which the control has the focus, its own
+// answer to "was this press meant for you" (lists also count their scroll bar, a combo box its
+// drop button), and moving along with the dialog when the user drags it.
+#include <cstdint>
+#include <string_view>
+
+#include "views/control.h"
+
+namespace vx {
+
+class DialogControl : public Control {
+ public:
+  using Control::Control;
+
+  // Called only while the control has the focus. The control may consume e (clear it), rewrite
+  // it (a button turns Enter into its key code), or leave it for the dialog.
+  virtual void HandleEvent(Event& e);
+  // Whether a left press at e's position is meant for this control, so the dialog gives it the
+  // focus. Disabled controls never accept.
+  virtual bool DialogHitTest(Event e);
+  // Shifts the control and its label and redraws it at the new place.
+  void MoveBy(int16_t dx, int16_t dy);
+  // Shifts the control with everything it owns (label, attached parts) without drawing.
+  virtual void ShiftBy(int16_t dx, int16_t dy);
+};
+
+// The label font the controls measure in: the small stroked font at size 4 or the default font.
+// The caller puts the default font back (UseDefaultFont) when it is done.
+void UseLabelFont(bool small);
+void UseDefaultFont();
+// Width and height of a text in the current font, "~" counted as the caller decides.
+int TextWidthOf(std::string_view s);
+int TextHeightOf(std::string_view s);
+
+// The view flag set a dialog passes to the controls that keep only 16 bits.
+inline constexpr uint32_t kLowFlagBits = 0xFFFF;
+
+}  // namespace vx
