@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <string_view>
 #include <thread>
 
@@ -17,8 +18,8 @@ namespace display {
 namespace {
 
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
-// How long a poll that found nothing gives the CPU away. Input arriving meanwhile ends the wait at
-// once, so it costs no responsiveness.
+// How long a poll that found nothing gives the CPU away: short enough that nobody notices the
+// latency, long enough that a program waiting at its desktop costs about 1 % of a core.
 constexpr int kIdleMs = 3;
 constexpr uint16_t kAltX = 0x2D00;
 constexpr auto kLongestHold = std::chrono::milliseconds(100);
@@ -58,21 +59,40 @@ SdlBackend::~SdlBackend() {
   tone_.reset();
 }
 
-bool SdlBackend::Open(std::string& reason) {
-  if (window_) return true;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the terminal ends the program
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+// Starts SDL's video and refuses the drivers that show nothing. When a display is named but SDL
+// still fell back, the X11 driver is tried once by name: that either works (a passing hiccup of the
+// server) or says what is wrong.
+bool SdlBackend::StartVideo(std::string& reason) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     reason = std::string("no window can be opened: ") + SDL_GetError();
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (IsInvisibleVideoDriver(driver)) {
-    reason = std::string("no display reachable (SDL chose its \"") + (driver ? driver : "?") +
-             "\" video driver; is DISPLAY or WAYLAND_DISPLAY set?)";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!IsInvisibleVideoDriver(driver)) return true;
+  std::string chosen = driver ? driver : "?";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  const char* display = std::getenv("DISPLAY");
+  if (display != nullptr && *display != '\0') {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    std::string error = SDL_GetError();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    if (started) return true;
+    reason = "no display reachable: DISPLAY=" + std::string(display) + " cannot be opened (" + error + ")";
     return false;
   }
+  reason = "no display reachable (SDL chose its \"" + chosen + "\" video driver; is DISPLAY or WAYLAND_DISPLAY set?)";
+  return false;
+}
+
+bool SdlBackend::Open(std::string& reason) {
+  if (window_) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the terminal ends the program
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The window's own surface, not a texture through OpenGL: we convert every pixel ourselves
+  // anyway, and a software OpenGL brings a dozen threads and a slower path along.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!StartVideo(reason)) return false;
   window_ = SDL_CreateWindow("Veltix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              graph::kScreenWidth * scale_, graph::kScreenHeight * scale_, SDL_WINDOW_SHOWN);
   if (!window_) {
@@ -216,7 +236,7 @@ void SdlBackend::Idle() {
     std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
     return;
   }
-  SDL_WaitEventTimeout(nullptr, kIdleMs);
+  std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
   PresentIfDue();
 }
 

@@ -52,6 +52,7 @@ class SdlBackend : public Backend {
  private:
   using Clock = std::chrono::steady_clock;
 
+  bool StartVideo(std::string& reason);
   bool HoldBack(const SDL_Event& event) const;
   void HandleEvent(const SDL_Event& event);
   SdlTone& Tone();
