@@ -92,6 +92,8 @@ bool SdlBackend::Open(std::string& reason) {
   // The window's own surface, not a texture through OpenGL: we convert every pixel ourselves
   // anyway, and a software OpenGL brings a dozen threads and a slower path along.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The program has a screen saver of its own; the desktop's may run as for any other window.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (!StartVideo(reason)) return false;
   window_ = SDL_CreateWindow("Veltix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              graph::kScreenWidth * scale_, graph::kScreenHeight * scale_, SDL_WINDOW_SHOWN);

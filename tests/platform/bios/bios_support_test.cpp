@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -89,7 +92,8 @@ TEST(BiosData, TextModeSetsColumnsAndRowsAndTheMouseRuleForTextModes) {
 namespace {
 
 TEST(BiosData, EquipmentWordCountsTheMappedFloppyDrives) {
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "vx_equipment_floppy";
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vx_" + std::to_string(getpid()) + "_equipment_floppy");
   std::filesystem::create_directories(folder);
   setenv("VELTIX_DRIVE_C", folder.c_str(), 0);  // keep the DOS layer away from the user's folder
   dos::UnmountDrive('A');

@@ -18,6 +18,7 @@
 #include "platform/graph/graph.h"
 #include "platform/mouse/mouse_driver.h"
 #include "platform/rt/rt.h"
+#include "tests/platform/display/temp_path.h"
 #include "tests/ui/screen_harness.h"
 
 namespace {
@@ -151,7 +152,7 @@ TEST(Headless, RunningOutOfInputWhileWaitingFailsTheTestNamingTheLine) {
 }
 
 TEST(HeadlessDeathTest, ProgramWaitingAfterTheScriptEndsStopsWithStatus3AndAMessage) {
-  const std::filesystem::path script = std::filesystem::temp_directory_path() / "vx_headless_out_of_input.txt";
+  const std::filesystem::path script = test_files::TempPath("out_of_input.txt");
   { std::ofstream(script) << "key A\n"; }
   EXPECT_EXIT(
       {
@@ -162,13 +163,13 @@ TEST(HeadlessDeathTest, ProgramWaitingAfterTheScriptEndsStopsWithStatus3AndAMess
         while (true) rt::ReadKey();
       },
       ::testing::ExitedWithCode(display::kScriptFailureStatus),
-      "veltix headless: .*vx_headless_out_of_input.txt ran out of input after line 1 while the program "
+      "veltix headless: .*out_of_input.txt ran out of input after line 1 while the program "
       "waits for input\nexit procedures ran;");
   std::filesystem::remove(script);
 }
 
 TEST(HeadlessDeathTest, BadScriptFileStopsTheStartNamingFileAndLine) {
-  const std::filesystem::path script = std::filesystem::temp_directory_path() / "vx_headless_bad.txt";
+  const std::filesystem::path script = test_files::TempPath("bad_script.txt");
   { std::ofstream(script) << "key Enter\nkey Entr\n"; }
   EXPECT_EXIT(
       {
@@ -176,7 +177,7 @@ TEST(HeadlessDeathTest, BadScriptFileStopsTheStartNamingFileAndLine) {
         setenv("VELTIX_SCRIPT", script.c_str(), 1);
         host::Start();
       },
-      ::testing::ExitedWithCode(host::kBadSettingsStatus), "vx_headless_bad.txt, line 2: unknown key name 'Entr'");
+      ::testing::ExitedWithCode(host::kBadSettingsStatus), "bad_script.txt, line 2: unknown key name 'Entr'");
   std::filesystem::remove(script);
 }
 
@@ -187,7 +188,7 @@ TEST(Headless, ScreenshotWritesThePictureWithTheCursorAndAFailureNamesTheLine) {
   mouse::Reset();
   mouse::SetPosition(300, 200);
   mouse::ShowCursor();
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "vx_headless_shot.png";
+  const std::filesystem::path file = test_files::TempPath("shot.png");
   std::filesystem::remove(file);
   screen.Script("screenshot " + file.string() + "\nkey A");
   bios::ReadKeyWord();

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/platform/display/temp_path.h"
+
 namespace {
 
-std::filesystem::path Temp(const char* name) { return std::filesystem::temp_directory_path() / name; }
+std::filesystem::path Temp(const char* name) { return test_files::TempPath(name); }
 
 TEST(PngImage, WrittenPicturesReadBackUnchanged) {
   display::RgbImage image{3, 2, {{1, 2, 3}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}, {200, 100, 50}}};

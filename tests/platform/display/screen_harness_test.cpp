@@ -12,6 +12,7 @@
 #include "platform/display/png_image.h"
 #include "platform/graph/framebuffer.h"
 #include "platform/graph/graph.h"
+#include "tests/platform/display/temp_path.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(ScreenHarness, RegionIsNamesTheFirstPixelThatDiffers) {
 class GoldenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / "vx_golden_test";
+    dir_ = test_files::TempPath("golden_test");
     std::filesystem::remove_all(dir_);
   }
   void TearDown() override {

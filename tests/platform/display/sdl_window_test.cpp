@@ -4,6 +4,10 @@
 // to open instead of running invisibly.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -29,6 +33,26 @@ bool HaveDisplay() {
   return display != nullptr && *display != '\0';
 }
 
+// The pointer, the focus and the screen are shared by every window on the display, and CTest runs
+// test programs in parallel: one window test at a time per display, across processes.
+class DisplayLock {
+ public:
+  DisplayLock() {
+    std::string name = "/tmp/veltix-window-tests" + std::string(std::getenv("DISPLAY")) + ".lock";
+    for (char& c : name) c = c == ':' ? '_' : c;
+    fd_ = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  ~DisplayLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  DisplayLock(const DisplayLock&) = delete;
+  DisplayLock& operator=(const DisplayLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 int RunXdotool(const std::string& arguments) {
   return std::system(("timeout 10 xdotool " + arguments + " >/dev/null 2>&1").c_str());
 }
@@ -37,6 +61,7 @@ class SdlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HaveDisplay()) GTEST_SKIP() << "DISPLAY is not set; scripts/test.sh runs these tests inside Xvfb";
+    lock_ = std::make_unique<DisplayLock>();
     rt::ResetForTests();
     bios::ResetForTests();
     mouse::ResetMouseForTests();
@@ -66,6 +91,7 @@ class SdlWindowTest : public ::testing::Test {
     mouse::ResetMouseForTests();
     bios::ResetForTests();
     rt::ResetForTests();
+    lock_.reset();
   }
 
   // Tries the condition (which polls, as a program's loop would, when it needs input) until it
@@ -80,6 +106,7 @@ class SdlWindowTest : public ::testing::Test {
     return done();
   }
 
+  std::unique_ptr<DisplayLock> lock_;
   display::SdlBackend* backend_ = nullptr;
   unsigned long window_ = 0;
   std::unique_ptr<x11_probe::Probe> probe_;
