@@ -156,16 +156,17 @@ TEST_F(SdlWindowTest, TypedKeys_BecomeBiosKeyWords) {
   probe_->Focus(window_);
   bios::SetShiftFlags(0);
   ASSERT_EQ(RunXdotool("key --delay 30 a shift+a Tab shift+Tab ctrl+Left alt+x F1 Insert ctrl+Insert "
-                       "shift+Delete ctrl+BackSpace Return Escape"),
+                       "shift+Delete ctrl+BackSpace ctrl+c alt+1 Return Escape"),
             0);
   std::vector<uint16_t> codes;
   PollUntil([&] {
     uint16_t code = 0;
     if (bios::GetKeyEvent(code)) codes.push_back(code);
-    return codes.size() >= 13;
+    return codes.size() >= 15;
   });
   EXPECT_EQ(codes, (std::vector<uint16_t>{0x1E61, 0x1E41, 0x0F09, 0x0F00, 0x7300, 0x2D00, 0x3B00, 0x5200,
-                                          bios::kbCtrlIns, bios::kbShiftDel, 0x0E7F, 0x1C0D, 0x011B}));
+                                          bios::kbCtrlIns, bios::kbShiftDel, 0x0E7F, 0x2E03, 0x7800, 0x1C0D,
+                                          0x011B}));
   EXPECT_TRUE(bios::ShiftFlags() & bios::kInsert);  // Ins toggled it; Ctrl+Ins did not
 }
 
