@@ -1,0 +1,166 @@
+// The vxdbf command, run as a user runs it: host paths, CSV out, values in, and a clear message
+// with a non-zero status for everything it cannot do.
+#include <gtest/gtest.h>
+
+#include "tests/db/db_test_support.h"
+
+#ifndef VXDBF_PATH
+#define VXDBF_PATH VX_BINARY_DIR "/tools/vxdbf/vxdbf"
+#endif
+
+namespace vx::test {
+namespace {
+
+class VxdbfTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    if (!std::filesystem::exists(VXDBF_PATH)) GTEST_SKIP() << "build the vxdbf target first";
+  }
+
+  // Runs vxdbf in the scratch folder; output holds standard output and error together.
+  int Vxdbf(const std::string& arguments, std::string* output = nullptr) {
+    std::string text;
+    const int status = RunCommand("cd '" + folder_.string() + "' && " VXDBF_PATH " " + arguments + " 2>&1", &text);
+    if (output) *output = text;
+    return status;
+  }
+
+  std::string Out(const std::string& arguments) {
+    std::string text;
+    EXPECT_EQ(Vxdbf(arguments, &text), 0) << arguments << "\n" << text;
+    return text;
+  }
+
+  void WritePeople(uint8_t version = 0x03) {
+    Write("PEOPLE.DBF", DbfBuilder(version, {{"NAME", 'C', 12}, {"AMOUNT", 'N', 7, 2}, {"BORN", 'D', 8}, {"OK", 'L', 1}})
+                            .Record("M\x81ller, \"A\"   12.5019950131T")
+                            .DeletedRecord("Gone           1.00        F")
+                            .Record("Line\nbreak     0.00        ?")
+                            .Build());
+  }
+
+  void WriteMemoTable(uint8_t version) {
+    Write("NOTES.DBF", DbfBuilder(version, {{"TITLE", 'C', 8}, {"TEXT", 'M', 10}}).Build());
+    Bytes header(512, 0);
+    dbf::Put32(header.data(), 1);
+    Write("NOTES.DBT", header);
+  }
+};
+
+TEST_F(VxdbfTest, InfoDescribesHeaderAndFields) {
+  WritePeople();
+  const std::string text = Out("info people.dbf");
+  EXPECT_NE(text.find("version      0x03 (no memo file)"), std::string::npos) << text;
+  EXPECT_NE(text.find("records      3"), std::string::npos) << text;
+  EXPECT_NE(text.find("header       161 bytes"), std::string::npos) << text;
+  EXPECT_NE(text.find("record       29 bytes"), std::string::npos) << text;
+  EXPECT_NE(text.find("last update  1995-01-31"), std::string::npos) << text;
+  EXPECT_NE(text.find("  2    AMOUNT      N         7        2"), std::string::npos) << text;
+}
+
+TEST_F(VxdbfTest, DumpWritesCsvInUtf8) {
+  WritePeople();
+  EXPECT_EQ(Out("dump PEOPLE"),
+            "NAME,AMOUNT,BORN,OK\r\n"
+            "\"Müller, \"\"A\"\"\",12.50,01/31/95,T\r\n"
+            "\"Line\nbreak\",0.00,00/00/00,F\r\n");
+  EXPECT_EQ(Out("dump people.dbf --deleted --century"),
+            "deleted,NAME,AMOUNT,BORN,OK\r\n"
+            ",\"Müller, \"\"A\"\"\",12.50,01/31/1995,T\r\n"
+            "*,Gone,1.00,00/00/0000,F\r\n"
+            ",\"Line\nbreak\",0.00,00/00/0000,F\r\n");
+  EXPECT_EQ(Out("dump ./people --raw"),
+            "NAME,AMOUNT,BORN,OK\r\n"
+            "\"Müller, \"\"A\"\" \",  12.50,19950131,T\r\n"
+            "\"Line\nbreak  \",   0.00,        ,?\r\n");
+}
+
+TEST_F(VxdbfTest, AppendStoresValuesAndPrintsTheRecordNumber) {
+  WritePeople();
+  EXPECT_EQ(Out("append people NAME='Zoë Ærå' AMOUNT=-7.5 BORN=2024-02-29 OK=y"), "4\n");
+  EXPECT_EQ(Out("append people.dbf"), "5\n");
+  const std::string dump = Out("dump people --raw");
+  EXPECT_NE(dump.find("Zoë Ærå     ,   -7.5,20240229,y\r\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("            ,       ,        , \r\n"), std::string::npos) << dump;
+  const Bytes file = Read("PEOPLE.DBF");
+  EXPECT_EQ(dbf::Get32(&file[4]), 5u);
+  EXPECT_EQ(file.back(), 0x1A);
+}
+
+TEST_F(VxdbfTest, MemoValuesBecomeMemosInBothLayouts) {
+  for (uint8_t version : {0x83, 0x8B}) {
+    WriteMemoTable(version);
+    std::string paragraph;
+    for (int i = 0; i < 80; ++i) paragraph += "word" + std::to_string(i) + " ";
+    EXPECT_EQ(Out("append notes TITLE=First TEXT=\"$(printf 'Zeile eins\\nZeile zwei mit \\303\\244')\""), "1\n");
+    EXPECT_EQ(Out("append notes TITLE=Long TEXT='" + paragraph + "'"), "2\n");
+    EXPECT_EQ(Out("append notes TITLE=None"), "3\n");
+    EXPECT_EQ(Out("dump notes"), "TITLE,TEXT\r\nFirst,---MEMO---\r\nLong,---MEMO---\r\nNone,---memo---\r\n");
+    EXPECT_EQ(Out("dump notes --memo"),
+              "TITLE,TEXT\r\nFirst,\"Zeile eins\nZeile zwei mit ä\"\r\nLong," + paragraph + "\r\nNone,\r\n")
+        << int(version);
+  }
+}
+
+TEST_F(VxdbfTest, FailuresAreNamedAndEndWithNonZeroStatus) {
+  WritePeople();
+  WriteMemoTable(0x83);
+  Bytes wrongVersion = Read("PEOPLE.DBF");
+  wrongVersion[0] = 0x30;
+  Write("FOX.DBF", wrongVersion);
+  Write("BROKEN.DBF", FromHex("03 5F 01 1F 00000000 2000 0600"));
+  Write("my table.dbf", Read("PEOPLE.DBF"));
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"", 2, "vxdbf: no command given"},
+      {"frobnicate people", 2, "unknown command: frobnicate"},
+      {"dump people --fast", 2, "unknown option for dump: --fast"},
+      {"info people extra", 2, "info takes only the table"},
+      {"dump nosuch", 1, "nosuch.dbf: the table file does not exist (error 2 at 1204: opening the table)"},
+      {"dump missing/people", 1, "does not exist"},
+      {"info fox", 1, "not a table this engine reads (version byte not 0x03, 0x83, 0x8B or 0xF5) (error 1001 at 1204"},
+      {"dump broken", 1, "the table header is damaged"},
+      {"dump 'my table.dbf'", 1, "no DOS 8.3 name"},
+      {"dump people.txt", 1, "must end in .DBF"},
+      {"append people NOSUCH=1", 1, "the table has no field NOSUCH"},
+      {"append people AMOUNT=12,5", 1, "the value of AMOUNT is not a number"},
+      {"append people AMOUNT=123456789", 1, "the value of AMOUNT is too long: 9 characters, the field holds 7"},
+      {"append people BORN=31.02.1995", 1, "the value of BORN is not a date"},
+      {"append people OK=maybe", 1, "the value of OK is not a logical value"},
+      {"append people NAME=abcdefghijklm", 1, "too long: 13 characters, the field holds 12"},
+      {"append people NAME=\"$(printf '\\342\\202\\254')\"", 1, "the character U+20AC, which code page 437 does not have"},
+      {"append people NAME=\"$(printf '\\377')\"", 1, "a byte sequence that is not UTF-8"},
+      {"append people noequals", 1, "'noequals' is no NAME=VALUE pair"},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    EXPECT_EQ(Vxdbf(c.arguments, &output), c.status) << c.arguments << "\n" << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.arguments << "\n" << output;
+  }
+  // None of the refused appends wrote anything.
+  EXPECT_EQ(Read("PEOPLE.DBF").size(), 161u + 3 * 29 + 1);
+}
+
+TEST_F(VxdbfTest, MissingMemoFileIsReportedButTheDumpGoesOn) {
+  WriteMemoTable(0x83);
+  EXPECT_EQ(Out("append notes TITLE=A TEXT=hello"), "1\n");
+  std::filesystem::remove(Host("NOTES.DBT"));
+  std::string output;
+  EXPECT_EQ(Vxdbf("dump notes --memo", &output), 1);
+  EXPECT_NE(output.find("the memo file (.DBT) beside the table does not exist"), std::string::npos) << output;
+  EXPECT_NE(output.find("A,---MEMO---"), std::string::npos) << output;
+  EXPECT_NE(Vxdbf("append notes TEXT=x", &output), 0);
+}
+
+TEST_F(VxdbfTest, HelpShowsUsage) {
+  const std::string text = Out("--help");
+  EXPECT_EQ(text.rfind("usage: vxdbf info TABLE", 0), 0u) << text;
+  EXPECT_NE(text.find("--memo"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vx::test
