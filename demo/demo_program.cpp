@@ -5,6 +5,7 @@
 
 #include "demo/demo_application.h"
 #include "demo/demo_globals.h"
+#include "controls/message_box.h"
 #include "gfx/case_map.h"
 #include "gfx/file_names.h"
 #include "gfx/mouse.h"
@@ -21,6 +22,8 @@ void StartModules() {
   InitCaseTables();
   InitDateTime();
 }
+
+void InstallServices() { InstallMessageBox(); }
 
 namespace {
 
@@ -48,6 +51,7 @@ bool EnsureProgramDirectory(std::string& error) {
 
 int RunDemoProgram() {
   StartModules();
+  InstallServices();
   std::string error;
   if (!EnsureProgramDirectory(error)) std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());
   ResetDemoGlobals();

@@ -9,6 +9,10 @@ namespace vx {
 // end chain their step into the run time's exit sequence.
 void StartModules();
 
+// Connects the framework's hooks to the services linked into the program: the message box for
+// the exit question and the program's notes. The screen saver joins here when it is built.
+void InstallServices();
+
 // Creates the program's own directory (from its DOS path) when it is missing, so that swap
 // files and the help file have somewhere to go. False with a reason when it cannot be made.
 bool EnsureProgramDirectory(std::string& error);

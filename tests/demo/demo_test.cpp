@@ -12,6 +12,7 @@
 #include "demo/demo_application.h"
 #include "demo/demo_globals.h"
 #include "demo/demo_program.h"
+#include "controls/message_box.h"
 #include "platform/bios/keyboard.h"
 #include "platform/dos/dos.h"
 #include "platform/rt/program_info.h"
@@ -216,6 +217,25 @@ TEST_F(DemoScreen, EscOnTheClosedMenuAsksAndNoKeepsTheMenuAsItWas) {
   EXPECT_EQ(g_messages[0].kind, "D");
   EXPECT_EQ(g_messages[0].text, "Realy want to exit the programm?");
   EXPECT_EQ(vx::DemoMenu->Current, 2);  // the loop went on after the first no
+}
+
+// With the real message box: No puts the desktop back as it was (above the status bar, whose
+// hint the box's buttons used) and the loop goes on with the menu unchanged; Yes ends it.
+TEST_F(DemoScreen, ExitQuestionShowsTheDecisionBoxAndNoRestoresTheDesktop) {
+  vx::InstallServices();
+  const auto before = Snapshot(0, 0, 639, 462);
+  screen.Script("key Esc\nwait 50\nkey n\nkey Right a");
+  Event e;
+  app->GetEvent(e);
+  EXPECT_TRUE(e.IsCommand(vx::cmQuit));
+  EXPECT_FALSE(app->Dispatch(e.Command));
+  EXPECT_EQ(Snapshot(0, 0, 639, 462), before);
+  do app->GetEvent(e);
+  while (!e.IsKey(0x1E61));
+  EXPECT_EQ(vx::DemoMenu->Current, 2);
+  EXPECT_TRUE(HintIs("Text-, DBF-Editor, Controls, Fields and Lists"));
+  screen.Key("Esc y");
+  app->Run(e);  // returns: the question was answered yes
 }
 
 TEST_F(DemoScreen, QuitItemAsksTheSameQuestion) {

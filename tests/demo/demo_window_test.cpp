@@ -198,8 +198,10 @@ TEST_F(DemoWindow, DesktopAltOLockIndicatorsAndQuit) {
   EXPECT_TRUE(WaitForInk(606, 634, numWasOn));
   EXPECT_TRUE(WaitForInk(570, 598, capsWasOn));
 
-  // Esc closes the menu, Esc again asks to leave; the program ends normally.
+  // Esc closes the menu, Esc again asks whether to leave, Y says yes; the program ends normally.
   ASSERT_EQ(RunXdotool("key --delay 100 Escape Escape"), 0);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(RunXdotool("key --delay 100 y"), 0);
   EXPECT_EQ(WaitForExit(), 0);
 }
 
