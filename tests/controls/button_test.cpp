@@ -165,7 +165,7 @@ TEST_F(ButtonTest, Button_DisabledButtonIgnoresHotkeyAndClick) {
   dialog.AddButton(110, 100, 0, 0, "~Test", 1000, false, vx::vfDisabled);
   dialog.Draw();
   screen.Key("Alt+T");
-  screen.Script("click 240 210");
+  screen.Script(Click(240, 210));
   EXPECT_FALSE(HasKey(OwnerSees(dialog), 1000));
   EXPECT_TRUE(waits.Flashes().empty());
   EXPECT_EQ(dialog.FocusIndex, 1);

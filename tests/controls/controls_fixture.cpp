@@ -102,6 +102,11 @@ std::vector<vx::Event> ControlsTest::OwnerSees(vx::DialogBox& dialog) {
   }
 }
 
+std::string Click(int x, int y, std::string_view button) {
+  const std::string b(button);
+  return "move " + std::to_string(x) + " " + std::to_string(y) + "\npress " + b + "\nwait 30\nrelease " + b;
+}
+
 bool HasKey(const std::vector<vx::Event>& events, uint16_t keyCode) {
   for (const vx::Event& e : events) {
     if (e.IsKey(keyCode)) return true;

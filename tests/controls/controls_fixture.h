@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -72,6 +73,10 @@ class ControlsTest : public ::testing::Test {
 // A key word no control reacts to, which marks the end of a test's input.
 inline constexpr uint16_t kEndOfInput = 0xFEFE;
 
+// A click as script lines: the button held for 30 ms, so the event source sees the press
+// however its polls fall.
+std::string Click(int x, int y, std::string_view button = "left");
+
 // Whether the events hold a key event with the code.
 bool HasKey(const std::vector<vx::Event>& events, uint16_t keyCode);
 
@@ -81,5 +86,27 @@ std::vector<uint8_t> Snapshot();
 int ChangedPixels(const std::vector<uint8_t>& snapshot, int x1, int y1, int x2, int y2);
 // The light-grey box at (x, y) of size (w, h) shows exactly text in black in the small font.
 ::testing::AssertionResult HintIs(std::string_view text);
+
+}  // namespace controls_test
+
+namespace controls_test {
+
+// Stands in for a typed input field: it refuses to give up the focus while its value is marked
+// invalid, as a field does after showing its error.
+class FakeField : public vx::DialogControl {
+ public:
+  FakeField(int16_t x, int16_t y, bool& valid)
+      : vx::DialogControl(x, y, 80, 12, graph::White, vx::vfNoSaveUnder), valid_(valid) {
+    SetColors(1, 15, 5, 8);
+  }
+  bool SetFocus(bool value) override {
+    vx::DialogControl::SetFocus(value);
+    return value || valid_;
+  }
+  void Draw() override { DrawFramed(); }
+
+ private:
+  bool& valid_;
+};
 
 }  // namespace controls_test
