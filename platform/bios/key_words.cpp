@@ -151,7 +151,7 @@ bool KeypadTypesDigit(uint8_t flags) {
 }
 
 uint16_t KeyWordFor(Key key, uint8_t ch, uint8_t flags) {
-  if (key == Key::None || IsModifierKey(key) || IsLockKey(key)) return kNone;
+  if (key == Key::Unknown || IsModifierKey(key) || IsLockKey(key)) return kNone;
   if (key >= Key::F1 && key <= Key::F10) return FunctionKeyWord(key, flags);
   if (IsKeypadKey(key) && KeypadDigit(key) >= 0) return KeypadWord(key, flags);
   if (key == Key::KpPeriod) return KeypadWord(key, flags);

@@ -21,7 +21,7 @@ std::optional<Layout> LayoutFromName(std::string_view name);
 uint8_t LayoutCharacter(Layout layout, Key key, bool shift, bool capsLock, bool altGr);
 
 struct KeyForCharacter {
-  Key key = Key::None;
+  Key key = Key::Unknown;
   bool shift = false;
   bool altGr = false;
 };

@@ -13,7 +13,7 @@ struct KeyInfo {
 };
 
 constexpr KeyInfo kKeys[] = {
-    {Key::None, 0x00, ""},
+    {Key::Unknown, 0x00, ""},
     {Key::Esc, 0x01, "Esc"},
     {Key::D1, 0x02, ""}, {Key::D2, 0x03, ""}, {Key::D3, 0x04, ""}, {Key::D4, 0x05, ""},
     {Key::D5, 0x06, ""}, {Key::D6, 0x07, ""}, {Key::D7, 0x08, ""}, {Key::D8, 0x09, ""},

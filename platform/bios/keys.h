@@ -10,7 +10,7 @@
 namespace bios {
 
 enum class Key : uint8_t {
-  None,
+  Unknown,
   Esc, D1, D2, D3, D4, D5, D6, D7, D8, D9, D0, Minus, Equals, Backspace,
   Tab, Q, W, E, R, T, Y, U, I, O, P, LeftBracket, RightBracket, Enter,
   A, S, D, F, G, H, J, K, L, Semicolon, Apostrophe, Grave,
