@@ -28,11 +28,13 @@ struct Heap {
   std::map<const void*, std::unique_ptr<uint8_t[]>> orphans;
 };
 
+// Never destroyed: owners that are themselves statics (pop-up stacks, stores kept for the whole
+// run) may give their blocks back during static destruction, after this would have gone.
 Heap& State() {
-  static Heap heap = [] {
-    Heap h;
-    h.budget = StartupHeapBudget();
-    h.freeRanges[0] = h.budget;
+  static Heap& heap = *[] {
+    auto* h = new Heap;
+    h->budget = StartupHeapBudget();
+    h->freeRanges[0] = h->budget;
     return h;
   }();
   return heap;
