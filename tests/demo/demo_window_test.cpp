@@ -88,10 +88,18 @@ class DemoWindow : public ::testing::Test {
   }
 
   void Spawn() {
-    std::vector<std::string> env{"VELTIX_BACKEND=sdl", "VELTIX_SCALE=2", "XDG_DATA_HOME=" + data_.string()};
+    // Under the sanitizers the window system's D-Bus library leaks a buffer of its own at exit;
+    // everything else is still checked.
+    const std::filesystem::path suppressions = data_ / "lsan.supp";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    std::vector<std::string> env{"VELTIX_BACKEND=sdl", "VELTIX_SCALE=2", "XDG_DATA_HOME=" + data_.string(),
+                                 "LSAN_OPTIONS=suppressions=" + suppressions.string()};
     for (char** e = environ; *e != nullptr; ++e) {
       std::string entry = *e;
-      if (entry.rfind("VELTIX_", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0) env.push_back(entry);
+      if (entry.rfind("VELTIX_", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0 &&
+          entry.rfind("LSAN_OPTIONS=", 0) != 0) {
+        env.push_back(entry);
+      }
     }
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
