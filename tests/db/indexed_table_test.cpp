@@ -16,6 +16,9 @@
 namespace vx::test {
 namespace {
 
+// Walks stop here, so a move that never reaches an end fails instead of hanging.
+constexpr std::size_t kMaxSteps = 100;
+
 // A table whose filter refuses the records named in refused.
 class FilteredTable : public Recording<IndexedTable> {
  public:
@@ -109,8 +112,8 @@ TEST_F(IndexedTableTest, MovesInRecordOrderPassOverRecordsAcceptRefuses) {
   auto table = Records(10);
   table->refused = {1, 4, 5, 10};
   std::vector<uint32_t> forward, backward;
-  for (table->Go(goTop); !table->Eof(); table->Skip(1)) forward.push_back(table->RecNo());
-  for (table->Go(goBottom); !table->Bof(); table->Skip(-1)) backward.push_back(table->RecNo());
+  for (table->Go(goTop); !table->Eof() && forward.size() < kMaxSteps; table->Skip(1)) forward.push_back(table->RecNo());
+  for (table->Go(goBottom); !table->Bof() && backward.size() < kMaxSteps; table->Skip(-1)) backward.push_back(table->RecNo());
   EXPECT_EQ(forward, (std::vector<uint32_t>{2, 3, 6, 7, 8, 9}));
   EXPECT_EQ(backward, (std::vector<uint32_t>{9, 8, 7, 6, 3, 2}));
   table->Go(4);  // a record number is taken as it is
@@ -266,6 +269,23 @@ TEST_F(IndexedTableTest, AppendAndWriteRecordUpdateEveryIndexButDeletionMarksDoN
   EXPECT_EQ(names->updates, (std::vector<U>{{2, "Q       ", false}, {4, "NEW     ", true}, {5, "NEW     ", true}}));
   EXPECT_EQ(numbers->updates, (std::vector<U>{{2, "  2", false}, {4, "  4", true}, {5, "  5", true}}));
   EXPECT_TRUE(table->errors.empty());
+}
+
+TEST_F(IndexedTableTest, WritesThatFailLeaveTheIndexesAlone) {
+  auto table = Records(3);
+  auto* names = new LogIndex(*table, NameKey(*table));
+  table->AttachIndex(std::unique_ptr<IndexFile>(names));
+  auto holder = Create<FilteredTable>(Dos("TEN"));
+  holder->Open();
+  ASSERT_TRUE(holder->LockTable());  // every record and the append region
+  DbfTable::SetRetryLimit(0);
+  table->Go(1);
+  table->PutRaw("NAME", "Q");
+  table->Append();
+  table->Post();
+  EXPECT_EQ(table->errors, (ErrorList{{5, 1206}, {5, 1202}}));
+  EXPECT_TRUE(names->updates.empty());
+  EXPECT_EQ(table->RecNo(), 1u);
 }
 
 TEST_F(IndexedTableTest, CloseDestroysTheIndexesAndForgetsTheControllingOne) {

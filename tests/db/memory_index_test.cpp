@@ -12,6 +12,9 @@
 namespace vx::test {
 namespace {
 
+// Walks stop here, so a move that never reaches an end fails instead of hanging.
+constexpr std::size_t kMaxSteps = 100;
+
 using TestIndexed = Recording<IndexedTable>;
 using Order = std::vector<uint32_t>;
 
@@ -34,17 +37,17 @@ class MemoryIndexTest : public DbTest {
   }
   static Order Forward(IndexedTable& table) {
     Order order;
-    for (table.Go(goTop); !table.Eof(); table.Skip(1)) order.push_back(table.RecNo());
+    for (table.Go(goTop); !table.Eof() && order.size() < kMaxSteps; table.Skip(1)) order.push_back(table.RecNo());
     return order;
   }
   static Order Backward(IndexedTable& table) {
     Order order;
-    for (table.Go(goBottom); !table.Bof(); table.Skip(-1)) order.push_back(table.RecNo());
+    for (table.Go(goBottom); !table.Bof() && order.size() < kMaxSteps; table.Skip(-1)) order.push_back(table.RecNo());
     return order;
   }
   static Order ByGo(IndexedTable& table, int64_t first, int64_t then) {
     Order order;
-    for (table.Go(first); !table.Eof() && !table.Bof(); table.Go(then)) order.push_back(table.RecNo());
+    for (table.Go(first); !table.Eof() && !table.Bof() && order.size() < kMaxSteps; table.Go(then)) order.push_back(table.RecNo());
     return order;
   }
   static void AppendPerson(IndexedTable& table, const std::string& name) {
