@@ -1,0 +1,317 @@
+// The demo's message boxes as the program shows them: veltix-demo run from scripts on the headless
+// backend (its screenshots compared with the boxes drawn here), and in its window under a real X
+// server (scripts/test.sh runs the tests inside Xvfb), typed into from outside.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "controls/message_box.h"
+#include "platform/display/png_image.h"
+#include "services/date_time.h"
+#include "tests/platform/display/x11_probe.h"
+#include "tests/views/views_fixture.h"
+#include "views/dialog_box.h"
+#include "views/service_hooks.h"
+
+extern char** environ;
+
+namespace views_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// The program, started with its settings replaced by ours; -1 when it could not be started.
+pid_t SpawnDemo(const fs::path& work, const std::vector<std::string>& settings) {
+  // Under the sanitizers the window system's D-Bus library leaks a buffer of its own at exit.
+  const fs::path suppressions = work / "lsan.supp";
+  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+  std::vector<std::string> env = settings;
+  env.push_back("XDG_DATA_HOME=" + (work / "data").string());
+  env.push_back("LSAN_OPTIONS=suppressions=" + suppressions.string());
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("VELTIX_", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0 &&
+        entry.rfind("LSAN_OPTIONS=", 0) != 0) {
+      env.push_back(entry);
+    }
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string program = std::string(VX_BINARY_DIR) + "/demo/veltix-demo";
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  return pid;
+}
+
+// The exit code, -1 for another end, -2 when the program is still running at the deadline (it
+// is then killed).
+int WaitForExit(pid_t pid, std::chrono::seconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(20ms);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -2;
+}
+
+fs::path FreshFolder(const std::string& name) {
+  const fs::path dir = fs::path(::testing::TempDir()) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// Runs the program on the headless backend over the script ("@" stands for the folder the
+// screenshots go to); the exit code.
+int RunScript(const fs::path& work, std::string script) {
+  for (std::size_t at = script.find('@'); at != std::string::npos; at = script.find('@', at)) {
+    script.replace(at, 1, work.string() + "/");
+  }
+  const fs::path file = work / "script.txt";
+  std::ofstream(file) << script;
+  const pid_t pid = SpawnDemo(work, {"VELTIX_BACKEND=headless", "VELTIX_SCRIPT=" + file.string(),
+                                     "VELTIX_CLOCK=1995-06-15 10:00", "VELTIX_MOUSE=0"});
+  if (pid < 0) return -3;
+  return WaitForExit(pid, 50s);
+}
+
+struct Rect {
+  int x1, y1, x2, y2;
+};
+
+::testing::AssertionResult SameIn(const display::RgbImage& a, const display::RgbImage& b, Rect r) {
+  int differing = 0;
+  for (int y = r.y1; y <= r.y2; ++y) {
+    for (int x = r.x1; x <= r.x2; ++x) {
+      const graph::Rgb& pa = a.pixels[static_cast<std::size_t>(y) * a.width + x];
+      const graph::Rgb& pb = b.pixels[static_cast<std::size_t>(y) * b.width + x];
+      differing += (pa.r != pb.r || pa.g != pb.g || pa.b != pb.b) ? 1 : 0;
+    }
+  }
+  if (differing == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differing << " pixel(s) differ in (" << r.x1 << ", " << r.y1
+                                       << ")-(" << r.x2 << ", " << r.y2 << ")";
+}
+
+display::RgbImage Load(const fs::path& png) {
+  display::RgbImage image;
+  std::string error;
+  EXPECT_TRUE(display::ReadPng(png, image, error)) << png << ": " << error;
+  if (image.width != 640 || image.height != 480) {
+    ADD_FAILURE() << png << " is not a 640 x 480 screenshot";
+    image.width = 640;
+    image.height = 480;
+    image.pixels.assign(640 * 480, graph::Rgb{0, 0, 0});
+  }
+  return image;
+}
+
+class DemoMessageBoxes : public ScreenTest {
+ protected:
+  // The box as this process draws it, and the rectangle it covers.
+  display::RgbImage Reference(std::string_view kind, std::string_view text, std::string_view param,
+                              Rect& covered) {
+    vx::MessageBox box(kind, text, param, vx::DefaultColors);
+    box.Draw();
+    covered = Rect{box.X, box.Y, box.X + box.Width, box.Y + box.Height};
+    display::RgbImage image = display::ScreenImage(false);
+    box.Erase();
+    return image;
+  }
+  void ExpectShows(const fs::path& screenshot, std::string_view kind, std::string_view text,
+                   std::string_view param = "") {
+    SCOPED_TRACE(screenshot.filename().string());
+    Rect covered{};
+    const display::RgbImage expected = Reference(kind, text, param, covered);
+    EXPECT_TRUE(SameIn(Load(screenshot), expected, covered));
+  }
+};
+
+TEST_F(DemoMessageBoxes, MenuCommandsShowTheSixBoxesAndTheSorryBox) {
+  const fs::path work = FreshFolder("vx_demo_message_boxes");
+  const int status = RunScript(work,
+                               "wait 200\n"
+                               "key Alt+M\nkey i\nwait 100\nscreenshot @info.png\nkey k\n"
+                               "key e\nwait 100\nscreenshot @error.png\nkey Enter\n"
+                               "key c\nwait 100\nscreenshot @decision.png\nkey n\n"
+                               "key n\nwait 100\nscreenshot @info_help.png\nkey k\n"
+                               "key r\nwait 100\nscreenshot @error_help.png\nkey y\n"
+                               "key m\nwait 100\nscreenshot @decision_help.png\nkey n\n"
+                               "key Esc\nkey Alt+V\nkey g\nwait 100\nscreenshot @sorry.png\nkey k\n"
+                               "key Esc\nkey Esc\nwait 100\nkey y\n");
+  ASSERT_EQ(status, 0);
+  const vx::ShortString today = vx::FormatDayIndex("dd. NNNN yyyy", vx::TodayIndex());
+  ASSERT_EQ(today, "15. JUNI 1995") << "the program's clock and ours show the same day";
+  ExpectShows(work / "info.png", "I",
+              "This is an Information;MessageBox!;You can insert Text like ($1);and you can have as "
+              "many lines;as you want..",
+              today);
+  ExpectShows(work / "error.png", "E", "This is an Error;MessageBox!");
+  ExpectShows(work / "decision.png", "D", "This is a Decission MessageBox!; ;Press Yes or No");
+  ExpectShows(work / "info_help.png", "IH", "This is an Information;MessageBox;with Help-button");
+  ExpectShows(work / "error_help.png", "EH", "This is an Error;MessageBox;with Help-button");
+  ExpectShows(work / "decision_help.png", "DH", "This is an Decission MessageBox;with Help-button");
+  ExpectShows(work / "sorry.png", "I", "Sorry; ;No program available for this menue.");
+}
+
+TEST_F(DemoMessageBoxes, ExitQuestionAnsweredNoReturnsToTheMenuAndYesEndsWithZero) {
+  const fs::path work = FreshFolder("vx_demo_exit_question");
+  const int status = RunScript(work,
+                               "wait 200\nscreenshot @before.png\n"
+                               "key Esc\nwait 100\nscreenshot @question.png\nkey n\nwait 100\n"
+                               "screenshot @after.png\n"
+                               "key Alt+F\nkey q\nwait 100\nkey Shift+N\nwait 100\nkey Esc\n"
+                               "key Esc\nwait 100\nkey y\n");
+  ASSERT_EQ(status, 0);
+  ExpectShows(work / "question.png", "D", vx::kExitQuestion);
+  EXPECT_TRUE(SameIn(Load(work / "after.png"), Load(work / "before.png"), Rect{0, 0, 639, 462}))
+      << "the desktop and the menu as they were, above the status bar's hint";
+}
+
+TEST_F(DemoMessageBoxes, AltXAnsweredYesEndsWithOneAlsoFromInsideABox) {
+  struct Case {
+    const char* name;
+    const char* script;
+    std::string_view question;
+  };
+  const Case cases[] = {
+      {"at the desktop, after a first no", "wait 200\nkey Alt+X\nwait 100\nkey n\nwait 100\nkey Alt+X\n"
+                                           "wait 100\nscreenshot @question.png\nkey y\n",
+       vx::kExitQuestion},
+      {"inside the information box", "wait 200\nkey Alt+M\nkey i\nwait 100\nkey Alt+X\nwait 100\n"
+                                     "screenshot @question.png\nkey y\n",
+       vx::kAbortQuestion}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path work = FreshFolder("vx_demo_alt_x");
+    EXPECT_EQ(RunScript(work, c.script), 1);
+    ExpectShows(work / "question.png", "D", c.question);
+  }
+}
+
+// --- In the window, under X ----------------------------------------------------------------------
+
+constexpr int kScale = 2;
+constexpr x11_probe::Colour kDesktopGrey{170, 170, 170};
+constexpr x11_probe::Colour kDecisionTitle{170, 0, 170};
+constexpr x11_probe::Colour kInformationTitle{0, 0, 170};
+
+int Xdotool(const std::string& arguments) {
+  return std::system(("timeout 10 xdotool " + arguments + " >/dev/null 2>&1").c_str());
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+class DemoWindowMessageBoxes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+      GTEST_SKIP() << "DISPLAY is not set; scripts/test.sh runs these tests inside Xvfb";
+    }
+    std::string error;
+    probe_ = x11_probe::Probe::Connect(error);
+    ASSERT_TRUE(probe_) << error;
+    work_ = FreshFolder("vx_demo_window_boxes");
+    pid_ = SpawnDemo(work_, {"VELTIX_BACKEND=sdl", "VELTIX_SCALE=2"});
+    ASSERT_GT(pid_, 0);
+    window_ = FindWindow();
+    ASSERT_NE(window_, 0ul) << "no window of veltix-demo appeared";
+    probe_->Focus(window_);
+    ASSERT_TRUE(WaitFor(600, 300, kDesktopGrey)) << "the desktop is not shown";
+  }
+  void TearDown() override {
+    if (pid_ > 0) WaitForExit(pid_, 0s);
+    fs::remove_all(work_);
+  }
+  unsigned long FindWindow() {
+    const auto deadline = Clock::now() + 10s;
+    while (Clock::now() < deadline) {
+      std::istringstream ids(CommandOutput("timeout 5 xdotool search --onlyvisible --pid " +
+                                           std::to_string(pid_) + " 2>/dev/null"));
+      unsigned long id = 0;
+      if (ids >> id) return id;
+      std::this_thread::sleep_for(50ms);
+    }
+    return 0;
+  }
+  bool WaitFor(int x, int y, x11_probe::Colour want) {
+    const auto deadline = Clock::now() + 10s;
+    while (Clock::now() < deadline) {
+      x11_probe::Colour c{0, 0, 0};
+      if (probe_->WindowPixel(window_, x * kScale, y * kScale, c) && c.r == want.r && c.g == want.g &&
+          c.b == want.b) {
+        return true;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+  // Keys typed into the window, one after another.
+  void Type(const std::string& keys) { ASSERT_EQ(Xdotool("key --delay 100 " + keys), 0); }
+  int Exit() {
+    const int code = WaitForExit(pid_, 10s);
+    pid_ = -1;
+    return code;
+  }
+
+  // The centre of the decision box's title bar, and that of the information box (its five lines).
+  static constexpr int kTitleX = 320, kDecisionTitleY = 195, kInformationTitleY = 170;
+
+  std::unique_ptr<x11_probe::Probe> probe_;
+  fs::path work_;
+  pid_t pid_ = -1;
+  unsigned long window_ = 0;
+};
+
+TEST_F(DemoWindowMessageBoxes, EscNoThenInformationBoxThenQuitWithZero) {
+  Type("Escape");
+  ASSERT_TRUE(WaitFor(kTitleX, kDecisionTitleY, kDecisionTitle)) << "the exit question";
+  Type("n");
+  ASSERT_TRUE(WaitFor(kTitleX, kDecisionTitleY, kDesktopGrey)) << "back at the desktop";
+  Type("alt+m i");
+  ASSERT_TRUE(WaitFor(kTitleX, kInformationTitleY, kInformationTitle)) << "the information box";
+  Type("k");
+  ASSERT_TRUE(WaitFor(kTitleX, kInformationTitleY, kDesktopGrey));
+  Type("Escape Escape");
+  ASSERT_TRUE(WaitFor(kTitleX, kDecisionTitleY, kDecisionTitle));
+  Type("y");
+  EXPECT_EQ(Exit(), 0);
+}
+
+TEST_F(DemoWindowMessageBoxes, AltXYesEndsWithOne) {
+  Type("alt+x");
+  ASSERT_TRUE(WaitFor(kTitleX, kDecisionTitleY, kDecisionTitle));
+  Type("y");
+  EXPECT_EQ(Exit(), 1);
+}
+
+}  // namespace
+}  // namespace views_test
