@@ -263,6 +263,26 @@ TEST_F(MessageBoxTest, ShowMessageBox_PutsBackWhatItCovered) {
   EXPECT_EQ(ChangedPixels(before, 0, 0, 639, 462), 0) << "all but the status bar, which shows the hint";
 }
 
+TEST_F(MessageBoxTest, ShowMessageBox_TextsLargerThanTheScreenStillWork) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  std::string manyLines;
+  for (int i = 0; i < 127; ++i) manyLines += "a;";
+  manyLines += "a";
+  const Case cases[] = {{"255 characters on one line", std::string(255, 'W')},
+                        {"128 lines", manyLines},
+                        {"a parameter making the line longer than 255", std::string(250, 'x') + "$1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> before = Snapshot();
+    screen.Key("k");
+    EXPECT_TRUE(vx::ShowMessageBox("I", c.text, std::string(255, 'p'), vx::DefaultColors));
+    EXPECT_EQ(ChangedPixels(before, 0, 0, 639, 462), 0);
+  }
+}
+
 TEST_F(MessageBoxTest, MessageBox_UnknownKindHasNoTitleAndAsksYesOrNo) {
   MessageBox box("X", "Hmm", "", vx::DefaultColors);
   EXPECT_TRUE(box.Title.empty());
