@@ -15,7 +15,7 @@ struct LockState {
 };
 
 LockState& RawLockState() {
-  static LockState state;
+  static LockState& state = *new LockState;  // read by the end-of-program lock release
   return state;
 }
 

@@ -90,7 +90,8 @@ void LoadFromEnvironment(DriveTable& table) {
 }
 
 DriveTable& Table() {
-  static DriveTable table;
+  // Never destroyed: exit procedures (closing tables, releasing locks) still resolve paths.
+  static DriveTable& table = *new DriveTable;
   if (!table.loaded) LoadFromEnvironment(table);
   return table;
 }

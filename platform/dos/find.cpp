@@ -36,7 +36,7 @@ struct SearchTable {
 };
 
 SearchTable& Searches() {
-  static SearchTable table;
+  static SearchTable& table = *new SearchTable;  // outlives exit procedures
   return table;
 }
 

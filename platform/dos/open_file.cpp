@@ -7,7 +7,8 @@ namespace dos::internal {
 namespace {
 
 std::array<std::shared_ptr<OpenFile>, kHandleLimit>& Slots() {
-  static std::array<std::shared_ptr<OpenFile>, kHandleLimit> slots;
+  // Never destroyed: exit procedures close files after static destruction has begun.
+  static auto& slots = *new std::array<std::shared_ptr<OpenFile>, kHandleLimit>;
   return slots;
 }
 

@@ -17,7 +17,7 @@ struct EndState {
 };
 
 EndState& State() {
-  static EndState state;
+  static EndState& state = *new EndState;  // the chain runs during static destruction
   return state;
 }
 
