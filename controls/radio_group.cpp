@@ -28,6 +28,14 @@ RadioButton* RadioGroup::AppendButton(int16_t x, int16_t y, RadioAction action,
   return Buttons[ButtonCount].get();
 }
 
+bool RadioGroup::AttachEditField(std::unique_ptr<DialogControl> field) {
+  RadioButton* last = ButtonAt(ButtonCount);
+  if (last == nullptr || last->EditField || !field) return false;
+  if (Disabled) field->Disabled = true;
+  last->EditField = std::move(field);
+  return true;
+}
+
 void RadioGroup::Draw() {
   DrawFramed();
   for (int i = 1; i <= ButtonCount; ++i) ButtonAt(i)->Draw();

@@ -42,6 +42,11 @@ class RadioGroup : public DialogControl {
   // nullptr, and nothing appended, once kMaxRadioButtons are there.
   RadioButton* AppendButton(int16_t x, int16_t y, RadioAction action, std::string_view label,
                             int16_t labelX, int16_t labelY, uint16_t flags);
+  // Gives the button appended last a text field that takes the typing while the button is
+  // selected (the field is made by the caller, with vfNoArrowKeys so the arrows still choose).
+  // A disabled group disables the field. False, and the field dropped, when there is no button
+  // or the button has a field already.
+  bool AttachEditField(std::unique_ptr<DialogControl> field);
   // Moves the selection to the next (or previous) enabled button, round the end; it stays
   // where it is when no button is enabled.
   void SelectNext(bool forward);

@@ -200,3 +200,85 @@ TEST_F(RadioGroupTest, AddRadioButton_NeedsARadioGroupAsTheLastItem) {
 
 }  // namespace
 }  // namespace controls_test
+
+namespace controls_test {
+namespace {
+
+// Stands in for the string field of a radio button: it keeps the characters typed into it.
+class TypingField : public vx::DialogControl {
+ public:
+  explicit TypingField(int16_t x, int16_t y, std::string& text)
+      : vx::DialogControl(x, y, 100, 12, graph::White, vx::vfNoSaveUnder | vx::vfNoArrowKeys), text_(text) {
+    SetColors(1, 15, 5, 8);
+  }
+  void Draw() override { DrawFramed(); }
+  void HandleEvent(vx::Event& e) override {
+    const char c = static_cast<char>(e.KeyCode & 0xFF);
+    if (e.What == vx::evKeyDown && c >= 'a' && c <= 'z') {
+      text_ += c;
+      vx::ClearEvent(e);
+    }
+  }
+
+ private:
+  std::string& text_;
+};
+
+class RadioEditTest : public RadioGroupTest {
+ protected:
+  // Two buttons; the second has the field at (230, 310).
+  vx::RadioGroup* AddGroupWithField(DialogBox& dialog, uint8_t& selected, uint32_t groupFlags = 0) {
+    vx::RadioGroup* group = dialog.AddRadioGroup(10, 170, 260, 100, selected, groupFlags);
+    dialog.AddRadioButton(15, 180, nullptr, "A~ll Pages", 45, 181, 0);
+    dialog.AddRadioButton(15, 210, nullptr, "Sele~ction:", 45, 210, 0);
+    EXPECT_TRUE(group->AttachEditField(std::make_unique<TypingField>(230, 310, typed)));
+    dialog.SetLastHint("Enter all pages you want to print out.");
+    return group;
+  }
+  std::string typed;
+};
+
+TEST_F(RadioEditTest, RadioEdit_TypingGoesToTheFieldOfTheSelectedButtonAndArrowsStillChoose) {
+  uint8_t selected = 1;
+  DialogBox dialog(100, 100, 300, 200, "Print", vx::DefaultColors, vx::vfNoSaveUnder);
+  vx::RadioGroup* group = AddGroupWithField(dialog, selected);
+  dialog.Draw();
+  screen.Key("a Down b c");
+  OwnerSees(dialog);
+  EXPECT_EQ(selected, 2);
+  EXPECT_EQ(typed, "bc") << "only while its button is selected";
+  EXPECT_TRUE(group->ButtonAt(2)->EditField->Focused);
+  EXPECT_TRUE(HintIs("Enter all pages you want to print out.")) << "the hint reached the field";
+  screen.Key("Up d");
+  OwnerSees(dialog);
+  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(typed, "bc");
+  EXPECT_FALSE(group->ButtonAt(2)->EditField->Focused);
+}
+
+TEST_F(RadioEditTest, RadioEdit_ClickOnTheFieldSelectsItsButtonAndTheFieldMovesWithTheGroup) {
+  uint8_t selected = 1;
+  DialogBox dialog(100, 100, 300, 200, "Print", vx::DefaultColors, vx::vfNoSaveUnder);
+  vx::RadioGroup* group = AddGroupWithField(dialog, selected);
+  dialog.Draw();
+  screen.Script("move 260 315\npress left\nwait 60\nrelease left");
+  OwnerSees(dialog);
+  EXPECT_EQ(selected, 2);
+  dialog.MoveBy(10, 20);
+  EXPECT_EQ(group->ButtonAt(2)->EditField->X, 240);
+  EXPECT_EQ(group->ButtonAt(2)->EditField->Y, 330);
+}
+
+TEST_F(RadioEditTest, RadioEdit_OneFieldPerButtonAndNoneBeforeTheFirstButton) {
+  uint8_t selected = 1;
+  std::string unused;
+  DialogBox dialog(100, 100, 300, 200, "Print", vx::DefaultColors, vx::vfNoSaveUnder);
+  vx::RadioGroup* empty = dialog.AddRadioGroup(10, 20, 100, 50, selected, 0);
+  EXPECT_FALSE(empty->AttachEditField(std::make_unique<TypingField>(0, 0, unused)));
+  vx::RadioGroup* disabled = AddGroupWithField(dialog, selected, vx::vfDisabled);
+  EXPECT_FALSE(disabled->AttachEditField(std::make_unique<TypingField>(0, 0, unused)));
+  EXPECT_TRUE(disabled->ButtonAt(2)->EditField->Disabled) << "a disabled group's field";
+}
+
+}  // namespace
+}  // namespace controls_test
