@@ -1,0 +1,113 @@
+#include "tests/fuzz/fuzz_targets.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "db/dbf_table.h"
+#include "db/memo_file.h"
+
+namespace vx::fuzz {
+
+namespace {
+
+// Engine objects that take every reported error and go on, as a program with its own error
+// hook would: the point is what the engine does after refusing.
+class QuietTable : public DbfTable {
+ public:
+  using DbfTable::DbfTable;
+  void Error(uint16_t, uint16_t) override {}
+};
+
+class QuietMemo : public MemoFile {
+ public:
+  using MemoFile::MemoFile;
+  void Error(uint16_t, uint16_t) override {}
+};
+
+constexpr uint32_t kMostRecordsRead = 2000;
+
+struct ScratchDrive {
+  std::filesystem::path folder;
+  std::string prefix;  // "D:\"
+
+  ScratchDrive() {
+    const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    folder = base / ("vxfuzz-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const char drive = dos::MountFree(folder);
+    if (drive == 0) std::abort();
+    prefix = std::string(1, drive) + ":\\";
+  }
+  ~ScratchDrive() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+
+  void Put(const char* name, const uint8_t* data, std::size_t size) const {
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+};
+
+const ScratchDrive& Drive() {
+  static const ScratchDrive drive;
+  return drive;
+}
+
+void ReadEveryField(DbfTable& table) {
+  for (int n = 0; n <= table.FieldCount() + 1; ++n) {
+    (void)table.GetTextN(n);
+    (void)table.GetRawN(n);
+    (void)table.GetNumberN(n);
+    (void)table.GetDateN(n);
+    (void)table.GetLogicalN(n);
+    (void)table.FieldName(n);
+  }
+}
+
+}  // namespace
+
+void RunTableInput(const uint8_t* data, std::size_t size) {
+  const ScratchDrive& drive = Drive();
+  drive.Put("FUZZ.DBF", data, size);
+  auto table = Create<QuietTable>(drive.prefix + "FUZZ");
+  if (!table) return;
+  table->Open();
+  uint32_t read = 0;
+  for (table->Go(goTop); !table->Eof() && read < kMostRecordsRead; table->Go(goNext), ++read) ReadEveryField(*table);
+  table->Go(goBottom);
+  table->Go(goPrevious);
+  table->Go(static_cast<int64_t>(table->RecCount()) + 1);
+  // Writing uses the same layout: a put and a post on the first record, then an append.
+  table->Go(1);
+  for (int n = 1; n <= table->FieldCount(); ++n) table->PutTextN(n, "19950131");
+  table->Post();
+  table->BlankRecord();
+  table->Append();
+  table->Close();
+}
+
+void RunMemoInput(const uint8_t* data, std::size_t size) {
+  if (size < 5) return;
+  const ScratchDrive& drive = Drive();
+  const uint8_t kind = (data[0] & 1) ? 0x8B : 0x83;
+  const uint32_t block = uint32_t{data[1]} | uint32_t{data[2]} << 8 | uint32_t{data[3]} << 16 | uint32_t{data[4]} << 24;
+  drive.Put("FUZZ.DBT", data + 5, size - 5);
+  auto memo = Create<QuietMemo>(drive.prefix + "FUZZ", kind);
+  memo->Open();
+  memo->SetWidth(static_cast<uint16_t>(data[0] >> 1));
+  memo->ReadMemo(block);
+  for (int i = 0; i < memo->LineCount(); ++i) (void)memo->GetLine(i);
+  (void)memo->CountBlocks(block);
+  // Rewriting walks the free chain or the next-free number, whatever the file says they are.
+  memo->PutLine(-1, "appended line");
+  (void)memo->WriteMemo(block);
+  memo->ReadMemo(1);
+  memo->Close();
+}
+
+}  // namespace vx::fuzz

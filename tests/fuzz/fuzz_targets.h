@@ -1,0 +1,17 @@
+#pragma once
+// The bodies of the fuzz targets, shared by the libFuzzer programs and by the test that replays
+// every kept input in ordinary builds. Each writes the input as a file on a scratch drive and
+// lets the engine do with it what a program would: open, read every record and field, write.
+#include <cstddef>
+#include <cstdint>
+
+namespace vx::fuzz {
+
+// The input is a whole table file.
+void RunTableInput(const uint8_t* data, std::size_t size);
+
+// Byte 0 picks the layout (even: first, odd: second), bytes 1-4 the memo block to read and
+// rewrite (little-endian); the rest is the memo file.
+void RunMemoInput(const uint8_t* data, std::size_t size);
+
+}  // namespace vx::fuzz
