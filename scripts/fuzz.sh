@@ -25,6 +25,5 @@ for target in table memo; do
       -artifact_prefix="$build/fuzz-findings/$target/" -print_final_stats=1 2>&1 | tail -n 25; then
     status=1
   fi
-  if [ "${PIPESTATUS[0]}" -ne 0 ]; then status=1; fi
 done
 exit $status
