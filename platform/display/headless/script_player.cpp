@@ -12,7 +12,8 @@ namespace {
 // keyboard and the mouse once per round, so two polls let it see any single change.
 constexpr int kPollsToSeeAChange = 2;
 // A key the program does not take within this many polls (it is busy with the mouse, say) stays in
-// the buffer and the script goes on typing, as a user would.
+// the buffer and the script goes on typing, as a user would. A button change the program does not
+// read within as many polls is given up on the same way.
 constexpr int kPollsToTakeAKey = 20;
 
 }  // namespace
@@ -38,9 +39,21 @@ void ScriptPlayer::Await(Awaiting what) {
 bool ScriptPlayer::StillAwaiting() {
   if (awaiting_ == Awaiting::Nothing) return false;
   ++pollsWaited_;
-  bool done = awaiting_ == Awaiting::KeyTaken
-                  ? bios::BufferedKeyCount() == 0 || pollsWaited_ >= kPollsToTakeAKey
-                  : pollsWaited_ >= kPollsToSeeAChange;
+  bool done = false;
+  switch (awaiting_) {
+    case Awaiting::KeyTaken:
+      done = bios::BufferedKeyCount() == 0 || pollsWaited_ >= kPollsToTakeAKey;
+      break;
+    // The event source may pump input several times before it reads the mouse, so counting polls
+    // alone could let a press and its release both pass unseen.
+    case Awaiting::ButtonSeen:
+      done = (!mouse::ButtonChangeUnseen() && pollsWaited_ >= kPollsToSeeAChange) ||
+             pollsWaited_ >= kPollsToTakeAKey;
+      break;
+    default:
+      done = pollsWaited_ >= kPollsToSeeAChange;
+      break;
+  }
   if (done) awaiting_ = Awaiting::Nothing;
   return !done;
 }
@@ -91,7 +104,7 @@ bool ScriptPlayer::Deliver(const ScriptAction& action, std::string& error) {
     case ScriptAction::Kind::Press:
     case ScriptAction::Kind::Release:
       mouse::HostSetButton(action.button, action.kind == ScriptAction::Kind::Press);
-      Await(Awaiting::Polls);
+      Await(Awaiting::ButtonSeen);
       break;
     case ScriptAction::Kind::Lock: {
       uint8_t flags = bios::ShiftFlags();

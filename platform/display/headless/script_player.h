@@ -36,7 +36,7 @@ class ScriptPlayer {
   std::size_t Remaining() const { return actions_.size() - next_; }
 
  private:
-  enum class Awaiting { Nothing, KeyTaken, Polls };
+  enum class Awaiting { Nothing, KeyTaken, ButtonSeen, Polls };
   struct Modifiers {
     bool shift = false, ctrl = false, alt = false, altGr = false;
     bool operator==(const Modifiers&) const = default;

@@ -109,6 +109,24 @@ TEST(Headless, ClickIsSeenPressedByOnePollThenReleasedAtItsPosition) {
   EXPECT_GT(releasesAfterPress, 0);
 }
 
+TEST(Headless, ClickIsSeenWhenInputIsPumpedSeveralTimesBetweenMouseReads) {
+  ui_test::ScreenHarness screen;
+  mouse::Reset();
+  screen.Click(50, 60);
+  screen.Key("Esc");
+  int pressesSeen = 0;
+  bool escSeen = false;
+  while (!escSeen) {
+    // An event source that looks at the keyboard several times per round before the mouse.
+    for (int i = 0; i < 4 && !escSeen; ++i) {
+      uint16_t code = 0;
+      escSeen = bios::GetKeyEvent(code) && code == 0x011B;
+    }
+    if (mouse::GetPositionAndButtons().buttons == mouse::kLeftButton) ++pressesSeen;
+  }
+  EXPECT_GE(pressesSeen, 1);
+}
+
 TEST(Headless, DelayAndIdlePollsMoveTheVirtualClockOnly) {
   ui_test::ScreenHarness screen;
   int64_t start = screen.ElapsedMs();
