@@ -1,7 +1,5 @@
 #include "db/day_number.h"
 
-#include <cstdio>
-
 #include "db/field_conversions.h"
 #include "platform/dos/dos.h"
 
@@ -39,16 +37,20 @@ Settings& State() {
 // Codes above 10 never occur in the program; they display like code 0.
 const FormatRule& Rule(uint8_t code) { return kFormats[code < kFormatCount ? code : 0]; }
 
-std::string Digits(int64_t value, int width) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%0*lld", width, static_cast<long long>(value));
+// The last `count` decimal digits of a non-negative number, zero-filled (years past 9999 keep
+// their low digits). Written by hand: dumping a table formats a date per record.
+std::string LastDigits(int64_t value, int count) {
+  std::string text(static_cast<std::size_t>(count), '0');
+  for (int i = count - 1; i >= 0 && value > 0; --i, value /= 10) text[i] = static_cast<char>('0' + value % 10);
   return text;
 }
 
-// The last `count` characters of a zero-filled number (years past 9999 keep their low digits).
-std::string LastDigits(int64_t value, int count) {
-  const std::string text = Digits(value, count);
-  return text.substr(text.size() - static_cast<std::size_t>(count));
+// SubStr without the copy.
+std::string_view SubView(std::string_view s, int start, int count) {
+  if (start < 1) start = 1;
+  const auto from = static_cast<std::size_t>(start - 1);
+  if (count <= 0 || from >= s.size()) return {};
+  return s.substr(from, static_cast<std::size_t>(count));
 }
 
 void Place(std::string& text, std::size_t position, const std::string& part) {
@@ -57,7 +59,7 @@ void Place(std::string& text, std::size_t position, const std::string& part) {
 
 // Reads one part of a date text; false unless it is a whole number.
 bool Part(std::string_view text, int start, int count, int64_t& value) {
-  return TextToWhole(SubStr(text, start, count), value);
+  return TextToWhole(SubView(text, start, count), value);
 }
 
 }  // namespace
@@ -133,7 +135,7 @@ CalendarDate DayToDate(DayNumber n) {
 std::string DayToDTOS(DayNumber n) {
   if (n < 0) return std::string(8, ' ');
   const CalendarDate date = DayToDate(n);
-  return LastDigits(date.year, 4) + Digits(date.month, 2) + Digits(date.day, 2);
+  return LastDigits(date.year, 4) + LastDigits(date.month, 2) + LastDigits(date.day, 2);
 }
 
 std::string DayToText(DayNumber n) {
@@ -144,8 +146,8 @@ std::string DayToText(DayNumber n) {
   const CalendarDate date = n >= 0 ? DayToDate(n) : CalendarDate{};
   if (date.month == 0) return text;
 
-  const std::string month = Digits(date.month, 2);
-  const std::string day = Digits(date.day, 2);
+  const std::string month = LastDigits(date.month, 2);
+  const std::string day = LastDigits(date.day, 2);
   const std::string year = LastDigits(date.year, century ? 4 : 2);
   switch (rule.order) {
     case FormatRule::MonthFirst:
@@ -164,7 +166,7 @@ std::string DayToText(DayNumber n) {
 }
 
 DayNumber TextToDay(std::string_view s) {
-  const std::string text(s.substr(0, 10));
+  const std::string_view text = s.substr(0, 10);
   std::size_t separator = 0;  // 1-based position of the first character below '0', 0 for none
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (static_cast<unsigned char>(text[i]) < '0') {
@@ -177,21 +179,21 @@ DayNumber TextToDay(std::string_view s) {
   std::string yearText;
   bool parts = false;
   if (separator == 0) {
-    yearText = SubStr(text, 1, 4);
+    yearText = SubView(text, 1, 4);
     parts = Part(text, 5, 2, month) && Part(text, 7, 2, day);
   } else {
     const int p = static_cast<int>(separator);
     switch (DateFormat()) {
       case dfAmerican: case dfUsa: case dfMdy:
         parts = Part(text, 1, 2, month) && Part(text, 4, 2, day);
-        yearText = SubStr(text, 7, 4);
+        yearText = SubView(text, 7, 4);
         break;
       case dfBritish: case dfFrench: case dfGerman: case dfItalian: case dfDmy:
         parts = Part(text, 1, 2, day) && Part(text, 4, 2, month);
-        yearText = SubStr(text, 7, 4);
+        yearText = SubView(text, 7, 4);
         break;
       case dfAnsi: case dfJapan: case dfYmd:
-        yearText = SubStr(text, 1, p - 1);
+        yearText = SubView(text, 1, p - 1);
         parts = Part(text, p + 1, 2, month) && Part(text, p + 4, 2, day);
         break;
       default:

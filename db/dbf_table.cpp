@@ -466,7 +466,13 @@ void DbfTable::PutNumberN(int n, long double value) {
 
 std::string DbfTable::DisplayText(const FieldDescriptor* field) const {
   if (!field) return {};
-  const std::string text = TrimRight(RawText(field));
+  // Views into the record buffer: a dump asks for every field of every record.
+  std::string_view text(reinterpret_cast<const char*>(record_.data()) + field->offset, field->length);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  const auto withoutLeadingSpaces = [](std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return s;
+  };
   switch (field->type) {
     case 'D': {
       const DayNumber day = FieldDate(text);
@@ -476,12 +482,12 @@ std::string DbfTable::DisplayText(const FieldDescriptor* field) const {
     case 'L':
       return BoolToText(TextToBool(text));
     case 'M':
-      return TrimLeft(text) > "0" ? "---MEMO---" : "---memo---";
+      return withoutLeadingSpaces(text) > "0" ? "---MEMO---" : "---memo---";
     case 'N':
     case 'F':
-      return TrimLeft(text);
+      return std::string(withoutLeadingSpaces(text));
     default:
-      return text;
+      return std::string(text);
   }
 }
 

@@ -10,7 +10,22 @@ namespace {
 
 constexpr std::size_t kFlushAt = 1 << 20;
 
-bool NeedsQuotes(std::string_view text) { return text.find_first_of(",\"\r\n") != std::string_view::npos; }
+// One pass over the text, where a search per special character would take four.
+bool NeedsQuotes(std::string_view text) {
+  for (char c : text) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
+// Plain text needs neither quotes nor conversion: no CSV specials, no NUL, no byte above 0x7F.
+bool IsPlain(std::string_view bytes) {
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 || b == 0 || c == ',' || c == '"' || c == '\r' || c == '\n') return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -38,6 +53,11 @@ void CsvOutput::Field(std::string_view utf8) {
 }
 
 void CsvOutput::Cp437Field(std::string_view bytes) {
+  if (IsPlain(bytes)) {
+    Separate();
+    buffer_.append(bytes);
+    return;
+  }
   scratch_.clear();
   AppendCp437AsUtf8(scratch_, bytes);
   Field(scratch_);
