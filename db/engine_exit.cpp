@@ -1,11 +1,13 @@
 #include "db/engine_exit.h"
 
-#include <cstdlib>
+#include "platform/rt/program_end.h"
 
 namespace vx {
 
-void EndProgram(int code) { std::exit(code); }
+// A run-time error, as the engine's failures always ended the program: the exit chain runs (and
+// with it the release of every region lock still held), then the error line.
+void EndProgram(int code) { rt::RunError(code); }
 
-void AtProgramEnd(void (*procedure)()) { std::atexit(procedure); }
+void AtProgramEnd(void (*procedure)()) { rt::AddExitProc(procedure); }
 
 }  // namespace vx

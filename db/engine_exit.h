@@ -3,7 +3,8 @@
 // and the hook through which the file registry releases its region locks on the way out.
 namespace vx {
 
-// Ends the program with the error code as its exit status, running the end-of-program steps.
+// Ends the program as a run-time error with the code (its low byte is the exit status), running
+// the end-of-program steps first.
 [[noreturn]] void EndProgram(int code);
 
 // Runs procedure once when the program ends, by whatever route (return from main, EndProgram,
