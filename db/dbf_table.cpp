@@ -403,7 +403,7 @@ std::string DbfTable::RawText(const FieldDescriptor* field) const {
 
 void DbfTable::Store(const FieldDescriptor* field, std::string_view text) {
   if (!field) return;
-  const std::string padded =
+  const ShortString padded =
       LeftAligned(field->type) ? PadRightBlank(text, field->length) : PadLeftBlank(text, field->length);
   std::memcpy(record_.data() + field->offset, padded.data(), field->length);
 }

@@ -54,25 +54,6 @@ std::string UpperStr(std::string_view s) {
   return result;
 }
 
-std::string TrimLeft(std::string_view s) { return std::string(s.substr(SkipSpaces(s, 0))); }
-
-std::string TrimRight(std::string_view s) {
-  std::size_t end = s.size();
-  while (end > 0 && s[end - 1] == ' ') --end;
-  return std::string(s.substr(0, end));
-}
-
-std::string PadLeftBlank(std::string_view s, std::size_t n) {
-  if (s.size() >= n) return std::string(s.substr(s.size() - n));
-  return std::string(n - s.size(), ' ') + std::string(s);
-}
-
-std::string PadRightBlank(std::string_view s, std::size_t n) {
-  std::string result(s.substr(0, n));
-  result.resize(n, ' ');
-  return result;
-}
-
 std::string SubStr(std::string_view s, int start, int count) {
   if (start < 1) start = 1;
   const auto from = static_cast<std::size_t>(start - 1);

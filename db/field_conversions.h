@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+// TrimLeft, TrimRight, PadLeftBlank and PadRightBlank are the toolkit's own (one definition of
+// each for the whole program; they return ShortStrings, which cut at 255 like every engine string).
+#include "gfx/strings.h"
+
 namespace vx {
 
 // Strings of the engine hold at most this many bytes, like the length-prefixed strings the file
@@ -15,13 +19,6 @@ inline constexpr std::size_t kMaxText = 255;
 
 // 'a'..'z' become upper case; every other byte stays (umlauts are left to the case maps).
 std::string UpperStr(std::string_view s);
-std::string TrimLeft(std::string_view s);
-std::string TrimRight(std::string_view s);
-// Right-aligns s in n characters: spaces in front when shorter, bytes cut from the front when
-// longer, so the last n characters survive (how numbers keep their low digits).
-std::string PadLeftBlank(std::string_view s, std::size_t n);
-// Left-aligns s in n characters: spaces behind when shorter, cut at the right when longer.
-std::string PadRightBlank(std::string_view s, std::size_t n);
 // The usual 1-based substring; a start below 1 counts as 1, a range past the end is shortened.
 std::string SubStr(std::string_view s, int start, int count);
 // n bytes as a string ending before the first zero byte (descriptor names).

@@ -13,7 +13,7 @@ struct Term {
   bool function = false;
 };
 
-std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
+std::string TrimSpaces(std::string_view s) { return Trim(s).str(); }
 
 std::size_t FunctionPrefix(std::string_view term) {
   if (term.starts_with("STR(")) return 4;
@@ -36,7 +36,7 @@ Term ReadTerm(std::string term) {
   const std::size_t prefix = FunctionPrefix(term);
   if (prefix == 0) return {std::move(term), false};
   term = DropArguments(std::move(term)).substr(prefix);
-  return {Trim(term.substr(0, term.find(')'))), true};
+  return {TrimSpaces(term.substr(0, term.find(')'))), true};
 }
 
 }  // namespace
@@ -53,8 +53,8 @@ void ParseKeyExpression(DbfTable& table, std::string_view expression, KeyDescrip
   std::string rest(expression);
   for (int i = 0; !rest.empty() && i < kMaxKeyFields && d.KeyType == 'C'; ++i) {
     const std::size_t plus = rest.find('+');
-    const std::string raw = UpperStr(Trim(std::string_view(rest).substr(0, plus)));
-    rest = plus == std::string::npos ? std::string() : TrimLeft(std::string_view(rest).substr(plus + 1));
+    const std::string raw = UpperStr(TrimSpaces(std::string_view(rest).substr(0, plus)));
+    rest = plus == std::string::npos ? std::string() : TrimLeft(std::string_view(rest).substr(plus + 1)).str();
     if (raw.empty()) continue;
     const Term term = ReadTerm(raw);
     const FieldDescriptor* field = table.FieldByName(term.fieldName);

@@ -69,7 +69,7 @@ class IndexedTableTest : public DbTest {
     return table;
   }
   static std::string RecordText(int i, const std::string& prefix = "R") {
-    return PadRightBlank(prefix + std::to_string(i), 8) + PadLeftBlank(std::to_string(i), 3);
+    return (PadRightBlank(prefix + std::to_string(i), 8) + PadLeftBlank(std::to_string(i), 3)).str();
   }
   // Rewrites record n on disk behind the table's back.
   void OverwriteOnDisk(int n, const std::string& text) {

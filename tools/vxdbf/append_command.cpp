@@ -82,7 +82,7 @@ std::string MemoLines(const std::string& text, std::vector<MemoLine>& lines) {
 // Why the value cannot go into the field as given; empty when it can.
 std::string CheckValue(ToolTable& table, Assignment& a) {
   const vx::FieldDescriptor& f = *a.field;
-  const std::string trimmed = vx::TrimLeft(vx::TrimRight(a.value));
+  const std::string trimmed = vx::Trim(a.value).str();
   switch (f.type) {
     case 'M':
       if (table.Version() != vx::dbf::kMemoFirstLayout && table.Version() != vx::dbf::kMemoSecondLayout) {
