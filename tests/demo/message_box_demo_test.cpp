@@ -3,82 +3,31 @@
 // server (scripts/test.sh runs the tests inside Xvfb), typed into from outside.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "controls/message_box.h"
 #include "platform/display/png_image.h"
 #include "services/date_time.h"
-#include "tests/platform/display/x11_probe.h"
+#include "tests/demo/demo_process.h"
+#include "tests/demo/demo_window_fixture.h"
+#include "tests/ui/x11_probe.h"
 #include "tests/views/views_fixture.h"
 #include "views/dialog_box.h"
 #include "views/service_hooks.h"
 
-extern char** environ;
-
 namespace views_test {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using demo_test::DemoWindowTest;
+using demo_test::FreshFolder;
+using demo_test::SpawnDemo;
+using demo_test::WaitForExit;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// The program, started with its settings replaced by ours; -1 when it could not be started.
-pid_t SpawnDemo(const fs::path& work, const std::vector<std::string>& settings) {
-  // Under the sanitizers the window system's D-Bus library leaks a buffer of its own at exit.
-  const fs::path suppressions = work / "lsan.supp";
-  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
-  std::vector<std::string> env = settings;
-  env.push_back("XDG_DATA_HOME=" + (work / "data").string());
-  env.push_back("LSAN_OPTIONS=suppressions=" + suppressions.string());
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("VELTIX_", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0 &&
-        entry.rfind("LSAN_OPTIONS=", 0) != 0) {
-      env.push_back(entry);
-    }
-  }
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::string program = std::string(VX_BINARY_DIR) + "/demo/veltix-demo";
-  char* argv[] = {program.data(), nullptr};
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
-  return pid;
-}
-
-// The exit code, -1 for another end, -2 when the program is still running at the deadline (it
-// is then killed).
-int WaitForExit(pid_t pid, std::chrono::seconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (Clock::now() < deadline) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::this_thread::sleep_for(20ms);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -2;
-}
-
-fs::path FreshFolder(const std::string& name) {
-  const fs::path dir = fs::path(::testing::TempDir()) / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 // Runs the program on the headless backend over the script ("@" stands for the folder the
 // screenshots go to); the exit code.
@@ -210,105 +159,40 @@ TEST_F(DemoMessageBoxes, AltXAnsweredYesEndsWithOneAlsoFromInsideABox) {
 
 // --- In the window, under X ----------------------------------------------------------------------
 
-constexpr int kScale = 2;
 constexpr x11_probe::Colour kDesktopGrey{170, 170, 170};
 constexpr x11_probe::Colour kDecisionTitle{170, 0, 170};
 constexpr x11_probe::Colour kInformationTitle{0, 0, 170};
 
-int Xdotool(const std::string& arguments) {
-  return std::system(("timeout 10 xdotool " + arguments + " >/dev/null 2>&1").c_str());
-}
-
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    pclose(pipe);
-  }
-  return out;
-}
-
-class DemoWindowMessageBoxes : public ::testing::Test {
+class DemoWindowMessageBoxes : public DemoWindowTest {
  protected:
+  DemoWindowMessageBoxes() : DemoWindowTest("vx_demo_window_boxes") {}
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-      GTEST_SKIP() << "DISPLAY is not set; scripts/test.sh runs these tests inside Xvfb";
-    }
-    std::string error;
-    probe_ = x11_probe::Probe::Connect(error);
-    ASSERT_TRUE(probe_) << error;
-    work_ = FreshFolder("vx_demo_window_boxes");
-    pid_ = SpawnDemo(work_, {"VELTIX_BACKEND=sdl", "VELTIX_SCALE=2"});
-    ASSERT_GT(pid_, 0);
-    window_ = FindWindow();
-    ASSERT_NE(window_, 0ul) << "no window of veltix-demo appeared";
-    probe_->Focus(window_);
-    ASSERT_TRUE(WaitFor(600, 300, kDesktopGrey)) << "the desktop is not shown";
+    DemoWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForColour(600, 300, kDesktopGrey)) << "the desktop is not shown";
   }
-  void TearDown() override {
-    if (pid_ > 0) WaitForExit(pid_, 0s);
-    fs::remove_all(work_);
-  }
-  unsigned long FindWindow() {
-    const auto deadline = Clock::now() + 10s;
-    while (Clock::now() < deadline) {
-      std::istringstream ids(CommandOutput("timeout 5 xdotool search --onlyvisible --pid " +
-                                           std::to_string(pid_) + " 2>/dev/null"));
-      unsigned long id = 0;
-      if (ids >> id) return id;
-      std::this_thread::sleep_for(50ms);
-    }
-    return 0;
-  }
-  bool WaitFor(int x, int y, x11_probe::Colour want) {
-    const auto deadline = Clock::now() + 10s;
-    while (Clock::now() < deadline) {
-      x11_probe::Colour c{0, 0, 0};
-      if (probe_->WindowPixel(window_, x * kScale, y * kScale, c) && c.r == want.r && c.g == want.g &&
-          c.b == want.b) {
-        return true;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
-  }
-  // Keys typed into the window, one after another.
-  void Type(const std::string& keys) { ASSERT_EQ(Xdotool("key --delay 100 " + keys), 0); }
-  int Exit() {
-    const int code = WaitForExit(pid_, 10s);
-    pid_ = -1;
-    return code;
-  }
-
   // The centre of the decision box's title bar, and that of the information box (its five lines).
   static constexpr int kTitleX = 320, kDecisionTitleY = 195, kInformationTitleY = 170;
-
-  std::unique_ptr<x11_probe::Probe> probe_;
-  fs::path work_;
-  pid_t pid_ = -1;
-  unsigned long window_ = 0;
 };
 
 TEST_F(DemoWindowMessageBoxes, EscNoThenInformationBoxThenQuitWithZero) {
   Type("Escape");
-  ASSERT_TRUE(WaitFor(kTitleX, kDecisionTitleY, kDecisionTitle)) << "the exit question";
+  ASSERT_TRUE(WaitForColour(kTitleX, kDecisionTitleY, kDecisionTitle)) << "the exit question";
   Type("n");
-  ASSERT_TRUE(WaitFor(kTitleX, kDecisionTitleY, kDesktopGrey)) << "back at the desktop";
+  ASSERT_TRUE(WaitForColour(kTitleX, kDecisionTitleY, kDesktopGrey)) << "back at the desktop";
   Type("alt+m i");
-  ASSERT_TRUE(WaitFor(kTitleX, kInformationTitleY, kInformationTitle)) << "the information box";
+  ASSERT_TRUE(WaitForColour(kTitleX, kInformationTitleY, kInformationTitle)) << "the information box";
   Type("k");
-  ASSERT_TRUE(WaitFor(kTitleX, kInformationTitleY, kDesktopGrey));
+  ASSERT_TRUE(WaitForColour(kTitleX, kInformationTitleY, kDesktopGrey));
   Type("Escape Escape");
-  ASSERT_TRUE(WaitFor(kTitleX, kDecisionTitleY, kDecisionTitle));
+  ASSERT_TRUE(WaitForColour(kTitleX, kDecisionTitleY, kDecisionTitle));
   Type("y");
   EXPECT_EQ(Exit(), 0);
 }
 
 TEST_F(DemoWindowMessageBoxes, AltXYesEndsWithOne) {
   Type("alt+x");
-  ASSERT_TRUE(WaitFor(kTitleX, kDecisionTitleY, kDecisionTitle));
+  ASSERT_TRUE(WaitForColour(kTitleX, kDecisionTitleY, kDecisionTitle));
   Type("y");
   EXPECT_EQ(Exit(), 1);
 }

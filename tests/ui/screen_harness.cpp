@@ -4,15 +4,13 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "platform/bios/bios.h"
 #include "platform/display/headless/headless_backend.h"
 #include "platform/display/host.h"
 #include "platform/display/png_image.h"
 #include "platform/graph/default_font.h"
 #include "platform/graph/framebuffer.h"
 #include "platform/graph/graph.h"
-#include "platform/mouse/mouse_driver.h"
-#include "platform/rt/rt.h"
+#include "tests/ui/host_session.h"
 
 namespace ui_test {
 namespace {
@@ -110,10 +108,7 @@ display::RgbImage SideBySide(const display::RgbImage& actual, const display::Rgb
 }  // namespace
 
 ScreenHarness::ScreenHarness(const HarnessOptions& options) {
-  rt::ResetForTests();
-  bios::ResetForTests();
-  mouse::ResetMouseForTests();
-  graph::ResetForTests();
+  ResetHostModules();
   host::Settings settings;
   settings.backend = "headless";
   settings.mouse = options.mouse;
@@ -126,21 +121,12 @@ ScreenHarness::ScreenHarness(const HarnessOptions& options) {
   Backend().SetFailureHandler([](const std::string& message) { throw ScriptExhausted(message); });
   startMs_ = host::Clock::MonotonicMs();
   if (options.startGraphics) {
-    graph::RegisterBGIdriver(graph::LinkedEgaVgaDriver());
-    int driver = graph::VGA, mode = graph::VGAHi;
-    graph::InitGraph(driver, mode, "");
+    const int driver = StartVgaGraphics();
     if (driver < 0) throw std::runtime_error("InitGraph failed: " + graph::GraphErrorMsg(driver));
   }
 }
 
-ScreenHarness::~ScreenHarness() {
-  graph::CloseGraph();
-  host::Stop();
-  graph::ResetForTests();
-  mouse::ResetMouseForTests();
-  bios::ResetForTests();
-  rt::ResetForTests();
-}
+ScreenHarness::~ScreenHarness() { StopHost(); }
 
 display::HeadlessBackend& ScreenHarness::Backend() const { return *host::Headless(); }
 

@@ -4,12 +4,9 @@
 // to open instead of running invisibly.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,60 +18,27 @@
 #include "platform/graph/graph.h"
 #include "platform/mouse/mouse_driver.h"
 #include "platform/rt/rt.h"
-#include "tests/platform/display/x11_probe.h"
+#include "tests/ui/host_session.h"
+#include "tests/ui/x11_probe.h"
+#include "tests/ui/x_display.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(10);  // hang guard for the X server's round trips
 
-bool HaveDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  return display != nullptr && *display != '\0';
-}
-
-// The pointer, the focus and the screen are shared by every window on the display, and CTest runs
-// test programs in parallel: one window test at a time per display, across processes.
-class DisplayLock {
- public:
-  DisplayLock() {
-    std::string name = "/tmp/veltix-window-tests" + std::string(std::getenv("DISPLAY")) + ".lock";
-    for (char& c : name) c = c == ':' ? '_' : c;
-    fd_ = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ >= 0) flock(fd_, LOCK_EX);
-  }
-  ~DisplayLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  DisplayLock(const DisplayLock&) = delete;
-  DisplayLock& operator=(const DisplayLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
-
-int RunXdotool(const std::string& arguments) {
-  return std::system(("timeout 10 xdotool " + arguments + " >/dev/null 2>&1").c_str());
-}
-
 class SdlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveDisplay()) GTEST_SKIP() << "DISPLAY is not set; scripts/test.sh runs these tests inside Xvfb";
-    lock_ = std::make_unique<DisplayLock>();
-    rt::ResetForTests();
-    bios::ResetForTests();
-    mouse::ResetMouseForTests();
-    graph::ResetForTests();
+    if (!ui_test::HaveDisplay()) GTEST_SKIP() << ui_test::kNoDisplayReason;
+    lock_ = std::make_unique<ui_test::DisplayLock>();
+    ui_test::ResetHostModules();
     host::Settings settings;
     settings.backend = "sdl";
     settings.scale = 2;
     std::string error;
     ASSERT_TRUE(host::TryStart(settings, error)) << error;
-    graph::RegisterBGIdriver(graph::LinkedEgaVgaDriver());
-    int driver = graph::VGA, mode = graph::VGAHi;
-    graph::InitGraph(driver, mode, "");
-    ASSERT_GE(driver, 0) << graph::DeviceFailureReason();
+    ASSERT_GE(ui_test::StartVgaGraphics(), 0) << graph::DeviceFailureReason();
     backend_ = static_cast<display::SdlBackend*>(host::CurrentBackend());
     window_ = backend_->NativeWindow();
     ASSERT_NE(window_, 0u);
@@ -85,12 +49,7 @@ class SdlWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     probe_.reset();
-    graph::CloseGraph();
-    host::Stop();
-    graph::ResetForTests();
-    mouse::ResetMouseForTests();
-    bios::ResetForTests();
-    rt::ResetForTests();
+    ui_test::StopHost();
     lock_.reset();
   }
 
@@ -106,7 +65,7 @@ class SdlWindowTest : public ::testing::Test {
     return done();
   }
 
-  std::unique_ptr<DisplayLock> lock_;
+  std::unique_ptr<ui_test::DisplayLock> lock_;
   display::SdlBackend* backend_ = nullptr;
   unsigned long window_ = 0;
   std::unique_ptr<x11_probe::Probe> probe_;
@@ -155,7 +114,7 @@ TEST_F(SdlWindowTest, Cursor_IsDrawnOverThePictureWhileShown) {
 TEST_F(SdlWindowTest, TypedKeys_BecomeBiosKeyWords) {
   probe_->Focus(window_);
   bios::SetShiftFlags(0);
-  ASSERT_EQ(RunXdotool("key --delay 30 a shift+a Tab shift+Tab ctrl+Left alt+x F1 Insert ctrl+Insert "
+  ASSERT_EQ(ui_test::Xdotool("key --delay 30 a shift+a Tab shift+Tab ctrl+Left alt+x F1 Insert ctrl+Insert "
                        "shift+Delete ctrl+BackSpace ctrl+c alt+1 Return Escape"),
             0);
   std::vector<uint16_t> codes;
@@ -174,8 +133,8 @@ TEST_F(SdlWindowTest, Clicks_ArriveIn640x480Coordinates) {
   mouse::Reset();
   // Two calls: chained after "mousemove --window", xdotool would send the click as a synthetic
   // event to the window instead of pressing the button through the server.
-  ASSERT_EQ(RunXdotool("mousemove --window " + std::to_string(window_) + " 201 101"), 0);
-  ASSERT_EQ(RunXdotool("click 1"), 0);
+  ASSERT_EQ(ui_test::Xdotool("mousemove --window " + std::to_string(window_) + " 201 101"), 0);
+  ASSERT_EQ(ui_test::Xdotool("click 1"), 0);
   mouse::PositionAndButtons pressed{};
   bool sawPress = PollUntil([&] {
     mouse::PositionAndButtons state = mouse::GetPositionAndButtons();
@@ -187,8 +146,8 @@ TEST_F(SdlWindowTest, Clicks_ArriveIn640x480Coordinates) {
   EXPECT_EQ(pressed.x, 100);
   EXPECT_EQ(pressed.y, 50);
   EXPECT_TRUE(PollUntil([] { return mouse::GetPositionAndButtons().buttons == 0; }));
-  ASSERT_EQ(RunXdotool("mousemove --window " + std::to_string(window_) + " 1279 959"), 0);
-  ASSERT_EQ(RunXdotool("click 3"), 0);
+  ASSERT_EQ(ui_test::Xdotool("mousemove --window " + std::to_string(window_) + " 1279 959"), 0);
+  ASSERT_EQ(ui_test::Xdotool("click 3"), 0);
   EXPECT_TRUE(PollUntil([] {
     mouse::PositionAndButtons state = mouse::GetPositionAndButtons();
     return state.buttons == mouse::kRightButton && state.x == 639 && state.y == 479;
@@ -226,10 +185,7 @@ TEST(SdlNoDisplay, GraphicsStartFailsWithTheReason) {
   host::Settings settings;
   std::string error;
   ASSERT_TRUE(host::TryStart(settings, error)) << error;
-  graph::RegisterBGIdriver(graph::LinkedEgaVgaDriver());
-  int driver = graph::VGA, mode = graph::VGAHi;
-  graph::InitGraph(driver, mode, "");
-  EXPECT_LT(driver, 0);
+  EXPECT_LT(ui_test::StartVgaGraphics(), 0);
   EXPECT_NE(graph::DeviceFailureReason().find("no display reachable"), std::string::npos)
       << graph::DeviceFailureReason();
   host::Stop();

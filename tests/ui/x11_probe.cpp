@@ -1,4 +1,4 @@
-#include "tests/platform/display/x11_probe.h"
+#include "tests/ui/x11_probe.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
