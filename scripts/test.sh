@@ -6,11 +6,17 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 
+# Tests that type into a real window share one X server and its keyboard focus, so they run one
+# at a time after the rest.
+window_tests='^(SdlWindow|DemoWindow)'
+
 run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$jobs"
-  xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  xvfb-run -a -s "-screen 0 1600x1200x24" bash -c "
+    ctest --test-dir '$dir' --output-on-failure -j '$jobs' -E '$window_tests' &&
+    ctest --test-dir '$dir' --output-on-failure -R '$window_tests'"
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
