@@ -3,17 +3,23 @@
 #include <string>
 
 #include "controls/button.h"
-#include "tests/controls/controls_fixture.h"
+#include "tests/ui/toolkit/dialog_screen_test.h"
 #include "views/dialog_box.h"
 
 namespace controls_test {
 namespace {
 
+using ui_test::DialogScreenTest;
+using ui_test::Flashes;
+using ui_test::HasKey;
+using ui_test::HeldClick;
+using ui_test::ShownPressed;
+
 using vx::Button;
 using vx::DialogBox;
 using vx::Event;
 
-class ButtonTest : public ControlsTest {
+class ButtonTest : public DialogScreenTest {
  protected:
   DialogBox dialog{100, 100, 300, 150, "Buttons", vx::DefaultColors, vx::vfNoSaveUnder};
 };
@@ -67,9 +73,9 @@ TEST_F(ButtonTest, Button_EnterOnFocusedButtonFlashesItAndGivesItsKeyCode) {
   dialog.Draw();
   screen.Key("Enter");
   EXPECT_TRUE(NextKey(dialog).IsKey(vx::kbEsc)) << "Enter on a focused Cancel cancels";
-  ASSERT_EQ(waits.Flashes().size(), 1u) << "only Cancel flashes, not the default button";
-  EXPECT_TRUE(ShownPressed(*waits.Flashes()[0], *cancel));
-  EXPECT_FALSE(ShownPressed(*waits.Flashes()[0], *ok));
+  ASSERT_EQ(Flashes(waits).size(), 1u) << "only Cancel flashes, not the default button";
+  EXPECT_TRUE(ShownPressed(*Flashes(waits)[0], *cancel));
+  EXPECT_FALSE(ShownPressed(*Flashes(waits)[0], *ok));
   EXPECT_FALSE(cancel->Pressed);
 }
 
@@ -155,8 +161,8 @@ TEST_F(ButtonTest, Button_HotkeyFlashesAndGivesItsKeyCode) {
   dialog.Draw();
   screen.Key("Alt+T");
   EXPECT_TRUE(NextKey(dialog).IsKey(1000));
-  ASSERT_EQ(waits.Flashes().size(), 1u);
-  EXPECT_TRUE(ShownPressed(*waits.Flashes()[0], *test));
+  ASSERT_EQ(Flashes(waits).size(), 1u);
+  EXPECT_TRUE(ShownPressed(*Flashes(waits)[0], *test));
   EXPECT_EQ(dialog.FocusIndex, 2) << "the button takes the focus";
 }
 
@@ -165,9 +171,9 @@ TEST_F(ButtonTest, Button_DisabledButtonIgnoresHotkeyAndClick) {
   dialog.AddButton(110, 100, 0, 0, "~Test", 1000, false, vx::vfDisabled);
   dialog.Draw();
   screen.Key("Alt+T");
-  screen.Script(Click(240, 210));
+  screen.Script(HeldClick(240, 210));
   EXPECT_FALSE(HasKey(OwnerSees(dialog), 1000));
-  EXPECT_TRUE(waits.Flashes().empty());
+  EXPECT_TRUE(Flashes(waits).empty());
   EXPECT_EQ(dialog.FocusIndex, 1);
 }
 

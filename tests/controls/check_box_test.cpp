@@ -3,16 +3,20 @@
 #include <string>
 
 #include "controls/check_box.h"
-#include "tests/controls/controls_fixture.h"
+#include "tests/ui/toolkit/dialog_screen_test.h"
 #include "views/dialog_box.h"
 
 namespace controls_test {
 namespace {
 
+using ui_test::DialogScreenTest;
+using ui_test::HeldClick;
+using ui_test::RefusingField;
+
 using vx::CheckBox;
 using vx::DialogBox;
 
-class CheckBoxTest : public ControlsTest {
+class CheckBoxTest : public DialogScreenTest {
  protected:
   // A check box at (130, 140) with its label "~Some stuff" at (150, 141); a button before it.
   CheckBox* AddBox(DialogBox& dialog, bool& value, uint32_t flags = 0) {
@@ -85,7 +89,7 @@ TEST_F(CheckBoxTest, CheckBox_HotkeyTogglesWhileAnInvalidFieldKeepsTheFocus) {
   bool value = false;
   bool fieldValid = false;
   DialogBox dialog(100, 100, 300, 150, "Check", vx::DefaultColors, vx::vfNoSaveUnder);
-  dialog.Emplace<FakeField>(vx::ikStringField, 120, 120, fieldValid);
+  dialog.Emplace<RefusingField>(vx::ikStringField, 120, 120, fieldValid);
   CheckBox* box = dialog.AddCheckBox(30, 40, value, 0);
   dialog.SetLastLabel(50, 41, "~Some stuff");
   dialog.Draw();
@@ -101,7 +105,7 @@ TEST_F(CheckBoxTest, CheckBox_DisabledBoxIgnoresEverything) {
   DialogBox dialog(100, 100, 300, 150, "Check", vx::DefaultColors, vx::vfNoSaveUnder);
   CheckBox* box = AddBox(dialog, value, vx::vfDisabled);
   dialog.Draw();
-  screen.Script("key Alt+S\n" + Click(135, 145) + "\nkey Tab\nkey Space");
+  screen.Script("key Alt+S\n" + HeldClick(135, 145) + "\nkey Tab\nkey Space");
   OwnerSees(dialog);
   EXPECT_FALSE(value);
   EXPECT_EQ(dialog.FocusIndex, 1);

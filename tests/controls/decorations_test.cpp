@@ -3,15 +3,18 @@
 
 #include "controls/frame_box.h"
 #include "controls/static_text.h"
-#include "tests/controls/controls_fixture.h"
+#include "tests/ui/toolkit/dialog_screen_test.h"
 #include "views/dialog_box.h"
 
 namespace controls_test {
 namespace {
 
+using ui_test::DialogScreenTest;
+using ui_test::HeldClick;
+
 using vx::DialogBox;
 
-class DecorationsTest : public ControlsTest {
+class DecorationsTest : public DialogScreenTest {
  protected:
   DialogBox dialog{100, 100, 400, 200, "Items", vx::DefaultColors, vx::vfNoSaveUnder};
 };
@@ -71,7 +74,7 @@ TEST_F(DecorationsTest, Decorations_NeverTakeTheFocusNorAClick) {
   EXPECT_EQ(dialog.ControlAt(3), nullptr);
   dialog.SetLastLabel(0, 0, "ignored");
   dialog.Draw();
-  screen.Script(Click(130, 145) + "\n" + Click(150, 190));
+  screen.Script(HeldClick(130, 145) + "\n" + HeldClick(150, 190));
   OwnerSees(dialog);
   EXPECT_EQ(dialog.FocusIndex, 1) << "clicks on decorations move no focus";
 }

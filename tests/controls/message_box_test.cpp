@@ -6,10 +6,20 @@
 
 #include "controls/message_box.h"
 #include "services/date_time.h"
-#include "tests/controls/controls_fixture.h"
+#include "tests/ui/screen_pixels.h"
+#include "tests/ui/toolkit/dialog_screen_test.h"
+#include "tests/ui/toolkit/toolkit_screen_test.h"
 
 namespace controls_test {
 namespace {
+
+using ui_test::DialogScreenTest;
+using ui_test::Flashes;
+using ui_test::HeldClick;
+using ui_test::HintIs;
+using ui_test::PixelsChangedSince;
+using ui_test::ShownPressed;
+using ui_test::Snapshot;
 
 using vx::MessageBox;
 using vx::MessageLayout;
@@ -18,7 +28,7 @@ constexpr const char* kInfoText =
     "This is an Information;MessageBox!;You can insert Text like ($1);and you can have as many "
     "lines;as you want..";
 
-class MessageBoxTest : public ControlsTest {};
+class MessageBoxTest : public DialogScreenTest {};
 
 std::vector<std::string> Strings(const std::vector<vx::ShortString>& lines) {
   std::vector<std::string> out;
@@ -176,7 +186,7 @@ TEST_F(MessageBoxTest, ShowMessageBox_LetterKeysAnswer) {
     waits.Clear();
     screen.Key(c.keys);
     EXPECT_EQ(vx::ShowMessageBox(c.kind, "Question?", "", vx::DefaultColors), c.accepted);
-    EXPECT_EQ(static_cast<int>(waits.Flashes().size()), c.flashes);
+    EXPECT_EQ(static_cast<int>(Flashes(waits).size()), c.flashes);
   }
 }
 
@@ -188,10 +198,10 @@ TEST_F(MessageBoxTest, ShowMessageBox_FlashShowsTheAnsweringButtonPressed) {
     waits.Clear();
     screen.Key(key);
     vx::ShowMessageBox("D", "Question?", "", vx::DefaultColors);
-    ASSERT_EQ(waits.Flashes().size(), 1u);
+    ASSERT_EQ(Flashes(waits).size(), 1u);
     const bool yes = key[0] == 'y';
-    EXPECT_EQ(ShownPressed(*waits.Flashes()[0], *probe.OkButton), yes);
-    EXPECT_EQ(ShownPressed(*waits.Flashes()[0], *probe.NoButton), !yes);
+    EXPECT_EQ(ShownPressed(*Flashes(waits)[0], *probe.OkButton), yes);
+    EXPECT_EQ(ShownPressed(*Flashes(waits)[0], *probe.NoButton), !yes);
   }
 }
 
@@ -210,8 +220,8 @@ TEST_F(MessageBoxTest, ShowMessageBoxHelp_HelpKeepsTheBoxOpen) {
   };
   MessageBox probe("DH", "This is an Decission MessageBox;with Help-button", "", vx::DefaultColors);
   const vx::Button& help = *probe.HelpButton;
-  const std::string clickHelp = Click(help.X + 30, help.Y + 10);
-  const std::string middle = Click(320, 240, "middle");
+  const std::string clickHelp = HeldClick(help.X + 30, help.Y + 10);
+  const std::string middle = HeldClick(320, 240, "middle");
   const Case cases[] = {{"D", "key h", 1},
                         {"D", "key Shift+H", 1},
                         {"D", "key F1", 1},
@@ -233,21 +243,23 @@ TEST_F(MessageBoxTest, ShowMessageBoxHelp_HelpKeepsTheBoxOpen) {
 }
 
 TEST_F(MessageBoxTest, ShowMessageBox_WithoutHelpIgnoresHelpKeysAndStaysOpen) {
-  for (const std::string& script : {std::string("key h"), std::string("key F1"), Click(320, 240, "middle"), std::string("key Alt+H")}) {
+  for (const std::string& script :
+       {std::string("key h"), std::string("key F1"), HeldClick(320, 240, "middle"),
+        std::string("key Alt+H")}) {
     SCOPED_TRACE(script);
     waits.Clear();
     screen.Script(script);
     screen.Key("y");
     EXPECT_TRUE(vx::ShowMessageBox("D", "Question?", "", vx::DefaultColors))
         << "the box was still open for the Y key";
-    EXPECT_EQ(waits.Flashes().size(), 1u) << "only Yes flashed";
+    EXPECT_EQ(Flashes(waits).size(), 1u) << "only Yes flashed";
   }
 }
 
 TEST_F(MessageBoxTest, ShowMessageBox_CloseBoxAndRightButtonDecline) {
   const MessageLayout layout = vx::LayoutMessage("D", "Question?", "");
-  const std::string closeBox = Click(layout.X + 8, layout.Y + 8);
-  for (const std::string& script : {closeBox, Click(10, 10, "right")}) {
+  const std::string closeBox = HeldClick(layout.X + 8, layout.Y + 8);
+  for (const std::string& script : {closeBox, HeldClick(10, 10, "right")}) {
     SCOPED_TRACE(script);
     screen.Script(script);
     EXPECT_FALSE(vx::ShowMessageBox("D", "Question?", "", vx::DefaultColors));
@@ -260,7 +272,7 @@ TEST_F(MessageBoxTest, ShowMessageBox_PutsBackWhatItCovered) {
   const std::vector<uint8_t> before = Snapshot();
   screen.Key("Enter");
   vx::ShowMessageBox("E", kInfoText, "abc", vx::DefaultColors);
-  EXPECT_EQ(ChangedPixels(before, 0, 0, 639, 462), 0) << "all but the status bar, which shows the hint";
+  EXPECT_EQ(PixelsChangedSince(before, 0, 0, 639, 462), 0) << "all but the status bar, which shows the hint";
 }
 
 TEST_F(MessageBoxTest, ShowMessageBox_TextsLargerThanTheScreenStillWork) {
@@ -279,7 +291,7 @@ TEST_F(MessageBoxTest, ShowMessageBox_TextsLargerThanTheScreenStillWork) {
     const std::vector<uint8_t> before = Snapshot();
     screen.Key("k");
     EXPECT_TRUE(vx::ShowMessageBox("I", c.text, std::string(255, 'p'), vx::DefaultColors));
-    EXPECT_EQ(ChangedPixels(before, 0, 0, 639, 462), 0);
+    EXPECT_EQ(PixelsChangedSince(before, 0, 0, 639, 462), 0);
   }
 }
 

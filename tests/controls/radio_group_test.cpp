@@ -4,18 +4,23 @@
 #include <vector>
 
 #include "controls/radio_group.h"
-#include "tests/controls/controls_fixture.h"
+#include "tests/ui/toolkit/dialog_screen_test.h"
+#include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "views/dialog_box.h"
 
 namespace controls_test {
 namespace {
+
+using ui_test::DialogScreenTest;
+using ui_test::HeldClick;
+using ui_test::HintIs;
 
 using vx::DialogBox;
 using vx::RadioButton;
 using vx::RadioGroup;
 
 // Four buttons as the controls demo lays them out: knobs at x 15, labels at x 45, 15 rows apart.
-class RadioGroupTest : public ControlsTest {
+class RadioGroupTest : public DialogScreenTest {
  protected:
   RadioGroup* AddGroup(DialogBox& dialog, uint8_t& selected, uint32_t disabledMask = 0,
                        uint32_t groupFlags = vx::vfSunken) {
@@ -151,7 +156,7 @@ TEST_F(RadioGroupTest, RadioGroup_DisabledGroupDisablesItsButtonsAndHotkeys) {
   dialog.Draw();
   for (int i = 1; i <= 4; ++i) EXPECT_TRUE(group->ButtonAt(i)->Disabled);
   EXPECT_FALSE(ShowsDot(*group->ButtonAt(1))) << "a disabled button shows no dot";
-  screen.Script("key Alt+T\n" + Click(120, 205) + "\nkey Tab\nkey Down");
+  screen.Script("key Alt+T\n" + HeldClick(120, 205) + "\nkey Tab\nkey Down");
   OwnerSees(dialog);
   EXPECT_EQ(selected, 1);
   EXPECT_EQ(dialog.FocusIndex, 1);

@@ -16,11 +16,17 @@
 #include "platform/bios/keyboard.h"
 #include "platform/dos/dos.h"
 #include "platform/rt/program_info.h"
-#include "tests/views/views_fixture.h"
+#include "tests/ui/screen_pixels.h"
+#include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "views/service_hooks.h"
 
-namespace views_test {
+namespace demo_test {
 namespace {
+
+using ui_test::BoxShowsSmallText;
+using ui_test::HintIs;
+using ui_test::Snapshot;
+using ui_test::ToolkitScreenTest;
 
 using vx::DemoApplication;
 using vx::Event;
@@ -45,15 +51,15 @@ bool RecordMessage(std::string_view kind, std::string_view text, std::string_vie
   return answer;
 }
 
-FixtureOptions DemoOptions() {
-  FixtureOptions options;
+ui_test::HarnessOptions DemoOptions() {
+  ui_test::HarnessOptions options;
   options.startGraphics = false;
   return options;
 }
 
-class DemoScreen : public ScreenTest {
+class DemoScreen : public ToolkitScreenTest {
  protected:
-  DemoScreen() : ScreenTest(DemoOptions()) {
+  DemoScreen() : ToolkitScreenTest(DemoOptions()) {
     g_messages.clear();
     g_answers.clear();
     g_helpTopics.clear();
@@ -262,7 +268,7 @@ TEST_F(DemoScreen, PlainEnterReachingTheLoopEndsItWithoutAQuestion) {
   EXPECT_TRUE(g_messages.empty());
 }
 
-TEST_F(ScreenTest, ProgramDirectoryIsCreatedLevelByLevelOnAFreshDrive) {
+TEST_F(ToolkitScreenTest, ProgramDirectoryIsCreatedLevelByLevelOnAFreshDrive) {
   const auto folder = std::filesystem::path(::testing::TempDir()) / "vx_fresh_c";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
@@ -281,4 +287,4 @@ TEST_F(ScreenTest, ProgramDirectoryIsCreatedLevelByLevelOnAFreshDrive) {
 }
 
 }  // namespace
-}  // namespace views_test
+}  // namespace demo_test

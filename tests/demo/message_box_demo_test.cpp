@@ -14,18 +14,16 @@
 #include "services/date_time.h"
 #include "tests/demo/demo_process.h"
 #include "tests/demo/demo_window_fixture.h"
+#include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "tests/ui/x11_probe.h"
-#include "tests/views/views_fixture.h"
 #include "views/dialog_box.h"
 #include "views/service_hooks.h"
 
-namespace views_test {
+namespace demo_test {
 namespace {
 
-using demo_test::DemoWindowTest;
-using demo_test::FreshFolder;
-using demo_test::SpawnDemo;
-using demo_test::WaitForExit;
+using ui_test::ToolkitScreenTest;
+
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -74,7 +72,7 @@ display::RgbImage Load(const fs::path& png) {
   return image;
 }
 
-class DemoMessageBoxes : public ScreenTest {
+class DemoMessageBoxes : public ToolkitScreenTest {
  protected:
   // The box as this process draws it, and the rectangle it covers.
   display::RgbImage Reference(std::string_view kind, std::string_view text, std::string_view param,
@@ -198,4 +196,4 @@ TEST_F(DemoWindowMessageBoxes, AltXYesEndsWithOne) {
 }
 
 }  // namespace
-}  // namespace views_test
+}  // namespace demo_test

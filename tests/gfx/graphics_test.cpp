@@ -14,13 +14,15 @@
 #include "platform/mouse/mouse_driver.h"
 #include "platform/rt/heap.h"
 #include "platform/rt/program_end.h"
-#include "tests/gfx/gfx_screen_test_support.h"
+#include "tests/ui/child_process.h"
+#include "tests/ui/screen_pixels.h"
+#include "tests/ui/toolkit/toolkit_screen_test.h"
 
 namespace {
 
-using vx_test::Picture;
+using ui_test::Picture;
 
-class GraphicsTest : public vx_test::GfxScreenTest {};
+class GraphicsTest : public ui_test::ToolkitScreenTest {};
 
 // A 4 x 3 panel at (1, 1) on a black screen, read back with a one-pixel margin.
 struct PanelCase {
@@ -149,19 +151,19 @@ TEST_F(GraphicsTest, Primitives_LeaveTheCallersSettingsAlone) {
 TEST_F(GraphicsTest, Primitives_DrawInViewportCoordinates) {
   graph::SetViewPort(100, 50, 400, 300, graph::ClipOn);
   vx::FillArea(0, 0, 9, 4, 12);
-  EXPECT_TRUE(screen().RegionIs(100, 50, 109, 54, 12));
-  EXPECT_EQ(screen().Pixel(110, 50), 0);
-  EXPECT_EQ(screen().Pixel(100, 55), 0);
+  EXPECT_TRUE(screen.RegionIs(100, 50, 109, 54, 12));
+  EXPECT_EQ(screen.Pixel(110, 50), 0);
+  EXPECT_EQ(screen.Pixel(100, 55), 0);
   vx::Panel(20, 20, 4, 3, vx::psFlat, true, 3);
-  EXPECT_EQ(screen().Pixel(120, 70), 8);
-  EXPECT_EQ(screen().Pixel(121, 71), 3);
+  EXPECT_EQ(screen.Pixel(120, 70), 8);
+  EXPECT_EQ(screen.Pixel(121, 71), 3);
 }
 
 TEST_F(GraphicsTest, OutTextNoTilde_DropsEveryHotkeyMark) {
   graph::SetColor(14);
   vx::OutTextNoTilde(40, 40, "~O~pen ~");
-  EXPECT_EQ(screen().TextAt(40, 40, 5, 14), "Open ");
-  EXPECT_TRUE(screen().RegionIs(80, 40, 100, 47, 0)) << "nothing after the text";
+  EXPECT_EQ(screen.TextAt(40, 40, 5, 14), "Open ");
+  EXPECT_TRUE(screen.RegionIs(80, 40, 100, 47, 0)) << "nothing after the text";
 }
 
 TEST_F(GraphicsTest, OpenGraphics_StartsWithTheLibraryDefaultsOnBlack) {
@@ -174,12 +176,12 @@ TEST_F(GraphicsTest, OpenGraphics_StartsWithTheLibraryDefaultsOnBlack) {
 }
 
 TEST_F(GraphicsTest, Beep_Is2000HzFor50Ms) {
-  const int64_t start = screen().ElapsedMs();
+  const int64_t start = screen.ElapsedMs();
   vx::Beep();
-  EXPECT_EQ(screen().Beeps(), 1);
-  EXPECT_EQ(screen().Backend().LastToneHz(), 2000);
-  EXPECT_FALSE(screen().Backend().ToneOn());
-  EXPECT_EQ(screen().ElapsedMs() - start, 50);
+  EXPECT_EQ(screen.Beeps(), 1);
+  EXPECT_EQ(screen.Backend().LastToneHz(), 2000);
+  EXPECT_FALSE(screen.Backend().ToneOn());
+  EXPECT_EQ(screen.ElapsedMs() - start, 50);
 }
 
 TEST_F(GraphicsTest, InitMouse_ShowsTheCursorWithTheGraphicsLimits) {
@@ -202,7 +204,7 @@ TEST_F(GraphicsTest, CheckMemory_PassesWhenTheLargestBlockSuffices) {
 }
 
 TEST(CheckMemoryEnd, CheckMemory_TooLittleHeapIsRunTimeError9999) {
-  const vx_test::ChildResult child = vx_test::RunInChild([] {
+  const ui_test::ChildResult child = ui_test::RunInChild([] {
     rt::SetHeapBudget(16384);
     vx::CheckMemory(16385);
   });
@@ -254,8 +256,8 @@ TEST(OpenGraphicsFailure, OpenGraphics_FailureIsReportedInTextWithExitCode1) {
   };
   for (const StartFailure& c : cases) {
     SCOPED_TRACE(c.name);
-    const vx_test::ChildResult child =
-        vx_test::RunInChild([&c] { StartHostAndOpenGraphics(c.backend, c.driver, c.font); });
+    const ui_test::ChildResult child =
+        ui_test::RunInChild([&c] { StartHostAndOpenGraphics(c.backend, c.driver, c.font); });
     EXPECT_EQ(child.output, c.output);
     EXPECT_EQ(child.exitCode, 1);
   }

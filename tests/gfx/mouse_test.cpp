@@ -11,21 +11,18 @@
 #include "platform/bios/bios_data.h"
 #include "platform/mouse/mouse_driver.h"
 #include "platform/rt/program_end.h"
-#include "tests/gfx/gfx_screen_test_support.h"
+#include "tests/ui/child_process.h"
+#include "tests/ui/toolkit/toolkit_screen_test.h"
 
 namespace {
 
 using vx::Mouse;
 
-class MouseModuleTest : public vx_test::GfxScreenTest {};
+class MouseModuleTest : public ui_test::ToolkitScreenTest {};
 
-class NoMouseModuleTest : public vx_test::GfxScreenTest {
+class NoMouseModuleTest : public ui_test::ToolkitScreenTest {
  protected:
-  ui_test::HarnessOptions Options() const override {
-    ui_test::HarnessOptions options = GfxScreenTest::Options();
-    options.mouse = false;
-    return options;
-  }
+  NoMouseModuleTest() : ToolkitScreenTest({.mouse = false}) {}
 };
 
 // 'h' hides, 's' shows, starting from the cursor shown by InitMouse.
@@ -214,7 +211,7 @@ TEST_F(MouseModuleTest, Mouse_SetPosMovesTheDriversPointer) {
 }
 
 TEST_F(MouseModuleTest, Mouse_ProgramEndHidesAVisibleCursor) {
-  const vx_test::ChildResult child = vx_test::RunInChild([] {
+  const ui_test::ChildResult child = ui_test::RunInChild([] {
     // Installed first, so it runs after the mouse module's hook.
     rt::AddExitProc([] { std::printf("driver counter %d\n", mouse::ShowCounter()); });
     vx::ResetMouseModuleForTests();

@@ -11,26 +11,25 @@
 #include "platform/graph/graph.h"
 #include "platform/rt/crt.h"
 #include "platform/rt/heap.h"
-#include "tests/gfx/gfx_screen_test_support.h"
+#include "tests/ui/child_process.h"
+#include "tests/ui/screen_pixels.h"
+#include "tests/ui/toolkit/toolkit_screen_test.h"
+#include "tests/ui/wait_recorder.h"
 
 namespace {
 
-using vx_test::LoadSnapshot;
-using vx_test::PaintNoise;
-using vx_test::PixelsChangedSince;
-using vx_test::Scribble;
-using vx_test::Snapshot;
-using vx_test::WaitRecorder;
+using ui_test::LoadSnapshot;
+using ui_test::PaintNoise;
+using ui_test::PixelsChangedSince;
+using ui_test::Scribble;
+using ui_test::Snapshot;
+using ui_test::WaitRecorder;
 
-class PopupTest : public vx_test::GfxScreenTest {};
+class PopupTest : public ui_test::ToolkitScreenTest {};
 
-class NoMousePopupTest : public vx_test::GfxScreenTest {
+class NoMousePopupTest : public ui_test::ToolkitScreenTest {
  protected:
-  ui_test::HarnessOptions Options() const override {
-    ui_test::HarnessOptions options = GfxScreenTest::Options();
-    options.mouse = false;
-    return options;
-  }
+  NoMousePopupTest() : ToolkitScreenTest({.mouse = false}) {}
 };
 
 std::vector<int64_t> WaitLengths(const WaitRecorder& recorder) {
@@ -89,7 +88,7 @@ TEST(PopupEnd, PushScreenArea_WithoutHeapEndsTheProgramWithCode0) {
                            {"an eleventh nested pop-up", 11, rt::kDefaultHeapBudget}};
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const vx_test::ChildResult child = vx_test::RunInChild([&c] {
+    const ui_test::ChildResult child = ui_test::RunInChild([&c] {
       ui_test::ScreenHarness screen;
       vx::ResetPopupsForTests();
       rt::SetHeapBudget(c.heap);
@@ -113,12 +112,12 @@ TEST_F(PopupTest, FlashMessage_ShowsARedBoxAtTheBottomLeftFor300Ms) {
     PaintNoise();
     graph::SetViewPort(300, 300, 400, 400, graph::ClipOn);  // the box ignores the caller's view
     const auto before = Snapshot();
-    const int beeps = screen().Beeps();
+    const int beeps = screen.Beeps();
     WaitRecorder recorder;
     vx::FlashMessage(c.text);
 
     EXPECT_EQ(PixelsChangedSince(before), 0) << "gone afterwards";
-    EXPECT_EQ(screen().Beeps() - beeps, 1);
+    EXPECT_EQ(screen.Beeps() - beeps, 1);
     EXPECT_EQ(vx::PopupDepth(), 0);
     graph::ViewPortType view;
     graph::GetViewSettings(view);
@@ -127,14 +126,14 @@ TEST_F(PopupTest, FlashMessage_ShowsARedBoxAtTheBottomLeftFor300Ms) {
 
     LoadSnapshot(recorder.waits()[1].screen);
     const int x2 = c.width, y1 = 479 - 45, y2 = y1 + 18;
-    EXPECT_TRUE(screen().RegionIs(0, y1, x2 - 1, y1, 15)) << "light top edge";
-    EXPECT_TRUE(screen().RegionIs(0, y1, 0, y2, 15)) << "light left edge";
-    EXPECT_TRUE(screen().RegionIs(1, y2, x2, y2, 8)) << "dark bottom edge";
-    EXPECT_TRUE(screen().RegionIs(x2, y1, x2, y2, 8)) << "dark right edge";
-    EXPECT_TRUE(screen().RegionIs(1, y1 + 1, 9, y2 - 1, 4)) << "red inside";
-    EXPECT_EQ(screen().TextAt(10, y1 + 7, static_cast<int>(std::string(c.text).size()), 15),
+    EXPECT_TRUE(screen.RegionIs(0, y1, x2 - 1, y1, 15)) << "light top edge";
+    EXPECT_TRUE(screen.RegionIs(0, y1, 0, y2, 15)) << "light left edge";
+    EXPECT_TRUE(screen.RegionIs(1, y2, x2, y2, 8)) << "dark bottom edge";
+    EXPECT_TRUE(screen.RegionIs(x2, y1, x2, y2, 8)) << "dark right edge";
+    EXPECT_TRUE(screen.RegionIs(1, y1 + 1, 9, y2 - 1, 4)) << "red inside";
+    EXPECT_EQ(screen.TextAt(10, y1 + 7, static_cast<int>(std::string(c.text).size()), 15),
               c.text);
-    EXPECT_TRUE(vx_test::RegionUnchanged(before, x2 + 1, y1, 639, y2)) << "nothing beside it";
+    EXPECT_TRUE(ui_test::RegionUnchanged(before, x2 + 1, y1, 639, y2)) << "nothing beside it";
     graph::SetViewPort(0, 0, 639, 479, graph::ClipOn);
   }
 }
@@ -149,9 +148,9 @@ TEST_F(PopupTest, BusyBox_ShowsTheTextCentredInTheColourSetsBusyColours) {
     const auto before = Snapshot();
     vx::BusyBox("Moment", true, *colors);
     const int w = 8 * 6 + 20, x = (639 - w) / 2, y = 479 / 2 - 30;
-    EXPECT_TRUE(screen().RegionIs(x + 1, y + 1, x + 9, y + 17, (*colors)[12]));
-    EXPECT_EQ(screen().TextAt(x + 10, y + 7, 6, (*colors)[13]), "Moment");
-    EXPECT_TRUE(screen().RegionIs(x + 1, y + 18, x + w, y + 18, 8)) << "raised: dark bottom";
+    EXPECT_TRUE(screen.RegionIs(x + 1, y + 1, x + 9, y + 17, (*colors)[12]));
+    EXPECT_EQ(screen.TextAt(x + 10, y + 7, 6, (*colors)[13]), "Moment");
+    EXPECT_TRUE(screen.RegionIs(x + 1, y + 18, x + w, y + 18, 8)) << "raised: dark bottom";
     EXPECT_EQ(vx::Mouse().ShowCounter, 0);
     vx::BusyBox("Moment", false, *colors);
     EXPECT_EQ(PixelsChangedSince(before), 0);
@@ -164,8 +163,8 @@ TEST_F(NoMousePopupTest, ShowBusy_WithoutMouseShowsArbeiteInTheBusyBox) {
   const auto before = Snapshot();
   vx::ShowBusy(true, vx::DefaultColors);
   const int x = (639 - 100) / 2, y = 479 / 2 - 30;
-  EXPECT_EQ(screen().TextAt(x + 10, y + 7, 10, vx::DefaultColors[13]), "arbeite...");
-  EXPECT_TRUE(screen().RegionIs(x + 1, y + 1, x + 9, y + 17, vx::DefaultColors[12]));
+  EXPECT_EQ(screen.TextAt(x + 10, y + 7, 10, vx::DefaultColors[13]), "arbeite...");
+  EXPECT_TRUE(screen.RegionIs(x + 1, y + 1, x + 9, y + 17, vx::DefaultColors[12]));
   vx::ShowBusy(false, vx::DefaultColors);
   EXPECT_EQ(PixelsChangedSince(before), 0);
   EXPECT_EQ(vx::PopupDepth(), 0);
@@ -194,17 +193,17 @@ class ProgressBoxTest : public PopupTest {
   bool Progress(bool start, uint8_t percent, bool allowCancel = false) {
     return vx::ProgressBox(start, allowCancel, percent, "~Kopieren", colors);
   }
-  std::string PercentText() { return screen().TextAt(kPercentX, 230, 7, 15); }
+  std::string PercentText() { return screen.TextAt(kPercentX, 230, 7, 15); }
 };
 
 TEST_F(ProgressBoxTest, ProgressBox_StartDrawsBoxTitleTrackAndZeroPercent) {
   ASSERT_TRUE(Progress(true, 0));
-  EXPECT_TRUE(screen().RegionIs(kX, 150, kX + kW - 1, 150, 15)) << "raised box";
-  EXPECT_TRUE(screen().RegionIs(kX + 1, 151, kX + 9, 249, colors[2]));
-  EXPECT_EQ(screen().TextAt(kX + 15, 170, 8, colors[3]), "Kopieren");
-  EXPECT_TRUE(screen().RegionIs(kX + 10, 225, kX + kW - 11, 225, 8)) << "sunken track";
-  EXPECT_TRUE(screen().RegionIs(kX + kW - 10, 225, kX + kW - 10, 240, 15));
-  EXPECT_TRUE(screen().RegionIs(kX + 11, 226, kX + 40, 239, colors[0]));
+  EXPECT_TRUE(screen.RegionIs(kX, 150, kX + kW - 1, 150, 15)) << "raised box";
+  EXPECT_TRUE(screen.RegionIs(kX + 1, 151, kX + 9, 249, colors[2]));
+  EXPECT_EQ(screen.TextAt(kX + 15, 170, 8, colors[3]), "Kopieren");
+  EXPECT_TRUE(screen.RegionIs(kX + 10, 225, kX + kW - 11, 225, 8)) << "sunken track";
+  EXPECT_TRUE(screen.RegionIs(kX + kW - 10, 225, kX + kW - 10, 240, 15));
+  EXPECT_TRUE(screen.RegionIs(kX + 11, 226, kX + 40, 239, colors[0]));
   EXPECT_EQ(PercentText(), "     0%");
   EXPECT_EQ(vx::PopupDepth(), 1);
   EXPECT_EQ(vx::Mouse().ShowCounter, 0);
@@ -217,13 +216,13 @@ TEST_F(ProgressBoxTest, ProgressBox_BarGrowsDrawsOncePerPercentageAndClosesAt100
 
   ASSERT_TRUE(Progress(false, 50));
   const int barEnd = kX + 10 + 50 * (kW - 20) / 100;
-  EXPECT_TRUE(screen().RegionIs(kX + 11, 226, kX + 30, 239, colors[3])) << "bar";
-  EXPECT_TRUE(screen().RegionIs(barEnd + 1, 226, barEnd + 2, 229, colors[0])) << "track after it";
+  EXPECT_TRUE(screen.RegionIs(kX + 11, 226, kX + 30, 239, colors[3])) << "bar";
+  EXPECT_TRUE(screen.RegionIs(barEnd + 1, 226, barEnd + 2, 229, colors[0])) << "track after it";
   EXPECT_EQ(PercentText(), "    50%");
 
   Scribble(kX + 12, 228, kX + 12, 228, 13);
   ASSERT_TRUE(Progress(false, 50));
-  EXPECT_EQ(screen().Pixel(kX + 12, 228), 13) << "the same percentage draws nothing";
+  EXPECT_EQ(screen.Pixel(kX + 12, 228), 13) << "the same percentage draws nothing";
 
   WaitRecorder recorder;
   ASSERT_TRUE(Progress(false, 100));
@@ -232,7 +231,7 @@ TEST_F(ProgressBoxTest, ProgressBox_BarGrowsDrawsOncePerPercentageAndClosesAt100
   EXPECT_EQ(PixelsChangedSince(before), 0) << "closed";
   EXPECT_EQ(vx::Mouse().ShowCounter, 0);
   LoadSnapshot(recorder.waits()[0].screen);
-  EXPECT_TRUE(screen().RegionIs(kX + 11, 226, kX + kW - 11, 229, colors[3])) << "full bar";
+  EXPECT_TRUE(screen.RegionIs(kX + 11, 226, kX + kW - 11, 229, colors[3])) << "full bar";
   EXPECT_EQ(PercentText(), "   100%");
 }
 
@@ -265,7 +264,7 @@ TEST_F(ProgressBoxTest, ProgressBox_EscCancelsOnlyWhenAllowedAndKeysAreConsumed)
     PaintNoise();
     const auto before = Snapshot();
     Progress(true, 0, c.allowCancel);
-    screen().Key(c.key);
+    screen.Key(c.key);
     EXPECT_EQ(Progress(false, 20, c.allowCancel), c.result);
     EXPECT_EQ(vx::PopupDepth(), c.closed ? 0 : 1);
     EXPECT_EQ(PixelsChangedSince(before) == 0, c.closed);

@@ -16,17 +16,19 @@
 #include "platform/graph/graph.h"
 #include "platform/rt/heap.h"
 #include "platform/rt/program_info.h"
-#include "tests/gfx/gfx_screen_test_support.h"
+#include "tests/ui/screen_pixels.h"
+#include "tests/ui/toolkit/toolkit_screen_test.h"
+#include "tests/ui/wait_recorder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using vx::ScreenStore;
-using vx_test::PaintNoise;
-using vx_test::PixelsChangedSince;
-using vx_test::Scribble;
-using vx_test::Snapshot;
-using vx_test::WaitRecorder;
+using ui_test::PaintNoise;
+using ui_test::PixelsChangedSince;
+using ui_test::Scribble;
+using ui_test::Snapshot;
+using ui_test::WaitRecorder;
 
 constexpr int64_t kPlenty = 400 * 1024;
 // Less than 32 full-width strips plus the reserve: the full screen goes to the swap file.
@@ -37,10 +39,9 @@ constexpr int64_t kTiny = 100000;
 constexpr unsigned kFullStrip = 6 + 4 * 80 * 16;
 
 // Drive C: on a fresh folder, the program in C:\VELTIX.
-class ScreenStoreTest : public vx_test::GfxScreenTest {
+class ScreenStoreTest : public ui_test::ToolkitScreenTest {
  protected:
   void SetUp() override {
-    GfxScreenTest::SetUp();
     dos::ResetForTests();
     root_ = fs::temp_directory_path() /
             ("vx_screen_store_" + std::to_string(::getpid()) + "_" +
@@ -53,7 +54,6 @@ class ScreenStoreTest : public vx_test::GfxScreenTest {
   void TearDown() override {
     dos::ResetForTests();
     fs::remove_all(root_);
-    GfxScreenTest::TearDown();
   }
 
   fs::path programDir() const { return root_ / "VELTIX"; }
@@ -87,9 +87,9 @@ class ScreenStoreTest : public vx_test::GfxScreenTest {
   std::string FlashText(const WaitRecorder& recorder) {
     if (recorder.waits().size() != 2) return "(" + std::to_string(recorder.waits().size()) + " waits)";
     const auto now = Snapshot();
-    vx_test::LoadSnapshot(recorder.waits()[1].screen);
-    std::string text = screen().TextAt(10, 479 - 45 + 7, 18, 15);
-    vx_test::LoadSnapshot(now);
+    ui_test::LoadSnapshot(recorder.waits()[1].screen);
+    std::string text = screen.TextAt(10, 479 - 45 + 7, 18, 15);
+    ui_test::LoadSnapshot(now);
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
 

@@ -7,12 +7,16 @@
 #include "gfx/mouse.h"
 #include "platform/bios/keyboard.h"
 #include "platform/display/headless/headless_backend.h"
-#include "tests/views/views_fixture.h"
+#include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "views/application.h"
 #include "views/service_hooks.h"
 
 namespace views_test {
 namespace {
+
+using ui_test::BoxShowsSmallText;
+using ui_test::HintIs;
+using ui_test::ToolkitScreenTest;
 
 using vx::Event;
 
@@ -43,15 +47,15 @@ bool RecordMessage(std::string_view kind, std::string_view text, std::string_vie
 
 int g_saverRuns = 0;
 
-FixtureOptions WithoutGraphics() {
-  FixtureOptions options;
+ui_test::HarnessOptions WithoutGraphics() {
+  ui_test::HarnessOptions options;
   options.startGraphics = false;
   return options;
 }
 
-class AppScreen : public ScreenTest {
+class AppScreen : public ToolkitScreenTest {
  protected:
-  AppScreen() : ScreenTest(WithoutGraphics()) {
+  AppScreen() : ToolkitScreenTest(WithoutGraphics()) {
     g_calls.clear();
     g_answer = false;
     g_duringQuestion = nullptr;

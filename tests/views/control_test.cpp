@@ -4,12 +4,18 @@
 #include <string>
 
 #include "platform/graph/graph.h"
-#include "tests/views/views_fixture.h"
+#include "tests/ui/screen_pixels.h"
+#include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "views/control.h"
 #include "views/status_bar.h"
 
 namespace views_test {
 namespace {
+
+using ui_test::BoxShowsSmallText;
+using ui_test::HintIs;
+using ui_test::Snapshot;
+using ui_test::ToolkitScreenTest;
 
 using vx::Control;
 
@@ -18,7 +24,7 @@ constexpr uint8_t kFocus = graph::White;
 constexpr uint8_t kHotkey = graph::Magenta;
 constexpr uint8_t kDisabled = graph::DarkGray;
 
-class ControlScreen : public ScreenTest {
+class ControlScreen : public ToolkitScreenTest {
  protected:
   std::unique_ptr<Control> MakeControl(std::string_view label, uint32_t flags = vx::vfNoSaveUnder) {
     auto control = std::make_unique<Control>(100, 100, 80, 20, graph::LightGray, flags);
@@ -105,7 +111,7 @@ TEST_F(ControlScreen, HitTestCoversTheRectangleAndOnRequestTheLabel) {
   }
 }
 
-class HintScreen : public ScreenTest {
+class HintScreen : public ToolkitScreenTest {
  protected:
   HintScreen() {
     bar = std::make_unique<vx::StatusBar>(2, 463, 635, 14);
@@ -140,7 +146,7 @@ TEST_F(HintScreen, LongHintIsCutAtTheRightEndOfTheHintAreaOnOneLine) {
   EXPECT_TRUE(BoxShowsSmallText(457, 465, 70, 10, 461, 464, "15.06-10:00"));  // the clock is intact
 }
 
-TEST_F(ScreenTest, HintWithoutStatusBarDrawsNothing) {
+TEST_F(ToolkitScreenTest, HintWithoutStatusBarDrawsNothing) {
   const auto before = Snapshot(0, 0, 639, 479);
   Control control(100, 100, 80, 20, 7, vx::vfNoSaveUnder);
   control.SetHint("anything");

@@ -8,101 +8,34 @@
 #include <vector>
 
 #include "gfx/graphics.h"
-#include "platform/graph/framebuffer.h"
-#include "platform/rt/host_services.h"
-#include "tests/views/views_fixture.h"
+#include "tests/ui/screen_pixels.h"
+#include "tests/ui/toolkit/dialog_screen_test.h"
+#include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "views/dialog_box.h"
 #include "views/service_hooks.h"
-#include "views/status_bar.h"
 
 namespace views_test {
 namespace {
 
+using ui_test::BoxShowsSmallText;
+using ui_test::DialogScreenTest;
+using ui_test::Flashes;
+using ui_test::HasKey;
+using ui_test::HeldClick;
+using ui_test::HintIs;
+using ui_test::kEndOfInput;
+using ui_test::RefusingField;
+using ui_test::ShownPressed;
+using ui_test::Snapshot;
+using ui_test::WaitRecorder;
+
 using vx::DialogBox;
 using vx::Event;
 
-// Keeps the length of each wait and the screen as it was when the wait began.
-class WaitLog : public rt::HostServices {
- public:
-  struct Wait {
-    int64_t ms;
-    std::vector<uint8_t> screen;
-    uint8_t Pixel(int x, int y) const { return screen[static_cast<std::size_t>(y) * graph::kScreenWidth + x]; }
-  };
-  WaitLog() : inner_(rt::Host()) { rt::SetHostServices(this); }
-  ~WaitLog() override { rt::SetHostServices(&inner_); }
-  void PollInput() override { inner_.PollInput(); }
-  void IdleAfterEmptyPoll() override { inner_.IdleAfterEmptyPoll(); }
-  void Delay(int64_t ms) override {
-    const uint8_t* data = graph::Screen().Data();
-    waits.push_back({ms, std::vector<uint8_t>(data, data + graph::kScreenWidth * graph::kScreenHeight)});
-    inner_.Delay(ms);
-  }
-  void StartTone(int hz) override { inner_.StartTone(hz); }
-  void StopTone() override { inner_.StopTone(); }
-  void Bell() override { inner_.Bell(); }
-  void SetTextMode(int mode) override { inner_.SetTextMode(mode); }
-  bool KeyWaiting() override { return inner_.KeyWaiting(); }
-  uint16_t ReadKeyWord() override { return inner_.ReadKeyWord(); }
-  void ClockRead() override { inner_.ClockRead(); }
-
-  std::vector<const Wait*> Flashes() const {
-    std::vector<const Wait*> out;
-    for (const Wait& w : waits) {
-      if (w.ms == static_cast<int64_t>(vx::kButtonFlashMs)) out.push_back(&w);
-    }
-    return out;
-  }
-  std::vector<Wait> waits;
-
- private:
-  rt::HostServices& inner_;
-};
-
-bool DrawnPressed(const WaitLog::Wait& wait, const vx::Button& button) {
-  return wait.Pixel(button.X + button.Width / 2, button.Y + button.Height) == graph::White;
-}
-
-// A control that refuses to give up the focus while its value is marked invalid, as a typed
-// field does after showing its error.
-class RefusingField : public vx::DialogControl {
- public:
-  RefusingField(int16_t x, int16_t y, const bool& valid)
-      : vx::DialogControl(x, y, 80, 12, graph::White, vx::vfNoSaveUnder), valid_(valid) {
-    SetColors(1, 15, 5, 8);
-  }
-  bool SetFocus(bool value) override {
-    vx::DialogControl::SetFocus(value);
-    return value || valid_;
-  }
-  void Draw() override { DrawFramed(); }
-
- private:
-  const bool& valid_;
-};
-
-constexpr uint16_t kEndOfInput = 0xFEFE;
 constexpr uint16_t cmLeave = 0x4C00;
 
-std::string Click(int x, int y, const std::string& button = "left") {
-  return "move " + std::to_string(x) + " " + std::to_string(y) + "\npress " + button + "\nwait 30\nrelease " + button;
-}
-
-class DialogTest : public ScreenTest {
+class DialogTest : public DialogScreenTest {
  protected:
-  DialogTest() {
-    graph::SetFillStyle(graph::SolidFill, graph::LightGray);
-    graph::Bar(0, 0, 639, 479);
-    statusBar = std::make_unique<vx::StatusBar>(2, 463, 635, 14);
-    vx::ActiveStatusBar = statusBar.get();
-    statusBar->Draw();
-    vx::ResetDialogStateForTests();
-  }
-  ~DialogTest() override {
-    vx::ActiveStatusBar = nullptr;
-    vx::ResetDialogStateForTests();
-  }
-
   // The dialog at (100, 100), 400 x 200, with items 1..7: button "~One", static text, disabled
   // button "~Two", frame, check box "~Check", line, button "T~hree" (the default).
   std::unique_ptr<DialogBox> MakeDialog(uint32_t flags = vx::vfNoSaveUnder) {
@@ -121,24 +54,6 @@ class DialogTest : public ScreenTest {
   }
   vx::Button& ButtonAt(DialogBox& d, int index) { return *static_cast<vx::Button*>(d.ItemAt(index)); }
 
-  // Queues a marker key after the input so far and cycles the dialog until it comes back: the
-  // events the owner saw before it.
-  std::vector<Event> OwnerSees(DialogBox& d) {
-    screen.Key("0xFEFE");
-    std::vector<Event> seen;
-    for (;;) {
-      Event e;
-      d.HandleEvent(e);
-      if (e.IsKey(kEndOfInput)) return seen;
-      if (e.What != vx::evNothing) seen.push_back(e);
-    }
-  }
-  static bool HasKey(const std::vector<Event>& events, uint16_t code) {
-    for (const Event& e : events) {
-      if (e.IsKey(code)) return true;
-    }
-    return false;
-  }
   int FocusedCount(DialogBox& d) {
     int n = 0;
     for (int i = 1; i <= d.ItemCount(); ++i) n += d.ControlAt(i) && d.ControlAt(i)->Focused ? 1 : 0;
@@ -146,8 +61,6 @@ class DialogTest : public ScreenTest {
   }
 
   bool checked = false;
-  std::unique_ptr<vx::StatusBar> statusBar;
-  WaitLog waits;
 };
 
 TEST_F(DialogTest, FocusNext_SkipsDisabledAndPassiveItemsAndWrapsAround) {
@@ -215,7 +128,7 @@ TEST_F(DialogTest, Enter_FlashesTheDefaultButtonUnlessItIsFocused) {
   };
   for (const Case& c : {Case{5, 1}, Case{7, 1}}) {
     SCOPED_TRACE(int(c.focus));
-    waits.waits.clear();
+    waits.Clear();
     auto d = MakeDialog();
     d->SetFocusIndex(c.focus);
     d->Draw();
@@ -223,8 +136,8 @@ TEST_F(DialogTest, Enter_FlashesTheDefaultButtonUnlessItIsFocused) {
     const std::vector<Event> seen = OwnerSees(*d);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen[0].IsKey(vx::kbEnter)) << "the owner accepts";
-    ASSERT_EQ(waits.Flashes().size(), c.flashes) << "one flash: the dialog's, or the focused button's own";
-    EXPECT_TRUE(DrawnPressed(*waits.Flashes()[0], ButtonAt(*d, 7)));
+    ASSERT_EQ(Flashes(waits).size(), c.flashes) << "one flash: the dialog's, or the focused button's own";
+    EXPECT_TRUE(ShownPressed(*Flashes(waits)[0], ButtonAt(*d, 7)));
     EXPECT_FALSE(ButtonAt(*d, 7).Pressed);
   }
 }
@@ -235,7 +148,7 @@ TEST_F(DialogTest, Enter_WithoutADefaultButtonIsJustEnter) {
   d.Draw();
   screen.Key("Enter");
   EXPECT_TRUE(HasKey(OwnerSees(d), vx::kbEnter));
-  EXPECT_TRUE(waits.Flashes().empty());
+  EXPECT_TRUE(Flashes(waits).empty());
 }
 
 TEST_F(DialogTest, Hotkeys_ButtonsGiveTheirKeyCodeAndTakeTheFocus) {
@@ -275,7 +188,7 @@ TEST_F(DialogTest, InvalidField_KeepsTheFocusButNotAgainstCancel) {
                         {"Shift-Tab", "key Shift+Tab", false, 0},
                         {"hotkey of OK", "key Alt+O", false, 0},
                         {"hotkey of a check box", "key Alt+C", false, 0},
-                        {"click on OK", Click(150, 270), false, 0},
+                        {"click on OK", HeldClick(150, 270), false, 0},
                         {"hotkey of Cancel", "key Alt+C", true, vx::kbEsc},
                         {"Esc", "key Esc", true, vx::kbEsc}};
   for (const Case& c : cases) {
@@ -306,8 +219,9 @@ TEST_F(DialogTest, MouseButtons_RightActsAsEscAndMiddleAsF1) {
     std::string script;
     uint16_t key;
   };
-  for (const Case& c : {Case{Click(300, 200, "right"), vx::kbEsc}, Case{Click(20, 20, "right"), vx::kbEsc},
-                        Case{Click(300, 200, "middle"), vx::kbF1}}) {
+  for (const Case& c : {Case{HeldClick(300, 200, "right"), vx::kbEsc},
+                        Case{HeldClick(20, 20, "right"), vx::kbEsc},
+                        Case{HeldClick(300, 200, "middle"), vx::kbF1}}) {
     SCOPED_TRACE(c.script);
     auto d = MakeDialog();
     d->Draw();
@@ -324,7 +238,7 @@ TEST_F(DialogTest, CloseBox_CancelsOnlyWhenReleasedOnIt) {
     std::string script;
     bool cancels;
   };
-  const Case cases[] = {{"released on it", Click(108, 108), true},
+  const Case cases[] = {{"released on it", HeldClick(108, 108), true},
                         {"released outside", "move 108 108\npress left\nwait 30\nmove 200 200\nwait 30\nrelease left", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -341,7 +255,7 @@ TEST_F(DialogTest, ClickOutside_BeepsAndIsSwallowed) {
   auto d = MakeDialog();
   d->Draw();
   const int before = screen.Beeps();
-  screen.Script(Click(20, 20));
+  screen.Script(HeldClick(20, 20));
   EXPECT_TRUE(OwnerSees(*d).empty());
   EXPECT_EQ(screen.Beeps() - before, 1);
   EXPECT_EQ(d->FocusIndex, 1);
@@ -423,8 +337,8 @@ TEST_F(DialogTest, AltX_AskedInTheDefaultColoursWhateverTheDialogs) {
   d.Draw();
   screen.Script("key Alt+X\nwait 50\nkey n");
   OwnerSees(d);
-  ASSERT_EQ(waits.Flashes().size(), 1u) << "the question's No button";
-  const WaitLog::Wait& shown = *waits.Flashes()[0];
+  ASSERT_EQ(Flashes(waits).size(), 1u) << "the question's No button";
+  const WaitRecorder::Wait& shown = *Flashes(waits)[0];
   // The decision box is centred: its title bar row just inside its top edge.
   bool magentaTitle = false;
   for (int y = 150; y < 250 && !magentaTitle; ++y) magentaTitle = shown.Pixel(320, y) == vx::DefaultColors[18];

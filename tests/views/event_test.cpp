@@ -6,17 +6,20 @@
 #include "gfx/mouse.h"
 #include "platform/bios/keyboard.h"
 #include "platform/rt/clock.h"
-#include "tests/views/views_fixture.h"
+#include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "views/event.h"
 
 namespace views_test {
 namespace {
 
+using ui_test::ToolkitScreenTest;
+
 using vx::Event;
 
-class EventSource : public ScreenTest {
+class EventSource : public ToolkitScreenTest {
  protected:
-  explicit EventSource(const FixtureOptions& options = FixtureOptions()) : ScreenTest(options) {}
+  explicit EventSource(const ui_test::HarnessOptions& options = ui_test::HarnessOptions())
+      : ToolkitScreenTest(options) {}
 
   Event Next() {
     Event e;
@@ -113,8 +116,8 @@ TEST_F(EventSource, NoScreenSaverWithTimeoutZero) {
 class EventSourceAtMidnight : public EventSource {
  protected:
   EventSourceAtMidnight() : EventSource(BeforeMidnight()) {}
-  static FixtureOptions BeforeMidnight() {
-    FixtureOptions options;
+  static ui_test::HarnessOptions BeforeMidnight() {
+    ui_test::HarnessOptions options;
     options.clockStart = {1995, 6, 15, 4, 23, 59, 30, 0};
     return options;
   }

@@ -4,12 +4,15 @@
 #include <string>
 
 #include "gfx/color_set.h"
-#include "tests/views/views_fixture.h"
+#include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "views/menu_bar.h"
 #include "views/status_bar.h"
 
 namespace views_test {
 namespace {
+
+using ui_test::HintIs;
+using ui_test::ToolkitScreenTest;
 
 using vx::Event;
 using vx::MenuBar;
@@ -19,7 +22,7 @@ constexpr uint16_t kAltB = 0x3000;
 
 // Entries: 1 "~Files", 2 "~Edit" (disabled), 3 "~Tools", 4 "~Bonus", 5 "~Go" (no pull-down).
 // Tools starts with a separator, has a disabled item, and an item whose command is Alt-B's code.
-class MenuScreen : public ScreenTest {
+class MenuScreen : public ToolkitScreenTest {
  protected:
   MenuScreen() {
     vx::ActiveStatusBar = &status;
@@ -233,7 +236,7 @@ TEST_F(MenuScreen, ReleaseOnAnItemChoosesItAndBetweenItemsChoosesNothing) {
   EXPECT_TRUE(bar.IsOpen);
 }
 
-TEST_F(ScreenTest, BarWhoseEntriesAreAllDisabledKeepsItsSelection) {
+TEST_F(ToolkitScreenTest, BarWhoseEntriesAreAllDisabledKeepsItsSelection) {
   MenuBar bar(2, 16, 635, 14, vx::DefaultColors, kFlags);
   bar.AddEntry(10, "~One", true, 0, "", 1);
   bar.AddEntry(60, "~Two", true, 0, "", 2);
@@ -253,7 +256,7 @@ TEST_F(ScreenTest, BarWhoseEntriesAreAllDisabledKeepsItsSelection) {
   EXPECT_FALSE(bar.IsOpen);
 }
 
-TEST_F(ScreenTest, PullDownWithoutItemsOpensAndChoosesNothing) {
+TEST_F(ToolkitScreenTest, PullDownWithoutItemsOpensAndChoosesNothing) {
   MenuBar bar(2, 16, 635, 14, vx::DefaultColors, kFlags);
   bar.AddEntry(10, "~Empty", false, 0, "", 1);
   bar.AddPullDown(5, 15, kFlags);
@@ -269,7 +272,7 @@ TEST_F(ScreenTest, PullDownWithoutItemsOpensAndChoosesNothing) {
   EXPECT_EQ(bar.GetHelpContext(), 0);
 }
 
-TEST_F(ScreenTest, AddingBeyondTheLimitsIsIgnored) {
+TEST_F(ToolkitScreenTest, AddingBeyondTheLimitsIsIgnored) {
   MenuBar bar(2, 16, 635, 14, vx::DefaultColors, kFlags);
   for (int i = 0; i < 25; ++i) {
     bar.AddEntry(static_cast<int16_t>(10 * i), "~x", false, 0, "", 0);
@@ -281,7 +284,7 @@ TEST_F(ScreenTest, AddingBeyondTheLimitsIsIgnored) {
   EXPECT_EQ(bar.PullDownOf(20)->ItemCount, vx::kMaxMenuItems);
 }
 
-TEST_F(ScreenTest, PullDownLayoutGivesTwelveRowsPerItemAndFourPerSeparator) {
+TEST_F(ToolkitScreenTest, PullDownLayoutGivesTwelveRowsPerItemAndFourPerSeparator) {
   MenuBar bar(2, 16, 635, 14, vx::DefaultColors, kFlags);
   bar.AddEntry(10, "~Files", false, 0, "", 0);
   bar.AddPullDown(5, 15, kFlags);

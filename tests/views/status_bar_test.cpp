@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/bios/keyboard.h"
-#include "tests/views/views_fixture.h"
+#include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "views/status_bar.h"
 
 namespace views_test {
 namespace {
+
+using ui_test::BoxShowsSmallText;
+using ui_test::ToolkitScreenTest;
 
 using vx::StatusBar;
 
@@ -25,9 +28,10 @@ constexpr Box kNum{605, 30, 608};
   return BoxShowsSmallText(box.x, 465, box.w, 10, box.textX, 464, text);
 }
 
-class StatusBarScreen : public ScreenTest {
+class StatusBarScreen : public ToolkitScreenTest {
  protected:
-  explicit StatusBarScreen(const FixtureOptions& options = FixtureOptions()) : ScreenTest(options) {}
+  explicit StatusBarScreen(const ui_test::HarnessOptions& options = ui_test::HarnessOptions())
+      : ToolkitScreenTest(options) {}
   StatusBar bar{2, 463, 635, 14};
 };
 
@@ -99,8 +103,8 @@ TEST_F(StatusBarScreen, ANewBarShowsTheStatesAtOnce) {
 class StatusBarAtMidnight : public StatusBarScreen {
  protected:
   StatusBarAtMidnight() : StatusBarScreen(AtNewYearsEve()) {}
-  static FixtureOptions AtNewYearsEve() {
-    FixtureOptions options;
+  static ui_test::HarnessOptions AtNewYearsEve() {
+    ui_test::HarnessOptions options;
     options.clockStart = {1995, 12, 31, 0, 23, 59, 58, 0};
     return options;
   }

@@ -1,11 +1,15 @@
 // The base view: frame styles, flags, hit test, and what it saves and puts back.
 #include <gtest/gtest.h>
 
-#include "tests/views/views_fixture.h"
+#include "tests/ui/screen_pixels.h"
+#include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "views/view.h"
 
 namespace views_test {
 namespace {
+
+using ui_test::Snapshot;
+using ui_test::ToolkitScreenTest;
 
 using vx::View;
 
@@ -24,7 +28,7 @@ TEST(ViewFlags, FrameStyleFollowsThePriorityOfTheStyleFlags) {
   }
 }
 
-class ViewScreen : public ScreenTest {};
+class ViewScreen : public ToolkitScreenTest {};
 
 TEST_F(ViewScreen, ClearFlagsActsOnlyWhenEveryBitOfTheMaskIsSet) {
   View view(0, 0, 10, 10, 7, vx::vfNoSaveUnder);

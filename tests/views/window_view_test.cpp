@@ -3,17 +3,21 @@
 
 #include <string>
 
-#include "tests/views/views_fixture.h"
+#include "tests/ui/screen_pixels.h"
+#include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "views/window_view.h"
 
 namespace views_test {
 namespace {
 
+using ui_test::Snapshot;
+using ui_test::ToolkitScreenTest;
+
 using vx::WindowView;
 
 constexpr int16_t kX = 100, kY = 100, kW = 200, kH = 100;
 
-class WindowScreen : public ScreenTest {
+class WindowScreen : public ToolkitScreenTest {
  protected:
   std::unique_ptr<WindowView> MakeWindow(uint32_t flags = 0, std::string_view title = "Test") {
     return std::make_unique<WindowView>(kX, kY, kW, kH, graph::White, graph::Cyan, graph::LightBlue,

@@ -1,6 +1,7 @@
-#include "tests/views/views_fixture.h"
+#include "tests/ui/toolkit/toolkit_screen_test.h"
 
 #include <string>
+#include <vector>
 
 #include "gfx/graphics.h"
 #include "gfx/mouse.h"
@@ -8,20 +9,19 @@
 #include "gfx/screen_store.h"
 #include "platform/graph/framebuffer.h"
 #include "services/date_time.h"
+#include "tests/ui/screen_pixels.h"
 #include "views/application.h"
+#include "views/dialog_box.h"
 #include "views/service_hooks.h"
 #include "views/status_bar.h"
 
-namespace views_test {
-
+namespace ui_test {
 namespace {
 
-ui_test::HarnessOptions HarnessOptionsFor(const FixtureOptions& options) {
-  ui_test::HarnessOptions harness;
-  harness.clockStart = options.clockStart;
-  harness.mouse = options.mouse;
-  harness.startGraphics = options.startGraphics;
-  return harness;
+// The harness starts the host only; graphics are opened by the toolkit's own call.
+HarnessOptions HostOnly(HarnessOptions options) {
+  options.startGraphics = false;
+  return options;
 }
 
 void ResetToolkitState() {
@@ -32,38 +32,30 @@ void ResetToolkitState() {
   vx::ResetEventSourceForTests();
   vx::ResetStatusBarStateForTests();
   vx::ResetApplicationStateForTests();
+  vx::ResetDialogStateForTests();
   vx::SetMessageBoxProc(nullptr);
   vx::SetScreenSaverProc(nullptr);
 }
 
 }  // namespace
 
-ScreenTest::ScreenTest(const FixtureOptions& options) : screen(HarnessOptionsFor(options)) {
+ToolkitScreenTest::ToolkitScreenTest(const HarnessOptions& options) : screen(HostOnly(options)) {
   ResetToolkitState();
   vx::MouseUnitInit();
   if (options.startGraphics) {
-    // The harness registers the driver only; the status bar and small labels need the font.
-    graph::RegisterBGIfont(graph::LinkedSmallFont());
+    vx::OpenGraphics();
     vx::InitMouse();
   }
 }
 
-ScreenTest::~ScreenTest() { ResetToolkitState(); }
+ToolkitScreenTest::~ToolkitScreenTest() { ResetToolkitState(); }
 
-vx::Event ScreenTest::NextInput() {
+vx::Event ToolkitScreenTest::NextInput() {
   vx::Event e;
   do {
     vx::GetRawEvent(e);
   } while (e.What == vx::evCommand);
   return e;
-}
-
-std::vector<uint8_t> Snapshot(int x1, int y1, int x2, int y2) {
-  std::vector<uint8_t> pixels;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) pixels.push_back(graph::Screen().Get(x, y));
-  }
-  return pixels;
 }
 
 ::testing::AssertionResult BoxShowsSmallText(int x, int y, int w, int h, int textX, int textY,
@@ -87,4 +79,8 @@ std::vector<uint8_t> Snapshot(int x1, int y1, int x2, int y2) {
                                        << text << "\"";
 }
 
-}  // namespace views_test
+::testing::AssertionResult HintIs(std::string_view text) {
+  return BoxShowsSmallText(4, 464, 389, 12, 10, 464, text, vx::psNone);
+}
+
+}  // namespace ui_test

@@ -1,0 +1,71 @@
+#include "tests/ui/toolkit/dialog_screen_test.h"
+
+#include "platform/graph/graph.h"
+
+namespace ui_test {
+
+DialogScreenTest::DialogScreenTest() {
+  graph::SetFillStyle(graph::SolidFill, graph::LightGray);
+  graph::Bar(0, 0, graph::GetMaxX(), graph::GetMaxY());
+  statusBar = std::make_unique<vx::StatusBar>(2, 463, 635, 14);
+  vx::ActiveStatusBar = statusBar.get();
+  statusBar->Draw();
+}
+
+DialogScreenTest::~DialogScreenTest() {
+  vx::ActiveStatusBar = nullptr;
+  statusBar.reset();
+}
+
+vx::Event DialogScreenTest::NextKey(vx::DialogBox& dialog) {
+  vx::Event e;
+  do {
+    dialog.HandleEvent(e);
+  } while (e.What != vx::evKeyDown);
+  return e;
+}
+
+std::vector<vx::Event> DialogScreenTest::OwnerSees(vx::DialogBox& dialog) {
+  screen.Key("0xFEFE");
+  std::vector<vx::Event> seen;
+  for (;;) {
+    vx::Event e;
+    dialog.HandleEvent(e);
+    if (e.IsKey(kEndOfInput)) return seen;
+    if (e.What != vx::evNothing) seen.push_back(e);
+  }
+}
+
+std::string HeldClick(int x, int y, std::string_view button) {
+  const std::string b(button);
+  return "move " + std::to_string(x) + " " + std::to_string(y) + "\npress " + b + "\nwait 30\nrelease " + b;
+}
+
+bool HasKey(const std::vector<vx::Event>& events, uint16_t keyCode) {
+  for (const vx::Event& e : events) {
+    if (e.IsKey(keyCode)) return true;
+  }
+  return false;
+}
+
+std::vector<const WaitRecorder::Wait*> Flashes(const WaitRecorder& waits) {
+  return waits.WaitsOf(static_cast<int64_t>(vx::kButtonFlashMs));
+}
+
+bool ShownPressed(const WaitRecorder::Wait& wait, const vx::Button& button) {
+  const int bottom = button.Y + button.Height;
+  const int middle = button.X + button.Width / 2;
+  return wait.Pixel(middle, bottom) == graph::White && wait.Pixel(middle, button.Y) != graph::White;
+}
+
+RefusingField::RefusingField(int16_t x, int16_t y, const bool& valid)
+    : vx::DialogControl(x, y, 80, 12, graph::White, vx::vfNoSaveUnder), valid_(valid) {
+  SetColors(1, 15, 5, 8);
+}
+
+bool RefusingField::SetFocus(bool value) {
+  vx::DialogControl::SetFocus(value);
+  return value || valid_;
+}
+
+}  // namespace ui_test

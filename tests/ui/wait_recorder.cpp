@@ -1,0 +1,26 @@
+#include "tests/ui/wait_recorder.h"
+
+#include "tests/ui/screen_pixels.h"
+
+namespace ui_test {
+
+WaitRecorder::WaitRecorder() : inner_(rt::Host()) { rt::SetHostServices(this); }
+
+WaitRecorder::~WaitRecorder() { rt::SetHostServices(&inner_); }
+
+void WaitRecorder::Delay(int64_t ms) {
+  waits_.push_back(Wait{ms, Snapshot()});
+  inner_.Delay(ms);
+}
+
+uint8_t WaitRecorder::Wait::Pixel(int x, int y) const { return PixelOf(screen, x, y); }
+
+std::vector<const WaitRecorder::Wait*> WaitRecorder::WaitsOf(int64_t ms) const {
+  std::vector<const Wait*> found;
+  for (const Wait& wait : waits_) {
+    if (wait.ms == ms) found.push_back(&wait);
+  }
+  return found;
+}
+
+}  // namespace ui_test

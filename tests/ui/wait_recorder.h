@@ -1,0 +1,47 @@
+#pragma once
+// Watches the program's waits: while it lives it stands in for the host services, forwards every
+// call to the ones it replaced, and keeps, for each Delay, its length and the screen as it was
+// when the wait began. What a pop-up or a pressed button shows only while the program waits is
+// read from there.
+#include <cstdint>
+#include <vector>
+
+#include "platform/rt/host_services.h"
+
+namespace ui_test {
+
+class WaitRecorder : public rt::HostServices {
+ public:
+  struct Wait {
+    int64_t ms;
+    std::vector<uint8_t> screen;
+    uint8_t Pixel(int x, int y) const;
+  };
+
+  WaitRecorder();
+  ~WaitRecorder() override;
+  WaitRecorder(const WaitRecorder&) = delete;
+  WaitRecorder& operator=(const WaitRecorder&) = delete;
+
+  void PollInput() override { inner_.PollInput(); }
+  void IdleAfterEmptyPoll() override { inner_.IdleAfterEmptyPoll(); }
+  void Delay(int64_t ms) override;
+  void StartTone(int hz) override { inner_.StartTone(hz); }
+  void StopTone() override { inner_.StopTone(); }
+  void Bell() override { inner_.Bell(); }
+  void SetTextMode(int mode) override { inner_.SetTextMode(mode); }
+  bool KeyWaiting() override { return inner_.KeyWaiting(); }
+  uint16_t ReadKeyWord() override { return inner_.ReadKeyWord(); }
+  void ClockRead() override { inner_.ClockRead(); }
+
+  const std::vector<Wait>& waits() const { return waits_; }
+  // The waits of that length, in order.
+  std::vector<const Wait*> WaitsOf(int64_t ms) const;
+  void Clear() { waits_.clear(); }
+
+ private:
+  rt::HostServices& inner_;
+  std::vector<Wait> waits_;
+};
+
+}  // namespace ui_test
