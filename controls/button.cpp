@@ -71,9 +71,7 @@ void Button::DrawLabel() {
   GraphState saved;
   SaveGraphState(saved);
   HideMouse();
-  uint8_t color = Focused ? FocusColor : NormalColor;
-  if (Disabled) color = DisabledColor;
-  graph::SetColor(color);
+  graph::SetColor(LabelColor());
   graph::SetLineStyle(graph::DottedLn, 0, graph::NormWidth);
   UseDefaultFont();
   const ShortString shown = RemoveChar(Label.view(), '~');

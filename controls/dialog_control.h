@@ -4,7 +4,6 @@
 // answer to "was this press meant for you" (lists also count their scroll bar, a combo box its
 // drop button), and moving along with the dialog when the user drags it.
 #include <cstdint>
-#include <string_view>
 
 #include "views/control.h"
 
@@ -25,14 +24,6 @@ class DialogControl : public Control {
   // Shifts the control with everything it owns (label, attached parts) without drawing.
   virtual void ShiftBy(int16_t dx, int16_t dy);
 };
-
-// The label font the controls measure in: the small stroked font at size 4 or the default font.
-// The caller puts the default font back (UseDefaultFont) when it is done.
-void UseLabelFont(bool small);
-void UseDefaultFont();
-// Width and height of a text in the current font, "~" counted as the caller decides.
-int TextWidthOf(std::string_view s);
-int TextHeightOf(std::string_view s);
 
 // The view flag set a dialog passes to the controls that keep only 16 bits.
 inline constexpr uint32_t kLowFlagBits = 0xFFFF;

@@ -7,19 +7,22 @@
 
 namespace vx {
 
-namespace {
-
-int WidthOf(std::string_view s) { return graph::TextWidth(std::string(s)); }
-int HeightOf(std::string_view s) { return graph::TextHeight(std::string(s)); }
-
 void UseLabelFont(bool small) {
   graph::SetTextJustify(graph::LeftText, graph::TopText);
   if (small) {
     graph::SetTextStyle(graph::SmallFont, graph::HorizDir, 4);
   } else {
-    graph::SetTextStyle(graph::DefaultFont, graph::HorizDir, 1);
+    UseDefaultFont();
   }
 }
+
+void UseDefaultFont() { graph::SetTextStyle(graph::DefaultFont, graph::HorizDir, 1); }
+
+int TextWidthOf(std::string_view s) { return graph::TextWidth(std::string(s)); }
+
+int TextHeightOf(std::string_view s) { return graph::TextHeight(std::string(s)); }
+
+namespace {
 
 // Paints each marked letter over the label already drawn. A "~" as the last character marks
 // nothing.
@@ -28,7 +31,7 @@ void DrawMarkedLetters(int x, int y, std::string_view label) {
   for (std::size_t pos = work.find('~'); pos != ShortString::npos; pos = work.find('~', pos)) {
     work.erase(pos, 1);
     if (pos >= work.size()) break;
-    const int letterX = x + WidthOf(work.substr(0, pos).view());
+    const int letterX = x + TextWidthOf(work.substr(0, pos).view());
     graph::OutTextXY(letterX, y, std::string(1, work[pos]));
   }
 }
@@ -49,9 +52,7 @@ void Control::DrawLabel() {
   GraphState saved;
   SaveGraphState(saved);
   HideMouse();
-  uint8_t color = Focused ? FocusColor : NormalColor;
-  if (Disabled) color = DisabledColor;
-  graph::SetColor(color);
+  graph::SetColor(LabelColor());
   UseLabelFont((Flags & vfSmallFont) != 0);
   OutTextNoTilde(LabelX, LabelY, Label.view());
   if (Label.contains('~') && !Disabled) {
@@ -63,6 +64,11 @@ void Control::DrawLabel() {
   ShowMouse();
 }
 
+uint8_t Control::LabelColor() const {
+  if (Disabled) return DisabledColor;
+  return Focused ? FocusColor : NormalColor;
+}
+
 void Control::SetHint(std::string_view text) { Hint = text; }
 
 bool Control::HitTest(Event e, bool withLabel) {
@@ -70,8 +76,8 @@ bool Control::HitTest(Event e, bool withLabel) {
   if (ContainsMouse(e)) return true;
   if (!withLabel || Label.empty()) return false;
   const ShortString shown = RemoveChar(Label.view(), '~');
-  return PointInRect(e.Where.X, e.Where.Y, LabelX, LabelY, LabelX + WidthOf(shown.view()),
-                     LabelY + HeightOf(Label.view()));
+  return PointInRect(e.Where.X, e.Where.Y, LabelX, LabelY, LabelX + TextWidthOf(shown.view()),
+                     LabelY + TextHeightOf(Label.view()));
 }
 
 bool Control::MatchesHotkey(Event e) {
@@ -114,7 +120,7 @@ void ShowStatusHint(std::string_view text) {
   const int top = graph::GetMaxY() - 16 + 1;
   Panel(4, top, maxX - 250, 12, psNone, true, graph::LightGray);
   ShortString shown = RemoveChar(text, '~');
-  while (!shown.empty() && WidthOf(shown.view()) > maxX - 238) shown.pop_back();
+  while (!shown.empty() && TextWidthOf(shown.view()) > maxX - 238) shown.pop_back();
   graph::OutTextXY(10, top, shown.str());
   graph::SetTextStyle(graph::DefaultFont, graph::HorizDir, 1);
   RestoreGraphState(saved);

@@ -29,6 +29,8 @@ class Control : public View {
   virtual bool SetFocus(bool value);
 
   void SetColors(uint8_t normal, uint8_t focus, uint8_t hotkey, uint8_t disabled);
+  // The colour of the label in the control's state: disabled over focused over normal.
+  uint8_t LabelColor() const;
   // The usual Draw of simple controls: frame and fill, then the label.
   void DrawFramed();
   // Writes text, or the label when text is empty, into the status bar's hint area.
@@ -45,6 +47,14 @@ class Control : public View {
   bool Focused = false;
   bool Disabled = false;
 };
+
+// The label font the controls measure in: the small stroked font at size 4 or the default font.
+// The caller puts the default font back (UseDefaultFont) when it is done.
+void UseLabelFont(bool small);
+void UseDefaultFont();
+// Width and height of a text in the current font, "~" counted as the caller decides.
+int TextWidthOf(std::string_view s);
+int TextHeightOf(std::string_view s);
 
 // The status bar's hint area: the text without "~" cut to what fits, drawn over a cleared strip.
 // Nothing when there is no status bar.
