@@ -220,6 +220,18 @@ uint16_t RenameWithoutReplacing(const ResolvedPath& from, const ResolvedPath& to
   return internal::DosErrorOfErrno(errno, kFileNotFound);
 }
 
+// Both create calls open for reading and writing in compatibility mode; they differ only in what
+// an existing file means: cut to length 0, or a refusal.
+OpenRequest CreateRequest(uint8_t attributes, bool failIfExists) {
+  OpenRequest request;
+  request.mode = omReadWrite | omShareCompat;
+  request.create = true;
+  request.mustBeNew = failIfExists;
+  request.truncate = !failIfExists;
+  request.attributes = attributes;
+  return request;
+}
+
 }  // namespace
 
 uint16_t Open(std::string_view path, uint8_t mode, Handle& handle) {
@@ -229,21 +241,11 @@ uint16_t Open(std::string_view path, uint8_t mode, Handle& handle) {
 }
 
 uint16_t Create(std::string_view path, uint8_t attributes, Handle& handle) {
-  OpenRequest request;
-  request.mode = omReadWrite | omShareCompat;
-  request.create = true;
-  request.truncate = true;
-  request.attributes = attributes;
-  return OpenDosFile(path, request, handle);
+  return OpenDosFile(path, CreateRequest(attributes, false), handle);
 }
 
 uint16_t CreateNew(std::string_view path, uint8_t attributes, Handle& handle) {
-  OpenRequest request;
-  request.mode = omReadWrite | omShareCompat;
-  request.create = true;
-  request.mustBeNew = true;
-  request.attributes = attributes;
-  return OpenDosFile(path, request, handle);
+  return OpenDosFile(path, CreateRequest(attributes, true), handle);
 }
 
 uint16_t Read(Handle handle, void* buffer, std::size_t count, std::size_t& done) {

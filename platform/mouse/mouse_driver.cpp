@@ -68,6 +68,17 @@ void StorePosition(int x, int y) {
   if (s.counter == 0) Changed();
 }
 
+// Functions 7 and 8: the bounds of one axis, swapped when given the wrong way round; the pointer
+// is pulled inside at once.
+void SetAxisLimits(int Limits::*low, int Limits::*high, int min, int max) {
+  DriverState& s = State();
+  if (!s.present) return;
+  if (min > max) std::swap(min, max);
+  s.limits.*low = min;
+  s.limits.*high = max;
+  StorePosition(s.x, s.y);
+}
+
 Limits ScreenLimits() {
   if (InTextMode()) {
     int columns = bios::ScreenColumns() == 0 ? 80 : bios::ScreenColumns();
@@ -123,23 +134,9 @@ void SetPosition(int x, int y) {
   s.positionRequested = true;
 }
 
-void SetHorizontalLimits(int min, int max) {
-  DriverState& s = State();
-  if (!s.present) return;
-  if (min > max) std::swap(min, max);
-  s.limits.minX = min;
-  s.limits.maxX = max;
-  StorePosition(s.x, s.y);
-}
+void SetHorizontalLimits(int min, int max) { SetAxisLimits(&Limits::minX, &Limits::maxX, min, max); }
 
-void SetVerticalLimits(int min, int max) {
-  DriverState& s = State();
-  if (!s.present) return;
-  if (min > max) std::swap(min, max);
-  s.limits.minY = min;
-  s.limits.maxY = max;
-  StorePosition(s.x, s.y);
-}
+void SetVerticalLimits(int min, int max) { SetAxisLimits(&Limits::minY, &Limits::maxY, min, max); }
 
 void SetGraphicsCursor(int hotX, int hotY, const uint16_t masks[32]) {
   DriverState& s = State();
