@@ -51,15 +51,9 @@ bool RecordMessage(std::string_view kind, std::string_view text, std::string_vie
   return answer;
 }
 
-ui_test::HarnessOptions DemoOptions() {
-  ui_test::HarnessOptions options;
-  options.startGraphics = false;
-  return options;
-}
-
 class DemoScreen : public ToolkitScreenTest {
  protected:
-  DemoScreen() : ToolkitScreenTest(DemoOptions()) {
+  DemoScreen() : ToolkitScreenTest({.startGraphics = false}) {
     g_messages.clear();
     g_answers.clear();
     g_helpTopics.clear();

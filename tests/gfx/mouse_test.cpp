@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -109,31 +110,35 @@ TEST_F(MouseModuleTest, Mouse_ShapeIndexIsClampedToTheTable) {
 }
 
 TEST_F(MouseModuleTest, Mouse_BusyCursorIsTheHourglassAndTheArrowComesBack) {
-  vx::SetBusyCursor(true);
-  const mouse::CursorShape& busy = *mouse::Cursor().shape;
-  EXPECT_EQ(busy.screenMask, (std::array<uint16_t, 16>{0x0000, 0x0000, 0x0000, 0x0000, 0x8001,
-                                                        0xC003, 0xE007, 0xF00F, 0xE007, 0xC003,
-                                                        0x8001, 0x0000, 0x0000, 0x0000, 0x0000,
-                                                        0xFFFF}));
-  EXPECT_EQ(busy.cursorMask, (std::array<uint16_t, 16>{0x0000, 0x7FFE, 0x6006, 0x300C, 0x1818,
-                                                        0x0C30, 0x0660, 0x03C0, 0x0660, 0x0C30,
-                                                        0x1998, 0x33CC, 0x67E6, 0x7FFE, 0x0000,
-                                                        0x0000}));
-  EXPECT_EQ(busy.hotX, 7);
-  EXPECT_EQ(busy.hotY, 7);
-
-  vx::SetBusyCursor(false);
-  const mouse::CursorShape& arrow = *mouse::Cursor().shape;
-  EXPECT_EQ(arrow.screenMask, (std::array<uint16_t, 16>{0x9FFF, 0x8FFF, 0x87FF, 0x83FF, 0x81FF,
-                                                         0x80FF, 0x807F, 0x803F, 0x801F, 0x800F,
-                                                         0x80FF, 0x887F, 0x987F, 0xFC3F, 0xFC3F,
-                                                         0xFE3F}));
-  EXPECT_EQ(arrow.cursorMask, (std::array<uint16_t, 16>{0x0000, 0x2000, 0x3000, 0x3800, 0x3C00,
-                                                         0x3E00, 0x3F00, 0x3F80, 0x3FC0, 0x3E00,
-                                                         0x3600, 0x2300, 0x0300, 0x0180, 0x0180,
-                                                         0x0000}));
-  EXPECT_EQ(arrow.hotX, 1);
-  EXPECT_EQ(arrow.hotY, 0);
+  struct Step {
+    const char* name;
+    bool busy;
+    std::array<uint16_t, 16> screenMask, cursorMask;
+    int hotX, hotY;
+  };
+  const Step steps[] = {
+      {"busy: the hourglass", true,
+       {0x0000, 0x0000, 0x0000, 0x0000, 0x8001, 0xC003, 0xE007, 0xF00F, 0xE007, 0xC003, 0x8001, 0x0000,
+        0x0000, 0x0000, 0x0000, 0xFFFF},
+       {0x0000, 0x7FFE, 0x6006, 0x300C, 0x1818, 0x0C30, 0x0660, 0x03C0, 0x0660, 0x0C30, 0x1998, 0x33CC,
+        0x67E6, 0x7FFE, 0x0000, 0x0000},
+       7, 7},
+      {"not busy: the arrow again", false,
+       {0x9FFF, 0x8FFF, 0x87FF, 0x83FF, 0x81FF, 0x80FF, 0x807F, 0x803F, 0x801F, 0x800F, 0x80FF, 0x887F,
+        0x987F, 0xFC3F, 0xFC3F, 0xFE3F},
+       {0x0000, 0x2000, 0x3000, 0x3800, 0x3C00, 0x3E00, 0x3F00, 0x3F80, 0x3FC0, 0x3E00, 0x3600, 0x2300,
+        0x0300, 0x0180, 0x0180, 0x0000},
+       1, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    vx::SetBusyCursor(step.busy);
+    const mouse::CursorShape& shape = *mouse::Cursor().shape;
+    EXPECT_EQ(shape.screenMask, step.screenMask);
+    EXPECT_EQ(shape.cursorMask, step.cursorMask);
+    EXPECT_EQ(shape.hotX, step.hotX);
+    EXPECT_EQ(shape.hotY, step.hotY);
+  }
 }
 
 TEST(MouseShapes, Mouse_EveryShapeIsDistinctWithItsHotSpotOnTheCursor) {

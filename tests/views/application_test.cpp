@@ -47,15 +47,9 @@ bool RecordMessage(std::string_view kind, std::string_view text, std::string_vie
 
 int g_saverRuns = 0;
 
-ui_test::HarnessOptions WithoutGraphics() {
-  ui_test::HarnessOptions options;
-  options.startGraphics = false;
-  return options;
-}
-
 class AppScreen : public ToolkitScreenTest {
  protected:
-  AppScreen() : ToolkitScreenTest(WithoutGraphics()) {
+  AppScreen() : ToolkitScreenTest({.startGraphics = false}) {
     g_calls.clear();
     g_answer = false;
     g_duringQuestion = nullptr;

@@ -115,12 +115,7 @@ TEST_F(EventSource, NoScreenSaverWithTimeoutZero) {
 
 class EventSourceAtMidnight : public EventSource {
  protected:
-  EventSourceAtMidnight() : EventSource(BeforeMidnight()) {}
-  static ui_test::HarnessOptions BeforeMidnight() {
-    ui_test::HarnessOptions options;
-    options.clockStart = {1995, 6, 15, 4, 23, 59, 30, 0};
-    return options;
-  }
+  EventSourceAtMidnight() : EventSource({.clockStart = {1995, 6, 15, 4, 23, 59, 30, 0}}) {}
 };
 
 // The idle period is a difference of seconds of the day; across midnight it is negative, so the

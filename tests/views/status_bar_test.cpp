@@ -102,12 +102,7 @@ TEST_F(StatusBarScreen, ANewBarShowsTheStatesAtOnce) {
 
 class StatusBarAtMidnight : public StatusBarScreen {
  protected:
-  StatusBarAtMidnight() : StatusBarScreen(AtNewYearsEve()) {}
-  static ui_test::HarnessOptions AtNewYearsEve() {
-    ui_test::HarnessOptions options;
-    options.clockStart = {1995, 12, 31, 0, 23, 59, 58, 0};
-    return options;
-  }
+  StatusBarAtMidnight() : StatusBarScreen({.clockStart = {1995, 12, 31, 0, 23, 59, 58, 0}}) {}
 };
 
 TEST_F(StatusBarAtMidnight, TheClockChangesDateAndTimeTogether) {
