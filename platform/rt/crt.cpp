@@ -12,7 +12,7 @@ struct CrtState {
 };
 
 CrtState& State() {
-  static CrtState state;
+  static CrtState& state = *new CrtState;  // exit procedures may still sound or wait
   return state;
 }
 

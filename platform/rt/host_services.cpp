@@ -9,7 +9,8 @@ namespace rt {
 namespace {
 
 HostServices& DefaultServices() {
-  static HostServices services;
+  // Never destroyed: exit procedures still wait and read the clock through it.
+  static HostServices& services = *new HostServices;
   return services;
 }
 
