@@ -12,10 +12,8 @@ void DialogControl::MoveBy(int16_t dx, int16_t dy) {
 }
 
 void DialogControl::ShiftBy(int16_t dx, int16_t dy) {
-  X = static_cast<int16_t>(X + dx);
-  Y = static_cast<int16_t>(Y + dy);
-  LabelX = static_cast<int16_t>(LabelX + dx);
-  LabelY = static_cast<int16_t>(LabelY + dy);
+  ShiftPoint(X, Y, dx, dy);
+  ShiftPoint(LabelX, LabelY, dx, dy);
 }
 
 }  // namespace vx

@@ -29,8 +29,7 @@ void FrameBox::Draw() {
 }
 
 void FrameBox::MoveBy(int16_t dx, int16_t dy) {
-  X = static_cast<int16_t>(X + dx);
-  Y = static_cast<int16_t>(Y + dy);
+  ShiftPoint(X, Y, dx, dy);
   Draw();
 }
 
@@ -46,10 +45,8 @@ void SeparatorLine::Draw() const {
 }
 
 void SeparatorLine::MoveBy(int16_t dx, int16_t dy) {
-  X1 = static_cast<int16_t>(X1 + dx);
-  Y1 = static_cast<int16_t>(Y1 + dy);
-  X2 = static_cast<int16_t>(X2 + dx);
-  Y2 = static_cast<int16_t>(Y2 + dy);
+  ShiftPoint(X1, Y1, dx, dy);
+  ShiftPoint(X2, Y2, dx, dy);
   Draw();
 }
 

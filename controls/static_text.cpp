@@ -40,8 +40,7 @@ void StaticText::Draw() {
 }
 
 void StaticText::MoveBy(int16_t dx, int16_t dy) {
-  X = static_cast<int16_t>(X + dx);
-  Y = static_cast<int16_t>(Y + dy);
+  ShiftPoint(X, Y, dx, dy);
   Draw();
 }
 

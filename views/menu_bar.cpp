@@ -258,11 +258,9 @@ void MenuBar::ApplyColors(const ColorSet& colors) {
 }
 
 void MenuBar::MoveBy(int16_t dx, int16_t dy) {
-  X = static_cast<int16_t>(X + dx);
-  Y = static_cast<int16_t>(Y + dy);
+  ShiftPoint(X, Y, dx, dy);
   for (int i = 1; i <= EntryCount; ++i) {
-    Entries[i]->X = static_cast<int16_t>(Entries[i]->X + dx);
-    Entries[i]->Y = static_cast<int16_t>(Entries[i]->Y + dy);
+    ShiftPoint(Entries[i]->X, Entries[i]->Y, dx, dy);
   }
   for (int i = 1; i <= PullDownCount; ++i) PullDowns[i]->MoveBy(dx, dy);
   Draw();

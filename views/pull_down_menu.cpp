@@ -63,11 +63,9 @@ void PullDownMenu::AddSeparator() {
 }
 
 void PullDownMenu::MoveBy(int16_t dx, int16_t dy) {
-  X = static_cast<int16_t>(X + dx);
-  Y = static_cast<int16_t>(Y + dy);
+  ShiftPoint(X, Y, dx, dy);
   for (int i = 1; i <= ItemCount; ++i) {
-    Items[i]->X = static_cast<int16_t>(Items[i]->X + dx);
-    Items[i]->Y = static_cast<int16_t>(Items[i]->Y + dy);
+    ShiftPoint(Items[i]->X, Items[i]->Y, dx, dy);
   }
 }
 

@@ -33,6 +33,13 @@ inline constexpr uint32_t vfToolButton = 0x10000;
 // when none is set.
 uint8_t FrameStyleOf(uint32_t flags);
 
+// Moves the point (x, y) by (dx, dy): a view's corner, a label's or a line's end when the view or
+// the dialog holding it moves.
+inline void ShiftPoint(int16_t& x, int16_t& y, int16_t dx, int16_t dy) {
+  x = static_cast<int16_t>(x + dx);
+  y = static_cast<int16_t>(y + dy);
+}
+
 class View {
  public:
   View(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t color, uint32_t flags);

@@ -85,8 +85,7 @@ void WindowView::DrawCloseBox(bool pressed) {
 }
 
 void WindowView::MoveBy(int16_t dx, int16_t dy) {
-  X = static_cast<int16_t>(X + dx);
-  Y = static_cast<int16_t>(Y + dy);
+  ShiftPoint(X, Y, dx, dy);
   DrawWindow();
 }
 
