@@ -299,6 +299,8 @@ DataFile* OpenFileAt(int index) {
   return static_cast<DataFile*>(Registry().At(index));
 }
 
+void StartFileModule() { Registry(); }
+
 void ReleaseAllLocks() {
   FileRegistry& registry = Registry();
   for (int i = 0; i < registry.Count(); ++i) {

@@ -155,6 +155,9 @@ int OpenFileCount();
 DataFile* OpenFileAt(int index);
 // Releases every region still locked by a registered object, as the program's end does.
 void ReleaseAllLocks();
+// Chains the end-of-program lock release (otherwise chained when the first file registers). Modules
+// whose end steps close files start after this, so their steps run before the release.
+void StartFileModule();
 // Lock state flags back to their first-use values (tests).
 void ResetFileModuleForTests();
 

@@ -164,6 +164,9 @@ void StartWorkAreas() {
   AreaState& areas = Areas();
   if (areas.exitStepChained) return;
   areas.exitStepChained = true;
+  // Closing the tables writes their headers under their own locks, so it must run before the file
+  // module releases whatever is still locked: exit steps run newest first.
+  StartFileModule();
   rt::AddExitProc(CloseAllAreas);
 }
 

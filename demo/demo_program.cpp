@@ -6,6 +6,8 @@
 #include "demo/demo_application.h"
 #include "demo/demo_globals.h"
 #include "controls/message_box.h"
+#include "db/data_file.h"
+#include "db/work_areas.h"
 #include "gfx/case_map.h"
 #include "gfx/file_names.h"
 #include "gfx/mouse.h"
@@ -15,12 +17,14 @@
 namespace vx {
 
 // The run time, the graphics library, the keyboard driver and the text-screen services are the
-// host layer, started before this. The table-date, file and work-area modules of the database
-// engine start on first use.
+// host layer, started before this. The table-date module needs no start; its settings take their
+// defaults on first use.
 void StartModules() {
   MouseUnitInit();
   InitCaseTables();
   InitDateTime();
+  StartFileModule();
+  StartWorkAreas();
 }
 
 void InstallServices() { InstallMessageBox(); }
