@@ -15,7 +15,7 @@ char LoCase(char c);
 ShortString StUpcase(std::string_view s);
 
 // a-z to A-Z and the three German umlauts (ä Ä, ö Ö, ü Ü) whatever the country: the form names
-// and file specifications are compared in.
+// and file names and patterns are compared in.
 ShortString UpperGerman(std::string_view s);
 
 // Start-up step: takes the upper-case entries for 0x80..0xA5 from DOS's country case map when the

@@ -21,8 +21,8 @@ bool IsDirSpec(std::string_view s);
 // False for control characters and " + , ; < = > [ ] |; wildcards, ":", "\" and "." pass.
 bool ValidFileChars(std::string_view s);
 
-// Splits a typed file specification into the mask to search with and the directory it lies in.
-// False for input that cannot be a file specification; mask and dir are then left alone, except
+// Splits a typed file name or pattern into the mask to search with and the directory it lies in.
+// False for input that cannot be a file name or pattern; mask and dir are then left alone, except
 // for an unknown name with characters DOS refuses, which still gets both. The results are cut to
 // the capacities of the caller's strings.
 bool ParseFileSpec(std::string_view input, ShortString& mask, ShortString& dir);

@@ -94,7 +94,7 @@ TEST_F(FileNamesTest, ParseFileSpecRefusesSeventySevenCharactersAndCutsToTheCall
 
 TEST(FileNames, IsDirSpecRecognisesDirectoryForms) {
   struct Case {
-    const char* spec;
+    const char* path;
     bool dir;
   } cases[] = {
       {"", true},        {".", true},         {"..", true},       {"C:", true},
@@ -102,7 +102,7 @@ TEST(FileNames, IsDirSpecRecognisesDirectoryForms) {
       {"C:..", true},    {"..\\..", true},    {"FILE.TXT", false}, {"C:\\DOS", false},
       {"C:X", false},    {"A.", false},       {"...", false},     {"X:\\A\\..\\B\\..", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(vx::IsDirSpec(c.spec), c.dir) << c.spec;
+  for (const Case& c : cases) EXPECT_EQ(vx::IsDirSpec(c.path), c.dir) << c.path;
 }
 
 TEST(FileNames, ValidFileCharsRefusesControlAndReservedCharacters) {

@@ -140,7 +140,7 @@ bool ParseKeys(const std::vector<std::string_view>& words, int line, bios::Layou
   if (words.size() < 2) return Fail(line, "key needs a key name", error);
   for (std::size_t i = 1; i < words.size(); ++i) {
     ScriptAction action = MakeAction(ScriptAction::Kind::Key, line);
-    if (!ParseKeySpec(words[i], line, layout, action, error)) return false;
+    if (!ParseKeyWithModifiers(words[i], line, layout, action, error)) return false;
     out.push_back(action);
   }
   return true;
@@ -202,19 +202,19 @@ bool ParseLock(const std::vector<std::string_view>& words, int line, std::vector
 
 }  // namespace
 
-bool ParseKeySpec(std::string_view spec, int line, bios::Layout layout, ScriptAction& action,
+bool ParseKeyWithModifiers(std::string_view keyText, int line, bios::Layout layout, ScriptAction& action,
                   std::string& error) {
-  if (spec.size() > 2 && spec[0] == '0' && (spec[1] == 'x' || spec[1] == 'X')) {
+  if (keyText.size() > 2 && keyText[0] == '0' && (keyText[1] == 'x' || keyText[1] == 'X')) {
     int64_t word = 0;
-    if (!ParseNumber(spec, word) || word < 0 || word > 0xFFFF) {
-      return Fail(line, "key word '" + std::string(spec) + "' is not a 16-bit hex number", error);
+    if (!ParseNumber(keyText, word) || word < 0 || word > 0xFFFF) {
+      return Fail(line, "key word '" + std::string(keyText) + "' is not a 16-bit hex number", error);
     }
     action.kind = ScriptAction::Kind::KeyWord;
     action.word = static_cast<uint16_t>(word);
     return true;
   }
   // Modifiers are the parts before the last '+'; a trailing "++" names the plus key itself.
-  std::string_view rest = spec;
+  std::string_view rest = keyText;
   while (true) {
     std::size_t plus = rest.find('+');
     if (plus == std::string_view::npos || plus + 1 >= rest.size()) break;
