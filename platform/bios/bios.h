@@ -1,7 +1,6 @@
 #pragma once
 // The BIOS module in one include, and its reset for tests.
 #include "platform/bios/bios_data.h"
-#include "platform/bios/cp437.h"
 #include "platform/bios/key_words.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/keyboard_layout.h"

@@ -3,28 +3,10 @@
 #include <algorithm>
 #include <ctime>
 
+#include "platform/rt/cp437.h"
+
 namespace dos::internal {
 namespace {
-
-// Unicode code points of code page 437 characters 0x80..0xFF.
-constexpr std::array<char32_t, 128> kCp437High = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
 
 constexpr std::string_view kForbiddenInNames = ".\"/\\[]:|<>+=;,*?";
 
@@ -33,58 +15,11 @@ bool IsNameChar(uint8_t ch) {
   return kForbiddenInNames.find(static_cast<char>(ch)) == std::string_view::npos;
 }
 
-std::optional<uint8_t> Cp437OfCodePoint(char32_t cp) {
-  if (cp >= 0x20 && cp < 0x7F) return static_cast<uint8_t>(cp);
-  for (std::size_t i = 0; i < kCp437High.size(); ++i) {
-    if (kCp437High[i] == cp) return static_cast<uint8_t>(0x80 + i);
-  }
-  return std::nullopt;
-}
-
-// Strict UTF-8 decoding of one code point at text[pos]; advances pos. Nothing for malformed,
-// overlong or surrogate sequences.
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
-  auto lead = static_cast<uint8_t>(text[pos]);
-  int extra = 0;
-  char32_t cp = 0;
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (pos + extra >= text.size()) return std::nullopt;
-  for (int i = 1; i <= extra; ++i) {
-    auto next = static_cast<uint8_t>(text[pos + i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-  pos += extra + 1;
-  return cp;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+// Host names and labels take the printable characters of code page 437 only.
+std::optional<uint8_t> PrintableByteOf(char32_t cp) {
+  std::optional<uint8_t> byte = cp437::FromUnicode(cp);
+  if (!byte || *byte < 0x20 || *byte == 0x7F) return std::nullopt;
+  return byte;
 }
 
 bool ValidField(std::string_view field, std::size_t minLength, std::size_t maxLength) {
@@ -129,9 +64,9 @@ std::string NormalizeDosName(std::string_view name) {
 std::optional<std::string> DosNameOfHostName(std::string_view hostName) {
   std::string bytes;
   for (std::size_t pos = 0; pos < hostName.size();) {
-    std::optional<char32_t> cp = DecodeUtf8(hostName, pos);
+    std::optional<char32_t> cp = cp437::DecodeUtf8(hostName, pos);
     if (!cp) return std::nullopt;
-    std::optional<uint8_t> ch = Cp437OfCodePoint(*cp);
+    std::optional<uint8_t> ch = PrintableByteOf(*cp);
     if (!ch) return std::nullopt;
     bytes += static_cast<char>(*ch);
   }
@@ -143,12 +78,7 @@ std::optional<std::string> DosNameOfHostName(std::string_view hostName) {
 }
 
 std::string HostNameOfDosName(std::string_view dosName) {
-  std::string out;
-  for (char ch : dosName) {
-    auto byte = static_cast<uint8_t>(ch);
-    AppendUtf8(out, byte < 0x80 ? char32_t{byte} : kCp437High[byte - 0x80]);
-  }
-  return out;
+  return cp437::ToUtf8(dosName, cp437::LowBytes::kAsIs);
 }
 
 bool IsDeviceName(std::string_view dosName) {
@@ -235,13 +165,13 @@ void PackDosDateTime(int64_t unixSeconds, uint16_t& time, uint16_t& date) {
 std::string Cp437OfUtf8Lossy(std::string_view text) {
   std::string out;
   for (std::size_t pos = 0; pos < text.size();) {
-    std::optional<char32_t> cp = DecodeUtf8(text, pos);
+    std::optional<char32_t> cp = cp437::DecodeUtf8(text, pos);
     if (!cp) {
       ++pos;
       out += '_';
       continue;
     }
-    std::optional<uint8_t> ch = Cp437OfCodePoint(*cp);
+    std::optional<uint8_t> ch = PrintableByteOf(*cp);
     out += ch ? static_cast<char>(*ch) : '_';
   }
   return out;

@@ -1,12 +1,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/day_number.h"
 #include "db/field_conversions.h"
+#include "platform/rt/cp437.h"
 #include "tools/vxdbf/commands.h"
-#include "tools/vxdbf/cp437.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
@@ -23,6 +24,21 @@ struct Assignment {
   std::string value;  // CP437, ready to store
   std::vector<MemoLine> memoLines;
 };
+
+// Typed text to the bytes of a field; false when it is not UTF-8 or holds a character code page
+// 437 lacks, and bad then names the problem.
+bool Utf8ToCp437(std::string_view text, std::string& bytes, std::string& bad) {
+  cp437::Utf8Failure failure;
+  if (cp437::FromUtf8(text, bytes, cp437::Symbols::kRejected, &failure)) return true;
+  if (failure.malformed) {
+    bad = "a byte sequence that is not UTF-8";
+  } else {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(failure.unmapped));
+    bad = std::string("the character ") + code + ", which code page 437 does not have";
+  }
+  return false;
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "tools/vxdbf/cp437.h"
+#include "platform/rt/cp437.h"
 
 namespace vxdbf {
 
@@ -59,7 +59,7 @@ void CsvOutput::Cp437Field(std::string_view bytes) {
     return;
   }
   scratch_.clear();
-  AppendCp437AsUtf8(scratch_, bytes);
+  cp437::AppendAsUtf8(scratch_, bytes, cp437::LowBytes::kNulAsSpace);
   Field(scratch_);
 }
 

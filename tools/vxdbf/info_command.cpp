@@ -2,8 +2,8 @@
 #include <string>
 
 #include "db/dbf_format.h"
+#include "platform/rt/cp437.h"
 #include "tools/vxdbf/commands.h"
-#include "tools/vxdbf/cp437.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
@@ -38,8 +38,9 @@ int InfoCommand(const TableLocation& location) {
   std::printf("  %-4s %-11s %-4s %6s %8s\n", "#", "name", "type", "length", "decimals");
   for (int n = 1; n <= table->FieldCount(); ++n) {
     const vx::FieldDescriptor* field = table->Field(n);
-    const std::string name = Cp437ToUtf8(field->name);
-    const std::string type = Cp437ToUtf8(std::string(1, field->type));
+    const std::string name = cp437::ToUtf8(field->name, cp437::LowBytes::kNulAsSpace);
+    const std::string type =
+        cp437::ToUtf8(std::string(1, field->type), cp437::LowBytes::kNulAsSpace);
     std::printf("  %-4d %-11s %-4s %6u %8u\n", n, name.c_str(), type.c_str(), field->length, field->decimals);
   }
   return std::fflush(stdout) == 0 ? kSuccess : kFailure;

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <charconv>
 
-#include "platform/bios/cp437.h"
 #include "platform/graph/framebuffer.h"
+#include "platform/rt/cp437.h"
 
 namespace display {
 namespace {
@@ -68,9 +68,9 @@ bool ParseKeyName(std::string_view name, int line, bios::Layout layout, ScriptAc
     action.key = *key;
     return true;
   }
-  std::string cp437;
-  if (bios::Utf8ToCp437(name, cp437) && cp437.size() == 1) {
-    uint8_t ch = static_cast<uint8_t>(cp437[0]);
+  std::string bytes;
+  if (cp437::FromUtf8(name, bytes, cp437::Symbols::kAccepted) && bytes.size() == 1) {
+    uint8_t ch = static_cast<uint8_t>(bytes[0]);
     // A letter names the key that prints it; "key A" is the A key, not a capital A.
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<uint8_t>(ch + 32);
     if (KeyForCharacter(ch, layout, action)) return true;
@@ -117,13 +117,15 @@ ScriptAction MakeAction(ScriptAction::Kind kind, int line) {
 
 bool ParseText(std::string_view rest, int line, bios::Layout layout, std::vector<ScriptAction>& out,
                std::string& error) {
-  std::string cp437;
-  char32_t unmapped = 0;
-  if (!bios::Utf8ToCp437(rest, cp437, &unmapped)) {
-    if (unmapped) return Fail(line, "text holds a character code page 437 does not have", error);
+  std::string bytes;
+  cp437::Utf8Failure failure;
+  if (!cp437::FromUtf8(rest, bytes, cp437::Symbols::kAccepted, &failure)) {
+    if (!failure.malformed) {
+      return Fail(line, "text holds a character code page 437 does not have", error);
+    }
     return Fail(line, "text is not valid UTF-8", error);
   }
-  for (char c : cp437) {
+  for (char c : bytes) {
     ScriptAction action = MakeAction(ScriptAction::Kind::Key, line);
     if (!KeyForCharacter(static_cast<uint8_t>(c), layout, action)) {
       // Not on the layout: typed as Alt plus keypad digits would type it.

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/bios/cp437.h"
 #include "platform/bios/keyboard.h"
 #include "platform/display/sdl/sdl_keys.h"
 #include "platform/display/sdl/sdl_tone.h"
 #include "platform/graph/framebuffer.h"
 #include "platform/mouse/mouse_driver.h"
+#include "platform/rt/cp437.h"
 
 namespace display {
 namespace {
@@ -41,13 +41,15 @@ uint16_t MouseButton(uint8_t sdlButton) {
 
 // The first character of an SDL text event in CP437, 0 when it has none there.
 uint8_t TextCharacter(const char* utf8) {
-  std::string cp437;
+  std::string bytes;
   std::string_view text(utf8);
   // Only the first character belongs to the key; an input method may send more.
   std::size_t length = 1;
   while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) ++length;
-  if (!bios::Utf8ToCp437(text.substr(0, length), cp437) || cp437.empty()) return 0;
-  return static_cast<uint8_t>(cp437[0]);
+  if (!cp437::FromUtf8(text.substr(0, length), bytes, cp437::Symbols::kAccepted) || bytes.empty()) {
+    return 0;
+  }
+  return static_cast<uint8_t>(bytes[0]);
 }
 
 }  // namespace
@@ -131,9 +133,9 @@ uint32_t SdlBackend::WindowId() const { return window_ ? SDL_GetWindowID(window_
 void SdlBackend::HandleText(const char* utf8) {
   // Text that came without a key of its own (an input method): stored as characters without a
   // scan code, as Alt plus keypad digits would store them.
-  std::string cp437;
-  if (!bios::Utf8ToCp437(utf8, cp437)) return;
-  for (char c : cp437) bios::PushKeyWord(static_cast<uint8_t>(c));
+  std::string bytes;
+  if (!cp437::FromUtf8(utf8, bytes, cp437::Symbols::kAccepted)) return;
+  for (char c : bytes) bios::PushKeyWord(static_cast<uint8_t>(c));
 }
 
 void SdlBackend::HandleKey(const SDL_Event& event, bool down) {

@@ -1,4 +1,4 @@
-// Key names, layouts, code page 437 and the BIOS data values.
+// Key names, layouts and the BIOS data values.
 #include <gtest/gtest.h>
 
 #include "platform/bios/bios.h"
@@ -58,19 +58,6 @@ TEST(Layouts, FindKeyForCharacterGivesThePressThatTypesIt) {
   EXPECT_FALSE(bios::FindKeyForCharacter(bios::Layout::Us, 0x84).has_value());
   EXPECT_FALSE(bios::LayoutFromName("fr").has_value());
   EXPECT_EQ(bios::LayoutFromName("DE"), bios::Layout::German);
-}
-
-TEST(Cp437, UmlautsAndBoxDrawingRoundTripThroughUtf8) {
-  std::string cp437;
-  ASSERT_TRUE(bios::Utf8ToCp437("Grüße Ä ö ┌─┐ §", cp437));
-  EXPECT_EQ(cp437, "Gr\x81\xE1" "e \x8E \x94 \xDA\xC4\xBF \x15");
-  EXPECT_EQ(bios::Cp437ToUtf8(cp437), "Grüße Ä ö ┌─┐ §");
-  char32_t unmapped = 0;
-  EXPECT_FALSE(bios::Utf8ToCp437("price 5€", cp437, &unmapped));
-  EXPECT_EQ(unmapped, U'€');
-  for (const char* malformed : {"\xC3", "\xE2\x94", "\xFF", "a\x80"}) {
-    EXPECT_FALSE(bios::Utf8ToCp437(malformed, cp437)) << malformed;
-  }
 }
 
 TEST(BiosData, TextModeSetsColumnsAndRowsAndTheMouseRuleForTextModes) {
