@@ -97,40 +97,41 @@ bool DataFile::SeekRecord(int64_t position, uint16_t where) {
   return Check(dos::Seek(handle_, position * recordSize_, dos::SeekOrigin::Begin, reached), where);
 }
 
-void DataFile::ReadAt(int64_t position, void* buffer, uint32_t count) {
+bool DataFile::StartTransfer(int64_t position, uint32_t count, uint16_t where) {
   if (position == -1) position = position_;
   bytesDone_ = bytesTransferred_ = 0;
   position_ = position + count;
-  if (!SeekRecord(position, flReadAt)) return;
+  return SeekRecord(position, where);
+}
+
+void DataFile::CountTransferred(std::size_t bytes) {
+  bytesTransferred_ = static_cast<uint32_t>(bytes);
+  bytesDone_ = bytesTransferred_ / recordSize_;
+}
+
+void DataFile::ReadAt(int64_t position, void* buffer, uint32_t count) {
+  if (!StartTransfer(position, count, flReadAt)) return;
   std::size_t done = 0;
   const uint16_t code = dos::Read(handle_, buffer, std::size_t{count} * recordSize_, done);
-  bytesTransferred_ = static_cast<uint32_t>(done);
-  bytesDone_ = bytesTransferred_ / recordSize_;
+  CountTransferred(done);
   Check(code, flReadAt);
 }
 
 void DataFile::WriteAt(int64_t position, const void* buffer, uint32_t count) {
-  if (position == -1) position = position_;
-  bytesDone_ = bytesTransferred_ = 0;
-  position_ = position + count;
-  if (!SeekRecord(position, flWriteAt)) return;
+  if (!StartTransfer(position, count, flWriteAt)) return;
   std::size_t done = 0;
   const uint16_t code = dos::Write(handle_, buffer, std::size_t{count} * recordSize_, done);
-  bytesTransferred_ = static_cast<uint32_t>(done);
-  bytesDone_ = bytesTransferred_ / recordSize_;
+  CountTransferred(done);
   if (Check(code, flWriteAt) && lockMode_ == lmCommitWrites) Commit();
 }
 
 void DataFile::WriteAtEnd(const void* buffer, uint32_t count, uint32_t back) {
   const uint32_t size = FileSize();
   const int64_t position = back < size ? int64_t{size} - back : 0;
-  bytesDone_ = bytesTransferred_ = 0;
-  position_ = position + count;
-  if (!SeekRecord(position, flWriteAtEnd)) return;
+  if (!StartTransfer(position, count, flWriteAtEnd)) return;
   std::size_t done = 0;
   const uint16_t code = dos::Write(handle_, buffer, std::size_t{count} * recordSize_, done);
-  bytesTransferred_ = static_cast<uint32_t>(done);
-  bytesDone_ = bytesTransferred_ / recordSize_;
+  CountTransferred(done);
   if (Check(code, flWriteAtEnd) &&
       (lockMode_ == lmCommitWrites || lockMode_ == lmCommitAppends)) {
     Commit();

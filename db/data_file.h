@@ -109,6 +109,10 @@ class DataFile : public ListItem {
  private:
   void ProbeSharing();
   bool SeekRecord(int64_t position, uint16_t where);
+  // The common start of ReadAt and WriteAt: resolve -1 to the current position, clear the counts,
+  // move past the records and seek to the first. False when the seek failed (already reported).
+  bool StartTransfer(int64_t position, uint32_t count, uint16_t where);
+  void CountTransferred(std::size_t bytes);
 
   dos::Handle handle_ = 0;
   uint16_t lastError_ = 0;
