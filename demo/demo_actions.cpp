@@ -7,6 +7,10 @@ DemoActions& Actions() {
   return actions;
 }
 
+void InstallDemoActions() {
+  [[maybe_unused]] DemoActions& actions = Actions();
+}
+
 void ShowDemoHelp(uint16_t topic) {
   if (Actions().ShowHelpTopic != nullptr) Actions().ShowHelpTopic(topic);
 }

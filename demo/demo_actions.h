@@ -27,6 +27,10 @@ struct DemoActions {
 
 DemoActions& Actions();
 
+// Puts the program's own dialogs into the table: each demo dialog adds its line here when it
+// joins the program. Tests that record what the loop dispatched install their own instead.
+void InstallDemoActions();
+
 // The help hook if one is installed.
 void ShowDemoHelp(uint16_t topic);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "demo/demo_actions.h"
 #include "demo/demo_application.h"
 #include "demo/demo_globals.h"
 #include "controls/message_box.h"
@@ -56,6 +57,7 @@ bool EnsureProgramDirectory(std::string& error) {
 int RunDemoProgram() {
   StartModules();
   InstallServices();
+  InstallDemoActions();
   std::string error;
   if (!EnsureProgramDirectory(error)) std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());
   ResetDemoGlobals();
