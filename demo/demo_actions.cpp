@@ -1,5 +1,7 @@
 #include "demo/demo_actions.h"
 
+#include "demo/options_demos.h"
+
 namespace vx {
 
 DemoActions& Actions() {
@@ -8,7 +10,9 @@ DemoActions& Actions() {
 }
 
 void InstallDemoActions() {
-  [[maybe_unused]] DemoActions& actions = Actions();
+  DemoActions& actions = Actions();
+  actions.ShowGeneralOptions = &ShowGeneralOptions;
+  actions.ShowScreenSaverOptions = &ShowScreenSaverOptions;
 }
 
 void ShowDemoHelp(uint16_t topic) {
