@@ -65,13 +65,14 @@ void DrawLogoBox(int x, int y) {
   graph::OutTextXY(x + 17, y + 25, kLogoTagline);
 }
 
-void PutLogo(int x, int y) {
-  if (LogoStore().Mode == smHeap) {
-    RestoreRegion(x, y, LogoStore());
-  } else {
-    DrawLogoBox(x, y);
-  }
-}
+// Frees the logo's image however the run ends.
+class LogoStoreRelease {
+ public:
+  LogoStoreRelease() = default;
+  ~LogoStoreRelease() { FreeRegion(LogoStore()); }
+  LogoStoreRelease(const LogoStoreRelease&) = delete;
+  LogoStoreRelease& operator=(const LogoStoreRelease&) = delete;
+};
 
 // The saver draws on the whole screen with solid lines, whatever the caller left set; both are
 // part of the settings put back at the end.
@@ -116,7 +117,7 @@ void MoveLogoUntilWoken(LogoMotion logo) {
   const auto maxY = static_cast<int16_t>(graph::GetMaxY());
   do {
     logo.TurnAtEdges(maxX, maxY);
-    PutLogo(logo.X, logo.Y);
+    RestoreRegion(logo.X, logo.Y, LogoStore());
     rt::Delay(kSaverStepMs);
     DrawRing(logo);
     logo.Advance();
@@ -125,6 +126,8 @@ void MoveLogoUntilWoken(LogoMotion logo) {
 
 }  // namespace
 
+// The whole-screen copy has just needed more heap than this image in one piece (or a strip
+// buffer larger than it, when it went to the swap file), so the image always fits.
 void DrawLogo(int16_t x, int16_t y) {
   DrawLogoBox(x, y);
   SaveRegionInMemory(x, y, kLogoWidth, kLogoHeight, LogoStore());
@@ -137,13 +140,12 @@ void ScreenSaver() {
   ScreenStore screenCopy;
   SaveRegion(0, 0, graph::GetMaxX(), graph::GetMaxY(), screenCopy);
   if (screenCopy.Mode != smEmpty) {
+    LogoStoreRelease releaseLogo;
     TakeWholeScreen();
     rt::Randomize();
     SprinklePixels();
     MoveLogoUntilWoken(PlaceLogo());
     RestoreRegion(0, 0, screenCopy);
-    FreeRegion(LogoStore());
-    FreeRegion(screenCopy);
   }
   RestoreGraphState(saved);
   ShowMouse();

@@ -25,8 +25,7 @@ void ScreenSaver();
 
 // Draws the logo box with its top-left corner at (x, y) in the current settings and keeps its
 // image for the saver to put back at every step. The image is held on the heap even when the
-// heap is short of its reserve, because a swap file could be put back only once; when not even
-// that fits, the saver draws the box afresh at every step instead.
+// heap is short of its reserve, because a swap file could be put back only once.
 void DrawLogo(int16_t x, int16_t y);
 
 // The framework's screen-saver hook runs ScreenSaver from now on.
