@@ -186,6 +186,30 @@ TEST_F(ScreenStoreTest, Store_HeapStoreRestoresAnyNumberOfTimes) {
   }
 }
 
+// Below the reserve a plain save would go to the swap file; the in-memory save stays on the heap
+// and so can be put back again and again, until the heap cannot hold the image at all.
+TEST_F(ScreenStoreTest, Store_InMemorySaveIgnoresTheReserveButNotAnEmptyHeap) {
+  rt::SetHeapBudget(kTiny);
+  ScreenStore store;
+  PaintNoise();
+  const auto before = Snapshot();
+  ASSERT_TRUE(vx::SaveRegionInMemory(100, 100, 140, 37, store));
+  EXPECT_EQ(store.Mode, vx::smHeap);
+  EXPECT_TRUE(SwapFiles().empty());
+  for (int i = 0; i < 3; ++i) {
+    Cover(100, 100, 140, 37);
+    vx::RestoreRegion(100, 100, store);
+    EXPECT_EQ(PixelsChangedSince(before), 0) << "restore " << i + 1;
+  }
+  vx::FreeRegion(store);
+  rt::SetHeapBudget(1024);
+  WaitRecorder recorder;
+  EXPECT_FALSE(vx::SaveRegionInMemory(100, 100, 140, 37, store));
+  EXPECT_EQ(store.Mode, vx::smEmpty);
+  EXPECT_TRUE(recorder.waits().empty()) << "no message: the caller decides";
+  EXPECT_EQ(rt::MemAvail(), 1024);
+}
+
 TEST_F(ScreenStoreTest, Store_SwapStoreRestoresOnceThenReportsTheSwapFileError) {
   rt::SetHeapBudget(kShort);
   ScreenStore store;
