@@ -259,33 +259,6 @@ class ScreenSaverRestoreTest : public ScreenSaverTest {
   fs::path root_;
 };
 
-void UseOddSettings() {
-  graph::SetViewPort(100, 50, 400, 300, graph::ClipOn);
-  graph::SetColor(graph::Magenta);
-  graph::SetBkColor(graph::Blue);
-  graph::SetTextStyle(graph::SmallFont, graph::VertDir, 6);
-  graph::SetTextJustify(graph::CenterText, graph::BottomText);
-  graph::SetFillStyle(graph::HatchFill, graph::Cyan);
-  graph::SetLineStyle(graph::DashedLn, 0, graph::ThickWidth);
-}
-
-void ExpectSameSettings(const vx::GraphState& a, const vx::GraphState& b) {
-  EXPECT_EQ(a.Color, b.Color);
-  EXPECT_EQ(a.BkColor, b.BkColor);
-  EXPECT_EQ(a.ViewPort.X1, b.ViewPort.X1);
-  EXPECT_EQ(a.ViewPort.Y2, b.ViewPort.Y2);
-  EXPECT_EQ(a.ViewPort.Clip, b.ViewPort.Clip);
-  EXPECT_EQ(a.Text.Font, b.Text.Font);
-  EXPECT_EQ(a.Text.Direction, b.Text.Direction);
-  EXPECT_EQ(a.Text.CharSize, b.Text.CharSize);
-  EXPECT_EQ(a.Text.Horiz, b.Text.Horiz);
-  EXPECT_EQ(a.Text.Vert, b.Text.Vert);
-  EXPECT_EQ(a.Fill.Pattern, b.Fill.Pattern);
-  EXPECT_EQ(a.Fill.Color, b.Fill.Color);
-  EXPECT_EQ(a.Line.LineStyle, b.Line.LineStyle);
-  EXPECT_EQ(a.Line.Thickness, b.Line.Thickness);
-}
-
 TEST_F(ScreenSaverRestoreTest, PutsBackEveryPixelTheSettingsAndTheCursorCounter) {
   struct Case {
     const char* name;
@@ -299,9 +272,8 @@ TEST_F(ScreenSaverRestoreTest, PutsBackEveryPixelTheSettingsAndTheCursorCounter)
     rt::SetHeapBudget(c.heap);
     for (int i = 0; i < c.hides; ++i) vx::HideMouse();
     ui_test::PaintNoise();
-    UseOddSettings();
-    vx::GraphState before;
-    vx::SaveGraphState(before);
+    ui_test::UseUnusualSettings();
+    const std::string settings = ui_test::Settings();
     const int16_t counter = vx::Mouse().ShowCounter;
     const std::vector<uint8_t> picture = Snapshot();
     waits.Clear();
@@ -309,9 +281,7 @@ TEST_F(ScreenSaverRestoreTest, PutsBackEveryPixelTheSettingsAndTheCursorCounter)
     const Replay r = ReplayRun();
     vx::ScreenSaver();
     EXPECT_EQ(ui_test::PixelsChangedSince(picture), 0);
-    vx::GraphState after;
-    vx::SaveGraphState(after);
-    ExpectSameSettings(after, before);
+    EXPECT_EQ(ui_test::Settings(), settings);
     EXPECT_EQ(vx::Mouse().ShowCounter, counter);
     EXPECT_EQ(rt::MemAvail(), c.heap) << "both stores are released";
     EXPECT_TRUE(fs::is_empty(root_ / "VELTIX")) << "no swap file is left";
