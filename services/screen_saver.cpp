@@ -19,7 +19,8 @@ namespace {
 // The sprinkled area is that of the 640 x 480 mode, whatever the driver reports.
 constexpr uint16_t kSprinkleWidth = 640;
 constexpr uint16_t kSprinkleHeight = 480;
-// The random start keeps the box and its ring 5 pixels inside every edge.
+// The random start puts the box at least 5 pixels from the left and top edges and keeps its ring
+// on the screen.
 constexpr int kStartMargin = 5;
 
 constexpr uint8_t kLogoFace = graph::LightGray;
@@ -28,7 +29,8 @@ constexpr uint8_t kLogoText = graph::White;
 constexpr const char* kLogoName = "ORVANTEK";
 constexpr const char* kLogoTagline = "Werkstatt-Software";
 
-// Outlives static destruction: the saver may run from an exit procedure's dialog.
+// Left undestroyed at the program's end: it is empty between runs, and no destructor should
+// reach the run-time heap after that has gone.
 ScreenStore& LogoStore() {
   static ScreenStore& store = *new ScreenStore;
   return store;
@@ -91,13 +93,16 @@ void SprinklePixels() {
 }
 
 LogoMotion PlaceLogo() {
-  const auto x = static_cast<int16_t>(rt::Random(static_cast<uint16_t>(graph::GetMaxX() - 145)) + kStartMargin);
-  const auto y = static_cast<int16_t>(rt::Random(static_cast<uint16_t>(graph::GetMaxY() - 42)) + kStartMargin);
+  const auto spanX = static_cast<uint16_t>(graph::GetMaxX() - kLogoWidth - kStartMargin);
+  const auto spanY = static_cast<uint16_t>(graph::GetMaxY() - kLogoHeight - kStartMargin);
+  const auto x = static_cast<int16_t>(rt::Random(spanX) + kStartMargin);
+  const auto y = static_cast<int16_t>(rt::Random(spanY) + kStartMargin);
   DrawLogo(x, y);
   return LogoMotion(x, y, static_cast<uint8_t>(rt::Random(3) + 1));
 }
 
-// The one-pixel ring just outside the box covers the row and the column it has just left.
+// The one-pixel ring just outside the box. Drawn at every step, it blackens the row and the
+// column the box left the step before, which leaves the trail.
 void DrawRing(const LogoMotion& logo) {
   graph::SetColor(graph::Black);
   graph::Rectangle(logo.X - 1, logo.Y - 1, logo.X + kLogoWidth + 1, logo.Y + kLogoHeight + 1);
