@@ -4,7 +4,6 @@
 #include "services/screen_saver.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -14,12 +13,11 @@
 #include "gfx/graphics.h"
 #include "gfx/mouse.h"
 #include "platform/bios/keyboard.h"
-#include "platform/dos/dos.h"
 #include "platform/graph/graph.h"
 #include "platform/rt/heap.h"
-#include "platform/rt/program_info.h"
 #include "platform/rt/random.h"
 #include "services/logo_motion.h"
+#include "tests/ui/program_drive.h"
 #include "tests/ui/screen_pixels.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
@@ -243,20 +241,8 @@ TEST_F(ScreenSaverTest, MouseMoveGoesOnButAHeldButtonEndsItAtTheNextStepAndIsRep
 // stays in memory then and is put back at every step).
 class ScreenSaverRestoreTest : public ScreenSaverTest {
  protected:
-  void SetUp() override {
-    dos::ResetForTests();
-    root_ = fs::temp_directory_path() / ("vx_saver_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "VELTIX");
-    ASSERT_TRUE(dos::MountDrive('C', root_));
-    rt::SetProgramPath("C:\\VELTIX\\VXDEMO.EXE");
-  }
-  void TearDown() override {
-    dos::ResetForTests();
-    fs::remove_all(root_);
-  }
-  fs::path root_;
+  void SetUp() override { ASSERT_TRUE(drive.Mounted()); }
+  ui_test::ProgramDrive drive{"vx_saver"};
 };
 
 TEST_F(ScreenSaverRestoreTest, PutsBackEveryPixelTheSettingsAndTheCursorCounter) {
@@ -284,7 +270,7 @@ TEST_F(ScreenSaverRestoreTest, PutsBackEveryPixelTheSettingsAndTheCursorCounter)
     EXPECT_EQ(ui_test::Settings(), settings);
     EXPECT_EQ(vx::Mouse().ShowCounter, counter);
     EXPECT_EQ(rt::MemAvail(), c.heap) << "both stores are released";
-    EXPECT_TRUE(fs::is_empty(root_ / "VELTIX")) << "no swap file is left";
+    EXPECT_TRUE(fs::is_empty(drive.ProgramDir())) << "no swap file is left";
     // The logo was put back at every step, each one pixel further on.
     const auto steps = Steps();
     ASSERT_GT(steps.size(), 20u);
@@ -300,7 +286,7 @@ TEST_F(ScreenSaverRestoreTest, PutsBackEveryPixelTheSettingsAndTheCursorCounter)
 
 TEST_F(ScreenSaverRestoreTest, DoesNotStartWhenTheScreenCannotBeCopied) {
   rt::SetHeapBudget(100000);
-  fs::remove_all(root_ / "VELTIX");  // no swap file can be made
+  fs::remove_all(drive.ProgramDir());  // no swap file can be made
   ui_test::PaintNoise();
   const std::vector<uint8_t> picture = Snapshot();
   const int16_t counter = vx::Mouse().ShowCounter;
