@@ -7,15 +7,32 @@ if(VX_SANITIZE)
   add_link_options(${VX_SANITIZER_FLAGS})
 endif()
 
+include(GNUInstallDirs)
+
+# The version header, and the build tree's own "veltix/" include folder (a link to the sources),
+# so a program written against the installed <veltix/views/view.h> builds the same way when
+# Veltix is its subproject.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${PROJECT_BINARY_DIR}/generated/veltix/version.h @ONLY)
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/include)
+if(NOT EXISTS ${PROJECT_BINARY_DIR}/include/veltix)
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/include/veltix SYMBOLIC)
+endif()
+
 # vx_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
-# A static library whose headers are included from the repository root ("platform/graph/graph.h").
+# A library (static unless BUILD_SHARED_LIBS) whose headers are included from the repository root
+# ("platform/graph/graph.h"); installed, they sit under include/veltix/ and include each other as
+# "veltix/platform/...".
 function(vx_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     set(ARG_SOURCES ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  add_library(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+                                            $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
+                                            $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/generated>
+                                            $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  target_compile_features(${name} PUBLIC cxx_std_20)
   target_compile_options(${name} PRIVATE ${VX_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "veltix/version.h"
 #include "views/application.h"
 
 namespace vx {
 
-inline constexpr std::string_view kDemoTitle = "Veltix Demo-Programm  Version 1.0";
+inline constexpr std::string_view kDemoTitle = "Veltix Demo-Programm  Version " VELTIX_VERSION_SHORT;
 
 // Commands of the demo's menu table.
 enum DemoCommand : uint16_t {

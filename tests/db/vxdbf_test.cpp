@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/db/db_test_support.h"
+#include "veltix/version.h"
 
 #ifndef VXDBF_PATH
 #define VXDBF_PATH VX_BINARY_DIR "/tools/vxdbf/vxdbf"
@@ -160,6 +161,10 @@ TEST_F(VxdbfTest, HelpShowsUsage) {
   const std::string text = Out("--help");
   EXPECT_EQ(text.rfind("usage: vxdbf info TABLE", 0), 0u) << text;
   EXPECT_NE(text.find("--memo"), std::string::npos);
+}
+
+TEST_F(VxdbfTest, VersionIsThePackageVersion) {
+  EXPECT_EQ(Out("--version"), "vxdbf " VELTIX_VERSION "\n");
 }
 
 }  // namespace

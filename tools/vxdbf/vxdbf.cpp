@@ -5,6 +5,7 @@
 
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/tool_error.h"
+#include "veltix/version.h"
 
 namespace vxdbf {
 
@@ -14,6 +15,7 @@ constexpr const char* kUsageText =
     "usage: vxdbf info TABLE\n"
     "       vxdbf dump TABLE [--raw] [--memo] [--deleted] [--century]\n"
     "       vxdbf append TABLE NAME=VALUE ...\n"
+    "       vxdbf --version\n"
     "\n"
     "Reads and writes dBase tables (.DBF, versions 0x03, 0x83, 0x8B, 0xF5) and their memo files.\n"
     "TABLE is a host path such as data/people.dbf; the .dbf may be left out. The file name must be\n"
@@ -63,6 +65,10 @@ int RunVxdbf(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
     std::fputs(kUsageText, stdout);
+    return kSuccess;
+  }
+  if (!args.empty() && args[0] == "--version") {
+    std::puts("vxdbf " VELTIX_VERSION);
     return kSuccess;
   }
   if (args.size() < 2) return UsageError(args.empty() ? "no command given" : "no table given");

@@ -1,0 +1,55 @@
+# What `cmake --install` puts into the prefix for programs built on Veltix: the libraries, the
+# headers under include/veltix/, a CMake package (find_package(Veltix), Veltix::toolkit and
+# Veltix::db) and a pkg-config file.
+include(CMakePackageConfigHelpers)
+
+# The libraries a program can link, by their short package names. The rest of the list is what
+# those two need below them.
+set(VX_INSTALLED_LIBRARIES toolkit db helpers display graph bios dos rt)
+foreach(short ${VX_INSTALLED_LIBRARIES})
+  set_target_properties(vx_${short} PROPERTIES EXPORT_NAME ${short} OUTPUT_NAME veltix_${short})
+endforeach()
+set_target_properties(vx_platform PROPERTIES EXPORT_NAME platform)
+list(TRANSFORM VX_INSTALLED_LIBRARIES PREPEND vx_ OUTPUT_VARIABLE vx_targets)
+
+install(TARGETS ${vx_targets} vx_platform EXPORT VeltixLibraries
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The headers include each other from the repository root ("views/view.h"). Installed they are
+# reached as <veltix/views/view.h> with only include/ on the path, so their own includes are
+# rewritten to that form on the way: a program's own views/ or db/ folder can never be taken
+# for ours.
+set(VX_HEADER_DIRS platform gfx views controls services db)
+install(CODE "
+  set(VX_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+  set(VX_STAGE_DIR \"${PROJECT_BINARY_DIR}/installed-headers\")
+  set(VX_HEADER_DIRS \"${VX_HEADER_DIRS}\")
+  set(VX_HEADER_DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_INCLUDEDIR}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/InstallHeaders.cmake\")")
+install(FILES ${PROJECT_BINARY_DIR}/generated/veltix/version.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/veltix)
+
+set(VX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Veltix)
+install(EXPORT VeltixLibraries NAMESPACE Veltix:: DESTINATION ${VX_CMAKE_DIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/VeltixConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/VeltixConfig.cmake INSTALL_DESTINATION ${VX_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/VeltixConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/VeltixConfig.cmake ${PROJECT_BINARY_DIR}/VeltixConfigVersion.cmake
+        DESTINATION ${VX_CMAKE_DIR})
+
+# pkg-config: static libraries need SDL2 and libpng on the program's own link line.
+list(TRANSFORM VX_INSTALLED_LIBRARIES PREPEND -lveltix_ OUTPUT_VARIABLE vx_link_flags)
+list(JOIN vx_link_flags " " VX_PC_LIBS)
+if(BUILD_SHARED_LIBS)
+  set(VX_PC_REQUIRES_FIELD Requires.private)
+else()
+  set(VX_PC_REQUIRES_FIELD Requires)
+endif()
+# The prefix is found from the file's own place, so the tree can be installed anywhere.
+file(RELATIVE_PATH VX_PC_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
+string(REGEX REPLACE "/$" "" VX_PC_PREFIX "${VX_PC_PREFIX}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/veltix.pc.in ${PROJECT_BINARY_DIR}/veltix.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/veltix.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
