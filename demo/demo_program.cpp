@@ -6,31 +6,15 @@
 #include "demo/demo_actions.h"
 #include "demo/demo_application.h"
 #include "demo/demo_globals.h"
-#include "controls/message_box.h"
-#include "db/data_file.h"
-#include "db/work_areas.h"
-#include "gfx/case_map.h"
 #include "gfx/file_names.h"
-#include "gfx/mouse.h"
 #include "platform/dos/dos.h"
-#include "services/date_time.h"
 #include "services/screen_saver.h"
+#include "services/toolkit_program.h"
 
 namespace vx {
 
-// The run time, the graphics library, the keyboard driver and the text-screen services are the
-// host layer, started before this. The table-date module needs no start; its settings take their
-// defaults on first use.
-void StartModules() {
-  MouseUnitInit();
-  InitCaseTables();
-  InitDateTime();
-  StartFileModule();
-  StartWorkAreas();
-}
-
 void InstallServices() {
-  InstallMessageBox();
+  InstallToolkitServices();
   InstallScreenSaver();
 }
 
@@ -59,7 +43,6 @@ bool EnsureProgramDirectory(std::string& error) {
 }
 
 int RunDemoProgram() {
-  StartModules();
   InstallServices();
   InstallDemoActions();
   std::string error;

@@ -5,10 +5,6 @@
 
 namespace vx {
 
-// The modules that keep program-wide state, in the order they start; those that clean up at the
-// end chain their step into the run time's exit sequence.
-void StartModules();
-
 // Connects the framework's hooks to the services linked into the program: the message box for
 // the exit question and the program's notes, and the screen saver the idle timeout starts.
 void InstallServices();
@@ -17,7 +13,8 @@ void InstallServices();
 // files and the help file have somewhere to go. False with a reason when it cannot be made.
 bool EnsureProgramDirectory(std::string& error);
 
-// The program after the host has started: start-up, Run, shut-down. The exit code of a normal
+// The program once a ToolkitProgram has started the host and the toolkit's modules: the demo's
+// services and actions, Run, shut-down. The exit code of a normal
 // end (0); a confirmed Alt-X question ends the process inside Run with code 1.
 int RunDemoProgram();
 

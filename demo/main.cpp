@@ -1,8 +1,8 @@
 // The demonstration program. It takes no arguments; the host layer reads its VELTIX_* settings.
 #include "demo/demo_program.h"
-#include "platform/display/host.h"
+#include "services/toolkit_program.h"
 
 int main() {
-  host::Start();
+  vx::ToolkitProgram program;
   return vx::RunDemoProgram();
 }

@@ -70,6 +70,8 @@ void AddExitProc(std::function<void()> procedure) {
   s.chain.push_back(std::move(procedure));
 }
 
+void RunExitProcs() { RunChain(); }
+
 void Halt(int code) { End(code, false); }
 
 void RunError(int code) { End(code, true); }

@@ -18,6 +18,10 @@ void AddExitProc(std::function<void()> procedure);
 // unless an exit procedure called ClearRunErrorLine.
 [[noreturn]] void RunError(int code);
 
+// Runs the installed exit procedures now, newest first, as a normal end would; for a program that
+// ends its toolkit session before main returns. The normal end then runs only those added later.
+void RunExitProcs();
+
 // While the program ends: the exit code, and whether a run-time error is being reported.
 int ExitCode();
 bool IsRunError();

@@ -1,0 +1,38 @@
+#include "services/toolkit_program.h"
+
+#include "controls/message_box.h"
+#include "db/data_file.h"
+#include "db/work_areas.h"
+#include "gfx/case_map.h"
+#include "gfx/mouse.h"
+#include "platform/display/host.h"
+#include "platform/rt/program_end.h"
+#include "services/date_time.h"
+
+namespace vx {
+
+// The run time, the graphics library, the keyboard driver and the text-screen services are the
+// host layer, started before this. The table-date module needs no start; its settings take their
+// defaults on first use.
+void StartToolkitModules() {
+  MouseUnitInit();
+  InitCaseTables();
+  InitDateTime();
+  StartFileModule();
+  StartWorkAreas();
+}
+
+void InstallToolkitServices() { InstallMessageBox(); }
+
+ToolkitProgram::ToolkitProgram() {
+  host::Start();
+  StartToolkitModules();
+  InstallToolkitServices();
+}
+
+ToolkitProgram::~ToolkitProgram() {
+  rt::RunExitProcs();
+  host::Stop();
+}
+
+}  // namespace vx

@@ -1,0 +1,55 @@
+// A program's whole life through one object: the host from the environment, the modules with
+// their end steps, and everything taken down again when the object goes.
+#include "services/toolkit_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "db/data_file.h"
+#include "db/work_areas.h"
+#include "gfx/mouse.h"
+#include "platform/display/host.h"
+#include "platform/rt/program_end.h"
+#include "services/date_time.h"
+#include "tests/ui/host_session.h"
+#include "views/service_hooks.h"
+
+namespace {
+
+class ToolkitProgramTest : public ::testing::Test {
+ protected:
+  ToolkitProgramTest() {
+    ui_test::ResetHostModules();
+    setenv("VELTIX_BACKEND", "headless", 1);
+  }
+  ~ToolkitProgramTest() override {
+    unsetenv("VELTIX_BACKEND");
+    unsetenv("VELTIX_SCALE");
+    vx::ResetWorkAreasForTests();
+    vx::ResetFileModuleForTests();
+    vx::ResetMouseModuleForTests();
+    vx::ResetDateTimeForTests();
+    vx::SetMessageBoxProc(nullptr);
+    ui_test::ResetHostModules();
+  }
+};
+
+TEST_F(ToolkitProgramTest, StartsTheHostAndModulesAndTakesThemDownAtItsEnd) {
+  {
+    vx::ToolkitProgram program;
+    EXPECT_NE(host::Headless(), nullptr);
+    // The mouse module's cursor step, the lock release and the closing of the work areas.
+    EXPECT_GE(rt::ExitProcCount(), 3);
+    EXPECT_GT(vx::DateTimeConfig().CurrentYear, 1900) << "the date module read no date";
+  }
+  EXPECT_EQ(host::CurrentBackend(), nullptr);
+  EXPECT_EQ(rt::ExitProcCount(), 0);
+}
+
+TEST_F(ToolkitProgramTest, BadHostSettingEndsTheProgramWithItsMessage) {
+  setenv("VELTIX_SCALE", "99", 1);
+  EXPECT_EXIT(vx::ToolkitProgram program, ::testing::ExitedWithCode(host::kBadSettingsStatus), "VELTIX_SCALE");
+}
+
+}  // namespace
