@@ -21,4 +21,6 @@ run_suite() {
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF
+# The examples against the installed package and as a subproject.
+VX_JOBS=$jobs scripts/examples.sh
 echo "all tests passed"
