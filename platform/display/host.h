@@ -4,7 +4,7 @@
 // source of input, time and sound for the keyboard, the mouse driver and the run time.
 //
 //   VELTIX_BACKEND   sdl (a window; default) or headless (no window, scripted input, virtual time)
-//   VELTIX_SCALE     window scale, 1..8 (default 2)
+//   VELTIX_SCALE     window scale, 1..8 (default: the largest that fits the screen)
 //   VELTIX_MOUSE     0 runs without a mouse driver (default 1)
 //   VELTIX_SCRIPT    input script file for the headless backend
 //   VELTIX_KEYBOARD  layout of scripted keys and text: us (default) or de
@@ -27,7 +27,7 @@ namespace host {
 
 struct Settings {
   std::string backend = "sdl";
-  int scale = 2;
+  int scale = 0;  // 0: the largest that fits the screen
   bool mouse = true;
   std::string scriptPath;
   bios::Layout layout = bios::Layout::Us;

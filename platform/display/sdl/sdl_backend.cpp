@@ -2,12 +2,18 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string_view>
 #include <thread>
 
+#include "platform/bios/key_words.h"
 #include "platform/bios/keyboard.h"
+#include "platform/display/screenshot_file.h"
 #include "platform/display/sdl/sdl_keys.h"
 #include "platform/display/sdl/sdl_tone.h"
 #include "platform/graph/framebuffer.h"
@@ -25,6 +31,16 @@ constexpr int kIdleMs = 3;
 constexpr auto kPacedPollWindow = std::chrono::milliseconds(2);
 constexpr uint16_t kAltX = 0x2D00;
 constexpr auto kLongestHold = std::chrono::milliseconds(100);
+constexpr std::size_t kScreenBytes = std::size_t{graph::kScreenWidth} * graph::kScreenHeight;
+
+// The largest scale whose window fits the usable part of the first screen (without panels). On a
+// high-density screen that area counts many pixels, so the picture comes out large enough there too.
+int ScreenFittingScale() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
+  // The window's frame and title bar take some of the area.
+  return FittingScale(usable.w - 16, usable.h - 48);
+}
 
 bool IsInvisibleVideoDriver(const char* name) {
   if (name == nullptr) return true;
@@ -56,7 +72,7 @@ uint8_t TextCharacter(const char* utf8) {
 
 }  // namespace
 
-SdlBackend::SdlBackend(int scale) : scale_(scale < 1 ? 1 : scale) {}
+SdlBackend::SdlBackend(int scale) : scale_(std::clamp(scale, 0, kMaxScale)) {}
 
 SdlBackend::~SdlBackend() {
   Close();
@@ -99,15 +115,20 @@ bool SdlBackend::Open(std::string& reason) {
   // The program has a screen saver of its own; the desktop's may run as for any other window.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (!StartVideo(reason)) return false;
+  const int scale = scale_ > 0 ? scale_ : ScreenFittingScale();
   window_ = SDL_CreateWindow("Veltix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             graph::kScreenWidth * scale_, graph::kScreenHeight * scale_, SDL_WINDOW_SHOWN);
+                             graph::kScreenWidth * scale, graph::kScreenHeight * scale,
+                             SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     reason = std::string("no window can be opened: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  SDL_SetWindowMinimumSize(window_, graph::kScreenWidth, graph::kScreenHeight);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
+  fullscreen_ = false;
+  UpdateLayout();
   forcePresent_ = true;
   lockState_ = 0xFFFF;
   SyncLockStates();
@@ -140,7 +161,75 @@ void SdlBackend::HandleText(const char* utf8) {
   for (char c : bytes) bios::PushKeyWord(static_cast<uint8_t>(c));
 }
 
+// The keys the window keeps for itself; the program has no use for either.
+bool SdlBackend::HandleWindowKey(const SDL_Event& event) {
+  const SDL_Scancode code = event.key.keysym.scancode;
+  const bool altOnly = (event.key.keysym.mod & KMOD_ALT) != 0 && (event.key.keysym.mod & (KMOD_CTRL | KMOD_SHIFT)) == 0;
+  if (altOnly && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)) {
+    if (event.key.repeat == 0) ToggleFullscreen();
+    return true;
+  }
+  if (code == SDL_SCANCODE_PRINTSCREEN) {
+    if (event.key.repeat == 0) TakeScreenshot();
+    return true;
+  }
+  return false;
+}
+
+// The window's size is put back by hand on the way out: without a window manager (and under some)
+// the window would keep the screen's size.
+void SdlBackend::ToggleFullscreen() {
+  const bool wanted = !fullscreen_;
+  if (wanted) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  if (SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  fullscreen_ = wanted;
+  if (!wanted && windowedWidth_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  UpdateLayout();
+}
+
+void SdlBackend::TakeScreenshot() {
+  std::filesystem::path written;
+  std::string error;
+  if (SaveScreenshot(written, error)) {
+    std::fprintf(stderr, "veltix: screenshot %s\n", written.c_str());
+  } else {
+    std::fprintf(stderr, "veltix: no screenshot: %s\n", error.c_str());
+  }
+}
+
+// One notch types one Up or Down, as the cursor keys would.
+void SdlBackend::HandleWheel(const SDL_Event& event) {
+  int notches = event.wheel.y;
+  if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+  const uint16_t word = bios::KeyWordFor(notches > 0 ? bios::Key::Up : bios::Key::Down, 0, 0);
+  for (int n = std::min(std::abs(notches), 10); n > 0; --n) bios::PushKeyWord(word);
+  if (notches != 0) lastKeyWord_ = Clock::now();
+}
+
+void SdlBackend::MovePointerTo(int windowX, int windowY) {
+  int x = 0, y = 0;
+  WindowToScreen(layout_, static_cast<int>(windowX * pixelsPerPoint_), static_cast<int>(windowY * pixelsPerPoint_), x, y);
+  mouse::HostMoveTo(x, y);
+}
+
+// After the window's size changed: the picture's new scale and place, and the borders cleared.
+void SdlBackend::UpdateLayout() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  layout_ = FitPicture(surface->w, surface->h);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  pixelsPerPoint_ = width > 0 ? static_cast<double>(surface->w) / width : 1.0;
+  if (shadow_ && (shadow_->w != surface->w || shadow_->h != surface->h)) {
+    SDL_FreeSurface(shadow_);
+    shadow_ = nullptr;
+  }
+  clearBorders_ = true;
+  forcePresent_ = true;
+}
+
 void SdlBackend::HandleKey(const SDL_Event& event, bool down) {
+  if (down && HandleWindowKey(event)) return;
   bios::Key key = KeyFromScancode(event.key.keysym.scancode);
   if (key == bios::Key::Unknown) return;
   if (!down) {
@@ -171,10 +260,11 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN: HandleKey(event, true); break;
     case SDL_KEYUP: HandleKey(event, false); break;
     case SDL_TEXTINPUT: HandleText(event.text.text); break;
-    case SDL_MOUSEMOTION: mouse::HostMoveTo(event.motion.x / scale_, event.motion.y / scale_); break;
+    case SDL_MOUSEMOTION: MovePointerTo(event.motion.x, event.motion.y); break;
+    case SDL_MOUSEWHEEL: HandleWheel(event); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      mouse::HostMoveTo(event.button.x / scale_, event.button.y / scale_);
+      MovePointerTo(event.button.x, event.button.y);
       mouse::HostSetButton(MouseButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
       lastButtonChange_ = Clock::now();
       break;
@@ -184,8 +274,9 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
         bios::PushKeyWord(kAltX);
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         bios::ReleaseAllKeys();
-      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        UpdateLayout();
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         forcePresent_ = true;
       }
       break;
@@ -206,7 +297,9 @@ void SdlBackend::MovePointerIfAsked() {
   if (!mouse::TakePositionRequest(x, y)) return;
   // Only a pointer that is over the window is moved; elsewhere it belongs to the desktop.
   if (SDL_GetMouseFocus() != window_) return;
-  SDL_WarpMouseInWindow(window_, x * scale_ + scale_ / 2, y * scale_ + scale_ / 2);
+  int windowX = 0, windowY = 0;
+  ScreenToWindow(layout_, x, y, windowX, windowY);
+  SDL_WarpMouseInWindow(window_, static_cast<int>(windowX / pixelsPerPoint_), static_cast<int>(windowY / pixelsPerPoint_));
 }
 
 // Host input arrives in bursts (a fast typist, a robot, a busy program), but a program reads one
@@ -283,9 +376,20 @@ void SdlBackend::Bell() {
   Tone().Bell();
 }
 
-bool SdlBackend::FrameChanged() const {
-  return forcePresent_ || graph::Screen().Generation() != presentedGeneration_ ||
-         mouse::CursorGeneration() != presentedCursor_ || graph::PaletteRegisters() != presentedPalette_;
+// Drawing that leaves every pixel as it was (a menu bar redrawn on the Alt press) brings no frame:
+// presenting it would hold the next real change back by a frame interval.
+bool SdlBackend::FrameChanged() {
+  if (forcePresent_ || mouse::CursorGeneration() != presentedCursor_ || graph::PaletteRegisters() != presentedPalette_) {
+    return true;
+  }
+  const graph::Framebuffer& screen = graph::Screen();
+  if (screen.Generation() == presentedGeneration_) return false;
+  if (presentedPixels_.size() == kScreenBytes &&
+      std::memcmp(presentedPixels_.data(), screen.Data(), kScreenBytes) == 0) {
+    presentedGeneration_ = screen.Generation();
+    return false;
+  }
+  return true;
 }
 
 void SdlBackend::PresentIfDue() {
@@ -309,17 +413,25 @@ void SdlBackend::Present() {
     }
     target = shadow_;
   }
-  if (target->w < graph::kScreenWidth * scale_ || target->h < graph::kScreenHeight * scale_) return;
+  const int scale = layout_.scale;
+  if (target->w < layout_.left + graph::kScreenWidth * scale || target->h < layout_.top + graph::kScreenHeight * scale) {
+    return;
+  }
   const SDL_PixelFormat* format = target->format;
+  if (clearBorders_) {
+    SDL_FillRect(target, nullptr, SDL_MapRGB(format, 0, 0, 0));
+    clearBorders_ = false;
+  }
   PixelLut lut = MakeLut([format](graph::Rgb c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  auto* pixels = static_cast<uint8_t*>(target->pixels);
-  ConvertFrame(graph::Screen(), lut, scale_, pixels, target->pitch);
-  DrawCursor(graph::Screen(), lut, mouse::Cursor(), scale_, pixels, target->pitch);
+  auto* pixels = static_cast<uint8_t*>(target->pixels) + layout_.top * target->pitch + layout_.left * 4;
+  ConvertFrame(graph::Screen(), lut, scale, pixels, target->pitch);
+  DrawCursor(graph::Screen(), lut, mouse::Cursor(), scale, pixels, target->pitch);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (target != surface) SDL_BlitSurface(shadow_, nullptr, surface, nullptr);
   SDL_UpdateWindowSurface(window_);
   presentedGeneration_ = graph::Screen().Generation();
+  presentedPixels_.assign(graph::Screen().Data(), graph::Screen().Data() + kScreenBytes);
   presentedCursor_ = mouse::CursorGeneration();
   presentedPalette_ = graph::PaletteRegisters();
   forcePresent_ = false;

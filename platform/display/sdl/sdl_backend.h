@@ -4,6 +4,12 @@
 // fed to the BIOS keyboard and the mouse driver, tones played as a square wave. Closing the window
 // types Alt-X, so the program asks its own exit question and nothing is lost.
 //
+// The comforts of a host window, none of which the program sees: the window can be resized and
+// keeps the picture whole-number scaled and centred; without a scale asked for it opens at the
+// largest that fits the screen; Alt+Enter switches to fullscreen and back; Print Screen writes a
+// PNG of the framebuffer into the pictures folder; the wheel types Up and Down. A frame goes out
+// only when its pixels changed, at once unless the last one went out less than a frame ago.
+//
 // Two traps of the host: with no display reachable SDL quietly falls back to its "offscreen" video
 // driver, so Open checks which driver SDL chose and refuses rather than run invisibly; and with no
 // sound card SDL's audio may initialise while no device opens, in which case tones stay silent.
@@ -12,9 +18,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/backend.h"
 #include "platform/display/frame.h"
+#include "platform/display/window_layout.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -26,6 +34,7 @@ class SdlTone;
 
 class SdlBackend : public Backend {
  public:
+  // scale 0: the largest whole number at which the window fits the screen.
   explicit SdlBackend(int scale);
   ~SdlBackend() override;
 
@@ -41,7 +50,10 @@ class SdlBackend : public Backend {
   void StopTone() override;
   void Bell() override;
 
-  int Scale() const { return scale_; }
+  // The picture's scale and place in the window now.
+  int Scale() const { return layout_.scale; }
+  const WindowLayout& Layout() const { return layout_; }
+  bool Fullscreen() const { return fullscreen_; }
   // The window, for tests that look at it from outside (xdotool); 0 when closed.
   uint32_t WindowId() const;
   unsigned long NativeWindow() const;
@@ -57,14 +69,27 @@ class SdlBackend : public Backend {
   void HandleEvent(const SDL_Event& event);
   SdlTone& Tone();
   void HandleKey(const SDL_Event& event, bool down);
+  bool HandleWindowKey(const SDL_Event& event);
+  void ToggleFullscreen();
+  void TakeScreenshot();
+  void HandleWheel(const SDL_Event& event);
+  void MovePointerTo(int windowX, int windowY);
+  void UpdateLayout();
   void HandleText(const char* utf8);
   void SyncLockStates();
   void MovePointerIfAsked();
   void PresentIfDue();
-  bool FrameChanged() const;
+  bool FrameChanged();
   void Present();
 
-  int scale_;
+  int scale_;  // asked for; 0 fits the screen
+  WindowLayout layout_;
+  // Window coordinates (the mouse's) to the surface's pixels; above 1 on a high-density screen.
+  double pixelsPerPoint_ = 1.0;
+  bool clearBorders_ = true;
+  bool fullscreen_ = false;
+  int windowedWidth_ = 0;  // the window's size before fullscreen
+  int windowedHeight_ = 0;
   SDL_Window* window_ = nullptr;
   SDL_Surface* shadow_ = nullptr;  // a 32-bit picture when the window's surface is not 32-bit
   std::unique_ptr<SdlTone> tone_;
@@ -75,6 +100,7 @@ class SdlBackend : public Backend {
   uint64_t presentedGeneration_ = 0;
   uint64_t presentedCursor_ = 0;
   std::array<uint8_t, 16> presentedPalette_{};
+  std::vector<uint8_t> presentedPixels_;  // the framebuffer as last presented
   bool forcePresent_ = true;
   int frames_ = 0;
   uint16_t lockState_ = 0xFFFF;  // the host's lock modifiers at the last sync; none yet

@@ -31,7 +31,7 @@ TEST(HostSettings, DefaultsWithoutAnyVariable) {
   std::string error;
   ASSERT_TRUE(host::SettingsFromEnvironment(settings, error)) << error;
   EXPECT_EQ(settings.backend, "sdl");
-  EXPECT_EQ(settings.scale, 2);
+  EXPECT_EQ(settings.scale, 0) << "the window's scale fits the screen";
   EXPECT_TRUE(settings.mouse);
   EXPECT_EQ(settings.layout, bios::Layout::Us);
   EXPECT_FALSE(settings.clockStart.has_value());

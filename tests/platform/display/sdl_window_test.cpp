@@ -4,8 +4,10 @@
 // to open instead of running invisibly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,7 +15,9 @@
 
 #include "platform/bios/bios.h"
 #include "platform/display/host.h"
+#include "platform/display/png_image.h"
 #include "platform/display/sdl/sdl_backend.h"
+#include "platform/display/window_layout.h"
 #include "platform/graph/framebuffer.h"
 #include "platform/graph/graph.h"
 #include "platform/mouse/mouse_driver.h"
@@ -56,8 +60,8 @@ class SdlWindowTest : public ::testing::Test {
   // Tries the condition (which polls, as a program's loop would, when it needs input) until it
   // holds or patience runs out.
   template <typename Condition>
-  bool PollUntil(Condition done) {
-    auto deadline = Clock::now() + kPatience;
+  bool PollUntil(Condition done, Clock::duration patience = kPatience) {
+    auto deadline = Clock::now() + patience;
     while (Clock::now() < deadline) {
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -160,6 +164,149 @@ TEST_F(SdlWindowTest, CloseButton_TypesAltX) {
   ASSERT_TRUE(PollUntil([&] { return bios::GetKeyEvent(code); }));
   EXPECT_EQ(code, 0x2D00);
   EXPECT_TRUE(backend_->IsOpen());  // the program decides whether to end
+}
+
+// The window pixel at the middle of screen pixel (x, y) under the backend's present layout.
+void WindowPointOf(const display::SdlBackend& backend, int x, int y, int& wx, int& wy) {
+  display::ScreenToWindow(backend.Layout(), x, y, wx, wy);
+}
+
+TEST_F(SdlWindowTest, Resize_KeepsThePictureWholeScaledCentredAndTheMouseMapped) {
+  struct Case {
+    int width, height;
+    display::WindowLayout layout;
+  } cases[] = {{1000, 700, {1, 180, 110}}, {1500, 1100, {2, 110, 70}}, {1280, 960, {2, 0, 0}}};
+  graph::Screen().Fill(1);
+  graph::Screen().Set(0, 0, 14);
+  graph::Screen().Set(639, 479, 14);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    ASSERT_EQ(ui_test::Xdotool("windowsize " + std::to_string(window_) + " " + std::to_string(c.width) + " " +
+                               std::to_string(c.height)),
+              0);
+    ASSERT_TRUE(PollUntil([&] {
+      backend_->PumpInput();
+      return backend_->Layout().left == c.layout.left && backend_->Layout().top == c.layout.top;
+    }));
+    EXPECT_EQ(backend_->Scale(), c.layout.scale);
+    const int s = c.layout.scale, left = c.layout.left, top = c.layout.top;
+    auto shows = [&](int x, int y, uint8_t red) {
+      return PollUntil([&] {
+        backend_->PumpInput();
+        x11_probe::Colour colour{};
+        return probe_->WindowPixel(window_, x, y, colour) && colour.r == red;
+      });
+    };
+    EXPECT_TRUE(shows(left, top, 0xFF));                                 // the yellow corner pixels
+    EXPECT_TRUE(shows(left + 640 * s - 1, top + 480 * s - 1, 0xFF));
+    if (left > 0) {
+      EXPECT_TRUE(shows(left - 1, top + 10, 0x00));  // black borders
+    }
+    EXPECT_TRUE(shows(left + s, top + s, 0x00));                          // blue inside: no red
+    mouse::Reset();
+    ASSERT_EQ(ui_test::Xdotool("mousemove --window " + std::to_string(window_) + " " +
+                               std::to_string(left + 100 * s) + " " + std::to_string(top + 50 * s)),
+              0);
+    EXPECT_TRUE(PollUntil([] {
+      mouse::PositionAndButtons state = mouse::GetPositionAndButtons();
+      return state.x == 100 && state.y == 50;
+    })) << "the mouse is at " << mouse::GetPositionAndButtons().x << "," << mouse::GetPositionAndButtons().y;
+  }
+}
+
+TEST_F(SdlWindowTest, AltEnter_TogglesFullscreenAndBackWithTheMouseMapped) {
+  graph::Screen().Fill(1);
+  graph::Screen().Set(0, 0, 14);
+  mouse::Reset();
+  probe_->Focus(window_);
+  bios::SetShiftFlags(0);
+  for (bool fullscreen : {true, false}) {
+    SCOPED_TRACE(fullscreen ? "to fullscreen" : "back");
+    ASSERT_EQ(ui_test::Xdotool("key alt+Return"), 0);
+    // Xvfb is 1600 x 1200: fullscreen shows the picture at scale 2 in the middle.
+    const display::WindowLayout expected = fullscreen ? display::WindowLayout{2, 160, 120} : display::WindowLayout{2, 0, 0};
+    ASSERT_TRUE(PollUntil([&] {
+      backend_->PumpInput();
+      return backend_->Fullscreen() == fullscreen && backend_->Layout().left == expected.left &&
+             backend_->Layout().top == expected.top && backend_->Scale() == expected.scale;
+    })) << "picture at " << backend_->Layout().left << "," << backend_->Layout().top << " scale " << backend_->Scale();
+    EXPECT_TRUE(PollUntil([&] {
+      backend_->PumpInput();
+      x11_probe::Colour corner{}, border{};
+      const bool shown = probe_->WindowPixel(window_, expected.left, expected.top, corner);
+      const bool black = !fullscreen || (probe_->WindowPixel(window_, expected.left - 1, expected.top, border) && border.r == 0);
+      return shown && corner.r == 0xFF && black;
+    }));
+    int wx = 0, wy = 0;
+    WindowPointOf(*backend_, 300, 200, wx, wy);
+    ASSERT_EQ(ui_test::Xdotool("mousemove --window " + std::to_string(window_) + " " + std::to_string(wx) + " " +
+                               std::to_string(wy)),
+              0);
+    EXPECT_TRUE(PollUntil([] {
+      mouse::PositionAndButtons state = mouse::GetPositionAndButtons();
+      return state.x == 300 && state.y == 200;
+    }));
+  }
+  uint16_t code = 0;
+  EXPECT_FALSE(bios::GetKeyEvent(code)) << "the program saw " << std::hex << code;
+}
+
+TEST_F(SdlWindowTest, PrintScreen_WritesThePictureToThePicturesFolder) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vx_shots_" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  setenv("XDG_PICTURES_DIR", folder.c_str(), 1);
+  graph::Screen().Fill(2);
+  graph::Screen().Set(320, 240, 12);
+  backend_->PresentNow();
+  probe_->Focus(window_);
+  ASSERT_EQ(ui_test::Xdotool("key Print"), 0);
+  std::filesystem::path shot;
+  ASSERT_TRUE(PollUntil([&] {
+    backend_->PumpInput();
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) shot = entry.path();
+    return !shot.empty();
+  }));
+  display::RgbImage image;
+  std::string error;
+  ASSERT_TRUE(display::ReadPng(shot, image, error)) << error;
+  const display::RgbImage expected = display::ScreenImage(false);
+  ASSERT_EQ(image.pixels.size(), expected.pixels.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    differing += image.pixels[i].r != expected.pixels[i].r || image.pixels[i].g != expected.pixels[i].g ||
+                 image.pixels[i].b != expected.pixels[i].b;
+  }
+  EXPECT_EQ(differing, 0);
+  uint16_t code = 0;
+  EXPECT_FALSE(bios::GetKeyEvent(code));
+  unsetenv("XDG_PICTURES_DIR");
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(SdlWindowTest, WheelAndHeldKey_TypeKeyWordsAsTheHostDeliversThem) {
+  probe_->Focus(window_);
+  ASSERT_EQ(ui_test::Xdotool("mousemove --window " + std::to_string(window_) + " 300 300"), 0);
+  ASSERT_EQ(ui_test::Xdotool("click 4"), 0);
+  ASSERT_EQ(ui_test::Xdotool("click 5"), 0);
+  ASSERT_EQ(ui_test::Xdotool("click 5"), 0);
+  std::vector<uint16_t> codes;
+  PollUntil([&] {
+    uint16_t code = 0;
+    if (bios::GetKeyEvent(code)) codes.push_back(code);
+    return codes.size() >= 3;
+  });
+  EXPECT_EQ(codes, (std::vector<uint16_t>{0x4800, 0x5000, 0x5000}));
+  // Held for 800 ms, the key repeats at the host's rate.
+  codes.clear();
+  ASSERT_EQ(ui_test::Xdotool("keydown Right sleep 0.8 keyup Right"), 0);
+  PollUntil([&] {
+    uint16_t code = 0;
+    while (bios::GetKeyEvent(code)) codes.push_back(code);
+    return false;
+  }, std::chrono::milliseconds(300));
+  EXPECT_GT(codes.size(), 3u);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 0x4D00), static_cast<long>(codes.size()));
 }
 
 // Needs no display: that is the point.
