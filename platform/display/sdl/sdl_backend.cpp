@@ -72,6 +72,24 @@ uint8_t TextCharacter(const char* utf8) {
 
 }  // namespace
 
+SdlBackend::CursorLook SdlBackend::CursorLookOf(const mouse::CursorView& view) {
+  CursorLook look;
+  look.visible = view.visible;
+  look.x = view.x;
+  look.y = view.y;
+  if (view.shape != nullptr) look.shape = *view.shape;
+  return look;
+}
+
+// A hidden cursor looks the same wherever it is and whatever its shape.
+bool SdlBackend::SameCursorLook(const mouse::CursorView& view, const CursorLook& look) {
+  if (view.visible != look.visible) return false;
+  if (!view.visible) return true;
+  const mouse::CursorShape shape = view.shape != nullptr ? *view.shape : mouse::CursorShape{};
+  return view.x == look.x && view.y == look.y && shape.hotX == look.shape.hotX && shape.hotY == look.shape.hotY &&
+         shape.screenMask == look.shape.screenMask && shape.cursorMask == look.shape.cursorMask;
+}
+
 SdlBackend::SdlBackend(int scale) : scale_(std::clamp(scale, 0, kMaxScale)) {}
 
 SdlBackend::~SdlBackend() {
@@ -376,11 +394,14 @@ void SdlBackend::Bell() {
   Tone().Bell();
 }
 
-// Drawing that leaves every pixel as it was (a menu bar redrawn on the Alt press) brings no frame:
-// presenting it would hold the next real change back by a frame interval.
+// Drawing that leaves every pixel as it was brings no frame: the menu bar redrawn on the Alt
+// press, or the cursor hidden and shown again around drawing. Presenting it would hold the next
+// real change back by a frame interval.
 bool SdlBackend::FrameChanged() {
-  if (forcePresent_ || mouse::CursorGeneration() != presentedCursor_ || graph::PaletteRegisters() != presentedPalette_) {
-    return true;
+  if (forcePresent_ || graph::PaletteRegisters() != presentedPalette_) return true;
+  if (mouse::CursorGeneration() != presentedCursor_) {
+    if (!SameCursorLook(mouse::Cursor(), presentedCursorLook_)) return true;
+    presentedCursor_ = mouse::CursorGeneration();
   }
   const graph::Framebuffer& screen = graph::Screen();
   if (screen.Generation() == presentedGeneration_) return false;
@@ -394,8 +415,26 @@ bool SdlBackend::FrameChanged() {
 
 void SdlBackend::PresentIfDue() {
   if (!window_ || !FrameChanged()) return;
-  if (Clock::now() - lastPresent_ < kFrameInterval) return;
+  const Clock::time_point now = Clock::now();
+  if (now - lastPresent_ < kFrameInterval || DrawingUnderHiddenCursor(now)) return;
   Present();
+}
+
+// Programs hide the cursor while they draw and show it again when done. A frame taken in between
+// shows half a drawing without the cursor, and the finished drawing then waits a frame interval
+// behind it; so a frame is held while the cursor has been hidden for less than an interval. A
+// cursor hidden for longer (a screen saver, a program without one) is shown as it is.
+bool SdlBackend::DrawingUnderHiddenCursor(Clock::time_point now) {
+  const bool hiddenSinceLastFrame = presentedCursorLook_.visible && !mouse::Cursor().visible;
+  if (!hiddenSinceLastFrame) {
+    hideSeen_ = false;
+    return false;
+  }
+  if (!hideSeen_) {
+    hideSeen_ = true;
+    hiddenSince_ = now;
+  }
+  return now - hiddenSince_ < kFrameInterval;
 }
 
 void SdlBackend::PresentNow() {
@@ -433,6 +472,7 @@ void SdlBackend::Present() {
   presentedGeneration_ = graph::Screen().Generation();
   presentedPixels_.assign(graph::Screen().Data(), graph::Screen().Data() + kScreenBytes);
   presentedCursor_ = mouse::CursorGeneration();
+  presentedCursorLook_ = CursorLookOf(mouse::Cursor());
   presentedPalette_ = graph::PaletteRegisters();
   forcePresent_ = false;
   lastPresent_ = Clock::now();

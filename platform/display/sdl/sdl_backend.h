@@ -79,6 +79,15 @@ class SdlBackend : public Backend {
   void SyncLockStates();
   void MovePointerIfAsked();
   void PresentIfDue();
+  bool DrawingUnderHiddenCursor(Clock::time_point now);
+  // What the cursor looked like in the last frame.
+  struct CursorLook {
+    bool visible = false;
+    int x = 0, y = 0;
+    mouse::CursorShape shape;
+  };
+  static CursorLook CursorLookOf(const mouse::CursorView& view);
+  static bool SameCursorLook(const mouse::CursorView& view, const CursorLook& look);
   bool FrameChanged();
   void Present();
 
@@ -99,6 +108,9 @@ class SdlBackend : public Backend {
   Clock::time_point lastDelayEnd_{};
   uint64_t presentedGeneration_ = 0;
   uint64_t presentedCursor_ = 0;
+  CursorLook presentedCursorLook_;
+  bool hideSeen_ = false;  // the cursor was seen hidden since the last frame, first at hiddenSince_
+  Clock::time_point hiddenSince_{};
   std::array<uint8_t, 16> presentedPalette_{};
   std::vector<uint8_t> presentedPixels_;  // the framebuffer as last presented
   bool forcePresent_ = true;

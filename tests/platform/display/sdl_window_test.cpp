@@ -166,6 +166,32 @@ TEST_F(SdlWindowTest, CloseButton_TypesAltX) {
   EXPECT_TRUE(backend_->IsOpen());  // the program decides whether to end
 }
 
+TEST_F(SdlWindowTest, Frames_GoOutOnlyWhenThePictureChanged) {
+  graph::Screen().Fill(7);
+  mouse::Reset();
+  mouse::SetPosition(200, 100);
+  mouse::ShowCursor();
+  backend_->PresentNow();
+  const int frames = backend_->FramesPresented();
+  auto pumpFor = [&](int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) backend_->PumpInput();
+  };
+  // Drawn over with the same pixels, and the cursor hidden and shown again around it.
+  mouse::HideCursor();
+  graph::Screen().Fill(7);
+  mouse::ShowCursor();
+  pumpFor(40);
+  EXPECT_EQ(backend_->FramesPresented(), frames);
+  // A cursor that stays hidden is shown hidden, after the frame interval at most.
+  mouse::HideCursor();
+  pumpFor(60);
+  EXPECT_EQ(backend_->FramesPresented(), frames + 1);
+  x11_probe::Colour colour{};
+  ASSERT_TRUE(probe_->WindowPixel(window_, 2 * 201, 2 * 102, colour));
+  EXPECT_EQ(colour.r, 0xAA) << "the cursor is still shown";
+}
+
 // The window pixel at the middle of screen pixel (x, y) under the backend's present layout.
 void WindowPointOf(const display::SdlBackend& backend, int x, int y, int& wx, int& wy) {
   display::ScreenToWindow(backend.Layout(), x, y, wx, wy);
