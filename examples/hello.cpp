@@ -37,9 +37,8 @@ class HelloApplication : public vx::Application {
   void Run(vx::Event& e) override {
     for (;;) {
       GetEvent(e);
-      if (e.What != vx::evCommand) continue;
-      if (e.Command == cmGreet) ShowGreeting();
-      if (e.Command == vx::cmQuit && vx::AskMessageBox("D", vx::kExitQuestion, "", vx::DefaultColors)) return;
+      if (e.IsCommand(cmGreet)) ShowGreeting();
+      if (e.IsCommand(vx::cmQuit) && vx::AskMessageBox("D", vx::kExitQuestion, "", vx::DefaultColors)) return;
     }
   }
 };

@@ -9,6 +9,7 @@
 
 #include <veltix/db/work_areas.h>
 #include <veltix/platform/dos/dos.h>
+#include <veltix/platform/rt/program_end.h>
 #include <veltix/services/toolkit_program.h>
 #include <veltix/views/application.h>
 #include <veltix/views/dialog_box.h>
@@ -61,14 +62,21 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path file = std::filesystem::absolute(argv[1]);
-  if (!std::filesystem::is_regular_file(file)) {
-    std::fprintf(stderr, "table_viewer: %s is no file\n", file.c_str());
+  std::string base = file.stem().string(), extension = file.extension().string();
+  for (std::string* text : {&base, &extension}) {
+    std::transform(text->begin(), text->end(), text->begin(), [](unsigned char c) { return std::toupper(c); });
+  }
+  if (!std::filesystem::is_regular_file(file) || extension != ".DBF") {
+    std::fprintf(stderr, "table_viewer: %s is no .DBF file\n", file.c_str());
     return 1;
   }
   vx::ToolkitProgram program;
+  // A file that is no table ends the program with a message rather than a run-time error.
+  vx::SetErrorHook([](uint16_t code, uint16_t where) {
+    std::fprintf(stderr, "table_viewer: the table cannot be read (error %u at %u)\n", code, where);
+    rt::Halt(1);
+  });
   // The table's folder becomes a DOS drive; the engine opens tables by their DOS names.
-  std::string base = file.stem().string();
-  std::transform(base.begin(), base.end(), base.begin(), [](unsigned char c) { return std::toupper(c); });
   const char drive = dos::MountFree(file.parent_path());
   if (drive == 0 || !vx::UseTable(std::string(1, drive) + ":\\" + base)) {
     std::fprintf(stderr, "table_viewer: cannot open %s\n", file.c_str());

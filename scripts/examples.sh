@@ -27,6 +27,14 @@ run_all() {
   run_example "$dir" hello ""
   run_example "$dir" table_viewer "" "$root/examples/data/PEOPLE.DBF"
   run_example "$dir" order_form "accepted=yes size=3 gift_wrap=yes express=no"
+  # A file that is no table: a message and exit status 1, no run-time error.
+  local status=0 message
+  cp "$root/examples/hello.cpp" "$work/NOTATAB.DBF"
+  message=$(VELTIX_BACKEND=headless "$dir/table_viewer" "$work/NOTATAB.DBF" 2>&1) || status=$?
+  if [ "$status" -ne 1 ] || [[ "$message" != *"cannot be read"* ]]; then
+    echo "examples: table_viewer on a non-table: status $status, '$message'" >&2
+    exit 1
+  fi
 }
 
 echo "== installed package"
@@ -37,6 +45,7 @@ cmake --install "$work/veltix" --prefix "$work/prefix" > /dev/null
 cmake -S examples -B "$work/examples" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" > /dev/null
 cmake --build "$work/examples" -j "$jobs"
 run_all "$work/examples"
+ctest --test-dir "$work/examples" --output-on-failure
 
 echo "== pkg-config"
 export PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig"
@@ -48,4 +57,5 @@ echo "== subproject"
 cmake -S examples/subproject -B "$work/subproject" -G Ninja -DBUILD_SHARED_LIBS=ON > /dev/null
 cmake --build "$work/subproject" -j "$jobs"
 run_all "$work/subproject/examples"
+ctest --test-dir "$work/subproject/examples" --output-on-failure
 echo "examples: all ran"

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need, when they are missing.
+# Installs the Debian packages that are missing: with "demo", only what building and running the
+# demo (and programs of one's own) needs; otherwise also the test, benchmark and fuzzing tools.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libpng-dev xvfb xauth xdotool python3-dbfread python3-dbf shapelib)
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
+if [ "${1:-}" != "demo" ]; then
+  packages+=(clang libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool python3-dbfread
+             python3-dbf shapelib)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
