@@ -16,19 +16,7 @@ if [[ -z "${DISPLAY:-}" ]]; then
   exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$@"
 fi
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/c"
-VELTIX_BACKEND=sdl VELTIX_SCALE=1 VELTIX_DRIVE_C="$work/c" "$demo" &
-pid=$!
-window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-sleep 1
+source bench/demo_window.sh
 
 python3 - "$window" "$trials" <<'PY'
 import ctypes, random, statistics, sys, time

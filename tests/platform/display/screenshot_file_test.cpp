@@ -11,6 +11,7 @@
 
 #include "platform/display/png_image.h"
 #include "platform/graph/framebuffer.h"
+#include "tests/platform/display/differing_pixels.h"
 #include "tests/platform/display/temp_path.h"
 
 namespace {
@@ -80,16 +81,9 @@ TEST_F(ScreenshotFileTest, ShotsNeverOverwriteEachOtherAndHoldTheFramebuffer) {
   EXPECT_EQ(first.extension(), ".png");
   display::RgbImage shot;
   ASSERT_TRUE(display::ReadPng(second, shot, error)) << error;
-  const display::RgbImage expected = display::ScreenImage(false);
   ASSERT_EQ(shot.width, 640);
   ASSERT_EQ(shot.height, 480);
-  ASSERT_EQ(shot.pixels.size(), expected.pixels.size());
-  int differing = 0;
-  for (std::size_t i = 0; i < shot.pixels.size(); ++i) {
-    const graph::Rgb a = shot.pixels[i], b = expected.pixels[i];
-    differing += a.r != b.r || a.g != b.g || a.b != b.b;
-  }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(test_files::DifferingPixels(shot, display::ScreenImage(false)), 0);
   EXPECT_EQ(shot.pixels[7 * 640 + 5].r, 0xFF);  // the yellow dot
 }
 

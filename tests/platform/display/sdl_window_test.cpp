@@ -22,6 +22,7 @@
 #include "platform/graph/graph.h"
 #include "platform/mouse/mouse_driver.h"
 #include "platform/rt/rt.h"
+#include "tests/platform/display/differing_pixels.h"
 #include "tests/ui/host_session.h"
 #include "tests/ui/x11_probe.h"
 #include "tests/ui/x_display.h"
@@ -296,14 +297,7 @@ TEST_F(SdlWindowTest, PrintScreen_WritesThePictureToThePicturesFolder) {
   display::RgbImage image;
   std::string error;
   ASSERT_TRUE(display::ReadPng(shot, image, error)) << error;
-  const display::RgbImage expected = display::ScreenImage(false);
-  ASSERT_EQ(image.pixels.size(), expected.pixels.size());
-  int differing = 0;
-  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-    differing += image.pixels[i].r != expected.pixels[i].r || image.pixels[i].g != expected.pixels[i].g ||
-                 image.pixels[i].b != expected.pixels[i].b;
-  }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(test_files::DifferingPixels(image, display::ScreenImage(false)), 0);
   uint16_t code = 0;
   EXPECT_FALSE(bios::GetKeyEvent(code));
   unsetenv("XDG_PICTURES_DIR");
