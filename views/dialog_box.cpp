@@ -23,6 +23,11 @@ void ButtonToKey(Event& e, uint16_t keyCode) {
   WaitMouseRelease(0, scratch);
 }
 
+// What fields, lists and radio buttons keep of the caller's flags, with the dialog's own bit.
+uint16_t LowFlags(uint32_t flags) {
+  return static_cast<uint16_t>((flags | vfNoSaveUnder) & kLowFlagBits);
+}
+
 }  // namespace
 
 bool DialogQuestionOpen() { return DialogQuestionFlag(); }
@@ -113,17 +118,49 @@ RadioGroup* DialogBox::AddRadioGroup(int16_t x, int16_t y, int16_t width, int16_
                              flags | vfNoSaveUnder);
 }
 
+RadioGroup* DialogBox::LastRadioGroup() const {
+  if (KindAt(itemCount_) != ikRadioGroup) return nullptr;
+  return static_cast<RadioGroup*>(ItemAt(itemCount_));
+}
+
 RadioButton* DialogBox::AddRadioButton(int16_t x, int16_t y, RadioAction action,
                                        std::string_view label, int16_t labelX, int16_t labelY,
                                        uint32_t flags) {
-  if (KindAt(itemCount_) != ikRadioGroup) return nullptr;
-  auto* group = static_cast<RadioGroup*>(ItemAt(itemCount_));
+  RadioGroup* group = LastRadioGroup();
+  if (group == nullptr) return nullptr;
   try {
     return group->AppendButton(AbsX(x), AbsY(y), std::move(action), label, AbsX(labelX),
-                               AbsY(labelY), static_cast<uint16_t>((flags | vfNoSaveUnder) & kLowFlagBits));
+                               AbsY(labelY), LowFlags(flags));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+}
+
+// The field is made before the button is appended, so running out of memory leaves no button
+// without its field.
+RadioButton* DialogBox::AddRadioEdit(int16_t x, int16_t y, RadioAction action,
+                                     std::string_view label, int16_t labelX, int16_t labelY,
+                                     int16_t fieldX, int16_t fieldY, ShortString& text,
+                                     uint8_t width, FieldCheck onCheck, uint32_t flags) {
+  RadioGroup* group = LastRadioGroup();
+  if (group == nullptr || group->ButtonCount >= kMaxRadioButtons) return nullptr;
+  try {
+    auto field = std::make_unique<StringField>(AbsX(fieldX), AbsY(fieldY), text, width,
+                                               group->Colors, LowFlags(flags | vfNoArrowKeys),
+                                               std::move(onCheck));
+    RadioButton* button = group->AppendButton(AbsX(x), AbsY(y), std::move(action), label,
+                                              AbsX(labelX), AbsY(labelY), LowFlags(flags));
+    if (button != nullptr) group->AttachEditField(std::move(field));
+    return button;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+StringField* DialogBox::AddStringField(int16_t x, int16_t y, ShortString& text, uint8_t width,
+                                       uint32_t flags, FieldCheck onCheck) {
+  return Emplace<StringField>(ikStringField, AbsX(x), AbsY(y), text, width, Colors,
+                              LowFlags(flags), std::move(onCheck));
 }
 
 StaticText* DialogBox::AddText(int16_t x, int16_t y, uint8_t widthInChars, std::string_view text,

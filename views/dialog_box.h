@@ -31,6 +31,7 @@
 #include "controls/check_box.h"
 #include "controls/dialog_control.h"
 #include "controls/frame_box.h"
+#include "controls/input_field.h"
 #include "controls/radio_group.h"
 #include "controls/static_text.h"
 #include "gfx/color_set.h"
@@ -110,6 +111,16 @@ class DialogBox : public WindowView {
   // group or the group is full.
   RadioButton* AddRadioButton(int16_t x, int16_t y, RadioAction action, std::string_view label,
                               int16_t labelX, int16_t labelY, uint32_t flags);
+  // Appends a button with a string field beside it to the radio group added last: the field
+  // takes the typing while its button is selected, and the arrows still choose (vfNoArrowKeys).
+  // The field is the button's EditField. nullptr when the last item is no radio group or the
+  // group is full.
+  RadioButton* AddRadioEdit(int16_t x, int16_t y, RadioAction action, std::string_view label,
+                            int16_t labelX, int16_t labelY, int16_t fieldX, int16_t fieldY,
+                            ShortString& text, uint8_t width, FieldCheck onCheck, uint32_t flags);
+  // A field of width characters over the caller's string, which it blank-pads at once.
+  StringField* AddStringField(int16_t x, int16_t y, ShortString& text, uint8_t width,
+                              uint32_t flags, FieldCheck onCheck);
   StaticText* AddText(int16_t x, int16_t y, uint8_t widthInChars, std::string_view text,
                       uint8_t textColor, uint8_t backColor, uint32_t flags);
   // Caption in colors[3] on colors[2].
@@ -172,6 +183,8 @@ class DialogBox : public WindowView {
   };
 
   void Enter(ItemKind kind, std::unique_ptr<View> object);
+  // The radio group added last, nullptr when the last item is something else.
+  RadioGroup* LastRadioGroup() const;
   void HandleKey(Event& e);
   void FlashDefaultButton();
   void AskAbortQuestion();
