@@ -138,9 +138,11 @@ void ScrollBar::PressArrow(bool up) {
 }
 
 // The thumb follows the pointer while it is inside the track; the position is taken from where
-// the thumb was let go.
+// the thumb was let go. A thumb that was not moved keeps its position: reading it back from the
+// thumb's pixel row would land on a neighbouring position.
 void ScrollBar::DragThumb(Event& e) {
-  int top = ThumbTopFor(Position);
+  const int start = ThumbTopFor(Position);
+  int top = start;
   int lastY = e.Where.Y;
   while (MouseDown(mbLeft, e)) {
     const int y = e.Where.Y;
@@ -153,7 +155,7 @@ void ScrollBar::DragThumb(Event& e) {
     DrawThumb(top);
     DelayMs(kThumbDragMs);
   }
-  SetPosition(PositionAt(top));
+  SetPosition(top == start ? Position : PositionAt(top));
 }
 
 // One window of rows (a list row is 10 pixels) towards the pointer.
