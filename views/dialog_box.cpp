@@ -23,11 +23,6 @@ void ButtonToKey(Event& e, uint16_t keyCode) {
   WaitMouseRelease(0, scratch);
 }
 
-// What fields, lists and radio buttons keep of the caller's flags, with the dialog's own bit.
-uint16_t LowFlags(uint32_t flags) {
-  return static_cast<uint16_t>((flags | vfNoSaveUnder) & kLowFlagBits);
-}
-
 }  // namespace
 
 bool DialogQuestionOpen() { return DialogQuestionFlag(); }
@@ -45,6 +40,7 @@ bool LeaveAnswerDecides(ItemKind kind) {
     case ikDateField:
     case ikTimeField:
     case ikComboBox:
+    case ikListBox:  // refuses only with vfCheckOnLeave, when its check says no
       return true;
     default:
       return false;
@@ -130,7 +126,7 @@ RadioButton* DialogBox::AddRadioButton(int16_t x, int16_t y, RadioAction action,
   if (group == nullptr) return nullptr;
   try {
     return group->AppendButton(AbsX(x), AbsY(y), std::move(action), label, AbsX(labelX),
-                               AbsY(labelY), LowFlags(flags));
+                               AbsY(labelY), LowFlags(flags | vfNoSaveUnder));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -145,11 +141,12 @@ RadioButton* DialogBox::AddRadioEdit(int16_t x, int16_t y, RadioAction action,
   RadioGroup* group = LastRadioGroup();
   if (group == nullptr || group->ButtonCount >= kMaxRadioButtons) return nullptr;
   try {
-    auto field = std::make_unique<StringField>(AbsX(fieldX), AbsY(fieldY), text, width,
-                                               group->Colors, LowFlags(flags | vfNoArrowKeys),
-                                               std::move(onCheck));
-    RadioButton* button = group->AppendButton(AbsX(x), AbsY(y), std::move(action), label,
-                                              AbsX(labelX), AbsY(labelY), LowFlags(flags));
+    auto field = std::make_unique<StringField>(
+        AbsX(fieldX), AbsY(fieldY), text, width, group->Colors,
+        LowFlags(flags | vfNoArrowKeys | vfNoSaveUnder), std::move(onCheck));
+    RadioButton* button =
+        group->AppendButton(AbsX(x), AbsY(y), std::move(action), label, AbsX(labelX),
+                            AbsY(labelY), LowFlags(flags | vfNoSaveUnder));
     if (button != nullptr) group->AttachEditField(std::move(field));
     return button;
   } catch (const std::bad_alloc&) {
@@ -160,7 +157,19 @@ RadioButton* DialogBox::AddRadioEdit(int16_t x, int16_t y, RadioAction action,
 StringField* DialogBox::AddStringField(int16_t x, int16_t y, ShortString& text, uint8_t width,
                                        uint32_t flags, FieldCheck onCheck) {
   return Emplace<StringField>(ikStringField, AbsX(x), AbsY(y), text, width, Colors,
-                              LowFlags(flags), std::move(onCheck));
+                              LowFlags(flags | vfNoSaveUnder), std::move(onCheck));
+}
+
+ListBox* DialogBox::AddListBox(int16_t x, int16_t y, uint16_t count, uint8_t rows, uint8_t cols,
+                               ItemSource getItem, SelectCheck onSelect, uint32_t flags) {
+  return Emplace<ListBox>(ikListBox, AbsX(x), AbsY(y), count, rows, cols, std::move(getItem),
+                          std::move(onSelect), Colors, LowFlags(flags | vfNoSaveUnder));
+}
+
+TextView* DialogBox::AddTextView(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint16_t count,
+                                 ItemSource getLine, uint32_t flags) {
+  return Emplace<TextView>(ikTextView, AbsX(x), AbsY(y), rows, cols, count, Colors,
+                           std::move(getLine), LowFlags(flags | vfNoSaveUnder));
 }
 
 StaticText* DialogBox::AddText(int16_t x, int16_t y, uint8_t widthInChars, std::string_view text,
