@@ -172,6 +172,20 @@ TextView* DialogBox::AddTextView(int16_t x, int16_t y, uint8_t rows, uint8_t col
                            std::move(getLine), LowFlags(flags | vfNoSaveUnder));
 }
 
+ComboBox* DialogBox::AddComboBox(int16_t x, int16_t y, ShortString& text, uint8_t width,
+                                 FieldCheck onCheck, uint16_t count, uint8_t rows,
+                                 ItemSource getItem, SelectCheck onSelect, uint32_t flags) {
+  return Emplace<ComboBox>(ikComboBox, AbsX(x), AbsY(y), text, width, std::move(onCheck), count,
+                           rows, std::move(getItem), std::move(onSelect), Colors, LowFlags(flags));
+}
+
+ListField* DialogBox::AddListField(int16_t x, int16_t y, uint16_t count, uint8_t rows,
+                                   uint8_t cols, ItemSource getItem, SelectCheck onSelect,
+                                   uint32_t flags) {
+  return Emplace<ListField>(ikListField, AbsX(x), AbsY(y), count, rows, cols, std::move(getItem),
+                            std::move(onSelect), Colors, LowFlags(flags));
+}
+
 StaticText* DialogBox::AddText(int16_t x, int16_t y, uint8_t widthInChars, std::string_view text,
                                uint8_t textColor, uint8_t backColor, uint32_t flags) {
   return Emplace<StaticText>(ikText, AbsX(x), AbsY(y), widthInChars, text, textColor, backColor,

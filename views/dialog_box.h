@@ -29,10 +29,12 @@
 
 #include "controls/button.h"
 #include "controls/check_box.h"
+#include "controls/combo_box.h"
 #include "controls/dialog_control.h"
 #include "controls/frame_box.h"
 #include "controls/input_field.h"
 #include "controls/list_box.h"
+#include "controls/list_field.h"
 #include "controls/radio_group.h"
 #include "controls/static_text.h"
 #include "controls/text_view.h"
@@ -129,6 +131,15 @@ class DialogBox : public WindowView {
   // A read-only view of count lines from getLine in rows rows of cols characters.
   TextView* AddTextView(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint16_t count,
                         ItemSource getLine, uint32_t flags);
+  // A string field over the caller's text with a list of count items under it. Unlike the other
+  // controls, the flags reach it without vfNoSaveUnder: a dropped list saves what it covers.
+  ComboBox* AddComboBox(int16_t x, int16_t y, ShortString& text, uint8_t width, FieldCheck onCheck,
+                        uint16_t count, uint8_t rows, ItemSource getItem, SelectCheck onSelect,
+                        uint32_t flags);
+  // A closed box showing the current item of a list that drops under it; flags as for
+  // AddComboBox.
+  ListField* AddListField(int16_t x, int16_t y, uint16_t count, uint8_t rows, uint8_t cols,
+                          ItemSource getItem, SelectCheck onSelect, uint32_t flags);
   StaticText* AddText(int16_t x, int16_t y, uint8_t widthInChars, std::string_view text,
                       uint8_t textColor, uint8_t backColor, uint32_t flags);
   // Caption in colors[3] on colors[2].
