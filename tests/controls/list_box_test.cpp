@@ -6,6 +6,8 @@
 
 #include "controls/list_box.h"
 #include "gfx/strings.h"
+#include "platform/rt/heap.h"
+#include "tests/ui/child_process.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "views/dialog_box.h"
 
@@ -522,6 +524,20 @@ TEST_F(ListBoxTest, ListBox_LabelAndScrollBarTakeTheFocusAndMoveWithTheDialog) {
   EXPECT_EQ(list->Bar->TrackTop - list->Y, trackDy);
   ExpectWindowShown(*list);
   EXPECT_EQ(screen.Pixel(list->Bar->X + 3, list->Bar->Y + 10), vx::DefaultColors[20]) << "bar drawn at its new place";
+}
+
+TEST_F(ListBoxTest, ListBox_MarksTakeTheirShareOfTheHeap) {
+  const int64_t before = rt::MemAvail();
+  {
+    ListBox list(10, 10, 5, 4, 10, NumberedItems(), nullptr, vx::DefaultColors, 0);
+    EXPECT_EQ(before - rt::MemAvail(), vx::kMarkCount);
+  }
+  EXPECT_EQ(rt::MemAvail(), before);
+  const ui_test::ChildResult child = ui_test::RunInChild([] {
+    rt::SetHeapBudget(vx::kMarkCount - 8);
+    ListBox list(10, 10, 5, 4, 10, NumberedItems(), nullptr, vx::DefaultColors, 0);
+  });
+  EXPECT_EQ(child.output, "Runtime error 9999 at 0000:0000.\n");
 }
 
 TEST_F(ListBoxTest, ListBox_ScreensFocusedAndUnfocused) {
