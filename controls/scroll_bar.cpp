@@ -24,7 +24,8 @@ ScrollBar::ScrollBar(int16_t x, int16_t y, int16_t height, uint16_t count, const
       Count(count),
       TrackLength(static_cast<int16_t>(height + 2 - 40)),
       TrackTop(static_cast<int16_t>(y + 14)),
-      Colors(colors) {
+      Colors(colors),
+      PageSize(static_cast<uint16_t>(Height / 10)) {
   SetColors(Colors[3], Colors[4], Colors[5], Colors[6]);
 }
 
@@ -158,9 +159,8 @@ void ScrollBar::DragThumb(Event& e) {
   SetPosition(top == start ? Position : PositionAt(top));
 }
 
-// One window of rows (a list row is 10 pixels) towards the pointer.
 void ScrollBar::PageTowards(int y) {
-  const int window = Height / 10;
+  const int window = PageSize;
   const int target = PositionAt(ClampToTrack(y - kThumbGrip));
   const int next = target > Position ? Position + window : Position - window;
   SetPosition(static_cast<uint16_t>(std::clamp(next, 1, std::max<int>(Count, 1))));

@@ -32,7 +32,7 @@ class ScrollBar : public DialogControl {
   // are fewer than two positions.
   void SetPosition(uint16_t p);
   // A left press on the bar: an arrow steps one position, the thumb is dragged until the button
-  // is released, the track pages by one window towards the pointer. Position is the result.
+  // is released, the track pages by PageSize towards the pointer. Position is the result.
   void HandleClick(Event& e);
   void ShiftBy(int16_t dx, int16_t dy) override;
 
@@ -46,6 +46,9 @@ class ScrollBar : public DialogControl {
   int16_t TrackTop;
   ColorSet Colors;
   uint16_t Position = 1;
+  // How far a click in the track moves: one window of the owner's rows. A list row is 10 pixels,
+  // so for a list this is the bar's height div 10; a text view, whose rows are higher, sets it.
+  uint16_t PageSize;
 
  private:
   void DrawArrowButton(bool up, bool pressed);

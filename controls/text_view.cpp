@@ -49,6 +49,7 @@ TextView::TextView(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint16_t co
                                       static_cast<int16_t>(kTextLineHeight * Rows),
                                       static_cast<uint16_t>(Count - Rows + 1), Colors,
                                       vfNoSaveUnder);
+    Bar->PageSize = Rows;
   }
 }
 
@@ -78,7 +79,8 @@ void TextView::DrawLines() {
 }
 
 // The whole line first, then its highlighted runs once more in their colour at the pixel offset
-// of the text before them, so a run covers exactly its own characters.
+// of the text before them, so a run covers exactly its own characters. A line of the full width
+// reaches two pixels past the view, so drawing is clipped to the inside of the frame.
 void TextView::DrawLine(uint8_t row) {
   if (row < 1 || row > Rows) return;
   const int32_t index = TopLine + row - 1;
@@ -91,17 +93,20 @@ void TextView::DrawLine(uint8_t row) {
     line = "No Item Found";
   }
   const ShownLine shown = Shown(line.view(), Cols);
-  const int y = Y + kTextLineHeight * (row - 1);
+  // Inside the viewport the view's corner is (-1, -1).
+  const int y = kTextLineHeight * (row - 1) - 1;
+  const int textX = 1;
 
   GraphState saved;
   SaveGraphState(saved);
   HideMouse();
+  graph::SetViewPort(X + 1, Y + 1, X + Width - 1, Y + Height - 1, true);
   graph::SetFillStyle(graph::SolidFill, Colors[21]);
-  graph::Bar(X + 1, y + 1, X + Width - 2, y + 9);
+  graph::Bar(0, y + 1, Width - 3, y + 9);
   graph::SetTextJustify(graph::LeftText, graph::TopText);
   graph::SetTextStyle(graph::DefaultFont, graph::HorizDir, 1);
   graph::SetColor(Colors[22]);
-  graph::OutTextXY(X + 2, y + 1, shown.text.str());
+  graph::OutTextXY(textX, y + 1, shown.text.str());
   graph::SetColor(Colors[27]);
   for (std::size_t start = 0; start < shown.text.size();) {
     if (!shown.highlighted[start]) {
@@ -111,8 +116,7 @@ void TextView::DrawLine(uint8_t row) {
     std::size_t end = start;
     while (end < shown.text.size() && shown.highlighted[end]) ++end;
     const std::string before = shown.text.substr(0, start).str();
-    graph::OutTextXY(X + 2 + graph::TextWidth(before), y + 1,
-                     shown.text.substr(start, end - start).str());
+    graph::OutTextXY(textX + graph::TextWidth(before), y + 1, shown.text.substr(start, end - start).str());
     start = end;
   }
   RestoreGraphState(saved);
