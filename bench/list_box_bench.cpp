@@ -1,11 +1,13 @@
 // What a list box costs per keystroke: redrawing a full page of rows, and stepping through a long
-// list by PgDn (each step redraws the page and moves the scroll bar's thumb). One frame at this
-// screen size is 16 ms; both should stay far below it.
+// list by PgDn (each step redraws the page and moves the scroll bar's thumb); and the same for the
+// fields demo's combo box, whose every step also copies the new item into its field. One frame at
+// this screen size is 16 ms; all should stay far below it.
 //   build/bench/list_box_bench
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "controls/combo_box.h"
 #include "controls/list_box.h"
 #include "gfx/graphics.h"
 #include "gfx/mouse.h"
@@ -73,5 +75,27 @@ void BM_PgDnThroughList(benchmark::State& state) {
   state.counters["rows"] = rows;
 }
 BENCHMARK(BM_PgDnThroughList)->Arg(8)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+// The fields demo's combo box: 2000 items in 10 rows, dropped by Down, then PgDn as above.
+void BM_PgDnThroughComboList(benchmark::State& state) {
+  Screen screen;
+  vx::ShortString text("Hello world");
+  const vx::ItemSource items = [](uint16_t index, vx::ShortString& s, uint16_t) {
+    s = "ComboBox Item # " + vx::IntToStr(index);
+  };
+  vx::ComboBox combo(20, 20, text, 21, nullptr, 2000, 10, items, nullptr, vx::DefaultColors,
+                     vx::vfDropDown | vx::vfCheckOnLeave | vx::vfSunken);
+  combo.Draw();
+  combo.SetFocus(true);
+  vx::Event open = Key(vx::kbDown);
+  combo.HandleEvent(open);
+  if (!combo.ListHasTyping()) state.SkipWithError("Down did not drop the list");
+  for (auto _ : state) {
+    vx::Event e = Key(combo.CurrentItem == combo.Count ? vx::kbHome : vx::kbPgDn);
+    combo.HandleEvent(e);
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(BM_PgDnThroughComboList)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
