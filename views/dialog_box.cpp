@@ -163,6 +163,30 @@ StringField* DialogBox::AddStringField(int16_t x, int16_t y, ShortString& text, 
                               LowFlags(flags), std::move(onCheck));
 }
 
+IntegerField* DialogBox::AddIntegerField(int16_t x, int16_t y, int32_t& value, uint8_t width,
+                                         uint32_t flags, FieldCheck onCheck) {
+  return Emplace<IntegerField>(ikIntegerField, AbsX(x), AbsY(y), value, width, Colors,
+                               LowFlags(flags), std::move(onCheck));
+}
+
+RealField* DialogBox::AddRealField(int16_t x, int16_t y, double& value, uint8_t width,
+                                   uint8_t decimals, uint32_t flags, FieldCheck onCheck) {
+  return Emplace<RealField>(ikRealField, AbsX(x), AbsY(y), value, width, decimals, Colors,
+                            LowFlags(flags), std::move(onCheck));
+}
+
+DateField* DialogBox::AddDateField(int16_t x, int16_t y, int32_t& date, uint32_t flags,
+                                   FieldCheck onCheck) {
+  return Emplace<DateField>(ikDateField, AbsX(x), AbsY(y), date, Colors, LowFlags(flags),
+                            std::move(onCheck));
+}
+
+TimeField* DialogBox::AddTimeField(int16_t x, int16_t y, int32_t& seconds, uint32_t flags,
+                                   FieldCheck onCheck) {
+  return Emplace<TimeField>(ikTimeField, AbsX(x), AbsY(y), seconds, Colors, LowFlags(flags),
+                            std::move(onCheck));
+}
+
 StaticText* DialogBox::AddText(int16_t x, int16_t y, uint8_t widthInChars, std::string_view text,
                                uint8_t textColor, uint8_t backColor, uint32_t flags) {
   return Emplace<StaticText>(ikText, AbsX(x), AbsY(y), widthInChars, text, textColor, backColor,
