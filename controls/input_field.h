@@ -89,6 +89,12 @@ class InputField : public DialogControl {
   ShortString& Text() { return text_; }
   const ShortString& Text() const { return text_; }
 
+  // Makes s the text (cut or blank-padded to the field, literals in place) and shows it, with
+  // the cursor when the field has the focus.
+  void ShowText(std::string_view s);
+  // The same for a text changed from outside the editing steps (by a list choosing an entry).
+  void Refresh();
+
   ShortString Mask;
   ColorSet Colors;
   uint8_t CursorPos = 1;  // from 1
@@ -101,10 +107,6 @@ class InputField : public DialogControl {
  protected:
   // The caller's check, true when there is none. A text the check rewrote is shown again.
   bool RunCheck();
-  // Makes s the text (cut or blank-padded to the field, literals in place) and shows it.
-  void ShowText(std::string_view s);
-  // Shows the text again after it was changed from outside the editing steps.
-  void Refresh();
   // Pads or cuts the text to the field's length and puts the literals back: the shape every
   // editing step relies on, whatever the caller or a check did to the string meanwhile.
   void FitText();

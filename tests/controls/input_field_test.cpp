@@ -211,6 +211,30 @@ TEST_F(InputFieldTest, InputField_CheckMayRewriteTheText) {
   EXPECT_EQ(Shown(*field, vx::DefaultColors[22]), "ABC   ");
 }
 
+TEST_F(InputFieldTest, InputField_MaskWithManyLiteralsKeepsEveryOne) {
+  std::string mask;
+  for (int i = 0; i < 30; ++i) mask += "9-";  // 30 literals
+  ShortString text;
+  InputField* field = dialog.Emplace<InputField>(vx::ikStringField, 70, 100, mask, text,
+                                                 dialog.Colors, vx::vfNoSaveUnder, nullptr);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(text.size(), 60u);
+  EXPECT_EQ(text[59], '-');
+  field->Allowed = vx::NumberFieldChars();
+  dialog.Draw();
+  std::string keys;
+  for (int i = 0; i < 35; ++i) keys += "1 ";
+  screen.Key(keys);
+  OwnerSees(dialog);
+  std::string expected;
+  for (int i = 0; i < 30; ++i) expected += "1-";
+  EXPECT_EQ(text, expected) << "typing runs over every literal and none is overwritten";
+  screen.Key("Del Home Del");
+  OwnerSees(dialog);
+  EXPECT_EQ(text.substr(0, 4), " -1-");
+  EXPECT_EQ(text[59], '-');
+}
+
 // --- Drawing ------------------------------------------------------------------------------------
 
 TEST_F(InputFieldTest, InputField_CursorIsAnUnderlineInInsertModeAndABlockInOverwriteMode) {

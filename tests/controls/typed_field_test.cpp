@@ -261,9 +261,11 @@ TEST_F(TypedFieldTest, DateField_ShowsTwoYearDigitsAndEnterIsConsumedWhileInvali
   screen.Key("Esc");
   EXPECT_TRUE(HasKey(OwnerSees(*box), vx::kbEsc)) << "Esc still leaves";
   EXPECT_EQ(date, kDay2078) << "cancelled without storing";
+  waits.Clear();
   screen.Key("Home 0 1 Enter");
   EXPECT_TRUE(HasKey(OwnerSees(*box), vx::kbEnter));
   EXPECT_EQ(date, vx::EncodeDayIndex(1, 2, 1996));
+  EXPECT_EQ(ui_test::Flashes(waits).size(), 1u) << "a valid Enter flashes the default button";
 }
 
 // --- Time ---------------------------------------------------------------------------------------
@@ -294,6 +296,33 @@ TEST_F(TypedFieldTest, TimeField_StoresAnEditedTimeAndHandsAnUntouchedOneBack) {
     EXPECT_EQ(field->Text(), c.text);
     EXPECT_EQ(TimesFlashed(vx::kTimeFormatError), c.accepted ? 0 : 1);
   }
+}
+
+TEST_F(TypedFieldTest, TypedFields_AsDrawnFocusedUnfocusedAndDisabled) {
+  int32_t integer = 12345, date = kDay2078, time = 12346, disabled = 99;
+  double real = 123.45;
+  ShortString text = "Hello world";
+  DialogBox box(75, 70, 490, 220, "Expl. Fields", vx::DefaultColors, vx::vfNoSaveUnder);
+  box.AddButton(400, 180, 0, 0, "~OK", vx::kbEnter, true, 0);
+  box.AddIntegerField(70, 30, integer, 8, vx::vfSunken, nullptr);
+  box.SetLastLabel(10, 31, "~Integer");
+  box.AddRealField(70, 50, real, 8, 2, vx::vfSunken, nullptr);
+  box.SetLastLabel(10, 51, "~Real");
+  box.AddDateField(70, 70, date, vx::vfSunken, nullptr);
+  box.SetLastLabel(10, 71, "~Date");
+  box.AddTimeField(70, 90, time, vx::vfSunken, nullptr);
+  box.SetLastLabel(10, 91, "~Time");
+  box.AddStringField(70, 110, text, 21, vx::vfSunken, nullptr);
+  box.SetLastLabel(10, 111, "~String");
+  box.AddIntegerField(70, 130, disabled, 8, vx::vfSunken | vx::vfDisabled, nullptr);
+  box.SetLastLabel(10, 131, "O~ff");
+  box.SetFocusIndex(4);
+  box.Draw();
+  EXPECT_EQ(screen.TextAt(75 + 72, 70 + 72, 8, vx::DefaultColors[24]).substr(1), "7.11.78")
+      << "the focused date, the first cell under the cursor";
+  EXPECT_EQ(screen.TextAt(75 + 72, 70 + 92, 8, vx::DefaultColors[22]), "03:25:46");
+  EXPECT_EQ(screen.TextAt(75 + 72, 70 + 132, 8, vx::DefaultColors[6]), "      99");
+  EXPECT_TRUE(VX_SCREEN_MATCHES_GOLDEN(screen, "typed_fields"));
 }
 
 // --- Every way out while the text is invalid -----------------------------------------------------
