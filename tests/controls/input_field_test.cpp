@@ -148,55 +148,6 @@ TEST_F(InputFieldTest, InputField_ArrowsUpAndDownMoveTheFocusUnlessTheFlagSaysNo
   }
 }
 
-TEST_F(InputFieldTest, InputField_CheckRefusingKeepsTheFocusAgainstEveryWayButCancel) {
-  struct Case {
-    const char* name;
-    std::string input;
-    uint8_t focus;    // where the focus is afterwards
-    uint16_t result;  // the key the owner sees, 0 for none
-  };
-  ShortString other;
-  const Case cases[] = {
-      {"Tab", "key Tab", 3, 0},
-      {"Shift-Tab", "key Shift+Tab", 3, 0},
-      {"Down", "key Down", 3, 0},
-      {"Enter", "key Enter", 3, 0},
-      {"the OK hotkey", "key Alt+O", 3, 0},
-      {"the other field's hotkey", "key Alt+N", 3, 0},
-      {"a click on the other field", ui_test::HeldClick(100, 135), 3, 0},
-      {"Esc", "key Esc", 3, vx::kbEsc},
-      {"the Cancel hotkey", "key Alt+C", 2, vx::kbEsc},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ShortString text = "bad";
-    int checks = 0;
-    DialogBox box(60, 60, 420, 260, "Fields", vx::DefaultColors, vx::vfNoSaveUnder);
-    box.AddButton(320, 200, 0, 0, "~OK", vx::kbEnter, true, 0);
-    box.AddButton(220, 200, 0, 0, "~Cancel", vx::kbEsc, false, 0);
-    box.AddStringField(20, 40, text, 10, 0, [&checks](ShortString& t, uint16_t maxLength) {
-      ++checks;
-      EXPECT_EQ(maxLength, 255);
-      return !t.starts_with("bad");
-    });
-    box.AddStringField(20, 70, other, 10, 0, nullptr);
-    box.SetLastLabel(20, 58, "Other ~Name");
-    box.SetFocusIndex(3);
-    box.Draw();
-    screen.Script(c.input);
-    const std::vector<vx::Event> seen = OwnerSees(box);
-    EXPECT_EQ(box.FocusIndex, c.focus);
-    if (c.result != 0) {
-      EXPECT_TRUE(ui_test::HasKey(seen, c.result));
-      EXPECT_EQ(checks, 0) << "leaving by Cancel does not check";
-    } else {
-      EXPECT_FALSE(ui_test::HasKey(seen, vx::kbEnter));
-      EXPECT_FALSE(ui_test::HasKey(seen, vx::kbEsc));
-      EXPECT_GE(checks, 1);
-    }
-  }
-}
-
 TEST_F(InputFieldTest, InputField_CheckMayRewriteTheText) {
   ShortString text = "abc";
   dialog.AddStringField(20, 40, text, 6, 0, [](ShortString& t, uint16_t) {

@@ -327,14 +327,15 @@ TEST_F(TypedFieldTest, TypedFields_AsDrawnFocusedUnfocusedAndDisabled) {
 
 // --- Every way out while the text is invalid -----------------------------------------------------
 
-TEST_F(TypedFieldTest, TypedField_InvalidTextKeepsTheFocusAgainstEveryWayButCancel) {
-  struct Case {
+// A date that is no date, and a string field whose caller's check refuses: the same for the dialog.
+TEST_F(TypedFieldTest, InputField_InvalidTextKeepsTheFocusAgainstEveryWayButCancel) {
+  struct Way {
     const char* name;
     std::string input;
     uint8_t focus;    // afterwards
     uint16_t result;  // the key the owner sees, 0 for none
   };
-  const Case cases[] = {
+  const Way ways[] = {
       {"Tab", "key Tab", 3, 0},
       {"Shift-Tab", "key Shift+Tab", 3, 0},
       {"Down", "key Down", 3, 0},
@@ -347,23 +348,36 @@ TEST_F(TypedFieldTest, TypedField_InvalidTextKeepsTheFocusAgainstEveryWayButCanc
       {"Esc", "key Esc", 3, vx::kbEsc},
       {"the Cancel hotkey", "key Alt+C", 2, vx::kbEsc},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    waits.Clear();
-    int32_t date = vx::EncodeDayIndex(12, 5, 1996);
-    auto box = MakeDialog([&](DialogBox& d) { return d.AddDateField(20, 40, date, 0, nullptr); });
-    screen.Key("3 1 0 2 9 6");
-    screen.Script(c.input);
-    const std::vector<vx::Event> seen = OwnerSees(*box);
-    EXPECT_EQ(box->FocusIndex, c.focus);
-    EXPECT_EQ(date, vx::EncodeDayIndex(12, 5, 1996));
-    if (c.result != 0) {
-      EXPECT_TRUE(HasKey(seen, c.result));
-      EXPECT_EQ(TimesFlashed(vx::kDateFormatError), 0) << "leaving by Cancel does not validate";
-    } else {
-      EXPECT_FALSE(HasKey(seen, vx::kbEnter));
-      EXPECT_FALSE(HasKey(seen, vx::kbEsc));
-      EXPECT_EQ(TimesFlashed(vx::kDateFormatError), 1);
+  for (bool dateField : {true, false}) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(dateField ? "date field, " : "string field, ") + way.name);
+      waits.Clear();
+      const int32_t start = vx::EncodeDayIndex(12, 5, 1996);
+      int32_t date = start;
+      ShortString text;
+      int refusals = 0;
+      auto box = MakeDialog([&](DialogBox& d) -> InputField* {
+        if (dateField) return d.AddDateField(20, 40, date, 0, nullptr);
+        return d.AddStringField(20, 40, text, 8, 0, [&refusals](ShortString&, uint16_t maxLength) {
+          EXPECT_EQ(maxLength, 255);
+          ++refusals;
+          return false;
+        });
+      });
+      screen.Key("3 1 0 2 9 6");
+      screen.Script(way.input);
+      const std::vector<vx::Event> seen = OwnerSees(*box);
+      EXPECT_EQ(box->FocusIndex, way.focus);
+      EXPECT_EQ(date, start);
+      const int complaints = dateField ? TimesFlashed(vx::kDateFormatError) : refusals;
+      if (way.result != 0) {
+        EXPECT_TRUE(HasKey(seen, way.result));
+        EXPECT_EQ(complaints, 0) << "leaving by Cancel does not validate";
+      } else {
+        EXPECT_FALSE(HasKey(seen, vx::kbEnter));
+        EXPECT_FALSE(HasKey(seen, vx::kbEsc));
+        EXPECT_EQ(complaints, 1);
+      }
     }
   }
 }
