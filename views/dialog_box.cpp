@@ -136,22 +136,16 @@ RadioButton* DialogBox::AddRadioButton(int16_t x, int16_t y, RadioAction action,
   }
 }
 
-// The field is made before the button is appended, so running out of memory leaves no button
-// without its field.
 RadioButton* DialogBox::AddRadioEdit(int16_t x, int16_t y, RadioAction action,
                                      std::string_view label, int16_t labelX, int16_t labelY,
                                      int16_t fieldX, int16_t fieldY, ShortString& text,
                                      uint8_t width, FieldCheck onCheck, uint32_t flags) {
   RadioGroup* group = LastRadioGroup();
-  if (group == nullptr || group->ButtonCount >= kMaxRadioButtons) return nullptr;
+  if (group == nullptr) return nullptr;
   try {
-    auto field = std::make_unique<StringField>(AbsX(fieldX), AbsY(fieldY), text, width,
-                                               group->Colors, LowFlags(flags | vfNoArrowKeys),
-                                               std::move(onCheck));
-    RadioButton* button = group->AppendButton(AbsX(x), AbsY(y), std::move(action), label,
-                                              AbsX(labelX), AbsY(labelY), LowFlags(flags));
-    if (button != nullptr) group->AttachEditField(std::move(field));
-    return button;
+    return group->AppendEditButton(AbsX(x), AbsY(y), std::move(action), label, AbsX(labelX),
+                                   AbsY(labelY), LowFlags(flags), AbsX(fieldX), AbsY(fieldY),
+                                   text, width, std::move(onCheck));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
