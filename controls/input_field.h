@@ -35,8 +35,9 @@ inline constexpr std::string_view kMaskPlaceholders = " #9X";
 // Ctrl+Y as a German keyboard delivers it (Y and Z change places): empties the field.
 inline constexpr uint16_t kbCtrlYGerman = 0x2C19;
 
-// What a string field takes from the keyboard: the blank, "!", "#" to "z" and the six umlauts.
-CharSet TextFieldChars();
+// What a string field (and the editor) takes from the keyboard: the blank, "!", "#" to "z" and
+// the six umlauts; not the double quote, "{", "|", "}", "~" or the sharp s.
+CharSet TypeableChars();
 // What a number, date or time field takes: the blank, the signs and the digits.
 CharSet NumberFieldChars();
 
@@ -89,6 +90,12 @@ class InputField : public DialogControl {
   ShortString& Text() { return text_; }
   const ShortString& Text() const { return text_; }
 
+  // Makes s the text (cut or blank-padded to the field, literals in place) and shows it, with
+  // the cursor when the field has the focus.
+  void ShowText(std::string_view s);
+  // The same for a text changed from outside the editing steps (by a list choosing an entry).
+  void Refresh();
+
   ShortString Mask;
   ColorSet Colors;
   uint8_t CursorPos = 1;  // from 1
@@ -101,10 +108,6 @@ class InputField : public DialogControl {
  protected:
   // The caller's check, true when there is none. A text the check rewrote is shown again.
   bool RunCheck();
-  // Makes s the text (cut or blank-padded to the field, literals in place) and shows it.
-  void ShowText(std::string_view s);
-  // Shows the text again after it was changed from outside the editing steps.
-  void Refresh();
   // Pads or cuts the text to the field's length and puts the literals back: the shape every
   // editing step relies on, whatever the caller or a check did to the string meanwhile.
   void FitText();

@@ -30,14 +30,18 @@
 #include "controls/button.h"
 #include "controls/check_box.h"
 #include "controls/combo_box.h"
+#include "controls/date_field.h"
 #include "controls/dialog_control.h"
 #include "controls/frame_box.h"
 #include "controls/input_field.h"
+#include "controls/integer_field.h"
 #include "controls/list_box.h"
 #include "controls/list_field.h"
 #include "controls/radio_group.h"
+#include "controls/real_field.h"
 #include "controls/static_text.h"
 #include "controls/text_view.h"
+#include "controls/time_field.h"
 #include "gfx/color_set.h"
 #include "views/window_view.h"
 
@@ -140,6 +144,17 @@ class DialogBox : public WindowView {
   // AddComboBox.
   ListField* AddListField(int16_t x, int16_t y, uint16_t count, uint8_t rows, uint8_t cols,
                           ItemSource getItem, SelectCheck onSelect, uint32_t flags);
+  // Typed fields store into the caller's variable when their text validates, and hand the value
+  // back unchanged when the user did not change the text.
+  IntegerField* AddIntegerField(int16_t x, int16_t y, int32_t& value, uint8_t width,
+                                uint32_t flags, FieldCheck onCheck);
+  RealField* AddRealField(int16_t x, int16_t y, double& value, uint8_t width, uint8_t decimals,
+                          uint32_t flags, FieldCheck onCheck);
+  // date holds a DayIndex.
+  DateField* AddDateField(int16_t x, int16_t y, int32_t& date, uint32_t flags, FieldCheck onCheck);
+  // seconds since midnight.
+  TimeField* AddTimeField(int16_t x, int16_t y, int32_t& seconds, uint32_t flags,
+                          FieldCheck onCheck);
   StaticText* AddText(int16_t x, int16_t y, uint8_t widthInChars, std::string_view text,
                       uint8_t textColor, uint8_t backColor, uint32_t flags);
   // Caption in colors[3] on colors[2].

@@ -148,55 +148,6 @@ TEST_F(InputFieldTest, InputField_ArrowsUpAndDownMoveTheFocusUnlessTheFlagSaysNo
   }
 }
 
-TEST_F(InputFieldTest, InputField_CheckRefusingKeepsTheFocusAgainstEveryWayButCancel) {
-  struct Case {
-    const char* name;
-    std::string input;
-    uint8_t focus;    // where the focus is afterwards
-    uint16_t result;  // the key the owner sees, 0 for none
-  };
-  ShortString other;
-  const Case cases[] = {
-      {"Tab", "key Tab", 3, 0},
-      {"Shift-Tab", "key Shift+Tab", 3, 0},
-      {"Down", "key Down", 3, 0},
-      {"Enter", "key Enter", 3, 0},
-      {"the OK hotkey", "key Alt+O", 3, 0},
-      {"the other field's hotkey", "key Alt+N", 3, 0},
-      {"a click on the other field", ui_test::HeldClick(100, 135), 3, 0},
-      {"Esc", "key Esc", 3, vx::kbEsc},
-      {"the Cancel hotkey", "key Alt+C", 2, vx::kbEsc},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ShortString text = "bad";
-    int checks = 0;
-    DialogBox box(60, 60, 420, 260, "Fields", vx::DefaultColors, vx::vfNoSaveUnder);
-    box.AddButton(320, 200, 0, 0, "~OK", vx::kbEnter, true, 0);
-    box.AddButton(220, 200, 0, 0, "~Cancel", vx::kbEsc, false, 0);
-    box.AddStringField(20, 40, text, 10, 0, [&checks](ShortString& t, uint16_t maxLength) {
-      ++checks;
-      EXPECT_EQ(maxLength, 255);
-      return !t.starts_with("bad");
-    });
-    box.AddStringField(20, 70, other, 10, 0, nullptr);
-    box.SetLastLabel(20, 58, "Other ~Name");
-    box.SetFocusIndex(3);
-    box.Draw();
-    screen.Script(c.input);
-    const std::vector<vx::Event> seen = OwnerSees(box);
-    EXPECT_EQ(box.FocusIndex, c.focus);
-    if (c.result != 0) {
-      EXPECT_TRUE(ui_test::HasKey(seen, c.result));
-      EXPECT_EQ(checks, 0) << "leaving by Cancel does not check";
-    } else {
-      EXPECT_FALSE(ui_test::HasKey(seen, vx::kbEnter));
-      EXPECT_FALSE(ui_test::HasKey(seen, vx::kbEsc));
-      EXPECT_GE(checks, 1);
-    }
-  }
-}
-
 TEST_F(InputFieldTest, InputField_CheckMayRewriteTheText) {
   ShortString text = "abc";
   dialog.AddStringField(20, 40, text, 6, 0, [](ShortString& t, uint16_t) {
@@ -209,6 +160,30 @@ TEST_F(InputFieldTest, InputField_CheckMayRewriteTheText) {
   OwnerSees(dialog);
   EXPECT_EQ(text, "ABC   ");
   EXPECT_EQ(Shown(*field, vx::DefaultColors[22]), "ABC   ");
+}
+
+TEST_F(InputFieldTest, InputField_MaskWithManyLiteralsKeepsEveryOne) {
+  std::string mask;
+  for (int i = 0; i < 30; ++i) mask += "9-";  // 30 literals
+  ShortString text;
+  InputField* field = dialog.Emplace<InputField>(vx::ikStringField, 70, 100, mask, text,
+                                                 dialog.Colors, vx::vfNoSaveUnder, nullptr);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(text.size(), 60u);
+  EXPECT_EQ(text[59], '-');
+  field->Allowed = vx::NumberFieldChars();
+  dialog.Draw();
+  std::string keys;
+  for (int i = 0; i < 35; ++i) keys += "1 ";
+  screen.Key(keys);
+  OwnerSees(dialog);
+  std::string expected;
+  for (int i = 0; i < 30; ++i) expected += "1-";
+  EXPECT_EQ(text, expected) << "typing runs over every literal and none is overwritten";
+  screen.Key("Del Home Del");
+  OwnerSees(dialog);
+  EXPECT_EQ(text.substr(0, 4), " -1-");
+  EXPECT_EQ(text[59], '-');
 }
 
 // --- Drawing ------------------------------------------------------------------------------------

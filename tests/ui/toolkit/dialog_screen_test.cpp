@@ -1,6 +1,7 @@
 #include "tests/ui/toolkit/dialog_screen_test.h"
 
 #include "platform/graph/graph.h"
+#include "tests/ui/screen_pixels.h"
 
 namespace ui_test {
 
@@ -34,6 +35,23 @@ std::vector<vx::Event> DialogScreenTest::OwnerSees(vx::DialogBox& dialog) {
     if (e.IsKey(kEndOfInput)) return seen;
     if (e.What != vx::evNothing) seen.push_back(e);
   }
+}
+
+int DialogScreenTest::TimesFlashed(std::string_view text) {
+  // A flash message is a red box at the bottom left, shown for 300 ms, its text in white.
+  constexpr int64_t kFlashMessageMs = 300;
+  const int textY = graph::GetMaxY() - 45 + 7;
+  const int width = static_cast<int>(text.size()) * 8 + 20;
+  const std::vector<uint8_t> now = Snapshot();
+  int count = 0;
+  for (const WaitRecorder::Wait* wait : waits.WaitsOf(kFlashMessageMs)) {
+    LoadSnapshot(wait->screen);
+    const bool shown = screen.TextAt(10, textY, static_cast<int>(text.size()), graph::White) == text &&
+                       screen.Pixel(width - 1, textY) == graph::Red && screen.Pixel(width + 1, textY) != graph::Red;
+    count += shown ? 1 : 0;
+  }
+  LoadSnapshot(now);
+  return count;
 }
 
 std::string HeldClick(int x, int y, std::string_view button) {

@@ -28,6 +28,8 @@ class DialogScreenTest : public ToolkitScreenTest {
   // Queues kEndOfInput after the input given so far and cycles the dialog until it comes back:
   // the events the dialog returned before it, leaving out those it used up.
   std::vector<vx::Event> OwnerSees(vx::DialogBox& dialog);
+  // How many of the recorded flash messages showed exactly text.
+  int TimesFlashed(std::string_view text);
 
   std::unique_ptr<vx::StatusBar> statusBar;
   WaitRecorder waits;
