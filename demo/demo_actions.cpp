@@ -1,6 +1,7 @@
 #include "demo/demo_actions.h"
 
 #include "demo/controls_demo.h"
+#include "demo/fields_demo.h"
 
 namespace vx {
 
@@ -12,6 +13,7 @@ DemoActions& Actions() {
 void InstallDemoActions() {
   DemoActions& actions = Actions();
   actions.ShowControlsDemo = &ShowControlsDemo;
+  actions.ShowFieldsDemo = &ShowFieldsDemo;
 }
 
 void ShowDemoHelp(uint16_t topic) {

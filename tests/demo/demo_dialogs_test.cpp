@@ -9,6 +9,7 @@
 #include "demo/controls_demo.h"
 #include "demo/demo_actions.h"
 #include "demo/demo_globals.h"
+#include "demo/fields_demo.h"
 #include "gfx/strings.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "views/dialog_box.h"
@@ -96,6 +97,63 @@ TEST_F(DemoDialogTest, ControlsDemo_PageFieldTakesTypingOnlyWhileItsButtonIsSele
   }
 }
 
+// --- The fields demo ------------------------------------------------------------------------------
+
+TEST_F(DemoDialogTest, FieldsDemo_AsFirstDrawn) {
+  vx::FieldsDemoValues values;
+  const std::unique_ptr<DialogBox> dialog = vx::NewFieldsDemo(values);
+  EXPECT_EQ(dialog->ItemCount(), 12);
+  dialog->Draw();
+  EXPECT_EQ(dialog->FocusIndex, 4);
+  EXPECT_TRUE(VX_SCREEN_MATCHES_GOLDEN(screen, "fields_demo"));
+}
+
+TEST_F(DemoDialogTest, FieldsDemo_TabbingThroughAndAcceptingHandsEveryValueBack) {
+  vx::FieldsDemoValues values;
+  const std::unique_ptr<DialogBox> dialog = vx::NewFieldsDemo(values);
+  dialog->Draw();
+  screen.Key("Tab Tab Tab Tab Tab Tab Tab Tab");
+  OwnerSees(*dialog);
+  EXPECT_EQ(dialog->FocusIndex, 1) << "round past the line to OK";
+  screen.Key("Enter");
+  EXPECT_TRUE(ui_test::HasKey(OwnerSees(*dialog), vx::kbEnter));
+  EXPECT_EQ(values.Integer, 12345);
+  EXPECT_DOUBLE_EQ(values.Real, 123.45);
+  EXPECT_EQ(values.Date, 65324) << "7 November 2078, not a hundred years earlier";
+  EXPECT_EQ(values.Time, 12346);
+  EXPECT_EQ(values.Text.str(), vx::PadRightBlank("Hello world", 21).str());
+}
+
+TEST_F(DemoDialogTest, FieldsDemo_TheComboBoxWritesTheStringTheStringFieldShows) {
+  vx::FieldsDemoValues values;
+  const std::unique_ptr<DialogBox> dialog = vx::NewFieldsDemo(values);
+  dialog->Draw();
+  screen.Key("Alt+O Down Down Enter");
+  OwnerSees(*dialog);
+  EXPECT_EQ(values.Text.str(), vx::PadRightBlank("ComboBox Item # 2", 21).str());
+  screen.Key("Alt+S");
+  OwnerSees(*dialog);
+  EXPECT_EQ(screen.TextAt(147, 182, 17), "ComboBox Item # 2");
+}
+
+TEST_F(DemoDialogTest, FieldsDemo_ItemTextsAreNumberedAndCutToTheCallersLength) {
+  struct Case {
+    void (*source)(uint16_t, vx::ShortString&, uint16_t);
+    uint16_t n;
+    uint16_t maxLength;
+    const char* expected;
+  };
+  const Case cases[] = {{&vx::ListBoxItem, 7, 255, " ListBox Item # 7"},
+                        {&vx::ComboBoxItem, 2000, 255, "ComboBox Item # 2000"},
+                        {&vx::ListFieldItem, 4, 255, "ListField Item # 4"},
+                        {&vx::ComboBoxItem, 1999, 10, "ComboBox I"}};
+  for (const Case& c : cases) {
+    vx::ShortString s("old");
+    c.source(c.n, s, c.maxLength);
+    EXPECT_EQ(s.str(), c.expected);
+  }
+}
+
 // --- Both dialogs through their commands ----------------------------------------------------------
 
 TEST_F(DemoDialogTest, CommandsOpenTheDialogsAndF1AsksForTheirTopics) {
@@ -105,7 +163,8 @@ TEST_F(DemoDialogTest, CommandsOpenTheDialogsAndF1AsksForTheirTopics) {
     void (*action)();
     uint16_t topic;
   };
-  const Case cases[] = {{"controls", vx::Actions().ShowControlsDemo, 203}};
+  const Case cases[] = {{"controls", vx::Actions().ShowControlsDemo, 203},
+                        {"fields", vx::Actions().ShowFieldsDemo, 204}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(c.action, nullptr);
