@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "demo/demo_dialog.h"
-#include "demo/demo_globals.h"
 
 namespace vx {
 
@@ -101,10 +100,7 @@ void AddSampleButtons(DialogBox& dialog) {
 }  // namespace
 
 std::unique_ptr<DialogBox> NewControlsDemo(ControlsDemoValues& values) {
-  auto dialog = std::make_unique<DialogBox>(75, 70, 490, 340, "Expl. Controls", Colors, 0);
-  AddOkButton(*dialog, 70, 310);
-  AddCancelButton(*dialog, 210, 310);
-  AddHelpButton(*dialog, 350, 310);
+  std::unique_ptr<DialogBox> dialog = NewObjectDemoDialog("Expl. Controls");
   AddToolBar(*dialog);
   AddFirstGroup(*dialog, values.FirstChoice);
   AddChecks(*dialog, values.Checks);

@@ -1,6 +1,7 @@
 #include "demo/demo_dialog.h"
 
 #include "demo/demo_actions.h"
+#include "demo/demo_globals.h"
 
 namespace vx {
 
@@ -26,6 +27,14 @@ Button* AddCancelButton(DialogBox& dialog, int16_t x, int16_t y, uint32_t flags)
 Button* AddHelpButton(DialogBox& dialog, int16_t x, int16_t y, uint32_t flags) {
   return AddWithHint(dialog, dialog.AddButton(x, y, 0, 0, "~Help", kbF1, false, flags),
                      "For help press Help-button or F1-key");
+}
+
+std::unique_ptr<DialogBox> NewObjectDemoDialog(std::string_view title) {
+  auto dialog = std::make_unique<DialogBox>(75, 70, 490, 340, title, Colors, 0);
+  AddOkButton(*dialog, 70, 310);
+  AddCancelButton(*dialog, 210, 310);
+  AddHelpButton(*dialog, 350, 310);
+  return dialog;
 }
 
 bool RunDemoDialog(DialogBox& dialog, uint16_t helpTopic) {

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "demo/demo_dialog.h"
-#include "demo/demo_globals.h"
 #include "gfx/strings.h"
 
 namespace vx {
@@ -62,11 +61,7 @@ void ListFieldItem(uint16_t n, ShortString& s, uint16_t maxLength) {
 }
 
 std::unique_ptr<DialogBox> NewFieldsDemo(FieldsDemoValues& values) {
-  auto dialog =
-      std::make_unique<DialogBox>(75, 70, 490, 340, "Expl. Fields and Lists", Colors, 0);
-  AddOkButton(*dialog, 70, 310);
-  AddCancelButton(*dialog, 210, 310);
-  AddHelpButton(*dialog, 350, 310);
+  std::unique_ptr<DialogBox> dialog = NewObjectDemoDialog("Expl. Fields and Lists");
   AddFields(*dialog, values);
   AddLists(*dialog, values.Text);
   dialog->AddLine(10, 300, 480, 300);

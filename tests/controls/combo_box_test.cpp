@@ -42,10 +42,6 @@ class ComboBoxTest : public DialogScreenTest {
     dialog.Draw();
     return combo;
   }
-  std::vector<vx::Event> Keys(std::string_view keys) {
-    screen.Key(keys);
-    return OwnerSees(dialog);
-  }
   static std::string Padded(std::string_view s) { return vx::PadRightBlank(s, 12).str(); }
   // The list's rectangle shows the dialog's fill: it is not on the screen.
   bool ListHidden() { return screen.RegionIs(250, 135, 348, 187, vx::DefaultColors[2]); }
@@ -62,7 +58,7 @@ TEST_F(ComboBoxTest, DropDown_DownCopiesTheItemEnterKeepsItAndClosesThenEnterAcc
   EXPECT_FALSE(combo->ListOpen);
   EXPECT_EQ(screen.TextAt(266, 110, 4, vx::DefaultColors[4]), "oice") << "focused while typing";
 
-  EXPECT_TRUE(Keys("Down").empty());
+  EXPECT_TRUE(OwnerSees(dialog, "Down").empty());
   EXPECT_TRUE(combo->ListOpen);
   EXPECT_TRUE(combo->ListHasTyping());
   EXPECT_EQ(text.str(), Padded("Item 1"));
@@ -70,16 +66,16 @@ TEST_F(ComboBoxTest, DropDown_DownCopiesTheItemEnterKeepsItAndClosesThenEnterAcc
   EXPECT_EQ(screen.TextAt(252, 147, 6), "Item 2") << "the list is dropped under the field";
   EXPECT_TRUE(VX_SCREEN_MATCHES_GOLDEN(screen, "combo_box_dropped"));
 
-  Keys("Down Down");
+  OwnerSees(dialog, "Down Down");
   EXPECT_EQ(text.str(), Padded("Item 3"));
 
-  EXPECT_TRUE(Keys("Enter").empty()) << "Enter in the list does not end the dialog";
+  EXPECT_TRUE(OwnerSees(dialog, "Enter").empty()) << "Enter in the list does not end the dialog";
   EXPECT_FALSE(combo->ListOpen);
   EXPECT_TRUE(combo->Editing);
   EXPECT_EQ(text.str(), Padded("Item 3"));
   EXPECT_TRUE(ListHidden()) << "what the list covered is back";
 
-  EXPECT_TRUE(HasKey(Keys("Enter"), vx::kbEnter)) << "Enter in the field accepts";
+  EXPECT_TRUE(HasKey(OwnerSees(dialog, "Enter"), vx::kbEnter)) << "Enter in the field accepts";
   EXPECT_EQ(dialog.FocusIndex, 4);
 }
 
@@ -98,8 +94,7 @@ TEST_F(ComboBoxTest, DropDown_TypingAfterChoosingReplacesOrEditsTheChosenText) {
     ComboBox* combo = fresh.AddComboBox(150, 40, text, 12, nullptr, 30, 5, &Item, nullptr,
                                         vx::vfDropDown | vx::vfSunken);
     fresh.Draw();
-    screen.Key(c.keys);
-    OwnerSees(fresh);
+    OwnerSees(fresh, c.keys);
     EXPECT_EQ(text.str(), Padded(c.expected));
     EXPECT_TRUE(combo->Editing);
   }
@@ -112,18 +107,18 @@ TEST_F(ComboBoxTest, Permanent_ListIsAlwaysShownWithoutAButtonAndTabAndShiftTabM
   EXPECT_TRUE(screen.RegionIs(350, 118, 366, 134, vx::DefaultColors[2])) << "no drop button";
   EXPECT_EQ(text.str(), Padded("start")) << "drawing the list copies nothing";
 
-  Keys("Tab Down");
+  OwnerSees(dialog, "Tab Down");
   EXPECT_TRUE(combo->ListHasTyping());
   EXPECT_EQ(text.str(), Padded("Item 2"));
-  Keys("Shift+Tab");
+  OwnerSees(dialog, "Shift+Tab");
   EXPECT_TRUE(combo->Editing);
   EXPECT_TRUE(combo->ListOpen) << "Shift-Tab leaves the list open";
   EXPECT_EQ(screen.TextAt(252, 147, 6), "Item 2");
 
-  Keys("Tab Enter");
+  OwnerSees(dialog, "Tab Enter");
   EXPECT_TRUE(combo->Editing) << "Enter in the list returns to the field";
   EXPECT_TRUE(combo->ListOpen);
-  Keys("Tab Tab");
+  OwnerSees(dialog, "Tab Tab");
   EXPECT_EQ(dialog.FocusIndex, 1) << "Tab from the list leaves the combo box";
   EXPECT_FALSE(combo->Focused);
   EXPECT_FALSE(combo->Editing);
@@ -209,19 +204,19 @@ TEST_F(ComboBoxTest, InvalidText_EscAndTheCancelButtonStillLeave) {
 
 TEST_F(ComboBoxTest, SetText_IsCutToTheWidthAndTheNextPrintableKeyReplacesItAgain) {
   Build(vx::vfDropDown);
-  Keys("Right");  // from here a key would edit in place
+  OwnerSees(dialog, "Right");  // from here a key would edit in place
   ComboBox& combo = *static_cast<ComboBox*>(dialog.ItemAt(4));
   combo.SetText("a much longer text than fits");
   EXPECT_EQ(text.str(), "a much longe");
   EXPECT_EQ(screen.TextAt(252, 122, 12), "a much longe");
   EXPECT_EQ(combo.EditField->CursorPos, 1);
-  Keys("q");
+  OwnerSees(dialog, "q");
   EXPECT_EQ(text.str(), Padded("q"));
 }
 
 TEST_F(ComboBoxTest, SetCount_GoesBackToTheFirstItemAndRedrawsTheList) {
   ComboBox* combo = Build(0);
-  Keys("Tab PgDn");
+  OwnerSees(dialog, "Tab PgDn");
   EXPECT_EQ(combo->CurrentItem, 6);
   combo->SetCount(3);
   EXPECT_EQ(combo->Count, 3);

@@ -43,10 +43,6 @@ class ListFieldTest : public DialogScreenTest {
     dialog.Draw();
     return field;
   }
-  std::vector<vx::Event> Keys(std::string_view keys) {
-    screen.Key(keys);
-    return OwnerSees(dialog);
-  }
   std::string Shown() { return screen.TextAt(122, 122, 6); }
   bool ListHidden() { return screen.RegionIs(120, 134, 218, 186, vx::DefaultColors[2]); }
 
@@ -75,8 +71,7 @@ TEST_F(ListFieldTest, Keys_DownOpensEnterOnlyClosesEscClosesAndCancels) {
     DialogBox fresh(100, 80, 300, 240, "List field", vx::DefaultColors, vx::vfNoSaveUnder);
     ListField* field = fresh.AddListField(20, 40, 10, 5, 12, &Item, nullptr, vx::vfSunken);
     fresh.Draw();
-    screen.Key(c.keys);
-    const std::vector<vx::Event> seen = OwnerSees(fresh);
+    const std::vector<vx::Event> seen = OwnerSees(fresh, c.keys);
     EXPECT_EQ(field->ListOpen, c.open);
     EXPECT_EQ(field->CurrentItem, c.item);
     EXPECT_EQ(Shown(), "Item " + std::to_string(c.item)) << "the box shows the current item";
@@ -111,8 +106,7 @@ TEST_F(ListFieldTest, Leaving_TellsTheCallerTheItemEvenWhenTheListWasNeverOpened
         vx::vfSunken | vx::vfCheckOnLeave);
     fresh.AddCheckBox(200, 60, checked, 0);
     fresh.Draw();
-    screen.Key(c.keys);
-    OwnerSees(fresh);
+    OwnerSees(fresh, c.keys);
     EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(fresh.FocusIndex, 2);
     EXPECT_FALSE(field->Focused);
@@ -151,10 +145,10 @@ TEST_F(ListFieldTest, Box_IsWhiteWhileFocusedAndFollowsTheHighlight) {
   ListField* field = Build();
   EXPECT_EQ(screen.Pixel(200, 126), vx::DefaultColors[23]);
   EXPECT_EQ(screen.TextAt(128, 110, 3, vx::DefaultColors[4]), "ick");
-  Keys("Down Down");
+  OwnerSees(dialog, "Down Down");
   EXPECT_EQ(Shown(), "Item 2");
   EXPECT_TRUE(VX_SCREEN_MATCHES_GOLDEN(screen, "list_field_open"));
-  Keys("Tab");
+  OwnerSees(dialog, "Tab");
   EXPECT_EQ(screen.Pixel(200, 126), vx::DefaultColors[21]);
   EXPECT_EQ(screen.TextAt(128, 110, 3, vx::DefaultColors[3]), "ick");
   EXPECT_FALSE(field->Focused);

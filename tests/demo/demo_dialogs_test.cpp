@@ -74,6 +74,14 @@ TEST_F(DemoDialogTest, ControlsDemo_DisabledCheckBoxIsNeitherFocusedNorToggled) 
     EXPECT_NE(dialog->FocusIndex, kSecreteBox);
     EXPECT_FALSE(dialog->ControlAt(kSecreteBox)->Focused);
   }
+  // Alt+O is also the hotkey of "F~ourth Values", which comes first in the table; the box itself
+  // does not answer to it either.
+  vx::ControlsDemoValues values;
+  const std::unique_ptr<DialogBox> dialog = vx::NewControlsDemo(values);
+  vx::Event altO;
+  vx::MakeKeyEvent(altO, 0x1800);
+  EXPECT_FALSE(dialog->ControlAt(kSecreteBox)->MatchesHotkey(altO));
+  EXPECT_FALSE(values.Checks[2]);
 }
 
 TEST_F(DemoDialogTest, ControlsDemo_PageFieldTakesTypingOnlyWhileItsButtonIsSelected) {
@@ -90,8 +98,7 @@ TEST_F(DemoDialogTest, ControlsDemo_PageFieldTakesTypingOnlyWhileItsButtonIsSele
   const Step steps[] = {{"9", 2, nullptr}, {"Down 9", 3, "9"}, {"Up 5", 2, "9"}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.keys);
-    screen.Key(step.keys);
-    OwnerSees(*dialog);
+    OwnerSees(*dialog, step.keys);
     EXPECT_EQ(values.SecondChoice, step.choice);
     EXPECT_EQ(values.Pages.str(), step.pages ? vx::PadRightBlank(step.pages, 15).str() : untouched);
   }
@@ -112,11 +119,9 @@ TEST_F(DemoDialogTest, FieldsDemo_TabbingThroughAndAcceptingHandsEveryValueBack)
   vx::FieldsDemoValues values;
   const std::unique_ptr<DialogBox> dialog = vx::NewFieldsDemo(values);
   dialog->Draw();
-  screen.Key("Tab Tab Tab Tab Tab Tab Tab Tab");
-  OwnerSees(*dialog);
+  OwnerSees(*dialog, "Tab Tab Tab Tab Tab Tab Tab Tab");
   EXPECT_EQ(dialog->FocusIndex, 1) << "round past the line to OK";
-  screen.Key("Enter");
-  EXPECT_TRUE(ui_test::HasKey(OwnerSees(*dialog), vx::kbEnter));
+  EXPECT_TRUE(ui_test::HasKey(OwnerSees(*dialog, "Enter"), vx::kbEnter));
   EXPECT_EQ(values.Integer, 12345);
   EXPECT_DOUBLE_EQ(values.Real, 123.45);
   EXPECT_EQ(values.Date, 65324) << "7 November 2078, not a hundred years earlier";
@@ -128,11 +133,9 @@ TEST_F(DemoDialogTest, FieldsDemo_TheComboBoxWritesTheStringTheStringFieldShows)
   vx::FieldsDemoValues values;
   const std::unique_ptr<DialogBox> dialog = vx::NewFieldsDemo(values);
   dialog->Draw();
-  screen.Key("Alt+O Down Down Enter");
-  OwnerSees(*dialog);
+  OwnerSees(*dialog, "Alt+O Down Down Enter");
   EXPECT_EQ(values.Text.str(), vx::PadRightBlank("ComboBox Item # 2", 21).str());
-  screen.Key("Alt+S");
-  OwnerSees(*dialog);
+  OwnerSees(*dialog, "Alt+S");
   EXPECT_EQ(screen.TextAt(147, 182, 17), "ComboBox Item # 2");
 }
 
