@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "controls/drop_button.h"
+#include "controls/arrow_button.h"
 #include "gfx/strings.h"
 
 namespace vx {
@@ -202,8 +202,8 @@ bool ComboBox::OnOpenList(Event e) {
 
 bool ComboBox::OnDropButton(Event e) const {
   const int left = X + Width + 5;
-  return PointInRect(e.Where.X, e.Where.Y, left, ButtonY(), left + kDropButtonSize,
-                     ButtonY() + kDropButtonSize);
+  return PointInRect(e.Where.X, e.Where.Y, left, ButtonY(), left + kArrowButtonSize,
+                     ButtonY() + kArrowButtonSize);
 }
 
 bool ComboBox::DialogHitTest(Event e) {

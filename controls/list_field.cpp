@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "controls/drop_button.h"
+#include "controls/arrow_button.h"
 #include "gfx/strings.h"
 
 namespace vx {
@@ -112,8 +112,8 @@ bool ListField::SetFocus(bool value) {
 // --- Events -------------------------------------------------------------------------------------
 
 bool ListField::OnDropButton(Event e) const {
-  return PointInRect(e.Where.X, e.Where.Y, ButtonX(), Display.Y, ButtonX() + kDropButtonSize,
-                     Display.Y + kDropButtonSize);
+  return PointInRect(e.Where.X, e.Where.Y, ButtonX(), Display.Y, ButtonX() + kArrowButtonSize,
+                     Display.Y + kArrowButtonSize);
 }
 
 void ListField::HandleEvent(Event& e) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "controls/arrow_button.h"
 #include "gfx/strings.h"
 #include "gfx/timing.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 constexpr int kButtonSize = 12;  // the arrow buttons and the thumb are squares of this side
 constexpr int kThumbGrip = 6;    // the pointer holds the thumb by its middle
-constexpr char kUpArrow = 30;
-constexpr char kDownArrow = 31;
 
 }  // namespace
 
@@ -81,17 +80,8 @@ bool ScrollBar::OnTrack(Event e) const {
 // --- Drawing ----------------------------------------------------------------------------------------
 
 void ScrollBar::DrawArrowButton(bool up, bool pressed) {
-  const int top = up ? Y + 1 : Y + Height - 13;
-  GraphState saved;
-  SaveGraphState(saved);
-  HideMouse();
-  Panel(X + 1, top, kButtonSize, kButtonSize, pressed ? psSunken : psRaised, true, Colors[20]);
-  graph::SetColor(Colors[3]);
-  graph::SetTextJustify(graph::LeftText, graph::TopText);
-  graph::SetTextStyle(graph::DefaultFont, graph::HorizDir, 1);
-  graph::OutTextXY(X + 4, up ? Y + 4 : Y + Height - 10, std::string(1, up ? kUpArrow : kDownArrow));
-  RestoreGraphState(saved);
-  ShowMouse();
+  const auto top = static_cast<int16_t>(up ? Y + 1 : Y + Height - 13);
+  vx::DrawArrowButton(static_cast<int16_t>(X + 1), top, pressed, up, Colors);
 }
 
 void ScrollBar::PaintTrack() {
