@@ -1,7 +1,6 @@
 #include "controls/scroll_bar.h"
 
 #include <algorithm>
-#include <string>
 
 #include "controls/arrow_button.h"
 #include "gfx/strings.h"
