@@ -2,6 +2,7 @@
 
 #include "demo/controls_demo.h"
 #include "demo/fields_demo.h"
+#include "demo/options_demos.h"
 
 namespace vx {
 
@@ -12,6 +13,8 @@ DemoActions& Actions() {
 
 void InstallDemoActions() {
   DemoActions& actions = Actions();
+  actions.ShowGeneralOptions = &ShowGeneralOptions;
+  actions.ShowScreenSaverOptions = &ShowScreenSaverOptions;
   actions.ShowControlsDemo = &ShowControlsDemo;
   actions.ShowFieldsDemo = &ShowFieldsDemo;
 }
