@@ -1,5 +1,7 @@
 #include "demo/demo_actions.h"
 
+#include "demo/text_editor_demo.h"
+
 namespace vx {
 
 DemoActions& Actions() {
@@ -9,6 +11,7 @@ DemoActions& Actions() {
 
 void InstallDemoActions() {
   [[maybe_unused]] DemoActions& actions = Actions();
+  actions.ShowTextEditorDemo = &ShowTextEditorDemo;
 }
 
 void ShowDemoHelp(uint16_t topic) {
