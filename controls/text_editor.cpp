@@ -109,8 +109,9 @@ int TextEditor::RowStart(int row) const {
   return -1;
 }
 
-int TextEditor::RowLength(int row) const {
-  const int start = RowStart(row);
+int TextEditor::RowLength(int row) const { return RowLengthFrom(RowStart(row)); }
+
+int TextEditor::RowLengthFrom(int start) const {
   if (start < 0) return 0;
   int count = 0;
   while (count < Cols && Buffer[start + count] != 0) {
@@ -190,16 +191,21 @@ void TextEditor::Draw() {
   if (Focused) DrawCursor(true);
 }
 
+// One walk to the first row; each further row starts where the one before it ends.
 void TextEditor::DrawRows(int from, int to) {
-  for (int row = std::max(from, 1); row <= std::min<int>(to, Rows); ++row) DrawRow(row);
+  from = std::max(from, 1);
+  int start = RowStart(from);
+  for (int row = from; row <= std::min<int>(to, Rows); ++row) {
+    const int length = RowLengthFrom(start);
+    DrawRow(row, start, length);
+    start = length == 0 ? -1 : start + length;
+  }
 }
 
-void TextEditor::DrawRow(int row) {
+void TextEditor::DrawRow(int row, int start, int length) {
   PaintScope paint;
   const int top = Y + kEditorCellHeight * (row - 1);
   SolidBar(X, top, X + Width, top + kEditorCellHeight, Background());
-  const int start = RowStart(row);
-  const int length = RowLength(row);
   if (length == 0) return;
   // The selection shows only while the editor has the focus.
   if (Focused && HasSelection()) HighlightRow(row, start, length);

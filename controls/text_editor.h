@@ -147,6 +147,8 @@ class TextEditor : public DialogControl {
   void WordLeft();
 
   // --- Text
+  // Characters of the row that begins at start (0 for -1).
+  int RowLengthFrom(int start) const;
   void InsertChar(int index, uint8_t ch);
   void DeleteChars(int index, int count);
   void AdjustSelection(int index, bool inserted);
@@ -169,7 +171,7 @@ class TextEditor : public DialogControl {
   // --- Drawing
   uint8_t Background() const;
   void DrawRows(int from, int to);
-  void DrawRow(int row);
+  void DrawRow(int row, int start, int length);
   void HighlightRow(int row, int start, int length);
   void DrawCursor(bool on);
   void DrawStatus();
