@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 
 #include <cstdint>
 #include <memory>
@@ -40,16 +41,24 @@ std::vector<uint8_t> Bytes(std::string_view text) {
 
 class TextEditorTest : public DialogScreenTest {
  protected:
-  ~TextEditorTest() override { bios::SetShiftFlags(0); }
+  ~TextEditorTest() override {
+    bios::SetShiftFlags(0);
+    editor.reset();
+    if (!buffer.empty()) ASAN_UNPOISON_MEMORY_REGION(buffer.data(), buffer.size());
+  }
 
   // An editor at (100, 100) over a buffer of exactly Capacity + 1 bytes followed by guard bytes.
   TextEditor& Make(uint8_t rows, uint8_t cols, std::string_view text, bool focused = true,
                    uint32_t flags = vx::vfSunken) {
     const std::size_t capacity = static_cast<std::size_t>(rows) * cols + 1;
+    if (!buffer.empty()) ASAN_UNPOISON_MEMORY_REGION(buffer.data(), buffer.size());
+    editor.reset();
     buffer.assign(capacity + 1, 0);
     buffer.resize(capacity + 1 + kGuardBytes, kGuard);
     const std::vector<uint8_t> bytes = Bytes(text);
     std::copy(bytes.begin(), bytes.begin() + std::min(bytes.size(), capacity + 1), buffer.begin());
+    // Under AddressSanitizer any read or write of the guard bytes stops the test at once.
+    ASAN_POISON_MEMORY_REGION(buffer.data() + capacity + 1, kGuardBytes);
     editor = std::make_unique<TextEditor>(100, 100, rows, cols, buffer.data(), vx::DefaultColors, flags);
     if (focused) editor->SetFocus(true);
     return *editor;
@@ -67,17 +76,18 @@ class TextEditorTest : public DialogScreenTest {
   // caller's Capacity + 1 bytes is 0 and the guard bytes are untouched.
   std::string Text() const {
     std::string text;
-    for (std::size_t k = 0; k < buffer.size() && buffer[k] != 0; ++k) {
+    for (std::size_t k = 0; k <= editor->Capacity && buffer[k] != 0; ++k) {
       text += buffer[k] == vx::LineBreak ? '|' : static_cast<char>(buffer[k]);
     }
     return text;
   }
   bool GuardsIntact() const {
     const std::size_t capacity = editor->Capacity;
-    for (std::size_t k = capacity + 1; k < buffer.size(); ++k) {
-      if (buffer[k] != kGuard) return false;
-    }
-    return true;
+    ASAN_UNPOISON_MEMORY_REGION(buffer.data() + capacity + 1, kGuardBytes);
+    bool intact = true;
+    for (std::size_t k = capacity + 1; k < buffer.size(); ++k) intact = intact && buffer[k] == kGuard;
+    ASAN_POISON_MEMORY_REGION(buffer.data() + capacity + 1, kGuardBytes);
+    return intact;
   }
   bool ZerosAfterText() const {
     std::size_t k = Text().size();
