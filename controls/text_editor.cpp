@@ -1,6 +1,7 @@
 #include "controls/text_editor.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -91,22 +92,27 @@ int TextEditor::TextLength() const {
 }
 
 // A row ends after a LineBreak or after its Cols-th character. The walk stops at the terminating
-// 0, so a row never starts past it.
-int TextEditor::RowStart(int row) const {
-  if (row == 1) return 0;
-  if (row < 1) return -1;
-  const int length = TextLength();
+// 0 (or at limit, or once `wanted` rows have ended), so a row never starts past it.
+int TextEditor::CountRowEnds(int limit, int wanted, int& next) const {
+  const int last = std::min(limit, TextLength());
   int column = 0;
-  int reached = 1;
-  for (int k = 0; k < length; ++k) {
+  int ended = 0;
+  next = 0;
+  for (int k = 0; k < last && ended < wanted; ++k) {
     ++column;
     if (Buffer[k] == LineBreak || column == Cols) {
-      ++reached;
+      ++ended;
       column = 0;
-      if (reached == row) return k + 1;
+      next = k + 1;
     }
   }
-  return -1;
+  return ended;
+}
+
+int TextEditor::RowStart(int row) const {
+  if (row < 1) return -1;
+  int next = 0;
+  return CountRowEnds(TextLength(), row - 1, next) == row - 1 ? next : -1;
 }
 
 int TextEditor::RowLength(int row) const { return RowLengthFrom(RowStart(row)); }
@@ -122,19 +128,10 @@ int TextEditor::RowLengthFrom(int start) const {
 }
 
 int TextEditor::RowOf(int index) const {
-  const int length = TextLength();
-  const int last = std::min(index, length);
-  int column = 0;
-  int reached = 1;
-  for (int k = 0; k < last; ++k) {
-    ++column;
-    if (Buffer[k] == LineBreak || column == Cols) {
-      ++reached;
-      column = 0;
-    }
-  }
-  if (index >= length) --reached;
-  return std::max(reached, 1);
+  int next = 0;
+  int row = CountRowEnds(index, INT_MAX, next) + 1;
+  if (index >= TextLength()) --row;
+  return std::max(row, 1);
 }
 
 uint16_t TextEditor::CursorOffset() {

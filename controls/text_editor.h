@@ -147,6 +147,8 @@ class TextEditor : public DialogControl {
   void WordLeft();
 
   // --- Text
+  // Rows ending before index limit, at most wanted; next is the index after the last one.
+  int CountRowEnds(int limit, int wanted, int& next) const;
   // Characters of the row that begins at start (0 for -1).
   int RowLengthFrom(int start) const;
   void InsertChar(int index, uint8_t ch);
