@@ -235,6 +235,8 @@ TEST_F(TextEditorKeys, MotionsStayOnRowsThatHaveText) {
       {"start and end of text", 3, 4, "ab|cd|",
        {{vx::kbPgDn, 0, "ab|cd|", 5}, {vx::kbCtrlHome, 0, "ab|cd|", 0}, {vx::kbCtrlEnd, 0, "ab|cd|", 5},
         {vx::kbPgUp, 0, "ab|cd|", 0}, {vx::kbCtrlPgDn, 0, "ab|cd|", 5}, {vx::kbCtrlPgUp, 0, "ab|cd|", 0}}},
+      {"the end of a text with hidden rows is the end of the last visible row", 2, 5, "a|b|c|",
+       {{vx::kbPgDn, 0, "a|b|c|", 3}}},
       {"words", 3, 20, "one, two  three|x|",
        {{vx::kbCtrlRight, 0, "one, two  three|x|", 5}, {vx::kbCtrlRight, 0, "one, two  three|x|", 10},
         {vx::kbCtrlRight, 0, "one, two  three|x|", 16}, {vx::kbCtrlRight, 0, "one, two  three|x|", 17},
@@ -258,7 +260,9 @@ TEST_F(TextEditorKeys, DeletionsKeepTheFinalBreak) {
         {vx::kbBackspace, 0, "ab|", 0}},
        2},
       {"Ctrl+Y removes the row with its break", 3, 5, "ab|cd|ef|",
-       {{vx::kbDown, 0, "ab|cd|ef|", 3}, {vx::kbCtrlY, 0, "ab|ef|", 3}, {vx::kbCtrlY, 0, "ab|", 3}}},
+       {{vx::kbDown, 0, "ab|cd|ef|", 3}, {vx::kbCtrlY, 0, "ab|ef|", 3}, {vx::kbCtrlY, 0, "ab|", 3},
+        // The cursor is left on the terminating 0: typing there inserts, even in overwrite mode.
+        {Ch('z'), 0, "ab|z", 4}}},
       {"word deletions", 3, 20, "one two three|",
        {{vx::kbCtrlRight, 0, "one two three|", 4}, {bios::kbCtrlDel, 0, "one three|", 4},
         {vx::kbCtrlBackspace, 0, "three|", 0}, {vx::kbCtrlRight, 0, "three|", 5},
@@ -440,6 +444,26 @@ TEST_F(TextEditorTest, CursorIsABlockInOverwriteModeAndAnUnderlineInInsertMode) 
     }
     EXPECT_EQ(screen.Pixel(CellX(1), y + 8), back) << "the cell left behind is plain";
   }
+  // Ins (the BIOS has flipped the state) redraws the cursor in its new form.
+  bios::SetShiftFlags(0);
+  Make(3, 20, "abc|");
+  Press(vx::kbInsert, kIns);
+  EXPECT_EQ(screen.TextAt(CellX(1), CellY(1), 1, vx::DefaultColors[22]), "a");
+  EXPECT_TRUE(screen.RegionIs(CellX(1) - 1, CellY(1) + 8, CellX(1) + 7, CellY(1) + 8, vx::DefaultColors[22]));
+}
+
+TEST_F(TextEditorTest, EnterAndDeletionsRedrawEveryRowBelow) {
+  Make(4, 10, "ab|cd|");
+  const uint8_t ink = vx::DefaultColors[22];
+  Press(vx::kbEnter, 0);
+  EXPECT_EQ(Text(), "|ab|cd|");
+  EXPECT_EQ(screen.TextAt(CellX(2), CellY(2), 1, ink), "b");  // "a" is under the cursor
+  EXPECT_EQ(screen.TextAt(CellX(1), CellY(3), 2, ink), "cd");
+  Press(vx::kbCtrlY, 0);  // row 2, now "ab|"
+  EXPECT_EQ(Text(), "|cd|");
+  EXPECT_EQ(screen.TextAt(CellX(1), CellY(2), 1, vx::DefaultColors[23]), "c") << "under the block cursor";
+  EXPECT_EQ(screen.TextAt(CellX(2), CellY(2), 1, ink), "d");
+  EXPECT_EQ(screen.TextAt(CellX(1), CellY(3), 2, ink), "  ");
 }
 
 // --- In a dialog ----------------------------------------------------------------------------------------
