@@ -527,7 +527,7 @@ void TextEditor::DeleteChars(int index, int count) {
 void TextEditor::AdjustSelection(int index, bool inserted) {
   if (!HasSelection()) return;
   const int d = inserted ? 1 : -1;
-  const auto move = [d](int16_t& end) { end = static_cast<int16_t>(end + d); };
+  const auto move = [d](int32_t& end) { end += d; };
   if (SelStart <= SelEnd) {
     if (index < SelStart) {
       move(SelStart);
@@ -550,12 +550,12 @@ void TextEditor::AdjustSelection(int index, bool inserted) {
 void TextEditor::ClampSelection() {
   if (!HasSelection()) return;
   const int length = TextLength();
-  int16_t& high = SelStart > SelEnd ? SelStart : SelEnd;
-  const int16_t low = std::min(SelStart, SelEnd);
+  int32_t& high = SelStart > SelEnd ? SelStart : SelEnd;
+  const int32_t low = std::min(SelStart, SelEnd);
   if (low >= length) {
     SelStart = SelEnd = -1;
   } else if (high >= length) {
-    high = static_cast<int16_t>(length - 1);
+    high = length - 1;
   }
 }
 
@@ -666,12 +666,12 @@ void TextEditor::SelectTo(int before, int p) {
     anchor_ = anchor;
   } else if (p > anchor) {
     AnchorDirection = kForward;
-    SelStart = static_cast<int16_t>(anchor);
-    SelEnd = static_cast<int16_t>(p - 1);
+    SelStart = anchor;
+    SelEnd = p - 1;
   } else {
     AnchorDirection = kBackward;
-    SelStart = static_cast<int16_t>(anchor - 1);
-    SelEnd = static_cast<int16_t>(p);
+    SelStart = anchor - 1;
+    SelEnd = p;
   }
   DrawRange(before, p);
 }

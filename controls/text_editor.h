@@ -114,9 +114,9 @@ class TextEditor : public DialogControl {
   uint8_t LastDirection = 0;
   uint8_t AnchorDirection = 0;
   // The selected indices run from the smaller to the larger end, both included; -1 in either
-  // means there is no selection.
-  int16_t SelStart = -1;
-  int16_t SelEnd = -1;
+  // means there is no selection. 32 bits: the largest grid holds more than 32767 characters.
+  int32_t SelStart = -1;
+  int32_t SelEnd = -1;
   rt::HeapBlock Clipboard;  // the last copied or cut text with its 0 byte; empty when none
   uint16_t ClipboardSize = 0;
   bool ShowStatus = false;

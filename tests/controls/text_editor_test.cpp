@@ -520,8 +520,12 @@ TEST_F(TextEditorTest, RandomKeysNeverWritePastTheBufferNorLoseTheTerminator) {
   struct Size {
     uint8_t rows, cols;
     bool full;
+    int steps;
   };
-  const Size sizes[] = {{1, 1, false}, {1, 4, true}, {2, 3, false}, {3, 5, true}, {4, 7, true}, {20, 60, true}};
+  // The largest grid holds 65025 characters, past what 16-bit indices reach.
+  const Size sizes[] = {{1, 1, false, 4000}, {1, 4, true, 4000},   {2, 3, false, 4000},
+                        {3, 5, true, 4000},  {4, 7, true, 4000},   {20, 60, true, 4000},
+                        {255, 255, true, 1000}};
   std::mt19937 random(20261224);
   for (const Size& size : sizes) {
     SCOPED_TRACE(std::to_string(size.rows) + " x " + std::to_string(size.cols));
@@ -530,7 +534,7 @@ TEST_F(TextEditorTest, RandomKeysNeverWritePastTheBufferNorLoseTheTerminator) {
       for (int k = 0; k < size.rows * size.cols + 1; ++k) start += k % 7 == 6 ? '|' : static_cast<char>('a' + k % 26);
     }
     TextEditor& ed = Make(size.rows, size.cols, start);
-    for (int step = 0; step < 4000; ++step) {
+    for (int step = 0; step < size.steps; ++step) {
       const uint16_t key = keys[random() % std::size(keys)];
       const uint8_t flags = static_cast<uint8_t>((random() % 2 ? kShift : 0) | (random() % 2 ? kIns : 0));
       Press(key, flags);
