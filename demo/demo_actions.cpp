@@ -1,5 +1,6 @@
 #include "demo/demo_actions.h"
 
+#include "demo/options_demos.h"
 #include "demo/text_editor_demo.h"
 
 namespace vx {
@@ -10,7 +11,9 @@ DemoActions& Actions() {
 }
 
 void InstallDemoActions() {
-  [[maybe_unused]] DemoActions& actions = Actions();
+  DemoActions& actions = Actions();
+  actions.ShowGeneralOptions = &ShowGeneralOptions;
+  actions.ShowScreenSaverOptions = &ShowScreenSaverOptions;
   actions.ShowTextEditorDemo = &ShowTextEditorDemo;
 }
 

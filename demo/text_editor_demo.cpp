@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "demo/demo_actions.h"
+#include "demo/demo_dialog.h"
 #include "demo/demo_globals.h"
 #include "platform/rt/heap.h"
 #include "platform/rt/program_end.h"
@@ -42,14 +42,7 @@ void ShowTextEditorDemo() {
   rt::HeapBlock buffer = rt::HeapBlock::Allocate(kTextEditorDemoBufferSize);
   if (!buffer) rt::RunError(rt::kHeapOverflowError);
   std::unique_ptr<DialogBox> dialog = MakeTextEditorDemo(buffer.data());
-  dialog->Draw();
-  Event e;
-  for (;;) {
-    dialog->HandleEvent(e);
-    if (e.IsKey(kbEnter) || e.IsKey(kbEsc)) break;
-    if (e.IsKey(kbF1)) ShowDemoHelp(kTextEditorDemoTopic);
-  }
-  dialog->Erase();
+  RunDemoDialog(*dialog, kTextEditorDemoTopic);
 }
 
 }  // namespace vx
