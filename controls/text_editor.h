@@ -60,7 +60,7 @@ class TextEditor : public DialogControl {
  public:
   // buffer must outlive the editor and hold at least rows x cols + 2 bytes. A text longer than
   // Capacity is cut to it, and the text is made to end with a LineBreak (an empty one becomes a
-  // single LineBreak). View colour colors[2], labels colors[3..6].
+  // single LineBreak). Rows or cols of 0 count as 1. View colour colors[2], labels colors[3..6].
   TextEditor(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint8_t* buffer,
              const ColorSet& colors, uint32_t flags);
   ~TextEditor() override = default;
@@ -93,9 +93,17 @@ class TextEditor : public DialogControl {
   void SetCursorOffset(int index);
 
   // --- Editing ------------------------------------------------------------------------------------
+  // The selected characters into the clipboard, the old one given up; nothing without a
+  // selection, and no clipboard when the heap has no room.
   void CopyBlock();
+  // Copies and removes the selection; a selection of everything but the final LineBreak leaves a
+  // single LineBreak. Nothing is removed when the copy found no memory (a beep says so). Without
+  // a selection, deletes the word right of the cursor.
   void CutBlock();
+  // Inserts the clipboard before the cursor and drops whatever that pushes below the last row.
+  // Flips the Insert state back, undoing the flip of the Shift+Ins keystroke.
   void PasteBlock();
+  // Appends a LineBreak unless the text ends with one.
   void EnsureFinalBreak();
   bool HasSelection() const { return SelStart >= 0 && SelEnd >= 0; }
   // Whether index i is selected.

@@ -503,6 +503,13 @@ TEST_F(TextEditorTest, InADialogTheEditorTakesEnterAndLetsTabAndHotkeysThrough) 
   ownerSees();
   EXPECT_EQ(ed->Row, 1);
   EXPECT_EQ(ed->Col, 3);
+  // Shift held on the real keyboard selects; Shift+Ins pastes and leaves the Insert state as
+  // it was, though the keyboard flipped it for the keystroke.
+  screen.Key("Shift+Left Shift+Left Ctrl+Ins End Shift+Ins");
+  ownerSees();
+  EXPECT_EQ(ed->ClipboardSize, 3);
+  EXPECT_EQ(std::string(text.begin(), text.begin() + 5), "hihi\xFF");
+  EXPECT_EQ(bios::ShiftFlags() & kIns, 0);
   screen.Key("Alt+K");
   EXPECT_TRUE(NextKey(dialog).IsKey(vx::kbEnter));
 }
