@@ -1,6 +1,7 @@
 #include "demo/demo_actions.h"
 
 #include "demo/options_demos.h"
+#include "demo/text_editor_demo.h"
 
 namespace vx {
 
@@ -13,6 +14,7 @@ void InstallDemoActions() {
   DemoActions& actions = Actions();
   actions.ShowGeneralOptions = &ShowGeneralOptions;
   actions.ShowScreenSaverOptions = &ShowScreenSaverOptions;
+  actions.ShowTextEditorDemo = &ShowTextEditorDemo;
 }
 
 void ShowDemoHelp(uint16_t topic) {

@@ -126,6 +126,12 @@ RadioButton* DialogBox::AddRadioButton(int16_t x, int16_t y, RadioAction action,
   }
 }
 
+TextEditor* DialogBox::AddTextEditor(int16_t x, int16_t y, uint8_t rows, uint8_t cols,
+                                     uint8_t* buffer, uint32_t flags) {
+  return Emplace<TextEditor>(ikTextEditor, AbsX(x), AbsY(y), rows, cols, buffer, Colors,
+                             (flags | vfNoSaveUnder) & kLowFlagBits);
+}
+
 StaticText* DialogBox::AddText(int16_t x, int16_t y, uint8_t widthInChars, std::string_view text,
                                uint8_t textColor, uint8_t backColor, uint32_t flags) {
   return Emplace<StaticText>(ikText, AbsX(x), AbsY(y), widthInChars, text, textColor, backColor,

@@ -33,6 +33,7 @@
 #include "controls/frame_box.h"
 #include "controls/radio_group.h"
 #include "controls/static_text.h"
+#include "controls/text_editor.h"
 #include "gfx/color_set.h"
 #include "views/window_view.h"
 
@@ -110,6 +111,10 @@ class DialogBox : public WindowView {
   // group or the group is full.
   RadioButton* AddRadioButton(int16_t x, int16_t y, RadioAction action, std::string_view label,
                               int16_t labelX, int16_t labelY, uint32_t flags);
+  // buffer is the caller's zero-terminated text of at least rows x cols + 2 bytes, edited in
+  // place; the editor keeps the low 16 flag bits.
+  TextEditor* AddTextEditor(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint8_t* buffer,
+                            uint32_t flags);
   StaticText* AddText(int16_t x, int16_t y, uint8_t widthInChars, std::string_view text,
                       uint8_t textColor, uint8_t backColor, uint32_t flags);
   // Caption in colors[3] on colors[2].
