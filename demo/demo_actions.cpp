@@ -1,5 +1,7 @@
 #include "demo/demo_actions.h"
 
+#include "demo/info_box.h"
+
 namespace vx {
 
 DemoActions& Actions() {
@@ -8,7 +10,8 @@ DemoActions& Actions() {
 }
 
 void InstallDemoActions() {
-  [[maybe_unused]] DemoActions& actions = Actions();
+  DemoActions& actions = Actions();
+  actions.ShowInfoBox = &ShowInfoBox;
 }
 
 void ShowDemoHelp(uint16_t topic) {
