@@ -1,5 +1,6 @@
 #include "demo/demo_actions.h"
 
+#include "demo/demo_help.h"
 #include "demo/info_box.h"
 
 namespace vx {
@@ -11,7 +12,9 @@ DemoActions& Actions() {
 
 void InstallDemoActions() {
   DemoActions& actions = Actions();
+  actions.CompileHelpFile = &CompileDemoHelpFile;
   actions.ShowInfoBox = &ShowInfoBox;
+  actions.ShowHelpTopic = &ShowHelpTopic;
 }
 
 void ShowDemoHelp(uint16_t topic) {
