@@ -45,4 +45,24 @@ TEST(FuzzCorpus, EveryKeptMemoInputRunsCleanly) {
   }
 }
 
+TEST(FuzzCorpus, EveryKeptHelpSourceRunsCleanly) {
+  const auto inputs = KeptInputs("help_source");
+  EXPECT_FALSE(inputs.empty());
+  for (const auto& path : inputs) {
+    SCOPED_TRACE(path.string());
+    const std::vector<uint8_t> data = Contents(path);
+    vx::fuzz::RunHelpSourceInput(data.data(), data.size());
+  }
+}
+
+TEST(FuzzCorpus, EveryKeptHelpFileRunsCleanly) {
+  const auto inputs = KeptInputs("help_file");
+  EXPECT_FALSE(inputs.empty());
+  for (const auto& path : inputs) {
+    SCOPED_TRACE(path.string());
+    const std::vector<uint8_t> data = Contents(path);
+    vx::fuzz::RunHelpFileInput(data.data(), data.size());
+  }
+}
+
 }  // namespace
