@@ -4,13 +4,9 @@
 
 namespace ui_test {
 
-WaitRecorder::WaitRecorder() : inner_(rt::Host()) { rt::SetHostServices(this); }
-
-WaitRecorder::~WaitRecorder() { rt::SetHostServices(&inner_); }
-
 void WaitRecorder::Delay(int64_t ms) {
   waits_.push_back(Wait{ms, Snapshot()});
-  inner_.Delay(ms);
+  Inner().Delay(ms);
 }
 
 uint8_t WaitRecorder::Wait::Pixel(int x, int y) const { return PixelOf(screen, x, y); }
