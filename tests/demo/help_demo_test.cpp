@@ -14,11 +14,13 @@
 
 #include "demo/demo_help.h"
 #include "platform/dos/dos.h"
+#include "platform/rt/program_info.h"
 #include "services/help_compiler.h"
 #include "services/help_viewer.h"
 #include "tests/demo/demo_process.h"
 #include "tests/demo/demo_screenshots.h"
 #include "tests/demo/demo_window_fixture.h"
+#include "tests/ui/scratch_drive.h"
 
 namespace demo_test {
 namespace {
@@ -80,6 +82,23 @@ TEST(DemoHelpSource, HasATopicForEveryNumberTheProgramAsksForAndEachLineFitsTheV
     }
   }
   EXPECT_EQ(found, asked);
+}
+
+TEST(DemoHelpSource, IsPutInTheProgramFolderUnlessAVxTxtIsThere) {
+  ui_test::ScratchDrive drive;
+  const std::string previous = rt::ProgramPath();
+  std::filesystem::create_directory(drive.Host("VELTIX"));
+  rt::SetProgramPath(drive.Dos("VELTIX\\VXDEMO.EXE"));
+  std::string error;
+  EXPECT_TRUE(vx::InstallHelpSource(error)) << error;
+  EXPECT_EQ(Contents(drive.Host("VELTIX") / "VX.TXT"), vx::DemoHelpSource());
+  drive.Write("VELTIX/VX.TXT", std::string_view("1@START@Mine\n"));
+  EXPECT_TRUE(vx::InstallHelpSource(error)) << error;
+  EXPECT_EQ(Contents(drive.Host("VELTIX") / "VX.TXT"), "1@START@Mine\n") << "the user's own is kept";
+  rt::SetProgramPath(drive.Dos("MISSING\\VXDEMO.EXE"));
+  EXPECT_FALSE(vx::InstallHelpSource(error));
+  EXPECT_NE(error.find("MISSING\\VX.TXT"), std::string::npos) << error;
+  rt::SetProgramPath(previous);
 }
 
 // --- In the window, under X ----------------------------------------------------------------------
