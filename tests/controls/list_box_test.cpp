@@ -6,6 +6,8 @@
 
 #include "controls/list_box.h"
 #include "gfx/strings.h"
+#include "platform/rt/heap.h"
+#include "tests/ui/child_process.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "views/dialog_box.h"
 
@@ -13,8 +15,10 @@ namespace controls_test {
 namespace {
 
 using ui_test::DialogScreenTest;
+using ui_test::Drag;
 using ui_test::HasKey;
 using ui_test::HeldClick;
+using ui_test::QuickClick;
 
 using vx::DialogBox;
 using vx::ListBox;
@@ -34,17 +38,6 @@ struct Choice {
   std::vector<uint16_t> marked;
 };
 
-// A press released as soon as the program has seen it: one step of a scroll bar, not a repeat.
-std::string QuickClick(int x, int y) {
-  return "move " + std::to_string(x) + " " + std::to_string(y) + "\npress left\nrelease left";
-}
-
-std::string Moves(const std::vector<std::pair<int, int>>& points) {
-  std::string script;
-  for (auto [x, y] : points) script += "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n";
-  return script;
-}
-
 // A new dialog holding the list under test (first, so it has the focus), a second list to move
 // the focus to, and an OK button.
 class ListBoxTest : public DialogScreenTest {
@@ -59,8 +52,8 @@ class ListBoxTest : public DialogScreenTest {
     return list;
   }
   // An OnSelect that records what it is asked and answers with accept.
-  vx::SelectCheck Recording(const bool& accept) {
-    return [this, &accept](uint16_t item, uint16_t row, const MarkTable& marks) {
+  vx::SelectCheck Recording(bool accept) {
+    return [this, accept](uint16_t item, uint16_t row, const MarkTable& marks) {
       Choice c{item, row, {}};
       for (int i = 0; i < vx::kMarkCount; ++i) {
         if (marks[static_cast<std::size_t>(i)]) c.marked.push_back(static_cast<uint16_t>(i + 1));
@@ -188,8 +181,7 @@ TEST_F(ListBoxTest, ListBox_ScrollBarOnlyWhenItemsDoNotFitInFourOrMoreRows) {
 }
 
 TEST_F(ListBoxTest, ListBox_SpaceMarksWithTheCheckCharacterInTheMarkColour) {
-  bool accept = true;
-  ListBox* list = MakeList(3, 8, kMarks, Recording(accept));
+  ListBox* list = MakeList(3, 8, kMarks, Recording(true));
   EXPECT_EQ(list->Cols, 21) << "the mark column is one more character";
   EXPECT_EQ(list->Width, 8 * 21 + 2);
   dialog->Draw();
@@ -297,32 +289,39 @@ TEST_F(ListBoxTest, ListBox_DraggingSelectsAndScrollsBeyondTheEdges) {
     SCOPED_TRACE("3 items in 8 rows, dragged below");
     ListBox* list = MakeList(3, 8);
     dialog->Draw();
-    screen.Script("move " + std::to_string(list->X + 40) + " " + std::to_string(RowY(*list, 1) + 4) +
-                  "\npress left\nwait 20\n" + Moves({{list->X + 40, list->Y + list->Height + 30}}) +
-                  "wait 200\nrelease left");
+    const int x = list->X + 40;
+    screen.Script(Drag(x, RowY(*list, 1) + 4, {{x, list->Y + list->Height + 30}}, 200));
     OwnerSees(*dialog);
     ExpectPlace(*list, 1, 3, 3);
     ExpectWindowShown(*list);
   }
+  ListBox* list = MakeList(200, 8);
+  dialog->Draw();
+  const int x = list->X + 40;
   {
-    SCOPED_TRACE("200 items, dragged below then back inside");
-    ListBox* list = MakeList(200, 8);
-    dialog->Draw();
-    screen.Script("move " + std::to_string(list->X + 40) + " " + std::to_string(RowY(*list, 2) + 4) +
-                  "\npress left\nwait 20\n" + Moves({{list->X + 40, list->Y + list->Height + 30}}) +
-                  "wait 400\n" + Moves({{list->X + 40, RowY(*list, 3) + 4}}) + "release left");
+    SCOPED_TRACE("200 items, held below");
+    screen.Script(Drag(x, RowY(*list, 2) + 4, {{x, list->Y + list->Height + 30}}, 400));
     OwnerSees(*dialog);
     EXPECT_GT(list->TopItem, 3) << "the window scrolled while the pointer was below";
-    EXPECT_EQ(list->CursorRow, 3);
-    EXPECT_EQ(list->CurrentItem, list->TopItem + 2);
+    ExpectPlace(*list, list->TopItem, static_cast<uint16_t>(list->TopItem + 7), 8);
     EXPECT_EQ(list->Bar->Position, list->CurrentItem);
     ExpectWindowShown(*list);
-    const uint16_t top = list->TopItem;
-    screen.Script("move " + std::to_string(list->X + 40) + " " + std::to_string(RowY(*list, 2) + 4) +
-                  "\npress left\nwait 20\n" + Moves({{list->X + 40, list->Y - 20}}) + "wait 100\nrelease left");
+  }
+  const uint16_t top = list->TopItem;
+  {
+    SCOPED_TRACE("held above");
+    screen.Script(Drag(x, RowY(*list, 2) + 4, {{x, list->Y - 20}}, 100));
     OwnerSees(*dialog);
     EXPECT_LT(list->TopItem, top) << "above the list it scrolls back";
-    EXPECT_EQ(list->CursorRow, 1);
+    ExpectPlace(*list, list->TopItem, list->TopItem, 1);
+    ExpectWindowShown(*list);
+  }
+  {
+    SCOPED_TRACE("moved inside");
+    const uint16_t shownTop = list->TopItem;
+    screen.Script(Drag(x, RowY(*list, 6) + 4, {{x, RowY(*list, 5) + 4}, {x, RowY(*list, 3) + 4}}));
+    OwnerSees(*dialog);
+    ExpectPlace(*list, shownTop, static_cast<uint16_t>(shownTop + 2), 3);
     ExpectWindowShown(*list);
   }
 }
@@ -331,15 +330,13 @@ TEST_F(ListBoxTest, ListBox_DraggingDownTheMarkColumnMarksEveryItemPassed) {
   ListBox* list = MakeList(10, 8, kMarks);
   dialog->Draw();
   const int x = list->X + 5;
-  screen.Script("move " + std::to_string(x) + " " + std::to_string(RowY(*list, 2) + 4) + "\npress left\nwait 20\n" +
-                Moves({{x, RowY(*list, 3) + 4}, {x, RowY(*list, 4) + 4}, {x, RowY(*list, 4) + 6}, {x, RowY(*list, 5) + 4}}) +
-                "release left");
+  screen.Script(Drag(x, RowY(*list, 2) + 4,
+                     {{x, RowY(*list, 3) + 4}, {x, RowY(*list, 4) + 4}, {x, RowY(*list, 4) + 6}, {x, RowY(*list, 5) + 4}}));
   OwnerSees(*dialog);
   for (uint16_t item = 1; item <= 6; ++item) EXPECT_EQ(list->IsMarked(item), item >= 2 && item <= 5) << item;
   EXPECT_EQ(list->CurrentItem, 5);
   // Outside the mark column a drag only selects.
-  screen.Script("move " + std::to_string(list->X + 40) + " " + std::to_string(RowY(*list, 6) + 4) +
-                "\npress left\nwait 20\n" + Moves({{list->X + 40, RowY(*list, 7) + 4}}) + "release left");
+  screen.Script(Drag(list->X + 40, RowY(*list, 6) + 4, {{list->X + 40, RowY(*list, 7) + 4}}));
   OwnerSees(*dialog);
   EXPECT_FALSE(list->IsMarked(6));
   EXPECT_FALSE(list->IsMarked(7));
@@ -373,8 +370,7 @@ TEST_F(ListBoxTest, ListBox_ScrollBarClicksMoveTheCurrentItem) {
   {
     SCOPED_TRACE("the thumb dragged to the bottom selects the last item");
     const int thumbY = bar.ThumbTopFor(bar.Position) + 6;
-    screen.Script("move " + std::to_string(barX) + " " + std::to_string(thumbY) + "\npress left\nwait 20\n" +
-                  Moves({{barX, bar.TrackTop + 30}, {barX, bar.TrackTop + bar.TrackLength + 12}}) + "release left");
+    screen.Script(Drag(barX, thumbY, {{barX, bar.TrackTop + 30}, {barX, bar.TrackTop + bar.TrackLength + 12}}));
     OwnerSees(*dialog);
     ExpectPlace(*list, 193, 200, 8);
     EXPECT_EQ(bar.Position, 200);
@@ -527,6 +523,20 @@ TEST_F(ListBoxTest, ListBox_LabelAndScrollBarTakeTheFocusAndMoveWithTheDialog) {
   EXPECT_EQ(list->Bar->TrackTop - list->Y, trackDy);
   ExpectWindowShown(*list);
   EXPECT_EQ(screen.Pixel(list->Bar->X + 3, list->Bar->Y + 10), vx::DefaultColors[20]) << "bar drawn at its new place";
+}
+
+TEST_F(ListBoxTest, ListBox_MarksTakeTheirShareOfTheHeap) {
+  const int64_t before = rt::MemAvail();
+  {
+    ListBox list(10, 10, 5, 4, 10, NumberedItems(), nullptr, vx::DefaultColors, 0);
+    EXPECT_EQ(before - rt::MemAvail(), vx::kMarkCount);
+  }
+  EXPECT_EQ(rt::MemAvail(), before);
+  const ui_test::ChildResult child = ui_test::RunInChild([] {
+    rt::SetHeapBudget(vx::kMarkCount - 8);
+    ListBox list(10, 10, 5, 4, 10, NumberedItems(), nullptr, vx::DefaultColors, 0);
+  });
+  EXPECT_EQ(child.output, "Runtime error 9999 at 0000:0000.\n");
 }
 
 TEST_F(ListBoxTest, ListBox_ScreensFocusedAndUnfocused) {

@@ -13,15 +13,13 @@ namespace controls_test {
 namespace {
 
 using ui_test::DialogScreenTest;
+using ui_test::Drag;
 using ui_test::HasKey;
+using ui_test::QuickClick;
 
 using vx::DialogBox;
 using vx::ShortString;
 using vx::TextView;
-
-std::string QuickClick(int x, int y) {
-  return "move " + std::to_string(x) + " " + std::to_string(y) + "\npress left\nrelease left";
-}
 
 class TextViewTest : public DialogScreenTest {
  protected:
@@ -130,9 +128,7 @@ TEST_F(TextViewTest, TextView_ScrollBarMovesTheTopLine) {
   OwnerSees(*dialog);
   ExpectTopLine(*view, 10);  // the track pages by one window
   const int thumbY = bar.ThumbTopFor(bar.Position) + 6;
-  screen.Script("move " + std::to_string(x) + " " + std::to_string(thumbY) + "\npress left\nwait 20\nmove " +
-                std::to_string(x) + " " + std::to_string(bar.TrackTop + bar.TrackLength + 12) +
-                "\nwait 40\nrelease left");
+  screen.Script(Drag(x, thumbY, {{x, bar.TrackTop + bar.TrackLength + 12}}));
   OwnerSees(*dialog);
   ExpectTopLine(*view, 23);
   // A click in the text is taken and changes nothing.
