@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo_actions.h"
 #include "demo/demo_help.h"
 #include "platform/dos/dos.h"
 #include "platform/rt/program_info.h"
@@ -20,7 +21,10 @@
 #include "tests/demo/demo_process.h"
 #include "tests/demo/demo_screenshots.h"
 #include "tests/demo/demo_window_fixture.h"
+#include "tests/ui/idle_screens.h"
 #include "tests/ui/scratch_drive.h"
+#include "tests/ui/screen_pixels.h"
+#include "tests/ui/toolkit/message_recorder.h"
 
 namespace demo_test {
 namespace {
@@ -98,6 +102,43 @@ TEST(DemoHelpSource, IsPutInTheProgramFolderUnlessAVxTxtIsThere) {
   rt::SetProgramPath(drive.Dos("MISSING\\VXDEMO.EXE"));
   EXPECT_FALSE(vx::InstallHelpSource(error));
   EXPECT_NE(error.find("MISSING\\VX.TXT"), std::string::npos) << error;
+  rt::SetProgramPath(previous);
+}
+
+// The demo dialogs ask for their topics through ShowDemoHelp; the hook the program installs shows
+// each in the viewer from the help file it compiled.
+TEST_F(DemoHelp, TheInstalledHookShowsEachDialogsTopic) {
+  ui_test::ScratchDrive drive;
+  const std::string previous = rt::ProgramPath();
+  std::filesystem::create_directory(drive.Host("VELTIX"));
+  rt::SetProgramPath(drive.Dos("VELTIX\\VXDEMO.EXE"));
+  std::string error;
+  ASSERT_TRUE(vx::InstallHelpSource(error)) << error;
+  vx::InstallDemoActions();
+  {
+    ui_test::MessageRecorder messages;
+    vx::Actions().CompileHelpFile(vx::kDemoHelpBaseName, vx::DefaultColors);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, "Helpfile generated");
+  }
+  struct Case {
+    uint16_t topic;
+    const char* title;
+  };
+  const Case cases[] = {{101, "Help to Open File"},     {201, "Help to The Text-Editor"},
+                        {202, "Help to The DBF-Editor"}, {203, "Help to Buttons, RadioGroups and CheckBoxes"},
+                        {401, "Help to Colors and StatusBar"}, {402, "Help to ScreenSaver"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.topic);
+    ui_test::IdleScreens idle;
+    screen.Script("wait 50\nkey Esc");
+    vx::ShowDemoHelp(c.topic);
+    ASSERT_FALSE(idle.screens().empty());
+    ui_test::LoadSnapshot(idle.screens().front());
+    EXPECT_TRUE(screen.FindText(c.title, vx::DefaultColors[13]).has_value());
+    EXPECT_TRUE(screen.FindText("Topic # " + std::to_string(c.topic), vx::DefaultColors[4]).has_value());
+  }
+  vx::Actions() = vx::DemoActions{};
   rt::SetProgramPath(previous);
 }
 
