@@ -1,5 +1,7 @@
 #include "demo/demo_actions.h"
 
+#include "demo/demo_help.h"
+#include "demo/info_box.h"
 #include "demo/options_demos.h"
 #include "demo/text_editor_demo.h"
 
@@ -15,6 +17,9 @@ void InstallDemoActions() {
   actions.ShowGeneralOptions = &ShowGeneralOptions;
   actions.ShowScreenSaverOptions = &ShowScreenSaverOptions;
   actions.ShowTextEditorDemo = &ShowTextEditorDemo;
+  actions.CompileHelpFile = &CompileDemoHelpFile;
+  actions.ShowInfoBox = &ShowInfoBox;
+  actions.ShowHelpTopic = &ShowHelpTopic;
 }
 
 void ShowDemoHelp(uint16_t topic) {
