@@ -1,8 +1,11 @@
 #include "demo/demo_actions.h"
 
 #include "demo/controls_demo.h"
+#include "demo/demo_help.h"
 #include "demo/fields_demo.h"
+#include "demo/info_box.h"
 #include "demo/options_demos.h"
+#include "demo/text_editor_demo.h"
 
 namespace vx {
 
@@ -15,6 +18,10 @@ void InstallDemoActions() {
   DemoActions& actions = Actions();
   actions.ShowGeneralOptions = &ShowGeneralOptions;
   actions.ShowScreenSaverOptions = &ShowScreenSaverOptions;
+  actions.ShowTextEditorDemo = &ShowTextEditorDemo;
+  actions.CompileHelpFile = &CompileDemoHelpFile;
+  actions.ShowInfoBox = &ShowInfoBox;
+  actions.ShowHelpTopic = &ShowHelpTopic;
   actions.ShowControlsDemo = &ShowControlsDemo;
   actions.ShowFieldsDemo = &ShowFieldsDemo;
 }
