@@ -11,29 +11,18 @@
 #include "demo/demo_globals.h"
 #include "demo/fields_demo.h"
 #include "gfx/strings.h"
+#include "tests/demo/demo_dialog_fixture.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "views/dialog_box.h"
 
 namespace demo_test {
 namespace {
 
-using ui_test::DialogScreenTest;
 using ui_test::HeldClick;
 
 using vx::DialogBox;
 
-std::vector<uint16_t> g_topics;
-
-class DemoDialogTest : public DialogScreenTest {
- protected:
-  DemoDialogTest() {
-    vx::ResetDemoGlobals();
-    g_topics.clear();
-    vx::Actions() = vx::DemoActions{};
-    vx::Actions().ShowHelpTopic = [](uint16_t topic) { g_topics.push_back(topic); };
-  }
-  ~DemoDialogTest() override { vx::Actions() = vx::DemoActions{}; }
-};
+using DemoDialogTest = DemoDialogScreenTest;
 
 // --- The controls demo --------------------------------------------------------------------------
 
@@ -161,7 +150,7 @@ TEST_F(DemoDialogTest, FieldsDemo_ItemTextsAreNumberedAndCutToTheCallersLength) 
 
 TEST_F(DemoDialogTest, CommandsOpenTheDialogsAndF1AsksForTheirTopics) {
   vx::InstallDemoActions();
-  vx::Actions().ShowHelpTopic = [](uint16_t topic) { g_topics.push_back(topic); };
+  RecordHelpTopics();
   struct Case {
     const char* name;
     void (*action)();
@@ -172,10 +161,10 @@ TEST_F(DemoDialogTest, CommandsOpenTheDialogsAndF1AsksForTheirTopics) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(c.action, nullptr);
-    g_topics.clear();
+    HelpTopics().clear();
     screen.Key("F1 Alt+H Esc");
     c.action();
-    EXPECT_EQ(g_topics, (std::vector<uint16_t>{c.topic, c.topic}));
+    EXPECT_EQ(HelpTopics(), (std::vector<uint16_t>{c.topic, c.topic}));
   }
 }
 

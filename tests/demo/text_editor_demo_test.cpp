@@ -9,6 +9,7 @@
 #include "demo/demo_globals.h"
 #include "demo/text_editor_demo.h"
 #include "platform/bios/keyboard.h"
+#include "tests/demo/demo_dialog_fixture.h"
 #include "tests/ui/screen_pixels.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
@@ -17,23 +18,11 @@ namespace demo_test {
 namespace {
 
 using ui_test::BoxShowsSmallText;
-using ui_test::DialogScreenTest;
 using ui_test::HeldClick;
 using ui_test::HintIs;
 using ui_test::Snapshot;
 
-std::vector<uint16_t> g_topics;
-
-class TextEditorDemoTest : public DialogScreenTest {
- protected:
-  TextEditorDemoTest() {
-    vx::ResetDemoGlobals();
-    g_topics.clear();
-    vx::Actions() = vx::DemoActions{};
-    vx::Actions().ShowHelpTopic = [](uint16_t topic) { g_topics.push_back(topic); };
-  }
-  ~TextEditorDemoTest() override { vx::Actions() = vx::DemoActions{}; }
-};
+using TextEditorDemoTest = DemoDialogScreenTest;
 
 TEST_F(TextEditorDemoTest, FirstDrawnWithTheSampleTextTheStripAndTheFocusOnTheEditor) {
   std::vector<uint8_t> buffer(vx::kTextEditorDemoBufferSize, 0xEE);
@@ -89,9 +78,9 @@ TEST_F(TextEditorDemoTest, EnterStaysInTheEditorAndTheDialogEndsThroughItsButton
     vx::ShowTextEditorDemo();
     // F1 came after both Enters, and the loop waited for the ending (it would have run out of
     // input otherwise).
-    EXPECT_EQ(g_topics, (std::vector<uint16_t>{vx::kTextEditorDemoTopic}));
+    EXPECT_EQ(HelpTopics(), (std::vector<uint16_t>{vx::kTextEditorDemoTopic}));
     EXPECT_EQ(Snapshot(0, 0, 639, 462), before) << "the dialog put back what it covered";
-    g_topics.clear();
+    HelpTopics().clear();
   }
 }
 
