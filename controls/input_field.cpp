@@ -22,13 +22,6 @@ int16_t FieldWidth(std::size_t cells, uint16_t flags) {
 
 }  // namespace
 
-CharSet TypeableChars() {
-  CharSet set(" !");
-  for (int c = '#'; c <= 'z'; ++c) set.Add(static_cast<char>(c));
-  for (char umlaut : {'\x81', '\x84', '\x8E', '\x94', '\x99', '\x9A'}) set.Add(umlaut);
-  return set;
-}
-
 CharSet NumberFieldChars() { return CharSet(" +-0123456789"); }
 
 InputField::InputField(int16_t x, int16_t y, std::string_view mask, ShortString& text,
@@ -39,7 +32,7 @@ InputField::InputField(int16_t x, int16_t y, std::string_view mask, ShortString&
       Mask(mask),
       Colors(colors),
       FieldLength(static_cast<uint8_t>(Mask.size())),
-      Allowed(TypeableChars()),
+      Allowed(TypeableChars),
       NoArrowKeys((flags & vfNoArrowKeys) != 0),
       OnCheck(std::move(onCheck)),
       text_(text) {

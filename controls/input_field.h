@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "controls/dialog_control.h"
+#include "controls/typeable_chars.h"
 #include "gfx/color_set.h"
 #include "gfx/short_string.h"
 #include "gfx/strings.h"
@@ -35,9 +36,6 @@ inline constexpr std::string_view kMaskPlaceholders = " #9X";
 // Ctrl+Y as a German keyboard delivers it (Y and Z change places): empties the field.
 inline constexpr uint16_t kbCtrlYGerman = 0x2C19;
 
-// What a string field (and the editor) takes from the keyboard: the blank, "!", "#" to "z" and
-// the six umlauts; not the double quote, "{", "|", "}", "~" or the sharp s.
-CharSet TypeableChars();
 // What a number, date or time field takes: the blank, the signs and the digits.
 CharSet NumberFieldChars();
 
