@@ -2,6 +2,7 @@
 
 #include "demo/controls_demo.h"
 #include "demo/fields_demo.h"
+#include "demo/select_file_demo.h"
 
 namespace vx {
 
@@ -14,6 +15,7 @@ void InstallDemoActions() {
   DemoActions& actions = Actions();
   actions.ShowControlsDemo = &ShowControlsDemo;
   actions.ShowFieldsDemo = &ShowFieldsDemo;
+  actions.ShowSelectFileDemo = &ShowSelectFileDemo;
 }
 
 void ShowDemoHelp(uint16_t topic) {
