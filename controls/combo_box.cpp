@@ -9,7 +9,7 @@ namespace vx {
 
 namespace {
 
-// The field's text starts one row above the list.
+// The list part starts this far below the top of the field.
 constexpr int16_t kListOffset = 15;
 
 }  // namespace
@@ -20,7 +20,7 @@ ComboBox::ComboBox(int16_t x, int16_t y, ShortString& text, uint8_t width, Field
     : ListBox(x, static_cast<int16_t>(y + kListOffset), count, rows, width, std::move(getItem),
               std::move(onSelect), colors, flags),
       EditField(std::make_unique<StringField>(
-          x, y, text, width, colors, static_cast<uint16_t>(flags | vfNoArrowKeys | vfNoSaveUnder),
+          x, y, text, width, colors, LowFlags(flags | vfNoArrowKeys | vfNoSaveUnder),
           std::move(onCheck))),
       HasDropButton((flags & vfDropDown) != 0),
       ListOpen(!HasDropButton) {}

@@ -34,7 +34,7 @@ CharSet NumberFieldChars() { return CharSet(" +-0123456789"); }
 InputField::InputField(int16_t x, int16_t y, std::string_view mask, ShortString& text,
                        const ColorSet& colors, uint16_t flags, FieldCheck onCheck)
     : DialogControl(x, static_cast<int16_t>((flags & vfPlain) ? y + 1 : y),
-                    FieldWidth(mask.size(), flags), (flags & vfPlain) ? 10 : 12, colors[21],
+                    FieldWidth(std::min(mask.size(), kShortStringMax), flags), (flags & vfPlain) ? 10 : 12, colors[21],
                     flags),
       Mask(mask),
       Colors(colors),

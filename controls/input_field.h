@@ -96,6 +96,7 @@ class InputField : public DialogControl {
   // The same for a text changed from outside the editing steps (by a list choosing an entry).
   void Refresh();
 
+  // Literals are read from the mask wherever they are needed, so a mask may hold any number.
   ShortString Mask;
   ColorSet Colors;
   uint8_t CursorPos = 1;  // from 1

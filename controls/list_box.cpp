@@ -43,8 +43,7 @@ ListBox::ListBox(int16_t x, int16_t y, uint16_t count, uint8_t rows, uint8_t col
 
 ListBox::~ListBox() = default;
 
-// A bar for fewer than four rows would have no room for its thumb.
-bool ListBox::DecideScrollBar() const { return !(Flags & vfNoScrollBar) && Rows < Count && Rows >= 4; }
+bool ListBox::DecideScrollBar() const { return ScrollBarWanted(Flags, Rows, Count); }
 
 uint16_t ListBox::VisibleRows() const { return std::min<uint16_t>(Rows, Count); }
 

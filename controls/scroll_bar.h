@@ -20,6 +20,12 @@ inline constexpr uint32_t kScrollArrowMs = 100;
 inline constexpr uint32_t kScrollPageMs = 125;
 inline constexpr uint32_t kThumbDragMs = 20;
 
+// Whether a list or text view of rows rows on count entries shows its bar: only when the entries
+// do not fit, and not below four rows, where the bar would have no room for its thumb.
+constexpr bool ScrollBarWanted(uint32_t flags, int rows, int count) {
+  return !(flags & vfNoScrollBar) && rows < count && rows >= 4;
+}
+
 class ScrollBar : public DialogControl {
  public:
   // Buttons, track and thumb in colors[20], arrows in colors[3]; always with a flat outline.

@@ -43,7 +43,7 @@ TextView::TextView(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint16_t co
       Colors(colors),
       GetLine(std::move(getLine)) {
   SetColors(Colors[3], Colors[4], Colors[5], Colors[6]);
-  HasScrollBar = !(Flags & vfNoScrollBar) && Rows < Count && Rows >= 4;
+  HasScrollBar = ScrollBarWanted(Flags, Rows, Count);
   if (HasScrollBar) {
     Bar = std::make_unique<ScrollBar>(static_cast<int16_t>(X + kCharWidth * Cols + 5), Y,
                                       static_cast<int16_t>(kTextLineHeight * Rows),

@@ -2,6 +2,7 @@
 
 #include "demo/controls_demo.h"
 #include "demo/fields_demo.h"
+#include "demo/options_demos.h"
 #include "demo/select_file_demo.h"
 
 namespace vx {
@@ -13,6 +14,8 @@ DemoActions& Actions() {
 
 void InstallDemoActions() {
   DemoActions& actions = Actions();
+  actions.ShowGeneralOptions = &ShowGeneralOptions;
+  actions.ShowScreenSaverOptions = &ShowScreenSaverOptions;
   actions.ShowControlsDemo = &ShowControlsDemo;
   actions.ShowFieldsDemo = &ShowFieldsDemo;
   actions.ShowSelectFileDemo = &ShowSelectFileDemo;

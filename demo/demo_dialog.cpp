@@ -14,6 +14,22 @@ Button* AddWithHint(DialogBox& dialog, Button* button, std::string_view hint) {
 
 }  // namespace
 
+void RunDemoDialog(DialogBox& dialog, uint16_t helpTopic, const OwnerKeyAction& onKey) {
+  dialog.Draw();
+  Event e;
+  for (;;) {
+    dialog.HandleEvent(e);
+    if (e.What != evKeyDown) continue;
+    if (e.KeyCode == kbEsc) break;
+    if (e.KeyCode == kbF1) {
+      ShowDemoHelp(helpTopic);
+    } else if (onKey ? onKey(e.KeyCode) : e.KeyCode == kbEnter) {
+      break;
+    }
+  }
+  dialog.Erase();
+}
+
 Button* AddOkButton(DialogBox& dialog, int16_t x, int16_t y, uint32_t flags) {
   return AddWithHint(dialog, dialog.AddButton(x, y, 0, 0, "O~K", kbEnter, true, flags),
                      "Press OK-button or Enter-key");
@@ -35,18 +51,6 @@ std::unique_ptr<DialogBox> NewObjectDemoDialog(std::string_view title) {
   AddCancelButton(*dialog, 210, 310);
   AddHelpButton(*dialog, 350, 310);
   return dialog;
-}
-
-bool RunDemoDialog(DialogBox& dialog, uint16_t helpTopic) {
-  dialog.Draw();
-  Event e;
-  for (;;) {
-    dialog.HandleEvent(e);
-    if (e.IsKey(kbEnter) || e.IsKey(kbEsc)) break;
-    if (e.IsKey(kbF1)) ShowDemoHelp(helpTopic);
-  }
-  dialog.Erase();
-  return e.IsKey(kbEnter);
 }
 
 }  // namespace vx

@@ -1,14 +1,23 @@
 #pragma once
-// What the demo's example dialogs have in common: the three standard buttons with their hints,
-// and the owner's loop that runs a dialog until it is accepted or cancelled, answering F1 with
-// the dialog's help topic.
+// What the demo's example dialogs have in common: the owner's loop that every demo dialog runs
+// (the dialog is drawn, then cycled one event at a time until the user cancels with Esc or a
+// key ends it; F1 shows the dialog's help topic and the loop goes on; the dialog is erased
+// afterwards and its owner destroys it), the three standard buttons with their hints, and the
+// frame the object demos share.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
 #include "views/dialog_box.h"
 
 namespace vx {
+
+// What the owner does with a key the dialog hands back (Esc and F1 excepted); true ends the loop.
+using OwnerKeyAction = std::function<bool(uint16_t keyCode)>;
+
+// Without an action, Enter ends the loop (accepted).
+void RunDemoDialog(DialogBox& dialog, uint16_t helpTopic, const OwnerKeyAction& onKey = {});
 
 // "O~K" giving Enter, the default button.
 Button* AddOkButton(DialogBox& dialog, int16_t x, int16_t y, uint32_t flags = 0);
@@ -20,9 +29,5 @@ Button* AddHelpButton(DialogBox& dialog, int16_t x, int16_t y, uint32_t flags = 
 // The object demos' dialog: 490 x 340 at (75, 70) in the program's colours, with OK, Cancel and
 // Help along the bottom as items 1 to 3.
 std::unique_ptr<DialogBox> NewObjectDemoDialog(std::string_view title);
-
-// Draws the dialog and hands it events until one comes back as Enter (true) or Esc (false); F1
-// calls the help hook with helpTopic and the loop goes on. The dialog is erased at the end.
-bool RunDemoDialog(DialogBox& dialog, uint16_t helpTopic);
 
 }  // namespace vx

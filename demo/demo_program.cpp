@@ -14,6 +14,7 @@
 #include "gfx/mouse.h"
 #include "platform/dos/dos.h"
 #include "services/date_time.h"
+#include "services/screen_saver.h"
 
 namespace vx {
 
@@ -28,7 +29,10 @@ void StartModules() {
   StartWorkAreas();
 }
 
-void InstallServices() { InstallMessageBox(); }
+void InstallServices() {
+  InstallMessageBox();
+  InstallScreenSaver();
+}
 
 namespace {
 

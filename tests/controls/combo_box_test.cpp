@@ -7,6 +7,7 @@
 
 #include "controls/combo_box.h"
 #include "gfx/strings.h"
+#include "tests/ui/screen_pixels.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "views/dialog_box.h"
 
@@ -225,6 +226,22 @@ TEST_F(ComboBoxTest, SetCount_GoesBackToTheFirstItemAndRedrawsTheList) {
   EXPECT_EQ(screen.TextAt(252, 157, 6), "Item 3");
   EXPECT_EQ(screen.TextAt(252, 167, 6), "      ") << "rows beyond the count stay empty";
   EXPECT_EQ(text.str(), Padded("Item 1")) << "the list has the typing: its new current item shows";
+}
+
+// The dialog passes the flags on without vfNoSaveUnder: a dropped list keeps what it covers and
+// puts it back when it closes, also after a new count redrew it while it was open.
+TEST_F(ComboBoxTest, DroppedList_PutsBackWhatItCovered) {
+  ComboBox* combo = dialog.AddComboBox(150, 40, text, 12, nullptr, 30, 5, &Item, nullptr,
+                                       vx::vfDropDown | vx::vfSunken);
+  dialog.AddText(150, 70, 12, "underneath", vx::DefaultColors[3], graph::White, 0);
+  dialog.Draw();
+  const auto before = ui_test::Snapshot(250, 135, 365, 187);
+  OwnerSees(dialog, "Down");
+  EXPECT_NE(ui_test::Snapshot(250, 135, 365, 187), before);
+  combo->SetCount(3);
+  OwnerSees(dialog, "Enter");
+  EXPECT_FALSE(combo->ListOpen);
+  EXPECT_EQ(ui_test::Snapshot(250, 135, 365, 187), before);
 }
 
 TEST_F(ComboBoxTest, MovingTheDialogMovesFieldListAndButton) {

@@ -52,8 +52,8 @@ class ListBoxTest : public DialogScreenTest {
     return list;
   }
   // An OnSelect that records what it is asked and answers with accept.
-  vx::SelectCheck Recording(const bool& accept) {
-    return [this, &accept](uint16_t item, uint16_t row, const MarkTable& marks) {
+  vx::SelectCheck Recording(bool accept) {
+    return [this, accept](uint16_t item, uint16_t row, const MarkTable& marks) {
       Choice c{item, row, {}};
       for (int i = 0; i < vx::kMarkCount; ++i) {
         if (marks[static_cast<std::size_t>(i)]) c.marked.push_back(static_cast<uint16_t>(i + 1));
@@ -181,8 +181,7 @@ TEST_F(ListBoxTest, ListBox_ScrollBarOnlyWhenItemsDoNotFitInFourOrMoreRows) {
 }
 
 TEST_F(ListBoxTest, ListBox_SpaceMarksWithTheCheckCharacterInTheMarkColour) {
-  bool accept = true;
-  ListBox* list = MakeList(3, 8, kMarks, Recording(accept));
+  ListBox* list = MakeList(3, 8, kMarks, Recording(true));
   EXPECT_EQ(list->Cols, 21) << "the mark column is one more character";
   EXPECT_EQ(list->Width, 8 * 21 + 2);
   dialog->Draw();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/date_field.h"
@@ -50,6 +51,14 @@ class TypedFieldTest : public DialogScreenTest {
     screen.Key("Tab");
     OwnerSees(box);
     return box.FocusIndex == 4;
+  }
+
+  // Types keys into the field without leaving it.
+  void ExpectAfterKeys(DialogBox& box, const char* keys, std::string_view text, uint8_t cursor) {
+    screen.Key(keys);
+    OwnerSees(box);
+    EXPECT_EQ(field->Text(), text);
+    EXPECT_EQ(field->CursorPos, cursor);
   }
 
   InputField* field = nullptr;
@@ -133,6 +142,7 @@ TEST_F(TypedFieldTest, RealField_FormatsWithItsDecimalsAndThePointAligns) {
       {"no decimals, edited", 12.6, 5, 0, "4 2", true, 42.0, "   42"},
       {"too many decimals keep one digit before the point", 2.5, 4, 9, "", true, 2.5, "2.50"},
       {"too narrow for a point", 7.0, 2, 1, "", true, 7.0, " 7"},
+      {"too wide for the field: cut, and kept when untouched", 123456.78, 8, 2, "", true, 123456.78, "12345..7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,10 +173,7 @@ TEST_F(TypedFieldTest, RealField_PointReformatsAndPutsTheCursorOnTheFirstDecimal
     SCOPED_TRACE(c.name);
     double value = 123.45;
     auto box = MakeDialog([&](DialogBox& d) { return d.AddRealField(20, 40, value, 8, 2, 0, nullptr); });
-    screen.Key(c.keys);
-    OwnerSees(*box);
-    EXPECT_EQ(field->Text(), c.text);
-    EXPECT_EQ(field->CursorPos, c.cursor);
+    ExpectAfterKeys(*box, c.keys, c.text, c.cursor);
   }
 }
 
@@ -198,10 +205,7 @@ TEST_F(TypedFieldTest, DateField_CursorSkipsTheDotsAndSegmentsKeepTheirLiterals)
     bios::SetShiftFlags(c.insert ? vx::kInsertFlag : 0);
     int32_t date = vx::EncodeDayIndex(12, 5, 1996);
     auto box = MakeDialog([&](DialogBox& d) { return d.AddDateField(20, 40, date, 0, nullptr); });
-    screen.Key(c.keys);
-    OwnerSees(*box);
-    EXPECT_EQ(field->Text(), c.text);
-    EXPECT_EQ(field->CursorPos, c.cursor);
+    ExpectAfterKeys(*box, c.keys, c.text, c.cursor);
   }
 }
 

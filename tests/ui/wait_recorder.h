@@ -1,9 +1,11 @@
 #pragma once
 // Watches the program's waits: while it lives it stands in for the host services, forwards every
-// call to the ones it replaced, and keeps, for each Delay, its length and the screen as it was
-// when the wait began. What a pop-up or a pressed button shows only while the program waits is
-// read from there.
+// call to the ones it replaced, and keeps, for each Delay, its length, when it began and the
+// screen as it was then. What a pop-up or a pressed button shows only while the program waits is
+// read from there. A long run of waits can keep the screens of the first few only.
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/rt/host_services.h"
@@ -14,11 +16,12 @@ class WaitRecorder : public rt::HostServices {
  public:
   struct Wait {
     int64_t ms;
-    std::vector<uint8_t> screen;
+    int64_t startMs;              // the host's monotonic clock when the wait began
+    std::vector<uint8_t> screen;  // empty for the waits past screensKept
     uint8_t Pixel(int x, int y) const;
   };
 
-  WaitRecorder();
+  explicit WaitRecorder(std::size_t screensKept = std::numeric_limits<std::size_t>::max());
   ~WaitRecorder() override;
   WaitRecorder(const WaitRecorder&) = delete;
   WaitRecorder& operator=(const WaitRecorder&) = delete;
@@ -41,6 +44,7 @@ class WaitRecorder : public rt::HostServices {
 
  private:
   rt::HostServices& inner_;
+  std::size_t screensKept_;
   std::vector<Wait> waits_;
 };
 
