@@ -1,6 +1,7 @@
 #include "tests/ui/toolkit/drive_folder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -12,7 +13,9 @@ namespace ui_test {
 namespace fs = std::filesystem;
 
 DriveFolder::DriveFolder(char letter, std::string_view name)
-    : root_(fs::path(::testing::TempDir()) / ("vx_drive_" + std::string(name))) {
+    // The process id keeps suites that run at the same time out of each other's folders.
+    : root_(fs::path(::testing::TempDir()) /
+            ("vx_drive_" + std::to_string(::getpid()) + "_" + std::string(name))) {
   fs::remove_all(root_);
   fs::create_directories(root_);
   EXPECT_TRUE(dos::MountDrive(letter, root_));
