@@ -9,9 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "gfx/graphics.h"
-#include "gfx/mouse.h"
-#include "platform/display/host.h"
+#include "bench/headless_screen.h"
 #include "platform/dos/dos.h"
 #include "services/file_dialog.h"
 #include "views/event.h"
@@ -23,7 +21,7 @@ namespace fs = std::filesystem;
 constexpr int kFileCount = 10000;
 
 // The headless screen with graphics on, and C: on a folder of kFileCount empty files written in
-// an order unlike their names' (F09999.DAT first), made once for every benchmark.
+// an order unlike their names', made once for every benchmark.
 class Setting {
  public:
   Setting() : root_(fs::temp_directory_path() / "vx_file_dialog_bench") {
@@ -37,25 +35,14 @@ class Setting {
       }
       std::ofstream(root_ / ".complete");  // a dot-file DOS does not see
     }
-    host::Settings settings;
-    settings.backend = "headless";
-    std::string error;
-    host::TryStart(settings, error);
-    vx::MouseUnitInit();
-    vx::OpenGraphics();
-    vx::InitMouse();
     dos::MountDrive('C', root_);
     dos::SelectDrive(2);
     dos::ChangeDir("C:\\");
   }
-  ~Setting() {
-    dos::ResetForTests();
-    vx::CloseGraphics();
-    vx::ResetMouseModuleForTests();
-    host::Stop();
-  }
+  ~Setting() { dos::ResetForTests(); }
 
  private:
+  bench::HeadlessScreen screen_;
   fs::path root_;
 };
 
@@ -83,32 +70,35 @@ void BM_OpenAndDrawFirstPage(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndDrawFirstPage)->Unit(benchmark::kMillisecond);
 
-// The first page alone, the list already read.
-void BM_DrawFirstPage(benchmark::State& state) {
+// The dialog drawn on the folder, its file list already read.
+struct DrawnDialog {
+  DrawnDialog() { dialog.Draw(); }
+  ~DrawnDialog() { dialog.Erase(); }
+  vx::ComboBox& Files() { return *static_cast<vx::ComboBox*>(dialog.ItemAt(4)); }
+
   Setting setting;
-  vx::FileDialog dialog(60, 60, "Select File", "*.*", vx::DefaultColors);
-  dialog.Draw();
-  auto* files = static_cast<vx::ComboBox*>(dialog.ItemAt(4));
-  for (auto _ : state) files->DrawRows();
-  dialog.Erase();
+  vx::FileDialog dialog{60, 60, "Select File", "*.*", vx::DefaultColors};
+};
+
+// The first page alone.
+void BM_DrawFirstPage(benchmark::State& state) {
+  DrawnDialog drawn;
+  for (auto _ : state) drawn.Files().DrawRows();
 }
 BENCHMARK(BM_DrawFirstPage)->Unit(benchmark::kMicrosecond);
 
 // One PgDn at a time through the file list (Home again at its end, so no beep is timed).
 void BM_PgDnThroughFiles(benchmark::State& state) {
-  Setting setting;
-  vx::FileDialog dialog(60, 60, "Select File", "*.*", vx::DefaultColors);
-  dialog.Draw();
-  auto* files = static_cast<vx::ComboBox*>(dialog.ItemAt(4));
+  DrawnDialog drawn;
+  vx::ComboBox& files = drawn.Files();
   vx::Event e;
   vx::MakeKeyEvent(e, vx::kbDown);  // the typing into the list
-  files->HandleEvent(e);
+  files.HandleEvent(e);
   for (auto _ : state) {
-    vx::MakeKeyEvent(e, files->CurrentItem == files->Count ? vx::kbHome : vx::kbPgDn);
-    files->HandleEvent(e);
-    benchmark::DoNotOptimize(files->TopItem);
+    vx::MakeKeyEvent(e, files.CurrentItem == files.Count ? vx::kbHome : vx::kbPgDn);
+    files.HandleEvent(e);
+    benchmark::DoNotOptimize(files.TopItem);
   }
-  dialog.Erase();
 }
 BENCHMARK(BM_PgDnThroughFiles)->Unit(benchmark::kMicrosecond);
 
