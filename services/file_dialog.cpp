@@ -9,6 +9,7 @@
 #include "gfx/strings.h"
 #include "platform/bios/bios_data.h"
 #include "platform/dos/dos.h"
+#include "views/control.h"
 
 namespace vx {
 
@@ -102,6 +103,28 @@ ShortString DriveText(char letter) {
   return text;
 }
 
+// A path line too long for its strip keeps the drive and the end of the path, where the user is:
+// "C:\...\MONTHS\DECEMBER\*.*", or only the end of the last name when even that is too long.
+ShortString FitPathLine(const ShortString& line, int width) {
+  constexpr std::size_t kDriveRoot = 3;  // "C:\"
+  UseLabelFont(true);
+  ShortString shown = line;
+  std::string_view rest = line.view().substr(std::min(line.size(), kDriveRoot));
+  const std::string_view root = line.view().substr(0, line.size() - rest.size());
+  while (TextWidthOf(shown) > width && !rest.empty()) {
+    const std::size_t slash = rest.find('\\');
+    rest = slash != std::string_view::npos ? rest.substr(slash + 1) : rest.substr(1);
+    shown = ShortString(root) + (slash != std::string_view::npos ? "...\\" : "...") + rest;
+  }
+  UseDefaultFont();
+  return shown;
+}
+
+void ShowPathLine() {
+  if (Parts.Path == nullptr) return;
+  Parts.Path->Text = FitPathLine(PathLine(), Parts.Path->Width - 2);
+}
+
 void ShowDriveIndex() {
   if (Parts.Drives == nullptr) return;
   Parts.Drives->SetCurrentItem(DriveIndex());
@@ -159,10 +182,8 @@ ShortString PathLine() { return WithBackslash(CurDir) + FileMask; }
 void Refresh() {
   ReadDirs();
   if (Parts.Dirs != nullptr) Parts.Dirs->SetCount(static_cast<uint16_t>(DirList.Count()));
-  if (Parts.Path != nullptr) {
-    Parts.Path->Text = PathLine();
-    Parts.Path->Draw();
-  }
+  ShowPathLine();
+  if (Parts.Path != nullptr) Parts.Path->Draw();
   ReadFiles(FileMask);
   if (Parts.Files != nullptr) {
     Parts.Files->SetCount(static_cast<uint16_t>(FileList.Count()));
@@ -298,6 +319,7 @@ FileDialog::FileDialog(int16_t x, int16_t y, std::string_view title, std::string
   SetLastLabel(180, 40, "~Directory:");
   SetLastHint("Enter the directory or choose one from the list.");
   Parts.Path = AddText(180, 52, 25, PathLine(), Colors[3], Colors[2], vfSmallFont);
+  ShowPathLine();
   Parts.Drives = AddListField(
       180, 210, DriveCount, 5, 17, &DriveItem,
       [](uint16_t item, uint16_t, const MarkTable&) { return ChooseDrive(item); },

@@ -162,6 +162,20 @@ TEST_F(FileDialogTest, TypedEntriesChangeDirectoryAndMask) {
   }
 }
 
+TEST_F(FileDialogTest, ALongPathLineKeepsItsDriveAndEndInsideItsStrip) {
+  c.Folder("KORVA/DATA94/ARCHIVE/YEAR1995/MONTHS/DECEMBER");
+  const auto dialog = Open("C:\\KORVA\\DATA94\\ARCHIVE\\YEAR1995\\MONTHS");
+  screen.Type("DECEMBER");
+  OwnerSees(*dialog, "Enter");
+  EXPECT_EQ(fd::CurDir.str(), "C:\\KORVA\\DATA94\\ARCHIVE\\YEAR1995\\MONTHS\\DECEMBER");
+  const std::string shown = PathLine(*dialog);
+  EXPECT_EQ(shown.substr(0, 7), "C:\\...\\");
+  EXPECT_EQ(shown.substr(shown.size() - 13), "\\DECEMBER\\*.*");
+  const vx::View& strip = *dialog->ItemAt(kPathLine);
+  EXPECT_TRUE(screen.RegionIs(strip.X + strip.Width + 1, strip.Y, 449, strip.Y + strip.Height, vx::DefaultColors[2]))
+      << "nothing drawn beyond the strip";
+}
+
 TEST_F(FileDialogTest, TypingAMaskRefillsTheFileList) {
   const auto dialog = Open();
   screen.Type("*.pas");
