@@ -111,10 +111,6 @@ std::unique_ptr<DialogBox> NewControlsDemo(ControlsDemoValues& values) {
   return dialog;
 }
 
-void ShowControlsDemo() {
-  ControlsDemoValues values;
-  const std::unique_ptr<DialogBox> dialog = NewControlsDemo(values);
-  RunDemoDialog(*dialog, kControlsDemoTopic);
-}
+void ShowControlsDemo() { ShowDemo(&NewControlsDemo, kControlsDemoTopic); }
 
 }  // namespace vx

@@ -19,6 +19,14 @@ using OwnerKeyAction = std::function<bool(uint16_t keyCode)>;
 // Without an action, Enter ends the loop (accepted).
 void RunDemoDialog(DialogBox& dialog, uint16_t helpTopic, const OwnerKeyAction& onKey = {});
 
+// Runs a dialog on values that live only while it is open: build makes the dialog on them.
+template <class Values>
+void ShowDemo(std::unique_ptr<DialogBox> (*build)(Values& values), uint16_t helpTopic) {
+  Values values;
+  const std::unique_ptr<DialogBox> dialog = build(values);
+  RunDemoDialog(*dialog, helpTopic);
+}
+
 // "O~K" giving Enter, the default button.
 Button* AddOkButton(DialogBox& dialog, int16_t x, int16_t y, uint32_t flags = 0);
 // "~Cancel" giving Esc.

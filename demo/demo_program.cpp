@@ -6,6 +6,7 @@
 #include "demo/demo_actions.h"
 #include "demo/demo_application.h"
 #include "demo/demo_globals.h"
+#include "demo/demo_help.h"
 #include "controls/message_box.h"
 #include "db/data_file.h"
 #include "db/work_areas.h"
@@ -63,7 +64,9 @@ int RunDemoProgram() {
   InstallServices();
   InstallDemoActions();
   std::string error;
-  if (!EnsureProgramDirectory(error)) std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());
+  if (!EnsureProgramDirectory(error) || !InstallHelpSource(error)) {
+    std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());
+  }
   ResetDemoGlobals();
   auto app = StartApplication<DemoApplication>();
   TheApp = app.get();

@@ -69,10 +69,6 @@ std::unique_ptr<DialogBox> NewFieldsDemo(FieldsDemoValues& values) {
   return dialog;
 }
 
-void ShowFieldsDemo() {
-  FieldsDemoValues values;
-  const std::unique_ptr<DialogBox> dialog = NewFieldsDemo(values);
-  RunDemoDialog(*dialog, kFieldsDemoTopic);
-}
+void ShowFieldsDemo() { ShowDemo(&NewFieldsDemo, kFieldsDemoTopic); }
 
 }  // namespace vx

@@ -156,6 +156,12 @@ StringField* DialogBox::AddStringField(int16_t x, int16_t y, ShortString& text, 
                               ControlFlags(flags), std::move(onCheck));
 }
 
+TextEditor* DialogBox::AddTextEditor(int16_t x, int16_t y, uint8_t rows, uint8_t cols,
+                                     uint8_t* buffer, uint32_t flags) {
+  return Emplace<TextEditor>(ikTextEditor, AbsX(x), AbsY(y), rows, cols, buffer, Colors,
+                             ControlFlags(flags));
+}
+
 ListBox* DialogBox::AddListBox(int16_t x, int16_t y, uint16_t count, uint8_t rows, uint8_t cols,
                                ItemSource getItem, SelectCheck onSelect, uint32_t flags) {
   return Emplace<ListBox>(ikListBox, AbsX(x), AbsY(y), count, rows, cols, std::move(getItem),

@@ -40,6 +40,7 @@
 #include "controls/radio_group.h"
 #include "controls/real_field.h"
 #include "controls/static_text.h"
+#include "controls/text_editor.h"
 #include "controls/text_view.h"
 #include "controls/time_field.h"
 #include "gfx/color_set.h"
@@ -129,6 +130,10 @@ class DialogBox : public WindowView {
   // A field of width characters over the caller's string, which it blank-pads at once.
   StringField* AddStringField(int16_t x, int16_t y, ShortString& text, uint8_t width,
                               uint32_t flags, FieldCheck onCheck);
+  // buffer is the caller's zero-terminated text of at least rows x cols + 2 bytes, edited in
+  // place; the editor keeps the low 16 flag bits.
+  TextEditor* AddTextEditor(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint8_t* buffer,
+                            uint32_t flags);
   // A list of count items from getItem in rows rows of cols characters; onSelect may be empty.
   ListBox* AddListBox(int16_t x, int16_t y, uint16_t count, uint8_t rows, uint8_t cols,
                       ItemSource getItem, SelectCheck onSelect, uint32_t flags);

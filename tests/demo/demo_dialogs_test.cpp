@@ -161,6 +161,7 @@ TEST_F(DemoDialogTest, FieldsDemo_ItemTextsAreNumberedAndCutToTheCallersLength) 
 
 TEST_F(DemoDialogTest, CommandsOpenTheDialogsAndF1AsksForTheirTopics) {
   vx::InstallDemoActions();
+  vx::Actions().ShowHelpTopic = [](uint16_t topic) { g_topics.push_back(topic); };
   struct Case {
     const char* name;
     void (*action)();
