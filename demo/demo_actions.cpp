@@ -5,6 +5,7 @@
 #include "demo/fields_demo.h"
 #include "demo/info_box.h"
 #include "demo/options_demos.h"
+#include "demo/select_file_demo.h"
 #include "demo/text_editor_demo.h"
 
 namespace vx {
@@ -24,6 +25,7 @@ void InstallDemoActions() {
   actions.ShowHelpTopic = &ShowHelpTopic;
   actions.ShowControlsDemo = &ShowControlsDemo;
   actions.ShowFieldsDemo = &ShowFieldsDemo;
+  actions.ShowSelectFileDemo = &ShowSelectFileDemo;
 }
 
 void ShowDemoHelp(uint16_t topic) {
