@@ -6,6 +6,7 @@
 #include "demo/demo_actions.h"
 #include "demo/demo_application.h"
 #include "demo/demo_globals.h"
+#include "demo/demo_help.h"
 #include "gfx/file_names.h"
 #include "platform/dos/dos.h"
 #include "services/screen_saver.h"
@@ -46,7 +47,9 @@ int RunDemoProgram() {
   InstallServices();
   InstallDemoActions();
   std::string error;
-  if (!EnsureProgramDirectory(error)) std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());
+  if (!EnsureProgramDirectory(error) || !InstallHelpSource(error)) {
+    std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());
+  }
   ResetDemoGlobals();
   auto app = StartApplication<DemoApplication>();
   TheApp = app.get();

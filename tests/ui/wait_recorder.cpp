@@ -5,16 +5,10 @@
 
 namespace ui_test {
 
-WaitRecorder::WaitRecorder(std::size_t screensKept) : inner_(rt::Host()), screensKept_(screensKept) {
-  rt::SetHostServices(this);
-}
-
-WaitRecorder::~WaitRecorder() { rt::SetHostServices(&inner_); }
-
 void WaitRecorder::Delay(int64_t ms) {
   const bool keep = waits_.size() < screensKept_;
   waits_.push_back(Wait{ms, host::Clock::MonotonicMs(), keep ? Snapshot() : std::vector<uint8_t>{}});
-  inner_.Delay(ms);
+  Inner().Delay(ms);
 }
 
 uint8_t WaitRecorder::Wait::Pixel(int x, int y) const { return PixelOf(screen, x, y); }

@@ -8,11 +8,11 @@
 #include <limits>
 #include <vector>
 
-#include "platform/rt/host_services.h"
+#include "tests/ui/host_services_forwarder.h"
 
 namespace ui_test {
 
-class WaitRecorder : public rt::HostServices {
+class WaitRecorder : public HostServicesForwarder {
  public:
   struct Wait {
     int64_t ms;
@@ -21,21 +21,10 @@ class WaitRecorder : public rt::HostServices {
     uint8_t Pixel(int x, int y) const;
   };
 
-  explicit WaitRecorder(std::size_t screensKept = std::numeric_limits<std::size_t>::max());
-  ~WaitRecorder() override;
-  WaitRecorder(const WaitRecorder&) = delete;
-  WaitRecorder& operator=(const WaitRecorder&) = delete;
+  explicit WaitRecorder(std::size_t screensKept = std::numeric_limits<std::size_t>::max())
+      : screensKept_(screensKept) {}
 
-  void PollInput() override { inner_.PollInput(); }
-  void IdleAfterEmptyPoll() override { inner_.IdleAfterEmptyPoll(); }
   void Delay(int64_t ms) override;
-  void StartTone(int hz) override { inner_.StartTone(hz); }
-  void StopTone() override { inner_.StopTone(); }
-  void Bell() override { inner_.Bell(); }
-  void SetTextMode(int mode) override { inner_.SetTextMode(mode); }
-  bool KeyWaiting() override { return inner_.KeyWaiting(); }
-  uint16_t ReadKeyWord() override { return inner_.ReadKeyWord(); }
-  void ClockRead() override { inner_.ClockRead(); }
 
   const std::vector<Wait>& waits() const { return waits_; }
   // The waits of that length, in order.
@@ -43,7 +32,6 @@ class WaitRecorder : public rt::HostServices {
   void Clear() { waits_.clear(); }
 
  private:
-  rt::HostServices& inner_;
   std::size_t screensKept_;
   std::vector<Wait> waits_;
 };
