@@ -30,6 +30,9 @@ class DemoWindowTest : public ::testing::Test {
   bool WaitForColour(int x, int y, x11_probe::Colour want);
   // Keys typed into the window, 100 ms apart.
   void Type(const std::string& keys);
+  // The pointer moved over pixel (x, y) of the picture, then X button pressed and released
+  // (1 the left button, 4 and 5 the wheel up and down).
+  void Click(int x, int y, int button = 1);
   // The program's exit code, waited for up to 10 s (-2 when it is still running; it is killed).
   int Exit();
   // Where the program keeps its drives.

@@ -123,5 +123,24 @@ TEST_F(DemoWindow, FileDialogReportsADirectoryNameAndStays) {
   EXPECT_EQ(Exit(), 0);
 }
 
+// The fields demo's list box in the window: a click chooses its first item, and each notch of the
+// wheel moves the bar one item down, as the Down key does.
+TEST_F(DemoWindow, WheelScrollsTheFieldsDemosListBox) {
+  const x11_probe::Colour bar{0, 0, 170}, item{170, 170, 170};
+  Type("alt+o f");
+  Click(450, 116);
+  ASSERT_TRUE(WaitForColour(500, 116, bar)) << "the first item chosen";
+  Click(450, 116, 5);
+  Click(450, 116, 5);
+  EXPECT_TRUE(WaitForColour(500, 135, bar)) << "two notches down: the third item";
+  EXPECT_TRUE(WaitForColour(500, 116, item));
+  Click(450, 116, 4);
+  EXPECT_TRUE(WaitForColour(500, 126, bar)) << "one notch up: the second item";
+  Type("Escape Escape Escape");
+  std::this_thread::sleep_for(300ms);
+  Type("y");
+  EXPECT_EQ(Exit(), 0);
+}
+
 }  // namespace
 }  // namespace demo_test
