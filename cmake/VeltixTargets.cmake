@@ -18,16 +18,20 @@ if(NOT EXISTS ${PROJECT_BINARY_DIR}/include/veltix)
   file(CREATE_LINK ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/include/veltix SYMBOLIC)
 endif()
 
-# vx_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
-# A library (static unless BUILD_SHARED_LIBS) whose headers are included from the repository root
+# vx_library(NAME [STATIC] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# A library (static unless BUILD_SHARED_LIBS; always with STATIC) whose headers are included from the repository root
 # ("platform/graph/graph.h"); installed, they sit under include/veltix/ and include each other as
 # "veltix/platform/...".
 function(vx_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "STATIC" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     set(ARG_SOURCES ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
-  add_library(${name} ${ARG_SOURCES})
+  if(ARG_STATIC)
+    add_library(${name} STATIC ${ARG_SOURCES})
+  else()
+    add_library(${name} ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
                                             $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
                                             $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/generated>
