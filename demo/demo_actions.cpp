@@ -1,5 +1,7 @@
 #include "demo/demo_actions.h"
 
+#include "demo/table_demo.h"
+
 namespace vx {
 
 DemoActions& Actions() {
@@ -8,7 +10,8 @@ DemoActions& Actions() {
 }
 
 void InstallDemoActions() {
-  [[maybe_unused]] DemoActions& actions = Actions();
+  DemoActions& actions = Actions();
+  actions.ShowTableDemo = &ShowTableDemo;
 }
 
 void ShowDemoHelp(uint16_t topic) {
