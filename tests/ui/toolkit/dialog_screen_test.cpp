@@ -36,6 +36,11 @@ std::vector<vx::Event> DialogScreenTest::OwnerSees(vx::DialogBox& dialog) {
   }
 }
 
+std::vector<vx::Event> DialogScreenTest::OwnerSees(vx::DialogBox& dialog, std::string_view keys) {
+  screen.Key(keys);
+  return OwnerSees(dialog);
+}
+
 std::string HeldClick(int x, int y, std::string_view button) {
   const std::string b(button);
   return "move " + std::to_string(x) + " " + std::to_string(y) + "\npress " + b + "\nwait 30\nrelease " + b;

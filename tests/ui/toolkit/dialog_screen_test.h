@@ -28,6 +28,8 @@ class DialogScreenTest : public ToolkitScreenTest {
   // Queues kEndOfInput after the input given so far and cycles the dialog until it comes back:
   // the events the dialog returned before it, leaving out those it used up.
   std::vector<vx::Event> OwnerSees(vx::DialogBox& dialog);
+  // The same after queueing the keys ("Down Down Enter").
+  std::vector<vx::Event> OwnerSees(vx::DialogBox& dialog, std::string_view keys);
 
   std::unique_ptr<vx::StatusBar> statusBar;
   WaitRecorder waits;
