@@ -1,33 +1,37 @@
 #include "demo/table_demo.h"
 
-#include "controls/message_box.h"
 #include "db/browse_control.h"
 #include "demo/demo_dialog.h"
 #include "demo/demo_globals.h"
 #include "demo/demo_program.h"
 #include "gfx/file_names.h"
 #include "platform/graph/graph.h"
+#include "views/service_hooks.h"
 #include "tools/sample_table/sample_table.h"
 
 namespace vx {
 
-void ShowTableDemo() {
+std::unique_ptr<DialogBox> NewTableDemo() {
   if (!FileExists(DatabasePath.view())) {
-    ShowMessageBox("E", kNoDatabaseNote, "", Colors);
-    return;
+    AskMessageBox("E", kNoDatabaseNote, "", Colors);
+    return nullptr;
   }
-  DialogBox dialog(30, 70, static_cast<int16_t>(graph::GetMaxX() - 60),
-                   static_cast<int16_t>(graph::GetMaxY() - 140),
-                   "Expl. DialogBox for DBEdit " + DatabasePath.str(), Colors, 0);
-  AddOkButton(dialog, 50, 310);
-  AddCancelButton(dialog, 150, 310, vfSmallFont);
-  AddHelpButton(dialog, 250, 310, vfSmallFont);
-  if (dialog.AddDBEdit(10, 30, 25, 65, StripExt(DatabasePath.view()).view(), vfSunken) != nullptr) {
-    dialog.SetLastLabel(10, 20, "DB~Edit");
-    dialog.SetLastHint("DBEdit is still under construction...");
+  auto dialog = std::make_unique<DialogBox>(30, 70, static_cast<int16_t>(graph::GetMaxX() - 60),
+                                            static_cast<int16_t>(graph::GetMaxY() - 140),
+                                            "Expl. DialogBox for DBEdit " + DatabasePath.str(), Colors, 0);
+  AddOkButton(*dialog, 50, 310);
+  AddCancelButton(*dialog, 150, 310, vfSmallFont);
+  AddHelpButton(*dialog, 250, 310, vfSmallFont);
+  if (dialog->AddDBEdit(10, 30, 25, 65, StripExt(DatabasePath.view()).view(), vfSunken) != nullptr) {
+    dialog->SetLastLabel(10, 20, "DB~Edit");
+    dialog->SetLastHint("DBEdit is still under construction...");
   }
-  dialog.SetFocusIndex(4);
-  RunDemoDialog(dialog, kTableDemoHelp);
+  dialog->SetFocusIndex(4);
+  return dialog;
+}
+
+void ShowTableDemo() {
+  if (const std::unique_ptr<DialogBox> dialog = NewTableDemo()) RunDemoDialog(*dialog, kTableDemoHelp);
 }
 
 bool EnsureSampleTable(std::string& error) {
