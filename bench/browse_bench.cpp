@@ -13,13 +13,11 @@
 #include <string>
 #include <system_error>
 
+#include "bench/headless_screen.h"
 #include "db/browse_control.h"
 #include "db/data_file.h"
 #include "db/dbf_table.h"
 #include "db/work_areas.h"
-#include "gfx/graphics.h"
-#include "gfx/mouse.h"
-#include "platform/display/host.h"
 #include "platform/dos/dos.h"
 #include "tools/sample_table/sample_table.h"
 #include "views/event.h"
@@ -35,13 +33,6 @@ constexpr uint64_t kTableBytes = 513 + kRecords * kRecordLength + 1;
 class Setting {
  public:
   Setting() {
-    host::Settings settings;
-    settings.backend = "headless";
-    std::string error;
-    host::TryStart(settings, error);
-    vx::MouseUnitInit();
-    vx::OpenGraphics();
-    vx::InitMouse();
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "veltix-browse-bench";
     std::filesystem::create_directories(folder);
     const char drive = dos::MountFree(folder);
@@ -53,12 +44,9 @@ class Setting {
       vx::SetExclusive(false);
     }
   }
-  ~Setting() {
-    vx::CloseAllAreas();
-    vx::CloseGraphics();
-    vx::ResetMouseModuleForTests();
-    host::Stop();
-  }
+  ~Setting() { vx::CloseAllAreas(); }
+
+  bench::HeadlessScreen screen;
   std::string table;
 };
 

@@ -6,33 +6,14 @@
 
 #include <string>
 
+#include "bench/headless_screen.h"
 #include "controls/list_box.h"
-#include "gfx/graphics.h"
-#include "gfx/mouse.h"
 #include "gfx/strings.h"
-#include "platform/display/host.h"
 #include "views/event.h"
 
 namespace {
 
-// The headless screen with graphics on and the mouse module started, as the program has them.
-class Screen {
- public:
-  Screen() {
-    host::Settings settings;
-    settings.backend = "headless";
-    std::string error;
-    host::TryStart(settings, error);
-    vx::MouseUnitInit();
-    vx::OpenGraphics();
-    vx::InitMouse();
-  }
-  ~Screen() {
-    vx::CloseGraphics();
-    vx::ResetMouseModuleForTests();
-    host::Stop();
-  }
-};
+using Screen = bench::HeadlessScreen;
 
 vx::ItemSource DemoItems() {
   return [](uint16_t index, vx::ShortString& s, uint16_t) { s = " ListBox Item # " + vx::IntToStr(index); };
