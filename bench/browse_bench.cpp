@@ -1,7 +1,8 @@
 // What the browse grid costs on a table of 1,000,000 records: opening it (the record count
 // included), drawing the first page, End, and PgUp/PgDn near the end; next to it a plain scan that
 // reads every record once, which the count should come close to. A page is one keystroke's work
-// and should stay under one 60 Hz frame (16 ms).
+// and should stay under one 60 Hz frame (16 ms). In index order the rows of a page near the end
+// are found from the row before (as the grid does) and, for comparison, each from the top.
 //
 // The table (the demo's sample table stretched to 1,000,000 orders, without notes, 163 MB) is
 // written once into the system's temporary folder and reused while its size is right:
@@ -17,6 +18,8 @@
 #include "db/browse_control.h"
 #include "db/data_file.h"
 #include "db/dbf_table.h"
+#include "db/memory_index.h"
+#include "db/row_locator.h"
 #include "db/work_areas.h"
 #include "platform/dos/dos.h"
 #include "tools/sample_table/sample_table.h"
@@ -134,5 +137,48 @@ void BM_PageNearEnd(benchmark::State& state) {
   if (grid->TopItem < kRecords - 50) state.SkipWithError("the pages left the end of the table");
 }
 BENCHMARK(BM_PageNearEnd)->Unit(benchmark::kMicrosecond);
+
+// The table in the order of an index on the customer number, counted once.
+struct IndexedRows {
+  IndexedRows() : table(vx::Create<vx::IndexedTable>(TheSetting().table)) {
+    table->Open();
+    vx::AttachMemoryIndex(*table, "KUNDE", true);
+    for (table->Go(vx::goTop); !table->Eof(); table->Skip(1)) ++rows;
+    locator.Reset(table.get());
+    locator.SetRowCount(rows);
+  }
+  std::unique_ptr<vx::IndexedTable> table;
+  vx::RowLocator locator;
+  uint32_t rows = 0;
+};
+
+IndexedRows& TheIndexedRows() {
+  static IndexedRows rows;
+  return rows;
+}
+
+// The 25 rows of the last page and of the page before it in turn, as PgUp and PgDn draw them.
+void BM_IndexOrderPageNearEnd(benchmark::State& state) {
+  IndexedRows& indexed = TheIndexedRows();
+  bool up = true;
+  for (auto _ : state) {
+    const uint32_t top = indexed.rows - (up ? 49 : 24);
+    for (uint32_t n = top; n < top + 25; ++n) indexed.locator.GoToRow(n);
+    benchmark::DoNotOptimize(indexed.table->RecNo());
+    up = !up;
+  }
+}
+BENCHMARK(BM_IndexOrderPageNearEnd)->Unit(benchmark::kMicrosecond);
+
+// One row near the end found from the top, as the grid would without the locator (a page is 25).
+void BM_IndexOrderRowFromTheTop(benchmark::State& state) {
+  IndexedRows& indexed = TheIndexedRows();
+  for (auto _ : state) {
+    indexed.table->Go(vx::goTop);
+    indexed.table->Skip(static_cast<int32_t>(indexed.rows - 25));
+    benchmark::DoNotOptimize(indexed.table->RecNo());
+  }
+}
+BENCHMARK(BM_IndexOrderRowFromTheTop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

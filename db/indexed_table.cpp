@@ -94,6 +94,8 @@ bool IndexedTable::SetMasterIndex(int slot) {
 
 bool IndexedTable::IndexOnRecord() {
   if (!master_) return false;
+  // Already there: under a key many records share, looking it up again would walk them all.
+  if (RecNo() != 0 && master_->Navigate(inCurrent) == RecNo()) return true;
   uint32_t r = master_->Find(KeyValue(master_->Key()));
   while (r != RecNo() && r != 0) r = master_->Navigate(inNext);
   return r != 0;

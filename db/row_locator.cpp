@@ -54,7 +54,9 @@ void RowLocator::GoToRow(uint32_t n) {
   }
   table_->Go(record);
   table_->Skip(1);
-  last_ = {n - 1, record};
+  // Where every record is accepted, row n stands on its own entry, and the next row goes on from
+  // there with the index already in place.
+  last_ = bottomIsLastRow_ && !table_->Eof() ? Place{n, table_->RecNo()} : Place{n - 1, record};
 }
 
 RowLocator::Place RowLocator::NearestPlaceTo(uint32_t row) {
