@@ -34,11 +34,12 @@ struct Where {
 
 class RowLocatorTest : public DbTest {
  protected:
-  // KEY C4: a key order that differs from the record order (record r holds (r * 7) mod count).
-  std::unique_ptr<FilteredTable> Table(int records) {
+  // KEY C4: a key order that differs from the record order (record r holds (r * 7) mod count),
+  // or with sharedKeys only that many keys, each shared by many records.
+  std::unique_ptr<FilteredTable> Table(int records, int sharedKeys = 0) {
     DbfBuilder builder(0x03, {{"KEY", 'C', 4}});
     for (int r = 1; r <= records; ++r) {
-      const std::string key = std::to_string(1000 + (r * 7) % records);
+      const std::string key = std::to_string(1000 + (sharedKeys ? r % sharedKeys : (r * 7) % records));
       builder.Record(key);
     }
     Write("ROWS.DBF", builder.Build());
@@ -69,18 +70,21 @@ TEST_F(RowLocatorTest, EveryRowIsTheRecordSkipFromTheTopReaches) {
     const char* name;
     bool indexed;
     std::set<uint32_t> refused;
+    int sharedKeys = 0;
   };
   const Case cases[] = {{"record order", false, {}},
                         {"record order, refused records", false, {1, 2, 9, 10, 11, 25, 40}},
                         {"index order", true, {}},
-                        {"index order, refused records", true, {3, 4, 5, 17, 33, 39}}};
+                        {"index order, refused records", true, {3, 4, 5, 17, 33, 39}},
+                        {"index order, shared keys", true, {}, 3},
+                        {"index order, shared keys, refused records", true, {3, 4, 6, 9, 40}, 3}};
   // Pages forward and back, single steps, jumps to both ends and rows past the last one.
   std::vector<uint32_t> visits;
   for (uint32_t n = 1; n <= 12; ++n) visits.push_back(n);
   for (uint32_t n : {40u, 39u, 38u, 20u, 21u, 19u, 1u, 2u, 45u, 36u, 35u, 34u, 33u, 32u, 5u}) visits.push_back(n);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto table = Table(kRecords);
+    auto table = Table(kRecords, c.sharedKeys);
     if (c.indexed) {
       ASSERT_NE(AttachMemoryIndex(*table, "KEY", true), nullptr);
     }
