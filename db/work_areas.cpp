@@ -39,13 +39,11 @@ bool ValidArea(int n) { return n >= 1 && n <= kAreaCount; }
 
 // Ordered moves start from the index position, which a move by record number leaves behind.
 void BringIndexToRecord(AreaTable& table) {
-  IndexFile* master = table.MasterIndex();
   if (table.RecNo() == 0) {
     table.Go(goTop);
     return;
   }
-  uint32_t r = master->Find(table.KeyValue(master->Key()));
-  while (r != table.RecNo() && r != 0) r = master->Navigate(inNext);
+  table.IndexOnRecord();
 }
 
 AreaTable& Checked() {

@@ -43,7 +43,10 @@ class AreaTable : public IndexedTable {
   void SetAlias(std::string_view alias);
   // An empty procedure restores the default: accept every record, parse and compute keys as the
   // table does.
-  void SetFilterHook(FilterProc hook) { filterHook_ = std::move(hook); }
+  void SetFilterHook(FilterProc hook) {
+    filterHook_ = std::move(hook);
+    NoteOrderChange();
+  }
   void SetParseKeyHook(ParseKeyProc hook) { parseKeyHook_ = std::move(hook); }
   void SetKeyValueHook(KeyValueProc hook) { keyValueHook_ = std::move(hook); }
 

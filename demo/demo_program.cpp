@@ -7,6 +7,7 @@
 #include "demo/demo_application.h"
 #include "demo/demo_globals.h"
 #include "demo/demo_help.h"
+#include "demo/table_demo.h"
 #include "controls/message_box.h"
 #include "db/data_file.h"
 #include "db/work_areas.h"
@@ -44,11 +45,11 @@ bool IsDirectory(std::string_view path) {
 
 }  // namespace
 
-bool EnsureProgramDirectory(std::string& error) {
-  const ShortString dir = ProgramDir();
+bool MakeDirectories(std::string_view dir, std::string& error) {
   // Each level from the drive's root down: "C:\VELTIX", then "C:\VELTIX\BIN" ...
-  for (std::size_t pos = dir.find('\\', 3); pos != ShortString::npos; pos = dir.find('\\', pos + 1)) {
-    const std::string level = dir.substr(0, pos).str();
+  const std::string path = std::string(dir) + (dir.ends_with('\\') ? "" : "\\");
+  for (std::size_t pos = path.find('\\', 3); pos != std::string::npos; pos = path.find('\\', pos + 1)) {
+    const std::string level = path.substr(0, pos);
     if (IsDirectory(level)) continue;
     const uint16_t code = dos::MakeDir(level);
     if (code != dos::kOk) {
@@ -59,6 +60,8 @@ bool EnsureProgramDirectory(std::string& error) {
   return true;
 }
 
+bool EnsureProgramDirectory(std::string& error) { return MakeDirectories(ProgramDir().view(), error); }
+
 int RunDemoProgram() {
   StartModules();
   InstallServices();
@@ -67,6 +70,7 @@ int RunDemoProgram() {
   if (!EnsureProgramDirectory(error) || !InstallHelpSource(error)) {
     std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());
   }
+  if (!EnsureSampleTable(error)) std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());
   ResetDemoGlobals();
   auto app = StartApplication<DemoApplication>();
   TheApp = app.get();

@@ -1,6 +1,7 @@
 #include "views/dialog_box.h"
 
 #include "controls/message_box.h"
+#include "db/browse_control.h"
 #include "gfx/timing.h"
 #include "platform/rt/program_end.h"
 #include "views/application.h"
@@ -44,6 +45,7 @@ bool LeaveAnswerDecides(ItemKind kind) {
     case ikTimeField:
     case ikComboBox:
     case ikListBox:  // refuses only with vfCheckOnLeave, when its check says no
+    case ikDBEdit:
       return true;
     default:
       return false;
@@ -210,6 +212,12 @@ TimeField* DialogBox::AddTimeField(int16_t x, int16_t y, int32_t& seconds, uint3
                                    FieldCheck onCheck) {
   return Emplace<TimeField>(ikTimeField, AbsX(x), AbsY(y), seconds, Colors, ControlFlags(flags),
                             std::move(onCheck));
+}
+
+DBEdit* DialogBox::AddDBEdit(int16_t x, int16_t y, uint16_t rows, uint16_t cols,
+                             std::string_view tableName, uint32_t flags) {
+  return Emplace<DBEdit>(ikDBEdit, AbsX(x), AbsY(y), rows, cols, tableName, Colors,
+                         LowFlags(flags | vfNoSaveUnder));
 }
 
 StaticText* DialogBox::AddText(int16_t x, int16_t y, uint8_t widthInChars, std::string_view text,
