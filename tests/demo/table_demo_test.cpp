@@ -12,6 +12,7 @@
 #include "db/work_areas.h"
 #include "demo/demo_actions.h"
 #include "demo/demo_globals.h"
+#include "demo/select_file_demo.h"
 #include "demo/table_demo.h"
 #include "platform/dos/dos.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
@@ -95,6 +96,26 @@ TEST_F(TableDemoTest, AMissingTableShowsNoDatabaseSelected) {
   EXPECT_EQ(g_notes[0].kind, "E");
   EXPECT_EQ(g_notes[0].text, "No database selected");
   EXPECT_EQ(vx::AreaTableAt(1), nullptr);
+}
+
+// The two demos together, as a user goes: a table chosen in the file demo is the one the table
+// demo then opens.
+TEST_F(TableDemoTest, ATableChosenInTheFileDemoIsTheOneTheTableDemoOpens) {
+  std::string error;
+  ASSERT_TRUE(vx::EnsureSampleTable(error)) << error;
+  std::filesystem::create_directories(folder_ / "OTHER");
+  for (const char* ext : {".DBF", ".DBT"}) {
+    std::filesystem::copy_file(folder_ / "KORVA" / "DATA94" / (std::string("HAP") + ext),
+                               folder_ / "OTHER" / (std::string("T") + ext));
+  }
+  screen.Script("text OTHER\\T.DBF\nkey Enter");  // the name field holds 12 characters
+  vx::ShowSelectFileDemo();
+  ASSERT_EQ(vx::DatabasePath.str(), "C:\\OTHER\\T.DBF");
+  EXPECT_TRUE(g_notes.empty());
+  const std::unique_ptr<vx::DialogBox> dialog = vx::NewTableDemo();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->Title.str(), "Expl. DialogBox for DBEdit C:\\OTHER\\T.DBF");
+  EXPECT_EQ(static_cast<const vx::DBEdit&>(*dialog->ItemAt(4)).Count, 300u);
 }
 
 TEST_F(TableDemoTest, TheSampleTableIsWrittenOnceWithItsFolders) {
