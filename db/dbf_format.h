@@ -87,6 +87,8 @@ enum EngineError : uint16_t {
   erKeyNamesNoField = 1006,
   erNoTableInArea = 1008,
   erDamagedTable = 1009,
+  erDamagedIndex = 1010,
+  erIndexMismatch = 1011,
 };
 
 // Where the table and memo layers report (file object locations are in data_file.h).
@@ -107,6 +109,11 @@ enum EngineLocation : uint16_t {
   elMemoTooManyLines = 6106,
   elNextFree = 6107,
   elMemoMark = 6199,
+  elIndexOpen = 7101,
+  elIndexPage = 7102,
+  elIndexLock = 7103,
+  elIndexCreate = 7104,
+  elIndexUpdate = 7105,
 };
 
 namespace dbf {
