@@ -45,4 +45,14 @@ TEST(FuzzCorpus, EveryKeptMemoInputRunsCleanly) {
   }
 }
 
+TEST(FuzzCorpus, EveryKeptIndexInputRunsCleanly) {
+  const auto inputs = KeptInputs("index");
+  EXPECT_FALSE(inputs.empty());
+  for (const auto& path : inputs) {
+    SCOPED_TRACE(path.string());
+    const std::vector<uint8_t> data = Contents(path);
+    vx::fuzz::RunIndexInput(data.data(), data.size());
+  }
+}
+
 }  // namespace
