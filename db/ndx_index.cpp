@@ -1,5 +1,6 @@
 #include "db/ndx_index.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +36,7 @@ std::string NdxIndex::FileKey(std::string_view keyValue) const {
   } else {
     // The double nearest to the decimal text, as other programs compute it.
     value = text.empty() ? 0 : std::strtod(text.c_str(), nullptr);
+    if (std::isnan(value)) value = 0;  // a text such as "nan" is no number, and would sort nowhere
   }
   std::string key(sizeof value, '\0');
   std::memcpy(key.data(), &value, sizeof value);

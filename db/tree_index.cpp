@@ -15,10 +15,23 @@ namespace {
 
 // Pages kept in memory at most; beyond it the cache starts again from the root.
 constexpr std::size_t kCacheBytes = 4u << 20;
+// The header bytes that change when the tree changes.
+constexpr uint32_t kHeaderStart = 12;
 // Pages the writer of a new file gathers before one write.
 constexpr std::size_t kWriteRunPages = 64;
 
 std::string Ref(uint32_t ref) { return std::to_string(ref); }
+
+// The bits of a double key as an integer of the same order (zero of either sign alike).
+uint64_t OrderedBits(const uint8_t* key) {
+  double value = 0;
+  std::memcpy(&value, key, sizeof value);
+  if (value == 0) value = 0;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  constexpr uint64_t kSign = uint64_t{1} << 63;
+  return (bits & kSign) ? ~bits : bits | kSign;
+}
 
 }  // namespace
 
@@ -94,6 +107,18 @@ void TreeIndex::End() {
 }
 
 bool TreeIndex::Refresh() {
+  // Root, page count, free page and change counter all lie in the first bytes of either header:
+  // when those are as this program last saw them, so is the rest of the file.
+  uint8_t start[kHeaderStart] = {};
+  file_->ReadAt(0, start, kHeaderStart);
+  if (damaged_) {
+    End();
+    return false;
+  }
+  if (file_->BytesDone() == kHeaderStart && headerBytes_.size() >= kHeaderStart &&
+      std::memcmp(start, headerBytes_.data(), kHeaderStart) == 0) {
+    return true;
+  }
   Header now;
   if (!LoadHeader(now)) {
     End();
@@ -845,12 +870,40 @@ bool TreeIndex::CollectKeys(const KeyDescriptor& d, std::vector<uint8_t>& keys, 
   if (!cacheWasOn) table.SetReadCache(false);
   if (standing > 0) table.Go(standing);
   const auto count = static_cast<uint32_t>(keys.size() / length);
-  order.resize(count);
-  for (uint32_t i = 0; i < count; ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const int c = Compare(keys.data() + std::size_t{a} * length, keys.data() + std::size_t{b} * length);
-    return c != 0 ? c < 0 : a < b;
+  // Sorted by the keys' first 24 bytes as three integers, which settles almost every comparison
+  // without touching the keys; the rest of a longer key and the record order settle the others.
+  constexpr std::size_t kWords = 3;
+  struct SortEntry {
+    uint64_t words[kWords];
+    uint32_t index;
+  };
+  std::vector<SortEntry> entries(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    SortEntry& entry = entries[i];
+    entry = {{0, 0, 0}, i};
+    const uint8_t* key = keys.data() + std::size_t{i} * length;
+    if (header_.numberKeys) {
+      entry.words[0] = OrderedBits(key);
+      continue;
+    }
+    for (std::size_t b = 0; b < std::min<std::size_t>(length, 8 * kWords); ++b) {
+      entry.words[b / 8] |= uint64_t{key[b]} << (8 * (7 - b % 8));
+    }
+  }
+  const std::size_t rest = header_.numberKeys || length <= 8 * kWords ? 0 : length - 8 * kWords;
+  std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+    for (std::size_t w = 0; w < kWords; ++w) {
+      if (a.words[w] != b.words[w]) return a.words[w] < b.words[w];
+    }
+    if (rest > 0) {
+      const int c = std::memcmp(keys.data() + std::size_t{a.index} * length + 8 * kWords,
+                                keys.data() + std::size_t{b.index} * length + 8 * kWords, rest);
+      if (c != 0) return c < 0;
+    }
+    return a.index < b.index;
   });
+  order.resize(count);
+  for (uint32_t i = 0; i < count; ++i) order[i] = entries[i].index;
   if (header_.unique) {
     auto same = [&](uint32_t a, uint32_t b) {
       return Compare(keys.data() + std::size_t{a} * length, keys.data() + std::size_t{b} * length) == 0;
