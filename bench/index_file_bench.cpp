@@ -11,6 +11,7 @@
 #include <malloc.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -201,13 +202,17 @@ vx::IndexedTable& ReadyTable(Kind kind, uint32_t records) {
   return *table;
 }
 
+// Every name once, in random order: lookups all over the index, as a user's are.
+std::vector<std::string> SoughtNames() {
+  std::vector<std::string> keys = Names();
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+  return keys;
+}
+
 void BM_Seek(benchmark::State& state) {
   const auto kind = static_cast<Kind>(state.range(0));
   vx::IndexedTable& table = ReadyTable(kind, static_cast<uint32_t>(state.range(1)));
-  std::mt19937 random(7);
-  std::uniform_int_distribution<int> pick(0, kDistinctNames - 1);
-  std::vector<std::string> keys(4096);
-  for (std::string& key : keys) key = Names()[static_cast<std::size_t>(pick(random))];
+  const std::vector<std::string> keys = SoughtNames();
   std::size_t i = 0;
   for (auto _ : state) {
     if (!table.Seek(keys[i++ % keys.size()])) state.SkipWithError("a name of the table was not found");
@@ -220,10 +225,7 @@ void BM_Seek(benchmark::State& state) {
 void BM_Find(benchmark::State& state) {
   const auto kind = static_cast<Kind>(state.range(0));
   vx::IndexFile& index = *ReadyTable(kind, static_cast<uint32_t>(state.range(1))).MasterIndex();
-  std::mt19937 random(7);
-  std::uniform_int_distribution<int> pick(0, kDistinctNames - 1);
-  std::vector<std::string> keys(4096);
-  for (std::string& key : keys) key = Names()[static_cast<std::size_t>(pick(random))];
+  const std::vector<std::string> keys = SoughtNames();
   std::size_t i = 0;
   for (auto _ : state) {
     if (index.Find(keys[i++ % keys.size()]) == 0) state.SkipWithError("a name of the table was not found");

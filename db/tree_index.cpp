@@ -13,7 +13,7 @@ namespace vx {
 
 namespace {
 
-// Pages kept in memory at most; beyond it the cache starts again from the root.
+// Pages kept in memory at most; beyond it the pages read longest ago leave first (the root stays).
 constexpr std::size_t kCacheBytes = 4u << 20;
 // The header bytes that change when the tree changes.
 constexpr uint32_t kHeaderStart = 12;
@@ -84,10 +84,7 @@ void TreeIndex::FileFault(uint16_t code, uint16_t where) {
 
 bool TreeIndex::Begin() {
   if (damaged_ || !file_->IsOpen()) return false;
-  if (cache_.size() * pageSize_ > kCacheBytes) {
-    cache_.clear();
-    pathFresh_ = false;
-  }
+  EvictPages();
   if (!file_->Shared()) return true;
   for (uint32_t attempt = 0; attempt <= DbfTable::RetryLimit() && !locked_; ++attempt) {
     locked_ = file_->Lock(kLockOffset, kLockLength) == dos::kOk;
@@ -126,8 +123,7 @@ bool TreeIndex::Refresh() {
   }
   if (now.root != header_.root || now.pageCount != header_.pageCount || now.changes != header_.changes ||
       now.freePage != header_.freePage) {
-    cache_.clear();
-    pathFresh_ = false;
+    ForgetPages();
     recordKeysKnown_ = false;  // what another program changed is unknown here
   }
   header_ = now;
@@ -151,6 +147,27 @@ void TreeIndex::WriteHeader() {
 }
 
 // --- Pages ---------------------------------------------------------------------------------------
+
+void TreeIndex::EvictPages() {
+  // Only between operations: while one runs, the pages it holds must stay where they are.
+  while (cache_.size() * pageSize_ > kCacheBytes && !cacheOrder_.empty()) {
+    const uint32_t ref = cacheOrder_.front();
+    cacheOrder_.pop_front();
+    if (ref == header_.root) {
+      cacheOrder_.push_back(ref);
+      if (cacheOrder_.size() == 1) break;
+      continue;
+    }
+    cache_.erase(ref);
+    pathFresh_ = false;
+  }
+}
+
+void TreeIndex::ForgetPages() {
+  cache_.clear();
+  cacheOrder_.clear();
+  pathFresh_ = false;
+}
 
 bool TreeIndex::ValidRef(uint32_t ref) const {
   const int64_t offset = PageOffset(ref);
@@ -178,6 +195,7 @@ const IndexPage* TreeIndex::Page(uint32_t ref) {
     Damage(elIndexPage, "page " + Ref(ref) + ": " + problem);
     return nullptr;
   }
+  cacheOrder_.push_back(ref);
   return &cache_.emplace(ref, std::move(page)).first->second;
 }
 
@@ -185,7 +203,8 @@ void TreeIndex::Store(const IndexPage& page) {
   std::vector<uint8_t> bytes(pageSize_, 0);
   EncodePage(page, bytes.data());
   file_->WriteAt(PageOffset(page.ref), bytes.data(), pageSize_);
-  cache_[page.ref] = page;
+  auto [at, added] = cache_.insert_or_assign(page.ref, page);
+  if (added) cacheOrder_.push_back(page.ref);
 }
 
 uint32_t TreeIndex::NewPage() {
@@ -1030,7 +1049,7 @@ bool TreeIndex::WriteTree(const std::vector<uint8_t>& keys, const std::vector<ui
   header_.pageCount = out.PageCount();
   header_.freePage = 0;
   header_.changes = 1;
-  cache_.clear();
+  ForgetPages();
   place_ = Place::kNowhere;
   pathFresh_ = false;
   return !damaged_;

@@ -18,6 +18,7 @@
 // new pages first and the header last, all while the lock is held, so no program ever reads a
 // half-split tree.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -142,6 +143,8 @@ class TreeIndex : public IndexFile {
   void WriteHeader();
 
   // Pages.
+  void EvictPages();
+  void ForgetPages();
   const IndexPage* Page(uint32_t ref);
   bool ValidRef(uint32_t ref) const;
   void Store(const IndexPage& page);
@@ -198,6 +201,7 @@ class TreeIndex : public IndexFile {
   std::string problem_;
 
   std::unordered_map<uint32_t, IndexPage> cache_;
+  std::deque<uint32_t> cacheOrder_;  // the cached pages, read longest ago first
   std::vector<Level> path_;
   bool pathFresh_ = false;
   Place place_ = Place::kNowhere;
