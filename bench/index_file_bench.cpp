@@ -35,9 +35,10 @@ constexpr int kAppends = 10000;
 
 // The file kinds come twice: shared, as several programs use a table (every step takes the index
 // lock and looks at the header), and exclusive (SetExclusive), where the page cache is trusted.
-enum Kind { kNdx, kNtx, kNdxExclusive, kNtxExclusive, kMemory };
-const char* const kExtension[] = {".NDX", ".NTX", ".NDX", ".NTX", ""};
-bool Exclusive(Kind kind) { return kind == kNdxExclusive || kind == kNtxExclusive; }
+// The last kind has the whole file in its page cache instead of the default 4 MB.
+enum Kind { kNdx, kNtx, kNdxExclusive, kNtxExclusive, kMemory, kNdxExclusiveCached };
+const char* const kExtension[] = {".NDX", ".NTX", ".NDX", ".NTX", "", ".NDX"};
+bool Exclusive(Kind kind) { return kind == kNdxExclusive || kind == kNtxExclusive || kind == kNdxExclusiveCached; }
 
 std::filesystem::path& ScratchFolder() {
   static std::filesystem::path folder;
@@ -195,7 +196,9 @@ vx::IndexedTable& ReadyTable(Kind kind, uint32_t records) {
     } else {
       // The file is opened as a program opens it: written before, by this or another program.
       if (!vx::CreateIndexFile(*table, name + kExtension[kind], "NAME", false)) std::abort();
-      table->SetMasterIndex(table->AttachIndex(vx::OpenIndexFile(*table, name + kExtension[kind])));
+      std::unique_ptr<vx::TreeIndex> index = vx::OpenIndexFile(*table, name + kExtension[kind]);
+      if (kind == kNdxExclusiveCached) index->SetCacheBytes(SIZE_MAX);
+      table->SetMasterIndex(table->AttachIndex(std::move(index)));
     }
     vx::SetExclusive(false);
   }
@@ -273,7 +276,8 @@ void BM_Appends(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kAppends);
 }
 
-// kind: 0 NDX, 1 NTX, 2 NDX exclusive, 3 NTX exclusive, 4 in memory.
+// kind: 0 NDX, 1 NTX, 2 NDX exclusive, 3 NTX exclusive, 4 in memory, 5 NDX exclusive with every
+// page cached.
 void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<int> kinds) {
   for (int kind : kinds) {
     for (int records : {100000, 1000000}) b->Args({kind, records});
@@ -281,7 +285,9 @@ void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<int> kinds) 
   b->ArgNames({"kind", "records"});
 }
 void Writing(benchmark::internal::Benchmark* b) { Sizes(b, {kNdx, kNtx, kMemory}); }
-void Reading(benchmark::internal::Benchmark* b) { Sizes(b, {kNdx, kNtx, kNdxExclusive, kNtxExclusive, kMemory}); }
+void Reading(benchmark::internal::Benchmark* b) {
+  Sizes(b, {kNdx, kNtx, kNdxExclusive, kNtxExclusive, kMemory, kNdxExclusiveCached});
+}
 
 BENCHMARK(BM_Build)->Apply(Writing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Find)->Apply(Reading);

@@ -13,8 +13,6 @@ namespace vx {
 
 namespace {
 
-// Pages kept in memory at most; beyond it the pages read longest ago leave first (the root stays).
-constexpr std::size_t kCacheBytes = 4u << 20;
 // The header bytes that change when the tree changes.
 constexpr uint32_t kHeaderStart = 12;
 // Pages the writer of a new file gathers before one write.
@@ -148,9 +146,10 @@ void TreeIndex::WriteHeader() {
 
 // --- Pages ---------------------------------------------------------------------------------------
 
+// Beyond the cache's budget the pages read longest ago leave first; the root stays.
 void TreeIndex::EvictPages() {
   // Only between operations: while one runs, the pages it holds must stay where they are.
-  while (cache_.size() * pageSize_ > kCacheBytes && !cacheOrder_.empty()) {
+  while (cache_.size() * pageSize_ > cacheBytes_ && !cacheOrder_.empty()) {
     const uint32_t ref = cacheOrder_.front();
     cacheOrder_.pop_front();
     if (ref == header_.root) {

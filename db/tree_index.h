@@ -56,6 +56,11 @@ class TreeIndex : public IndexFile {
   // "FILE: what is wrong", the text of the last error the index reported.
   const std::string& Problem() const { return problem_; }
 
+  // Memory the page cache may take (4 MB unless set): a program that wants every page of a large
+  // index in memory gives the file's size.
+  void SetCacheBytes(std::size_t bytes) { cacheBytes_ = bytes; }
+  static constexpr std::size_t kDefaultCacheBytes = 4u << 20;
+
   // The key an entry holds for a key value (or a sought text): the file's own form of it.
   virtual std::string FileKey(std::string_view keyValue) const = 0;
 
@@ -202,6 +207,7 @@ class TreeIndex : public IndexFile {
 
   std::unordered_map<uint32_t, IndexPage> cache_;
   std::deque<uint32_t> cacheOrder_;  // the cached pages, read longest ago first
+  std::size_t cacheBytes_ = kDefaultCacheBytes;
   std::vector<Level> path_;
   bool pathFresh_ = false;
   Place place_ = Place::kNowhere;

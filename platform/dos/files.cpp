@@ -266,6 +266,26 @@ uint16_t Read(Handle handle, void* buffer, std::size_t count, std::size_t& done)
   return kOk;
 }
 
+uint16_t ReadAt(Handle handle, uint64_t position, void* buffer, std::size_t count, std::size_t& done) {
+  done = 0;
+  if (internal::IsDeviceHandle(handle)) return ReadDevice(handle, buffer, count, done);
+  std::shared_ptr<OpenFile> file = internal::FileOfHandle(handle);
+  if (file == nullptr) return kInvalidHandle;
+  if (file->access == omWrite) return kAccessDenied;
+  if (position > kLargestDosPosition) return kSeekError;
+  while (done < count) {
+    const ssize_t got = ::pread(file->fd.Get(), static_cast<char*>(buffer) + done, count - done,
+                                static_cast<off_t>(position + done));
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return done > 0 ? kOk : kReadFault;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return kOk;
+}
+
 uint16_t Write(Handle handle, const void* buffer, std::size_t count, std::size_t& done) {
   done = 0;
   if (internal::IsDeviceHandle(handle)) return WriteDevice(handle, buffer, count, done);
