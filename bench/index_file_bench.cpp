@@ -188,7 +188,14 @@ vx::IndexedTable& ReadyTable(Kind kind, uint32_t records) {
   static std::map<std::pair<int, uint32_t>, std::unique_ptr<vx::IndexedTable>> ready;
   auto& table = ready[{kind, records}];
   if (!table) {
-    const std::string name = TableName(records);
+    std::string name = TableName(records);
+    if (Exclusive(kind)) {
+      // A file open for exclusive use is open nowhere else: each such kind has its own copy.
+      const std::string copy = "X" + std::to_string(kind) + "_" + std::to_string(records / 1000);
+      std::filesystem::copy_file(ScratchFolder() / ("T" + std::to_string(records) + ".DBF"), ScratchFolder() / (copy + ".DBF"),
+                                 std::filesystem::copy_options::overwrite_existing);
+      name = std::string(1, Drive()) + ":\\" + copy;
+    }
     vx::SetExclusive(Exclusive(kind));
     table = OpenTable(name);
     if (kind == kMemory) {

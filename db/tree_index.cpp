@@ -51,14 +51,17 @@ class TreeIndex::PageFile : public DataFile {
 TreeIndex::TreeIndex(IndexedTable& owner, const KeyDescriptor& key, std::string_view fileName, uint32_t pageSize,
                      bool keysOnlyInLeaves, bool refsAreOffsets)
     : IndexFile(owner, key),
-      file_(std::make_unique<PageFile>(*this, fileName)),
+      file_(fileName.empty() ? nullptr : std::make_unique<PageFile>(*this, fileName)),
       pageSize_(pageSize),
       keysOnlyInLeaves_(keysOnlyInLeaves),
       refsAreOffsets_(refsAreOffsets) {}
 
 TreeIndex::~TreeIndex() { End(); }
 
-const std::string& TreeIndex::FileName() const { return file_->FileName(); }
+const std::string& TreeIndex::FileName() const {
+  static const std::string kInMemory = "the index in memory";
+  return file_ ? file_->FileName() : kInMemory;
+}
 
 bool TreeIndex::Fail(uint16_t code, uint16_t where, const std::string& what) {
   const bool first = !damaged_;
@@ -81,6 +84,7 @@ void TreeIndex::FileFault(uint16_t code, uint16_t where) {
 // --- One operation -------------------------------------------------------------------------------
 
 bool TreeIndex::Begin() {
+  if (!file_) return !damaged_;  // in memory: every page is at hand and no other program shares it
   if (damaged_ || !file_->IsOpen()) return false;
   EvictPages();
   if (!file_->Shared()) return true;
@@ -139,6 +143,7 @@ bool TreeIndex::LoadHeader(Header& h) {
 }
 
 void TreeIndex::WriteHeader() {
+  if (!file_) return;
   headerBytes_.resize(pageSize_, 0);
   FormatHeader(header_, headerBytes_.data());
   file_->WriteAt(0, headerBytes_.data(), pageSize_);
@@ -176,7 +181,7 @@ bool TreeIndex::ValidRef(uint32_t ref) const {
 const IndexPage* TreeIndex::Page(uint32_t ref) {
   if (damaged_) return nullptr;
   if (auto known = cache_.find(ref); known != cache_.end()) return &known->second;
-  if (!ValidRef(ref)) {
+  if (!file_ || !ValidRef(ref)) {
     Damage(elIndexPage, "a page reference (" + Ref(ref) + ") points outside the tree's " +
                             std::to_string(header_.pageCount) + " pages");
     return nullptr;
@@ -199,9 +204,11 @@ const IndexPage* TreeIndex::Page(uint32_t ref) {
 }
 
 void TreeIndex::Store(const IndexPage& page) {
-  std::vector<uint8_t> bytes(pageSize_, 0);
-  EncodePage(page, bytes.data());
-  file_->WriteAt(PageOffset(page.ref), bytes.data(), pageSize_);
+  if (file_) {
+    std::vector<uint8_t> bytes(pageSize_, 0);
+    EncodePage(page, bytes.data());
+    file_->WriteAt(PageOffset(page.ref), bytes.data(), pageSize_);
+  }
   auto [at, added] = cache_.insert_or_assign(page.ref, page);
   if (added) cacheOrder_.push_back(page.ref);
 }
@@ -493,9 +500,13 @@ uint32_t TreeIndex::Navigate(int64_t code) {
 uint32_t TreeIndex::Find(std::string_view key) {
   if (!Begin()) return Edge(true, true);
   const std::string sought = FileKey(key);
+  // A text longer than the key, with more than blanks beyond it, sorts after every key it begins
+  // with and equals none.
+  const bool beyond = Key().KeyType == 'C' && key.size() > header_.keyLength &&
+                      key.find_first_not_of(' ', header_.keyLength) != std::string_view::npos;
   uint32_t result = 0;
-  if (Seat(reinterpret_cast<const uint8_t*>(sought.data()), 0) && place_ == Place::kOnEntry) {
-    const bool equal = Compare(EntryKey(), reinterpret_cast<const uint8_t*>(sought.data())) == 0;
+  if (Seat(reinterpret_cast<const uint8_t*>(sought.data()), beyond ? UINT32_MAX : 0) && place_ == Place::kOnEntry) {
+    const bool equal = !beyond && Compare(EntryKey(), reinterpret_cast<const uint8_t*>(sought.data())) == 0;
     const uint32_t landed = Report(true, true);
     result = equal ? landed : 0;
   } else {
@@ -521,6 +532,8 @@ void TreeIndex::UpdateKey(uint32_t recNo, std::string_view key, bool isNew) {
     changed = RemoveEntry(old, recNo);
   }
   changed = InsertEntry(wanted, recNo) || changed;
+  // A rewritten record takes the cursor with it to its new place.
+  if (changed && place_ == Place::kOnEntry && currentRecord_ == recNo) currentKey_ = wanted;
   if (changed && !damaged_) {
     header_.changes = (header_.changes + 1) & header_.changeMask;
     WriteHeader();
@@ -594,6 +607,7 @@ bool TreeIndex::InsertEntry(const std::string& key, uint32_t recNo) {
   if (!SplitUpwards(pages)) return false;
   for (const IndexPage& page : pages) Store(page);
   if (recordKeysKnown_) recordKeys_[recNo] = key;
+  ++entryCount_;
   return true;
 }
 
@@ -646,7 +660,10 @@ bool TreeIndex::RemoveEntry(const std::string& key, uint32_t recNo) {
   const auto* k = reinterpret_cast<const uint8_t*>(key.data());
   if (!Seat(k, recNo) || place_ != Place::kOnEntry || EntryRecord() != recNo || Compare(EntryKey(), k) != 0) return false;
   const bool removed = keysOnlyInLeaves_ ? RemoveFromLeaves() : RemoveFromTree();
-  if (removed) recordKeys_.erase(recNo);
+  if (removed) {
+    recordKeys_.erase(recNo);
+    --entryCount_;
+  }
   return removed;
 }
 
@@ -851,18 +868,26 @@ bool TreeIndex::OpenExisting() {
   return true;
 }
 
+bool TreeIndex::StartEmpty() {
+  header_ = Header{};
+  if (const std::string problem = PlanKeys(Key(), header_); !problem.empty()) return Fail(erIndexMismatch, elIndexCreate, problem);
+  return WriteTree({}, {});
+}
+
 bool TreeIndex::CreateNew(std::string_view expression, bool unique) {
   header_ = Header{};
-  std::string problem = Key().FieldCount() == 0 ? "the key expression names no field of the table" : PlanKeys(Key(), header_);
+  // A file must stand for its expression; an index in memory takes whatever key the table gives.
+  std::string problem = file_ && Key().FieldCount() == 0 ? "the key expression names no field of the table" : PlanKeys(Key(), header_);
   if (!problem.empty()) return Fail(erIndexMismatch, elIndexCreate, problem);
   header_.expression = std::string(expression);
   header_.unique = unique;
-  file_->Rewrite(1);
+  if (file_) file_->Rewrite(1);
   if (damaged_) return false;
   std::vector<uint8_t> keys;
   std::vector<uint32_t> order;
   if (!CollectKeys(Key(), keys, order)) return false;
   if (!WriteTree(keys, order)) return false;
+  if (!file_) return true;
   headerBytes_.assign(pageSize_, 0);
   WriteHeader();
   // A new file is open for this program alone; opened again it is shared like any other.
@@ -938,6 +963,11 @@ class TreeIndex::PageWriter {
   ~PageWriter() { Flush(); }
   uint32_t NextRef() const { return index_.RefOfPage(next_); }
   void Write(const IndexPage& page) {
+    if (!index_.file_) {
+      index_.cache_.emplace(page.ref, page);
+      ++next_;
+      return;
+    }
     const std::size_t at = buffer_.size();
     buffer_.resize(at + index_.pageSize_, 0);
     index_.EncodePage(page, buffer_.data() + at);
@@ -1041,6 +1071,7 @@ uint32_t TreeIndex::WriteBTreeLevels(PageWriter& out, const std::vector<uint8_t>
 }
 
 bool TreeIndex::WriteTree(const std::vector<uint8_t>& keys, const std::vector<uint32_t>& order) {
+  ForgetPages();
   PageWriter out(*this);
   const uint32_t root = keysOnlyInLeaves_ ? WriteLeafLevel(out, keys, order) : WriteBTreeLevels(out, keys, order);
   out.Flush();
@@ -1048,7 +1079,8 @@ bool TreeIndex::WriteTree(const std::vector<uint8_t>& keys, const std::vector<ui
   header_.pageCount = out.PageCount();
   header_.freePage = 0;
   header_.changes = 1;
-  ForgetPages();
+  entryCount_ = order.size();
+  if (file_) ForgetPages();
   place_ = Place::kNowhere;
   pathFresh_ = false;
   return !damaged_;

@@ -87,7 +87,8 @@ class TreeIndex : public IndexFile {
     std::string expression;
   };
 
-  // refsAreOffsets: child pointers are byte offsets (otherwise page numbers).
+  // refsAreOffsets: child pointers are byte offsets (otherwise page numbers). Without a file name
+  // the pages live in memory only, for one program, and no page is ever dropped.
   TreeIndex(IndexedTable& owner, const KeyDescriptor& key, std::string_view fileName, uint32_t pageSize,
             bool keysOnlyInLeaves, bool refsAreOffsets);
 
@@ -96,6 +97,9 @@ class TreeIndex : public IndexFile {
   bool OpenExisting();
   // Writes a new file holding every record of the owner (deleted ones too) under expression.
   bool CreateNew(std::string_view expression, bool unique);
+  // An index in memory without entries yet.
+  bool StartEmpty();
+  std::size_t EntryCount() const { return entryCount_; }
   friend std::unique_ptr<TreeIndex> OpenIndexFile(IndexedTable&, std::string_view, std::string*);
   friend std::unique_ptr<TreeIndex> CreateIndexFile(IndexedTable&, std::string_view, std::string_view, bool,
                                                     std::string*);
@@ -214,6 +218,7 @@ class TreeIndex : public IndexFile {
   std::string currentKey_;
   uint32_t currentRecord_ = 0;
 
+  std::size_t entryCount_ = 0;
   std::unordered_map<uint32_t, std::string> recordKeys_;
   bool recordKeysKnown_ = false;
 };
