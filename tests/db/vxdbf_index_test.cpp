@@ -29,10 +29,7 @@ class VxdbfIndexTest : public DbTest {
 
   // Standard output and error together, and the exit status.
   int Vxdbf(const std::string& arguments, std::string* output = nullptr) {
-    std::string text;
-    const int status = RunCommand("cd '" + folder_.string() + "' && " VXDBF_PATH " " + arguments + " 2>&1", &text);
-    if (output) *output = text;
-    return status;
+    return RunIn(folder_, VXDBF_PATH, arguments, output);
   }
   std::string Out(const std::string& arguments) {
     std::string text;

@@ -38,16 +38,8 @@ bool LocateIndex(const std::string& typed, IndexLocation& location, std::string&
               "copy or rename it to such a name";
     return false;
   }
-  const std::filesystem::path folder = file.parent_path();
-  if (!std::filesystem::is_directory(folder, error)) {
-    problem = "the folder " + folder.string() + " does not exist";
-    return false;
-  }
-  const char drive = dos::MountFree(folder);
-  if (drive == 0) {
-    problem = "no free DOS drive letter is left to reach the folder " + folder.string();
-    return false;
-  }
+  char drive = 0;
+  if (!MountFolder(file.parent_path(), drive, problem)) return false;
   location.typed = typed;
   location.dosName = std::string(1, drive) + ":\\" + Upper(file.filename().string());
   return true;
