@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_drive.h"
 #include "db/dbf_format.h"
 #include "db/indexed_table.h"
 #include "db/memory_index.h"
@@ -40,28 +41,8 @@ enum Kind { kNdx, kNtx, kNdxExclusive, kNtxExclusive, kMemory, kNdxExclusiveCach
 const char* const kExtension[] = {".NDX", ".NTX", ".NDX", ".NTX", "", ".NDX"};
 bool Exclusive(Kind kind) { return kind == kNdxExclusive || kind == kNtxExclusive || kind == kNdxExclusiveCached; }
 
-std::filesystem::path& ScratchFolder() {
-  static std::filesystem::path folder;
-  return folder;
-}
-
-void RemoveScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(ScratchFolder(), ignored);
-}
-
-char Drive() {
-  static const char drive = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vxidxbench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    ScratchFolder() = pattern;
-    std::atexit(RemoveScratchFolder);
-    const char d = dos::MountFree(ScratchFolder());
-    if (d == 0) std::abort();
-    return d;
-  }();
-  return drive;
-}
+const std::filesystem::path& ScratchFolder() { return bench::Scratch().folder; }
+char Drive() { return bench::Scratch().drive; }
 
 // Names as a town's register has them: a surname and a first name from short lists, so that
 // every name comes back about records / kDistinctNames times.
@@ -132,7 +113,7 @@ std::string TableName(uint32_t records) {
   auto& name = written[records];
   if (name.empty()) {
     const std::string base = "T" + std::to_string(records);
-    const char drive = Drive();  // makes the scratch folder
+    const char drive = Drive();
     WriteTable(ScratchFolder() / (base + ".DBF"), records);
     name = std::string(1, drive) + ":\\" + base;
   }
