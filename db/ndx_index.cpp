@@ -16,8 +16,8 @@ constexpr uint32_t kEntriesStart = 4;
 constexpr std::size_t kExpressionAt = 24;
 
 // An entry: child page, record, key, padded to a multiple of 4 bytes.
-uint16_t EntryLength(uint16_t keyLength) { return static_cast<uint16_t>((keyLength + 8 + 3) / 4 * 4); }
-uint16_t KeysPerPage(uint16_t keyLength) {
+uint32_t EntryLength(uint32_t keyLength) { return (keyLength + 8 + 3) / 4 * 4; }
+uint16_t KeysPerPage(uint32_t keyLength) {
   return static_cast<uint16_t>((NdxIndex::kPageSize - kEntriesStart) / EntryLength(keyLength));
 }
 
@@ -102,7 +102,7 @@ void NdxIndex::FormatHeader(const Header& h, uint8_t* b) const {
   dbf::Put16(b + 12, h.keyLength);
   dbf::Put16(b + 14, h.maxKeys);
   dbf::Put16(b + 16, h.numberKeys ? 1 : 0);
-  dbf::Put16(b + 18, EntryLength(h.keyLength));
+  dbf::Put16(b + 18, static_cast<uint16_t>(EntryLength(h.keyLength)));
   b[23] = h.unique ? 1 : 0;
   WriteText(b + kExpressionAt, kPageSize - kExpressionAt, h.expression);
 }
@@ -113,7 +113,7 @@ std::string NdxIndex::DecodePage(const uint8_t* b, IndexPage& page) const {
   if (count > h.maxKeys) {
     return "it holds " + std::to_string(count) + " keys, more than the " + std::to_string(h.maxKeys) + " a page can";
   }
-  const uint16_t entry = EntryLength(h.keyLength);
+  const uint32_t entry = EntryLength(h.keyLength);
   const int n = static_cast<int>(count);
   page.child.assign(count + 1, 0);
   page.rec.assign(count, 0);
@@ -142,7 +142,7 @@ std::string NdxIndex::DecodePage(const uint8_t* b, IndexPage& page) const {
 
 void NdxIndex::EncodePage(const IndexPage& page, uint8_t* b) const {
   const uint16_t keyLength = CurrentHeader().keyLength;
-  const uint16_t entry = EntryLength(keyLength);
+  const uint32_t entry = EntryLength(keyLength);
   const int n = page.Count();
   dbf::Put32(b, static_cast<uint32_t>(n));
   for (int i = 0; i <= n; ++i) {
