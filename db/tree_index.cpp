@@ -126,7 +126,7 @@ bool TreeIndex::Refresh() {
   if (now.root != header_.root || now.pageCount != header_.pageCount || now.changes != header_.changes ||
       now.freePage != header_.freePage) {
     ForgetPages();
-    recordKeysKnown_ = false;  // what another program changed is unknown here
+    recordKeysFresh_ = false;  // what another program changed is unknown here
   }
   header_ = now;
   return true;
@@ -542,23 +542,28 @@ void TreeIndex::UpdateKey(uint32_t recNo, std::string_view key, bool isNew) {
   End();
 }
 
+// The key under which a record has its entry, found through what this program learnt of the
+// file; the whole file is read only when that knowledge proves stale.
 bool TreeIndex::KnownKeyOf(uint32_t recNo, std::string& key) {
-  for (int round = 0; round < 2; ++round) {
-    if (!recordKeysKnown_ && !LearnKeys()) return false;
+  auto verified = [&](const std::string& k) {
+    return Seat(reinterpret_cast<const uint8_t*>(k.data()), recNo) && place_ == Place::kOnEntry &&
+           EntryRecord() == recNo && std::memcmp(EntryKey(), k.data(), header_.keyLength) == 0;
+  };
+  if (recordKeysLearnt_) {
     const auto known = recordKeys_.find(recNo);
-    if (known == recordKeys_.end()) {
-      // Learnt from the file as it is now: the record has no entry (a unique key taken).
-      if (round == 0 && recordKeysKnown_) return false;
-      continue;
-    }
-    key = known->second;
-    if (Seat(reinterpret_cast<const uint8_t*>(key.data()), recNo) && place_ == Place::kOnEntry &&
-        EntryRecord() == recNo && std::memcmp(EntryKey(), key.data(), header_.keyLength) == 0) {
+    if (known != recordKeys_.end() && verified(known->second)) {
+      key = known->second;
       return true;
     }
-    recordKeysKnown_ = false;  // the entry went elsewhere: look at the whole file once more
+    // Nobody else changed the file since it was learnt: the record has no entry (its key was
+    // taken in a unique index).
+    if (known == recordKeys_.end() && recordKeysFresh_) return false;
   }
-  return false;
+  if (!LearnKeys()) return false;
+  const auto known = recordKeys_.find(recNo);
+  if (known == recordKeys_.end() || !verified(known->second)) return false;
+  key = known->second;
+  return true;
 }
 
 bool TreeIndex::LearnKeys() {
@@ -569,7 +574,7 @@ bool TreeIndex::LearnKeys() {
     recordKeys_[EntryRecord()].assign(reinterpret_cast<const char*>(EntryKey()), header_.keyLength);
     ok = StepForward();
   }
-  recordKeysKnown_ = ok;
+  recordKeysLearnt_ = recordKeysFresh_ = ok;
   return ok;
 }
 
@@ -606,7 +611,7 @@ bool TreeIndex::InsertEntry(const std::string& key, uint32_t recNo) {
   pages.push_back(std::move(leaf));
   if (!SplitUpwards(pages)) return false;
   for (const IndexPage& page : pages) Store(page);
-  if (recordKeysKnown_) recordKeys_[recNo] = key;
+  if (recordKeysLearnt_) recordKeys_[recNo] = key;
   ++entryCount_;
   return true;
 }

@@ -220,7 +220,8 @@ class TreeIndex : public IndexFile {
 
   std::size_t entryCount_ = 0;
   std::unordered_map<uint32_t, std::string> recordKeys_;
-  bool recordKeysKnown_ = false;
+  bool recordKeysLearnt_ = false;  // recordKeys_ was read from the file once
+  bool recordKeysFresh_ = false;   // and nobody else changed the file since
 };
 
 // The index file of a name, by its extension: .NDX or .NTX (any case); null for another.

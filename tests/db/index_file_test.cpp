@@ -279,6 +279,33 @@ TEST_F(IndexFileTest, RewrittenRecordsMoveTheirEntries) {
   }
 }
 
+TEST_F(IndexFileTest, TwoProgramsRewritingTheSameRecordsKeepOneEntryEach) {
+  CopyFixture("PEOPLE.DBF", "PEOPLE.DBF");
+  for (const char* file : {"NAME.NDX", "NAME.NTX"}) {
+    SCOPED_TRACE(file);
+    {
+      auto writer = OpenTable("PEOPLE");
+      ASSERT_TRUE(CreateIndexFile(*writer, Dos(file), "NAME", false));
+    }
+    // Two table objects with their own files and locks, as two programs have.
+    auto first = OpenTable("PEOPLE");
+    auto second = OpenTable("PEOPLE");
+    for (auto* table : {first.get(), second.get()}) table->AttachIndex(OpenIndexFile(*table, Dos(file)));
+    for (int round = 0; round < 6; ++round) {
+      TestIndexed& table = round % 2 ? *second : *first;
+      for (uint32_t n : {3u, 50u, 120u}) {
+        table.Go(n);
+        table.PutText("NAME", std::string(1, static_cast<char>('a' + round)) + std::to_string(n));
+        table.Post();
+      }
+    }
+    auto& index = static_cast<TreeIndex&>(*first->Index(1));
+    EXPECT_EQ(index.Check(), std::vector<std::string>{});
+    EXPECT_EQ(Walk(index), Expected(*first, Raw({"NAME"})));
+    EXPECT_TRUE(first->errors.empty() && second->errors.empty());
+  }
+}
+
 TEST_F(IndexFileTest, SeekSoftSeekAndSkipFollowTheIndex) {
   CopyFixture("peer-b/PEOPLE.DBF", "PEOPLE.DBF");
   CopyFixture("peer-b/NAME.NDX", "NAME.NDX");
