@@ -530,6 +530,7 @@ void TreeIndex::UpdateKey(uint32_t recNo, std::string_view key, bool isNew) {
       return;
     }
     changed = RemoveEntry(old, recNo);
+    if (changed && header_.unique) GiveKeyToNextHolder(old, recNo);
   }
   changed = InsertEntry(wanted, recNo) || changed;
   // A rewritten record takes the cursor with it to its new place.
@@ -540,6 +541,24 @@ void TreeIndex::UpdateKey(uint32_t recNo, std::string_view key, bool isNew) {
   }
   pathFresh_ = false;  // the working path served the change, not the cursor
   End();
+}
+
+// In a unique index the first record of a key holds its entry; when that record's key changes,
+// the next record with the old key (if any) takes the entry over, so every key of the table
+// stays findable. The search reads the table, and then returns to the record just written.
+void TreeIndex::GiveKeyToNextHolder(const std::string& key, uint32_t leaving) {
+  IndexedTable& table = *Owner();
+  const uint32_t standing = table.RecNo();
+  for (uint32_t n = 1; n <= table.RecCount(); ++n) {
+    if (n == leaving) continue;
+    table.Go(n);
+    if (table.RecNo() != n) break;
+    if (FileKey(table.KeyValue(Key())) == key) {
+      InsertEntry(key, n);
+      break;
+    }
+  }
+  if (standing > 0) table.Go(standing);
 }
 
 // The key under which a record has its entry, found through what this program learnt of the

@@ -185,6 +185,7 @@ class TreeIndex : public IndexFile {
   bool RemoveFromLeaves();
   bool RemoveFromTree();
   bool KnownKeyOf(uint32_t recNo, std::string& key);
+  void GiveKeyToNextHolder(const std::string& key, uint32_t leaving);
   bool LearnKeys();
 
   // Building.

@@ -279,6 +279,32 @@ TEST_F(IndexFileTest, RewrittenRecordsMoveTheirEntries) {
   }
 }
 
+TEST_F(IndexFileTest, AUniqueKeyPassesToTheNextRecordWhenItsHolderChanges) {
+  for (const char* file : {"UNAME.NDX", "UNAME.NTX"}) {
+    SCOPED_TRACE(file);
+    CopyFixture("PEOPLE.DBF", "PEOPLE.DBF");
+    auto table = OpenTable("PEOPLE");
+    ASSERT_EQ(table->AttachIndex(CreateIndexFile(*table, Dos(file), "NAME", true)), 1);
+    auto& index = static_cast<TreeIndex&>(*table->Index(1));
+    const Order holders = Expected(*table, Raw({"NAME"}), true);
+    table->Go(holders[3]);
+    const std::string name = table->GetRaw("NAME");
+    table->PutText("NAME", "Newname");
+    table->Post();
+    // The next record of the old name holds it now; the changed record has its new key.
+    uint32_t next = 0;
+    for (uint32_t n = holders[3] + 1; n <= table->RecCount() && next == 0; ++n) {
+      table->Go(n);
+      if (table->GetRaw("NAME") == name) next = n;
+    }
+    ASSERT_NE(next, 0u);
+    EXPECT_EQ(index.Find(name), next);
+    EXPECT_EQ(index.Find("Newname"), holders[3]);
+    EXPECT_EQ(index.Check(), std::vector<std::string>{});
+    EXPECT_TRUE(table->errors.empty());
+  }
+}
+
 TEST_F(IndexFileTest, TwoProgramsRewritingTheSameRecordsKeepOneEntryEach) {
   CopyFixture("PEOPLE.DBF", "PEOPLE.DBF");
   for (const char* file : {"NAME.NDX", "NAME.NTX"}) {
