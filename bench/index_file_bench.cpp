@@ -266,18 +266,20 @@ void BM_Appends(benchmark::State& state) {
 
 // kind: 0 NDX, 1 NTX, 2 NDX exclusive, 3 NTX exclusive, 4 in memory, 5 NDX exclusive with every
 // page cached.
-void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<int> kinds) {
+void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<int> kinds, std::initializer_list<int> sizes) {
   for (int kind : kinds) {
-    for (int records : {100000, 1000000}) b->Args({kind, records});
+    for (int records : sizes) b->Args({kind, records});
   }
   b->ArgNames({"kind", "records"});
 }
-void Writing(benchmark::internal::Benchmark* b) { Sizes(b, {kNdx, kNtx, kMemory}); }
+// Builds also at 10,000 records, to show how the cost per record grows.
+void Building(benchmark::internal::Benchmark* b) { Sizes(b, {kNdx, kNtx, kMemory}, {10000, 100000, 1000000}); }
+void Writing(benchmark::internal::Benchmark* b) { Sizes(b, {kNdx, kNtx, kMemory}, {100000, 1000000}); }
 void Reading(benchmark::internal::Benchmark* b) {
-  Sizes(b, {kNdx, kNtx, kNdxExclusive, kNtxExclusive, kMemory, kNdxExclusiveCached});
+  Sizes(b, {kNdx, kNtx, kNdxExclusive, kNtxExclusive, kMemory, kNdxExclusiveCached}, {100000, 1000000});
 }
 
-BENCHMARK(BM_Build)->Apply(Writing)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Build)->Apply(Building)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Find)->Apply(Reading);
 BENCHMARK(BM_Seek)->Apply(Reading);
 BENCHMARK(BM_OrderedSkip)->Apply(Reading);
