@@ -6,6 +6,7 @@
 #include "demo/demo_actions.h"
 #include "demo/demo_application.h"
 #include "demo/demo_globals.h"
+#include "demo/demo_help.h"
 #include "controls/message_box.h"
 #include "db/data_file.h"
 #include "db/work_areas.h"
@@ -14,6 +15,7 @@
 #include "gfx/mouse.h"
 #include "platform/dos/dos.h"
 #include "services/date_time.h"
+#include "services/screen_saver.h"
 
 namespace vx {
 
@@ -28,7 +30,10 @@ void StartModules() {
   StartWorkAreas();
 }
 
-void InstallServices() { InstallMessageBox(); }
+void InstallServices() {
+  InstallMessageBox();
+  InstallScreenSaver();
+}
 
 namespace {
 
@@ -59,7 +64,9 @@ int RunDemoProgram() {
   InstallServices();
   InstallDemoActions();
   std::string error;
-  if (!EnsureProgramDirectory(error)) std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());
+  if (!EnsureProgramDirectory(error) || !InstallHelpSource(error)) {
+    std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());
+  }
   ResetDemoGlobals();
   auto app = StartApplication<DemoApplication>();
   TheApp = app.get();

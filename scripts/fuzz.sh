@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the engine's fuzz targets with clang, libFuzzer, AddressSanitizer and UBSan, and runs
+# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and UBSan, and runs
 # each for SECONDS seconds (default 60) on the kept corpus. New inputs that widen coverage go to a
 # scratch corpus under the build folder; a crash stops the run and leaves its input there too
 # (keep it in tests/fuzz/corpus/<target>/ once fixed, so the replay test guards it).
@@ -13,10 +13,10 @@ build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVX_FUZZ=ON -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
-cmake --build "$build" --target fuzz_table fuzz_memo fuzz_index
+cmake --build "$build" --target fuzz_table fuzz_memo fuzz_index fuzz_help_source fuzz_help_file
 
 status=0
-for target in table memo index; do
+for target in table memo index help_source help_file; do
   work="$build/fuzz-corpus/$target"
   mkdir -p "$work" "$build/fuzz-findings/$target"
   echo "== fuzz_$target for ${seconds}s"

@@ -40,6 +40,7 @@ bool LeaveAnswerDecides(ItemKind kind) {
     case ikDateField:
     case ikTimeField:
     case ikComboBox:
+    case ikListBox:  // refuses only with vfCheckOnLeave, when its check says no
       return true;
     default:
       return false;
@@ -120,10 +121,28 @@ RadioButton* DialogBox::AddRadioButton(int16_t x, int16_t y, RadioAction action,
   auto* group = static_cast<RadioGroup*>(ItemAt(itemCount_));
   try {
     return group->AppendButton(AbsX(x), AbsY(y), std::move(action), label, AbsX(labelX),
-                               AbsY(labelY), static_cast<uint16_t>((flags | vfNoSaveUnder) & kLowFlagBits));
+                               AbsY(labelY), LowFlags(flags | vfNoSaveUnder));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+}
+
+TextEditor* DialogBox::AddTextEditor(int16_t x, int16_t y, uint8_t rows, uint8_t cols,
+                                     uint8_t* buffer, uint32_t flags) {
+  return Emplace<TextEditor>(ikTextEditor, AbsX(x), AbsY(y), rows, cols, buffer, Colors,
+                             LowFlags(flags | vfNoSaveUnder));
+}
+
+ListBox* DialogBox::AddListBox(int16_t x, int16_t y, uint16_t count, uint8_t rows, uint8_t cols,
+                               ItemSource getItem, SelectCheck onSelect, uint32_t flags) {
+  return Emplace<ListBox>(ikListBox, AbsX(x), AbsY(y), count, rows, cols, std::move(getItem),
+                          std::move(onSelect), Colors, LowFlags(flags | vfNoSaveUnder));
+}
+
+TextView* DialogBox::AddTextView(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint16_t count,
+                                 ItemSource getLine, uint32_t flags) {
+  return Emplace<TextView>(ikTextView, AbsX(x), AbsY(y), rows, cols, count, Colors,
+                           std::move(getLine), LowFlags(flags | vfNoSaveUnder));
 }
 
 StaticText* DialogBox::AddText(int16_t x, int16_t y, uint8_t widthInChars, std::string_view text,

@@ -31,8 +31,11 @@
 #include "controls/check_box.h"
 #include "controls/dialog_control.h"
 #include "controls/frame_box.h"
+#include "controls/list_box.h"
 #include "controls/radio_group.h"
 #include "controls/static_text.h"
+#include "controls/text_editor.h"
+#include "controls/text_view.h"
 #include "gfx/color_set.h"
 #include "views/window_view.h"
 
@@ -110,6 +113,16 @@ class DialogBox : public WindowView {
   // group or the group is full.
   RadioButton* AddRadioButton(int16_t x, int16_t y, RadioAction action, std::string_view label,
                               int16_t labelX, int16_t labelY, uint32_t flags);
+  // buffer is the caller's zero-terminated text of at least rows x cols + 2 bytes, edited in
+  // place; the editor keeps the low 16 flag bits.
+  TextEditor* AddTextEditor(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint8_t* buffer,
+                            uint32_t flags);
+  // A list of count items from getItem in rows rows of cols characters; onSelect may be empty.
+  ListBox* AddListBox(int16_t x, int16_t y, uint16_t count, uint8_t rows, uint8_t cols,
+                      ItemSource getItem, SelectCheck onSelect, uint32_t flags);
+  // A read-only view of count lines from getLine in rows rows of cols characters.
+  TextView* AddTextView(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint16_t count,
+                        ItemSource getLine, uint32_t flags);
   StaticText* AddText(int16_t x, int16_t y, uint8_t widthInChars, std::string_view text,
                       uint8_t textColor, uint8_t backColor, uint32_t flags);
   // Caption in colors[3] on colors[2].

@@ -25,34 +25,27 @@ std::vector<uint8_t> Contents(const std::filesystem::path& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(FuzzCorpus, EveryKeptTableInputRunsCleanly) {
-  const auto inputs = KeptInputs("table");
+// Runs every kept input of the target through its fuzz body.
+void ReplayKeptInputs(const char* target, void (*run)(const uint8_t*, std::size_t)) {
+  const auto inputs = KeptInputs(target);
   EXPECT_FALSE(inputs.empty());
   for (const auto& path : inputs) {
     SCOPED_TRACE(path.string());
     const std::vector<uint8_t> data = Contents(path);
-    vx::fuzz::RunTableInput(data.data(), data.size());
+    run(data.data(), data.size());
   }
 }
 
-TEST(FuzzCorpus, EveryKeptMemoInputRunsCleanly) {
-  const auto inputs = KeptInputs("memo");
-  EXPECT_FALSE(inputs.empty());
-  for (const auto& path : inputs) {
-    SCOPED_TRACE(path.string());
-    const std::vector<uint8_t> data = Contents(path);
-    vx::fuzz::RunMemoInput(data.data(), data.size());
-  }
+TEST(FuzzCorpus, EveryKeptTableInputRunsCleanly) { ReplayKeptInputs("table", &vx::fuzz::RunTableInput); }
+
+TEST(FuzzCorpus, EveryKeptMemoInputRunsCleanly) { ReplayKeptInputs("memo", &vx::fuzz::RunMemoInput); }
+
+TEST(FuzzCorpus, EveryKeptHelpSourceRunsCleanly) {
+  ReplayKeptInputs("help_source", &vx::fuzz::RunHelpSourceInput);
 }
 
-TEST(FuzzCorpus, EveryKeptIndexInputRunsCleanly) {
-  const auto inputs = KeptInputs("index");
-  EXPECT_FALSE(inputs.empty());
-  for (const auto& path : inputs) {
-    SCOPED_TRACE(path.string());
-    const std::vector<uint8_t> data = Contents(path);
-    vx::fuzz::RunIndexInput(data.data(), data.size());
-  }
-}
+TEST(FuzzCorpus, EveryKeptHelpFileRunsCleanly) { ReplayKeptInputs("help_file", &vx::fuzz::RunHelpFileInput); }
+
+TEST(FuzzCorpus, EveryKeptIndexInputRunsCleanly) { ReplayKeptInputs("index", &vx::fuzz::RunIndexInput); }
 
 }  // namespace

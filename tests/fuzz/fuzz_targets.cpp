@@ -7,13 +7,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "db/dbf_format.h"
 #include "db/dbf_table.h"
 #include "db/indexed_table.h"
 #include "db/tree_index.h"
 #include "db/memo_file.h"
+#include "services/help_compiler.h"
+#include "services/help_topic_file.h"
 
 namespace vx::fuzz {
 
@@ -178,6 +182,33 @@ void RunIndexInput(const uint8_t* data, std::size_t size) {
   owner->Post();
   (void)index.Check();
   owner->Close();
+}
+
+void RunHelpSourceInput(const uint8_t* data, std::size_t size) {
+  const std::vector<HelpLine> lines = SplitHelpSource(std::string_view(reinterpret_cast<const char*>(data), size));
+  const HelpSourceSurvey survey = SurveyHelpSource(lines);
+  const std::vector<uint8_t> file = BuildHelpFile(lines);
+  const std::optional<HelpIndex> index = DecodeHelpHeader(file.data(), file.size());
+  if (!index) std::abort();
+  if (!survey.Compilable()) return;
+  const ScratchDrive& drive = Drive();
+  drive.Put("FUZZSRC.HLP", file.data(), file.size());
+  for (int k = 0; k < survey.Topics; ++k) {
+    const HelpIndexEntry& entry = (*index)[static_cast<std::size_t>(k)];
+    HelpTopicFile topic;
+    if (topic.Open(drive.prefix + "FUZZSRC", static_cast<uint16_t>(entry.Topic)) != hoFound) std::abort();
+  }
+}
+
+void RunHelpFileInput(const uint8_t* data, std::size_t size) {
+  if (size < 2) return;
+  const ScratchDrive& drive = Drive();
+  drive.Put("FUZZ.HLP", data + 2, size - 2);
+  for (const uint16_t asked : {static_cast<uint16_t>(data[0] | data[1] << 8), uint16_t{0}}) {
+    HelpTopicFile topic;
+    if (topic.Open(drive.prefix + "FUZZ", asked) != hoFound) continue;
+    for (uint32_t n = 0; n <= topic.BodyLines + 2u; ++n) (void)topic.Line(n);
+  }
 }
 
 }  // namespace vx::fuzz

@@ -41,6 +41,17 @@ std::string HeldClick(int x, int y, std::string_view button) {
   return "move " + std::to_string(x) + " " + std::to_string(y) + "\npress " + b + "\nwait 30\nrelease " + b;
 }
 
+std::string QuickClick(int x, int y) {
+  return "move " + std::to_string(x) + " " + std::to_string(y) + "\npress left\nrelease left";
+}
+
+std::string Drag(int x, int y, const std::vector<std::pair<int, int>>& points, int holdMs) {
+  std::string script = "move " + std::to_string(x) + " " + std::to_string(y) + "\npress left\nwait 20\n";
+  for (auto [px, py] : points) script += "move " + std::to_string(px) + " " + std::to_string(py) + "\nwait 20\n";
+  if (holdMs > 0) script += "wait " + std::to_string(holdMs) + "\n";
+  return script + "release left";
+}
+
 bool HasKey(const std::vector<vx::Event>& events, uint16_t keyCode) {
   for (const vx::Event& e : events) {
     if (e.IsKey(keyCode)) return true;
