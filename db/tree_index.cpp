@@ -74,6 +74,12 @@ bool TreeIndex::Fail(uint16_t code, uint16_t where, const std::string& what) {
 
 bool TreeIndex::Damage(uint16_t where, const std::string& what) { return Fail(erDamagedIndex, where, what); }
 
+bool TreeIndex::LoopFound() { return Damage(elIndexPage, LoopText()); }
+
+std::string TreeIndex::LoopText() {
+  return "the tree is deeper than " + std::to_string(kMaxDepth) + " levels: its pages form a loop";
+}
+
 void TreeIndex::FileFault(uint16_t code, uint16_t where) {
   const std::string what = code == dos::kFileNotFound && where == flReset
                                ? "the index file does not exist"
@@ -284,7 +290,7 @@ uint32_t TreeIndex::EntryRecord() {
 
 bool TreeIndex::Descend(uint32_t ref, bool rightmost) {
   while (true) {
-    if (path_.size() >= kMaxDepth) return Damage(elIndexPage, "the tree is deeper than " + std::to_string(kMaxDepth) + " levels: its pages form a loop");
+    if (path_.size() >= kMaxDepth) return LoopFound();
     const IndexPage* page = Page(ref);
     if (!page) return false;
     if (page->Leaf()) {
@@ -376,7 +382,7 @@ bool TreeIndex::Seat(const uint8_t* key, uint32_t recNo) {
   path_.clear();
   uint32_t ref = header_.root;
   while (true) {
-    if (path_.size() >= kMaxDepth) return Damage(elIndexPage, "the tree is deeper than " + std::to_string(kMaxDepth) + " levels: its pages form a loop");
+    if (path_.size() >= kMaxDepth) return LoopFound();
     const IndexPage* page = Page(ref);
     if (!page) return false;
     const bool leaf = page->Leaf();
@@ -601,7 +607,7 @@ bool TreeIndex::PathToLeafFor(const uint8_t* key, uint32_t recNo) {
   path_.clear();
   uint32_t ref = header_.root;
   while (true) {
-    if (path_.size() >= kMaxDepth) return Damage(elIndexPage, "the tree is deeper than " + std::to_string(kMaxDepth) + " levels: its pages form a loop");
+    if (path_.size() >= kMaxDepth) return LoopFound();
     const IndexPage* page = Page(ref);
     if (!page) return false;
     int pos = LowerBoundIn(*page, key, recNo, true);
@@ -780,7 +786,7 @@ void TreeIndex::CheckPage(uint32_t ref, int depth, const uint8_t* low, const uin
                           std::size_t limit) {
   if (problems.size() >= limit) return;
   if (depth >= kMaxDepth) {
-    problems.push_back("the tree is deeper than " + std::to_string(kMaxDepth) + " levels: its pages form a loop");
+    problems.push_back(LoopText());
     return;
   }
   if (std::find(seen.begin(), seen.end(), ref) != seen.end()) {

@@ -142,6 +142,8 @@ class TreeIndex : public IndexFile {
   // Reporting.
   bool Fail(uint16_t code, uint16_t where, const std::string& what);
   bool Damage(uint16_t where, const std::string& what);
+  bool LoopFound();
+  static std::string LoopText();
   void FileFault(uint16_t code, uint16_t where);
 
   // One operation: the lock and a fresh look at the header when shared.
