@@ -937,7 +937,13 @@ bool TreeIndex::CollectKeys(const KeyDescriptor& d, std::vector<uint8_t>& keys, 
   for (uint32_t n = 1; n <= table.RecCount(); ++n) {
     table.Go(n);
     if (table.Eof() || table.RecNo() != n) break;
-    const std::string key = FileKey(table.KeyValue(d));
+    const std::string value = table.KeyValue(d);
+    // A character key of the full length is already in the file's form.
+    if (d.KeyType == 'C' && value.size() == length) {
+      keys.insert(keys.end(), value.begin(), value.end());
+      continue;
+    }
+    const std::string key = FileKey(value);
     keys.insert(keys.end(), key.begin(), key.end());
   }
   if (!cacheWasOn) table.SetReadCache(false);
