@@ -72,6 +72,16 @@ bool TreeIndex::Fail(uint16_t code, uint16_t where, const std::string& what) {
   return false;
 }
 
+std::string TreeIndex::EntryKeyOf(std::string_view keyValue) const {
+  std::string key = FileKey(keyValue);
+  for (const auto& [first, length] : upperRanges_) {
+    if (first >= key.size()) break;
+    const std::string upper = UpperStr(std::string_view(key).substr(first, length));
+    key.replace(first, upper.size(), upper);
+  }
+  return key;
+}
+
 bool TreeIndex::Damage(uint16_t where, const std::string& what) { return Fail(erDamagedIndex, where, what); }
 
 bool TreeIndex::LoopFound() { return Damage(elIndexPage, LoopText()); }
@@ -505,7 +515,7 @@ uint32_t TreeIndex::Navigate(int64_t code) {
 
 uint32_t TreeIndex::Find(std::string_view key) {
   if (!Begin()) return Edge(true, true);
-  const std::string sought = FileKey(key);
+  const std::string sought = EntryKeyOf(key);
   // A text longer than the key, with more than blanks beyond it, sorts after every key it begins
   // with and equals none.
   const bool beyond = Key().KeyType == 'C' && key.size() > header_.keyLength &&
@@ -527,7 +537,7 @@ uint32_t TreeIndex::Find(std::string_view key) {
 
 void TreeIndex::UpdateKey(uint32_t recNo, std::string_view key, bool isNew) {
   if (recNo == 0 || !Begin()) return;
-  const std::string wanted = FileKey(key);
+  const std::string wanted = EntryKeyOf(key);
   std::string old;
   bool changed = false;
   if (!isNew && KnownKeyOf(recNo, old)) {
@@ -559,7 +569,7 @@ void TreeIndex::GiveKeyToNextHolder(const std::string& key, uint32_t leaving) {
     if (n == leaving) continue;
     table.Go(n);
     if (table.RecNo() != n) break;
-    if (FileKey(table.KeyValue(Key())) == key) {
+    if (EntryKeyOf(table.KeyValue(Key())) == key) {
       InsertEntry(key, n);
       break;
     }
@@ -867,7 +877,7 @@ void TreeIndex::CheckRecords(std::vector<std::string>& problems, std::size_t lim
   for (uint32_t n = 1; n <= records && problems.size() < limit; ++n) {
     table.Go(n);
     if (table.RecNo() != n) break;
-    const std::string expected = FileKey(table.KeyValue(Key()));
+    const std::string expected = EntryKeyOf(table.KeyValue(Key()));
     if (hasEntry[n]) {
       if (entryKey[n] != expected) note("record " + std::to_string(n) + " is in the index under another key than its record gives");
     } else if (!header_.unique || !std::binary_search(present.begin(), present.end(), expected)) {
@@ -939,11 +949,11 @@ bool TreeIndex::CollectKeys(const KeyDescriptor& d, std::vector<uint8_t>& keys, 
     if (table.Eof() || table.RecNo() != n) break;
     const std::string value = table.KeyValue(d);
     // A character key of the full length is already in the file's form.
-    if (d.KeyType == 'C' && value.size() == length) {
+    if (d.KeyType == 'C' && value.size() == length && upperRanges_.empty()) {
       keys.insert(keys.end(), value.begin(), value.end());
       continue;
     }
-    const std::string key = FileKey(value);
+    const std::string key = EntryKeyOf(value);
     keys.insert(keys.end(), key.begin(), key.end());
   }
   if (!cacheWasOn) table.SetReadCache(false);
@@ -1154,14 +1164,36 @@ std::string Extension(std::string_view fileName) {
   return UpperStr(fileName.substr(dot));
 }
 
-// Why a parsed key cannot stand for its expression in a file other programs read, or empty.
-std::string KeyFitProblem(std::string_view expression, const KeyDescriptor& d) {
-  int terms = 0;
+// The terms of an expression as the key parser splits it, upper-cased and without blanks around.
+std::vector<std::string> Terms(std::string_view expression) {
+  std::vector<std::string> terms;
   for (std::size_t start = 0; start <= expression.size();) {
     const std::size_t plus = std::min(expression.find('+', start), expression.size());
-    if (!Trim(expression.substr(start, plus - start)).str().empty()) ++terms;
+    std::string term = UpperStr(Trim(expression.substr(start, plus - start)).str());
+    if (!term.empty()) terms.push_back(std::move(term));
     start = plus + 1;
   }
+  return terms;
+}
+
+// Other programs upper-case what UPPER() names when they build a key: the byte ranges of such
+// terms in the key, so that a file's keys are what every program sharing it computes.
+std::vector<std::pair<std::size_t, std::size_t>> UpperRanges(DbfTable& table, std::string_view expression,
+                                                             const KeyDescriptor& d) {
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  const std::vector<std::string> terms = Terms(expression);
+  std::size_t at = 0;
+  for (int i = 0; i < d.FieldCount() && static_cast<std::size_t>(i) < terms.size(); ++i) {
+    const std::size_t length = table.FieldLength(d.KeyFields[static_cast<std::size_t>(i)]);
+    if (terms[static_cast<std::size_t>(i)].starts_with("UPPER(")) ranges.emplace_back(at, length);
+    at += length;
+  }
+  return ranges;
+}
+
+// Why a parsed key cannot stand for its expression in a file other programs read, or empty.
+std::string KeyFitProblem(std::string_view expression, const KeyDescriptor& d) {
+  const auto terms = static_cast<int>(Terms(expression).size());
   if (d.FieldCount() == 0) return "it names no field of the table";
   if (d.KeyType != 'C' && terms > 1) {
     return "a number, date or logical field is a key only on its own; join it to others with STR() or DTOS()";
@@ -1203,6 +1235,7 @@ std::unique_ptr<TreeIndex> OpenIndexFile(IndexedTable& table, std::string_view f
     if (problem) *problem = index->Problem();
     return nullptr;
   }
+  index->upperRanges_ = UpperRanges(table, index->Expression(), index->Key());
   return index;
 }
 
@@ -1217,6 +1250,7 @@ std::unique_ptr<TreeIndex> CreateIndexFile(IndexedTable& table, std::string_view
     if (problem) *problem = index->Problem();
     return nullptr;
   }
+  index->upperRanges_ = UpperRanges(table, expression, d);
   if (!index->CreateNew(expression, unique)) {
     if (problem) *problem = index->Problem();
     return nullptr;

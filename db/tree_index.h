@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "db/data_file.h"
@@ -61,7 +62,10 @@ class TreeIndex : public IndexFile {
   void SetCacheBytes(std::size_t bytes) { cacheBytes_ = bytes; }
   static constexpr std::size_t kDefaultCacheBytes = 4u << 20;
 
-  // The key an entry holds for a key value (or a sought text): the file's own form of it.
+  // The key an entry holds for a key value (or a sought text): the format's form of it, with
+  // what the expression names in UPPER() upper-cased, as every program sharing the file has it.
+  std::string EntryKeyOf(std::string_view keyValue) const;
+  // The format's form of a key value.
   virtual std::string FileKey(std::string_view keyValue) const = 0;
 
   // Every entry in order; visit returns false to stop. False when the walk met damage.
@@ -222,6 +226,7 @@ class TreeIndex : public IndexFile {
   uint32_t currentRecord_ = 0;
 
   std::size_t entryCount_ = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> upperRanges_;  // (first byte, length) of UPPER() terms
   std::unordered_map<uint32_t, std::string> recordKeys_;
   bool recordKeysLearnt_ = false;  // recordKeys_ was read from the file once
   bool recordKeysFresh_ = false;   // and nobody else changed the file since

@@ -101,6 +101,10 @@ auto Raw(std::vector<std::string> fields) {
     return key;
   };
 }
+// UPPER(first) + second, as other programs build such a key.
+auto UpperThen(std::string first, std::string second) {
+  return [first, second](IndexedTable& table) { return UpperStr(table.GetRaw(first)) + table.GetRaw(second); };
+}
 auto Number(std::string field) {
   return [field](IndexedTable& table) { return static_cast<double>(TextToReal(Trim(table.GetRaw(field)).str())); };
 }
@@ -186,6 +190,8 @@ std::vector<WrittenCase> WrittenCases() {
       {"STRAMT.NTX", "STR(AMOUNT,10,2)", false, "char", byRaw({"AMOUNT"})},
       {"CITYNAME.NDX", "CITY+NAME", false, "", byRaw({"CITY", "NAME"})},
       {"CITYNAME.NTX", "CITY + NAME", false, "char", byRaw({"CITY", "NAME"})},
+      {"UCITY.NDX", "UPPER(CITY)+NAME", false, "", [](IndexedTable& t) { return Expected(t, UpperThen("CITY", "NAME")); }},
+      {"UCITY.NTX", "upper(city)+name", false, "char", [](IndexedTable& t) { return Expected(t, UpperThen("CITY", "NAME")); }},
       {"UNAME.NDX", "NAME", true, "", byRaw({"NAME"}, true)},
       {"UNAME.NTX", "NAME", true, "char", byRaw({"NAME"}, true)},
   };
@@ -248,7 +254,7 @@ TEST_F(IndexFileTest, EveryIndexTheEngineWritesIsReadInItsOrderByPerlXBase) {
       const std::string key = table->KeyValue(reopened->Key());
       const uint32_t first = *std::find_if(expected.begin(), expected.end(), [&](uint32_t r) {
         table->Go(r);
-        return table->KeyValue(reopened->Key()) == key;
+        return reopened->EntryKeyOf(table->KeyValue(reopened->Key())) == reopened->EntryKeyOf(key);
       });
       EXPECT_EQ(reopened->Find(key), first);
     }
