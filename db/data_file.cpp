@@ -109,10 +109,16 @@ void DataFile::CountTransferred(std::size_t bytes) {
   bytesDone_ = bytesTransferred_ / recordSize_;
 }
 
+// A positioned read: the file pointer is not needed afterwards (every transfer names its place),
+// and one host call serves where a seek and a read took two.
 void DataFile::ReadAt(int64_t position, void* buffer, uint32_t count) {
-  if (!StartTransfer(position, count, flReadAt)) return;
+  if (position == -1) position = position_;
+  bytesDone_ = bytesTransferred_ = 0;
+  position_ = position + count;
   std::size_t done = 0;
-  const uint16_t code = dos::Read(handle_, buffer, std::size_t{count} * recordSize_, done);
+  const uint16_t code = position < 0 ? uint16_t{dos::kSeekError}
+                                     : dos::ReadAt(handle_, static_cast<uint64_t>(position) * recordSize_, buffer,
+                                                   std::size_t{count} * recordSize_, done);
   CountTransferred(done);
   Check(code, flReadAt);
 }

@@ -68,6 +68,12 @@
 // | 1005 | 6106  | a memo holds more lines than a line list can (16380); reading stops there |
 // | 1005 | 6107  | first layout: the next-free number in block 0 is 0 or beyond the file;     |
 // |      |       | the memo is written at the end of the file                                 |
+// | 1010 | 7101  | an index file's header contradicts itself or the file (tree_index.h)      |
+// | 1010 | 7102  | an index page: a reference outside the file, a loop, a count or slot      |
+// |      |       | beyond the page; the index then finds nothing and changes nothing          |
+// | 1011 | 7101  | an index file's key expression does not fit the table's fields            |
+// | 1011 | 7104  | a new index's key cannot be kept in that format (empty, too long)         |
+// |  33  | 7103  | another program kept the index locked through every retry                 |
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -87,6 +93,8 @@ enum EngineError : uint16_t {
   erKeyNamesNoField = 1006,
   erNoTableInArea = 1008,
   erDamagedTable = 1009,
+  erDamagedIndex = 1010,
+  erIndexMismatch = 1011,
 };
 
 // Where the table and memo layers report (file object locations are in data_file.h).
@@ -107,6 +115,10 @@ enum EngineLocation : uint16_t {
   elMemoTooManyLines = 6106,
   elNextFree = 6107,
   elMemoMark = 6199,
+  elIndexOpen = 7101,
+  elIndexPage = 7102,
+  elIndexLock = 7103,
+  elIndexCreate = 7104,
 };
 
 namespace dbf {

@@ -5,6 +5,7 @@
 
 #include "db/dbf_format.h"
 #include "db/field_conversions.h"
+#include "db/tree_index.h"
 #include "platform/rt/program_end.h"
 
 namespace vx {
@@ -128,6 +129,30 @@ bool UseTable(std::string_view name) {
   table->SetAlias(AliasOf(name));
   entry = std::move(table);
   return true;
+}
+
+namespace {
+
+bool AttachControlling(AreaTable& table, std::unique_ptr<TreeIndex> index) {
+  if (!index) return false;
+  const int slot = table.AttachIndex(std::move(index));
+  if (slot == 0) return false;
+  table.SetMasterIndex(slot);
+  table.Go(goTop);
+  return true;
+}
+
+}  // namespace
+
+bool UseIndex(std::string_view name) {
+  AreaTable& table = Checked();
+  if (name.empty()) return table.SetMasterIndex(0);
+  return AttachControlling(table, OpenIndexFile(table, name));
+}
+
+bool CreateIndex(std::string_view name, std::string_view expression, bool unique) {
+  AreaTable& table = Checked();
+  return AttachControlling(table, CreateIndexFile(table, name, expression, unique));
 }
 
 void SetExclusiveMode() { SetExclusive(true); }

@@ -13,10 +13,10 @@ build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVX_FUZZ=ON -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
-cmake --build "$build" --target fuzz_table fuzz_memo fuzz_help_source fuzz_help_file
+cmake --build "$build" --target fuzz_table fuzz_memo fuzz_index fuzz_help_source fuzz_help_file
 
 status=0
-for target in table memo help_source help_file; do
+for target in table memo index help_source help_file; do
   work="$build/fuzz-corpus/$target"
   mkdir -p "$work" "$build/fuzz-findings/$target"
   echo "== fuzz_$target for ${seconds}s"

@@ -77,6 +77,9 @@ uint16_t Create(std::string_view path, uint8_t attributes, Handle& handle);
 // Creates the file only if no file of that name exists (function 5Bh): error 80 otherwise.
 uint16_t CreateNew(std::string_view path, uint8_t attributes, Handle& handle);
 uint16_t Read(Handle handle, void* buffer, std::size_t count, std::size_t& done);
+// Reads at position without moving the file pointer: one host call where a seek and a read would
+// take two. A position beyond 4 GB - 1 gives 25 (seek error); a device reads as Read does.
+uint16_t ReadAt(Handle handle, uint64_t position, void* buffer, std::size_t count, std::size_t& done);
 // A count of 0 cuts the file at the current position.
 uint16_t Write(Handle handle, const void* buffer, std::size_t count, std::size_t& done);
 // A position outside 0 .. 4 GB - 1 gives 25 (seek error) and leaves the position unchanged.

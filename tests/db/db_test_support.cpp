@@ -134,4 +134,12 @@ int RunCommand(const std::string& command, std::string* output) {
 
 std::string SystemPython() { return "/usr/bin/python3"; }
 
+int RunIn(const std::filesystem::path& folder, const std::string& program, const std::string& arguments,
+          std::string* output) {
+  std::string text;
+  const int status = RunCommand("cd '" + folder.string() + "' && " + program + " " + arguments + " 2>&1", &text);
+  if (output) *output = text;
+  return status;
+}
+
 }  // namespace vx::test

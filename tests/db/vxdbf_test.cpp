@@ -20,10 +20,7 @@ class VxdbfTest : public DbTest {
 
   // Runs vxdbf in the scratch folder; output holds standard output and error together.
   int Vxdbf(const std::string& arguments, std::string* output = nullptr) {
-    std::string text;
-    const int status = RunCommand("cd '" + folder_.string() + "' && " VXDBF_PATH " " + arguments + " 2>&1", &text);
-    if (output) *output = text;
-    return status;
+    return RunIn(folder_, VXDBF_PATH, arguments, output);
   }
 
   std::string Out(const std::string& arguments) {

@@ -46,4 +46,6 @@ TEST(FuzzCorpus, EveryKeptHelpSourceRunsCleanly) {
 
 TEST(FuzzCorpus, EveryKeptHelpFileRunsCleanly) { ReplayKeptInputs("help_file", &vx::fuzz::RunHelpFileInput); }
 
+TEST(FuzzCorpus, EveryKeptIndexInputRunsCleanly) { ReplayKeptInputs("index", &vx::fuzz::RunIndexInput); }
+
 }  // namespace

@@ -2,14 +2,19 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "db/dbf_format.h"
 #include "db/dbf_table.h"
+#include "db/indexed_table.h"
+#include "db/tree_index.h"
 #include "db/memo_file.h"
 #include "services/help_compiler.h"
 #include "services/help_topic_file.h"
@@ -23,6 +28,12 @@ namespace {
 class QuietTable : public DbfTable {
  public:
   using DbfTable::DbfTable;
+  void Error(uint16_t, uint16_t) override {}
+};
+
+class QuietIndexed : public IndexedTable {
+ public:
+  using IndexedTable::IndexedTable;
   void Error(uint16_t, uint16_t) override {}
 };
 
@@ -112,6 +123,65 @@ void RunMemoInput(const uint8_t* data, std::size_t size) {
   (void)memo->WriteMemo(block);
   memo->ReadMemo(1);
   memo->Close();
+}
+
+std::vector<uint8_t> IndexTableBytes() {
+  constexpr uint32_t kRecords = 100;
+  constexpr uint16_t kHeaderLength = 32 + 32 + 1;
+  constexpr uint16_t kRecordLength = 1 + 8;
+  std::vector<uint8_t> bytes(kHeaderLength, 0);
+  bytes[0] = 0x03;
+  bytes[1] = 95;
+  bytes[2] = 1;
+  bytes[3] = 31;
+  dbf::Put32(bytes.data() + 4, kRecords);
+  dbf::Put16(bytes.data() + 8, kHeaderLength);
+  dbf::Put16(bytes.data() + 10, kRecordLength);
+  std::memcpy(bytes.data() + 32, "NAME", 4);
+  bytes[32 + 11] = 'C';
+  bytes[32 + 16] = 8;
+  bytes[64] = dbf::kDescriptorEnd;
+  for (uint32_t n = 1; n <= kRecords; ++n) {
+    char record[kRecordLength + 1];
+    std::snprintf(record, sizeof record, " K%-7u", (n * 37) % 41);
+    bytes.insert(bytes.end(), record, record + kRecordLength);
+  }
+  bytes.push_back(dbf::kEndOfFile);
+  return bytes;
+}
+
+void RunIndexInput(const uint8_t* data, std::size_t size) {
+  if (size < 1) return;
+  const ScratchDrive& drive = Drive();
+  static const std::vector<uint8_t> table = IndexTableBytes();
+  drive.Put("FUZZ.DBF", table.data(), table.size());
+  const char* file = (data[0] & 1) ? "FUZZ.NTX" : "FUZZ.NDX";
+  drive.Put(file, data + 1, size - 1);
+  auto owner = Create<QuietIndexed>(drive.prefix + "FUZZ");
+  owner->Open();
+  std::unique_ptr<TreeIndex> opened = OpenIndexFile(*owner, drive.prefix + file);
+  if (!opened) return;
+  TreeIndex& index = *opened;
+  owner->SetMasterIndex(owner->AttachIndex(std::move(opened)));
+  // Walks are cut off well past the size of any sound tree of this table: an endless walk is a
+  // finding (libFuzzer's timeout), not something to wait for here.
+  constexpr int kMostSteps = 5000;
+  int steps = 0;
+  for (owner->Go(goTop); !owner->Eof() && steps < kMostSteps; owner->Skip(1)) ++steps;
+  for (owner->Go(goBottom); !owner->Bof() && steps < 2 * kMostSteps; owner->Skip(-1)) ++steps;
+  for (const char* key : {"K1", "K20", "K40", "K", "Z"}) {
+    owner->Seek(key);
+    owner->SoftSeek(key);
+  }
+  // Changes: an append (which may split pages) and a rewrite that moves a key.
+  owner->BlankRecord();
+  owner->PutText("NAME", "K25");
+  owner->Append();
+  owner->Go(7);
+  owner->PutText("NAME", "A0");
+  owner->Post();
+  (void)index.Check();
+  owner->Close();
 }
 
 void RunHelpSourceInput(const uint8_t* data, std::size_t size) {

@@ -5,6 +5,7 @@
 // the help compiler compiles a source, the help viewer's reader shows every line of a topic.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vx::fuzz {
 
@@ -14,6 +15,12 @@ void RunTableInput(const uint8_t* data, std::size_t size);
 // Byte 0 picks the layout (even: first, odd: second), bytes 1-4 the memo block to read and
 // rewrite (little-endian); the rest is the memo file.
 void RunMemoInput(const uint8_t* data, std::size_t size);
+
+// Byte 0 picks the format (even: NDX, odd: NTX); the rest is the index file of the key NAME
+// over a fixed table of 100 records (IndexTableBytes), which the target writes anew each time.
+void RunIndexInput(const uint8_t* data, std::size_t size);
+// The table the index inputs belong to: NAME C(8), 100 records with repeated names.
+std::vector<uint8_t> IndexTableBytes();
 
 // The input is a help source: it is split, surveyed and compiled, and every topic of a source the
 // compiler accepts must then be found in the compiled file.

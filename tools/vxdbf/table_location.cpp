@@ -40,6 +40,20 @@ bool IsDosBaseName(const std::string& name) {
   return true;
 }
 
+bool MountFolder(const std::filesystem::path& folder, char& drive, std::string& problem) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    problem = "the folder " + folder.string() + " does not exist";
+    return false;
+  }
+  drive = dos::MountFree(folder);
+  if (drive == 0) {
+    problem = "no free DOS drive letter is left to reach the folder " + folder.string();
+    return false;
+  }
+  return true;
+}
+
 bool LocateTable(const std::string& typed, TableLocation& location, std::string& problem) {
   std::error_code error;
   const std::filesystem::path file = std::filesystem::absolute(TableFile(typed), error);
@@ -57,16 +71,8 @@ bool LocateTable(const std::string& typed, TableLocation& location, std::string&
               "so the table cannot be opened; copy or rename it to such a name";
     return false;
   }
-  const std::filesystem::path folder = file.parent_path();
-  if (!std::filesystem::is_directory(folder, error)) {
-    problem = "the folder " + folder.string() + " does not exist";
-    return false;
-  }
-  const char drive = dos::MountFree(folder);
-  if (drive == 0) {
-    problem = "no free DOS drive letter is left to reach the folder " + folder.string();
-    return false;
-  }
+  char drive = 0;
+  if (!MountFolder(file.parent_path(), drive, problem)) return false;
   location.hostFile = file;
   location.dosName = std::string(1, drive) + ":\\" + Upper(base);
   return true;

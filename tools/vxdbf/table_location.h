@@ -19,4 +19,7 @@ bool LocateTable(const std::string& typed, TableLocation& location, std::string&
 // A DOS base name: 1 to 8 characters of letters, digits and the punctuation DOS allows.
 bool IsDosBaseName(const std::string& name);
 
+// The drive letter that reaches a host folder; false with a message when there is none.
+bool MountFolder(const std::filesystem::path& folder, char& drive, std::string& problem);
+
 }  // namespace vxdbf

@@ -59,6 +59,8 @@ constexpr Text kCodeMeanings[] = {
     {vx::erWrongFieldType, "the field has another type"},
     {vx::erBadMemoBlock, "bad memo block"},
     {vx::erDamagedTable, "the table is damaged"},
+    {vx::erDamagedIndex, "the index file is damaged"},
+    {vx::erIndexMismatch, "the index file does not fit the table"},
 };
 
 constexpr Text kPlaces[] = {
@@ -76,6 +78,8 @@ constexpr Text kPlaces[] = {
     {vx::elMemoLength, "reading a memo"}, {vx::elFreeChain, "finding room for a memo"},
     {vx::elMemoTooManyLines, "reading a memo"}, {vx::elNextFree, "finding room for a memo"},
     {vx::elMemoMark, "reading a memo"},
+    {vx::elIndexOpen, "opening an index"}, {vx::elIndexPage, "reading an index page"},
+    {vx::elIndexLock, "locking an index"}, {vx::elIndexCreate, "writing an index"},
 };
 
 template <std::size_t N>
