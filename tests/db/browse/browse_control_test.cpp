@@ -3,6 +3,8 @@
 // record of a table too large for 16-bit counts.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -216,19 +218,30 @@ TEST_F(BrowseTest, EveryRecordOfATableBeyondSixteenBitsIsReachable) {
   }
 }
 
+// The grid only goes by Go and Skip, so it follows whatever index controls the area: the index
+// the engine keeps in memory, or an index file of either format.
 TEST_F(BrowseTest, RowsFollowTheControllingIndexOfAreaOne) {
   MakeTable("ORDER", {{"NAME", 'C', 5}}, 4, [](uint32_t record, int) {
     const char* names[] = {"Dora", "Anna", "Cleo", "Bert"};
     return std::string(names[record - 1]);
   });
   DBEdit& grid = OpenGrid("ORDER", 4, 20);
-  ASSERT_NE(vx::AttachMemoryIndex(*vx::AreaTableAt(1), "NAME", true), nullptr);
-  grid.Draw();
-  const char* expected[] = {" Anna", " Bert", " Cleo", " Dora"};
-  for (int row = 1; row <= 4; ++row) {
-    EXPECT_EQ(screen.TextAt(kGridX + 2, RowTextY(grid, row), 5, row == 1 ? kCurrentText : kRowText),
-              expected[row - 1])
-        << "row " << row;
+  const std::function<bool()> attachers[] = {
+      [] { return vx::AttachMemoryIndex(*vx::AreaTableAt(1), "NAME", true) != nullptr; },
+      [this] { return vx::CreateIndex(Dos("ORDER.NDX"), "NAME", false); },
+      [this] { return vx::CreateIndex(Dos("ORDER.NTX"), "NAME", false); },
+  };
+  for (const auto& attach : attachers) {
+    vx::SelectArea(1);
+    ASSERT_TRUE(vx::UseIndex(""));  // record order between the cases
+    ASSERT_TRUE(attach());
+    grid.Draw();
+    const char* expected[] = {" Anna", " Bert", " Cleo", " Dora"};
+    for (int row = 1; row <= 4; ++row) {
+      EXPECT_EQ(screen.TextAt(kGridX + 2, RowTextY(grid, row), 5, row == 1 ? kCurrentText : kRowText),
+                expected[row - 1])
+          << "row " << row;
+    }
   }
 }
 
