@@ -144,6 +144,12 @@ uint32_t DataFile::FileBytes() {
   return size;
 }
 
+void DataFile::CutBackTo(uint32_t bytes) {
+  uint32_t reached = 0;
+  std::size_t done = 0;
+  if (dos::Seek(handle_, bytes, dos::SeekOrigin::Begin, reached) == dos::kOk) dos::Write(handle_, nullptr, 0, done);
+}
+
 uint32_t DataFile::FileSize() { return recordSize_ == 0 ? 0 : FileBytes() / recordSize_; }
 
 void DataFile::ProbeSharing() {

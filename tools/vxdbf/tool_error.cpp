@@ -5,6 +5,8 @@
 
 #include "db/dbf_format.h"
 #include "platform/dos/dos.h"
+#include "platform/rt/heap.h"
+#include "platform/rt/program_end.h"
 
 namespace vxdbf {
 
@@ -31,12 +33,19 @@ constexpr PairText kPairMeanings[] = {
     {vx::erDamagedTable, vx::elTableOpen,
      "the table header is damaged (too short, impossible lengths, or descriptors past the end)"},
     {vx::erDamagedTable, vx::elFieldLayout, "the table is damaged: its fields do not fit into its records"},
-    {vx::erDamagedTable, vx::elAppendSize, "the table file has become shorter than its header"},
+    {vx::erDamagedTable, vx::elAppendSize,
+     "the table is damaged: its file size is not its header plus whole records (a header that "
+     "contradicts the file, or a torn last record); nothing was written"},
+    {vx::erDamagedTable, vx::elRecordWriteSize,
+     "the table is damaged: its file size does not fit its header, or the record is gone; nothing was written"},
+    {vx::erBadMemoBlock, vx::elMemoNotWhole,
+     "the memo file is damaged: it lacks its header block; nothing was written"},
     {vx::erBadMemoBlock, vx::elMemoBeyondFile, "a memo lies (or runs) beyond the end of the memo file"},
     {vx::erBadMemoBlock, vx::elMemoLength, "a memo's stored length or text offset is impossible"},
     {vx::erBadMemoBlock, vx::elFreeChain, "the memo file's free-block chain is damaged"},
     {vx::erBadMemoBlock, vx::elMemoTooManyLines, "a memo has more lines than can be read (16380)"},
-    {vx::erBadMemoBlock, vx::elNextFree, "the memo file's next-free block number is damaged"},
+    {vx::erBadMemoBlock, vx::elNextFree,
+     "the memo file is damaged: the block number in its header points outside the file; nothing was written"},
     {vx::erBadMemoBlock, vx::elMemoMark, "a memo block lacks its 0xFFFF mark"},
 };
 
@@ -59,6 +68,9 @@ constexpr Text kCodeMeanings[] = {
     {vx::erWrongFieldType, "the field has another type"},
     {vx::erBadMemoBlock, "bad memo block"},
     {vx::erDamagedTable, "the table is damaged"},
+    {vx::erDiskFull, "the disk is full or the file-size limit is reached; what was written has been taken back"},
+    {rt::kHeapOverflowError, "out of memory"},
+    {rt::kInvalidPointerError, "invalid pointer operation"},
 };
 
 constexpr Text kPlaces[] = {
@@ -70,6 +82,7 @@ constexpr Text kPlaces[] = {
     {vx::flWriteAtEnd, "appending"},    {vx::elHeaderLock, "locking the table header"},
     {vx::elRecordLock, "locking a record"}, {vx::elFieldLayout, "laying out the fields"},
     {vx::elTableOpen, "opening the table"}, {vx::elAppendSize, "appending a record"},
+    {vx::elRecordWriteSize, "writing a record"}, {vx::elMemoNotWhole, "writing a memo"},
     {vx::elAppendLock, "locking the end of the table"}, {vx::elGo, "moving to a record"},
     {vx::elTypedAccess, "reading or storing a field"}, {vx::elMemoMissing, "opening the memo file"},
     {vx::elMemoLock, "locking the memo file"}, {vx::elMemoBeyondFile, "reading a memo"},
@@ -116,7 +129,23 @@ std::string HostName(std::string_view dosName) {
   return host.empty() ? std::string(dosName) : host;
 }
 
+void ReportRunErrorsOnStandardError() {
+  rt::AddExitProc([] {
+    if (!rt::IsRunError()) return;
+    const int code = rt::ExitCode();
+    rt::ClearRunErrorLine();
+    Warn("vxdbf", std::string("the engine stopped with run-time error ") + std::to_string(code) + " (" +
+                      Find(kCodeMeanings, static_cast<uint16_t>(code), "unknown error") + ")");
+    rt::Halt(kFailure);
+  });
+}
+
 void ToolTable::Error(uint16_t code, uint16_t where) {
+  if (undo_) {
+    const std::function<void()> undo = std::move(undo_);
+    undo_ = nullptr;
+    undo();
+  }
   Fail(subject_, DescribeEngineError(code, where));
 }
 
