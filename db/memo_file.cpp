@@ -93,6 +93,15 @@ void MemoFile::WriteBlock(uint32_t block, const uint8_t* from) {
   if (BytesTransferred() < kBlockSize) writeFailed_ = true;
 }
 
+// The number that hands the new memo's blocks out (next-free, or the chain link to the run taken)
+// is written after the memo itself: a program stopped in between leaves blocks that nothing uses
+// rather than a number that points past the end of the file or at blocks never written.
+void MemoFile::LinkAfterWriting(uint32_t block, const uint8_t* bytes) {
+  pendingLink_.due = true;
+  pendingLink_.block = block;
+  std::memcpy(pendingLink_.bytes.data(), bytes, kBlockSize);
+}
+
 void MemoFile::SaveBeforeWriting(uint32_t block) {
   if (uint64_t{block} * kBlockSize >= log_.sizeBefore) return;
   for (const SavedBlock& s : log_.saved) {
@@ -317,6 +326,7 @@ uint32_t MemoFile::WriteMemo(uint32_t oldBlock) {
   }
   blocksWritten_ = 0;
   writeFailed_ = false;
+  pendingLink_.due = false;
   PrepareWrite(size);
   for (int i = 0; i < lines_->Count(); ++i) {
     const TaggedString* line = lines_->Line(i);
@@ -332,6 +342,8 @@ uint32_t MemoFile::WriteMemo(uint32_t oldBlock) {
     std::memset(buffer_.bytes + buffer_.position, 0, sizeof buffer_.bytes - buffer_.position);
     WriteBlock(memoBlock_ + blocksWritten_, buffer_.bytes);
   }
+  if (pendingLink_.due && !writeFailed_) WriteBlock(pendingLink_.block, pendingLink_.bytes.data());
+  pendingLink_.due = false;
   const bool failed = writeFailed_;
   if (failed) GiveBack();
   if (ownLog) CloseLog();
@@ -383,7 +395,7 @@ void MemoFile::PrepareFirstLayout(uint32_t size) {
   const uint32_t nextFree = dbf::Get32(header);
   memoBlock_ = nextFree;
   dbf::Put32(header, nextFree + needed);
-  WriteBlock(0, header);
+  LinkAfterWriting(0, header);
 }
 
 void MemoFile::FreeBlocks(uint32_t block) {
@@ -446,7 +458,7 @@ void MemoFile::PrepareSecondLayout(uint32_t size) {
   uint8_t link[kBlockSize];
   ReadBlock(previous, link);
   dbf::Put32(link, replacement);
-  WriteBlock(previous, link);
+  LinkAfterWriting(previous, link);
   StartSecondLayoutMemo(needed, current);
 }
 

@@ -107,7 +107,14 @@ class MemoFile : public DataFile {
     std::vector<SavedBlock> saved;
   };
 
+  struct PendingLink {
+    bool due = false;
+    uint32_t block = 0;
+    std::array<uint8_t, kBlockSize> bytes{};
+  };
+
   bool LockForWriting();
+  void LinkAfterWriting(uint32_t block, const uint8_t* bytes);
   void StartLog();
   void CloseLog();
   void SaveBeforeWriting(uint32_t block);
@@ -126,6 +133,7 @@ class MemoFile : public DataFile {
   uint32_t blocksWritten_ = 0;
   bool writeFailed_ = false;
   bool inChange_ = false;
+  PendingLink pendingLink_;
   WriteLog log_;
   Buffer buffer_;
 };
