@@ -11,6 +11,13 @@
 
 namespace {
 
+struct Target {
+  const char* folder;
+  void (*run)(const uint8_t*, std::size_t);
+};
+
+class FuzzCorpus : public ::testing::TestWithParam<Target> {};
+
 std::vector<std::filesystem::path> KeptInputs(const char* target) {
   std::vector<std::filesystem::path> inputs;
   const std::filesystem::path folder = std::filesystem::path(VX_FUZZ_CORPUS) / target;
@@ -25,24 +32,23 @@ std::vector<uint8_t> Contents(const std::filesystem::path& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(FuzzCorpus, EveryKeptTableInputRunsCleanly) {
-  const auto inputs = KeptInputs("table");
+TEST_P(FuzzCorpus, EveryKeptInputRunsCleanly) {
+  const auto inputs = KeptInputs(GetParam().folder);
   EXPECT_FALSE(inputs.empty());
   for (const auto& path : inputs) {
     SCOPED_TRACE(path.string());
     const std::vector<uint8_t> data = Contents(path);
-    vx::fuzz::RunTableInput(data.data(), data.size());
+    GetParam().run(data.data(), data.size());
   }
 }
 
-TEST(FuzzCorpus, EveryKeptMemoInputRunsCleanly) {
-  const auto inputs = KeptInputs("memo");
-  EXPECT_FALSE(inputs.empty());
-  for (const auto& path : inputs) {
-    SCOPED_TRACE(path.string());
-    const std::vector<uint8_t> data = Contents(path);
-    vx::fuzz::RunMemoInput(data.data(), data.size());
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus,
+                         ::testing::Values(Target{"table", vx::fuzz::RunTableInput}, Target{"memo", vx::fuzz::RunMemoInput},
+                                           Target{"tool", vx::fuzz::RunToolInput},
+                                           Target{"script", vx::fuzz::RunScriptInput},
+                                           Target{"filespec", vx::fuzz::RunFileSpecInput},
+                                           Target{"datetime", vx::fuzz::RunDateTimeInput},
+                                           Target{"key", vx::fuzz::RunKeyExpressionInput}),
+                         [](const ::testing::TestParamInfo<Target>& param) { return std::string(param.param.folder); });
 
 }  // namespace

@@ -106,6 +106,17 @@ const char* Meaning(uint16_t code, uint16_t where) {
   return Find(kCodeMeanings, code, "unknown error");
 }
 
+std::FILE*& MessageStream() {
+  static std::FILE* stream = stderr;
+  return stream;
+}
+
+using FailureEndProc = void (*)();
+FailureEndProc& FailureEnd() {
+  static FailureEndProc end = nullptr;
+  return end;
+}
+
 }  // namespace
 
 std::string DescribeEngineError(uint16_t code, uint16_t where) {
@@ -113,14 +124,18 @@ std::string DescribeEngineError(uint16_t code, uint16_t where) {
          std::to_string(where) + ": " + Find(kPlaces, where, "in the engine") + ")";
 }
 
+void SetMessageStream(std::FILE* stream) { MessageStream() = stream ? stream : stderr; }
+void SetFailureEnd(void (*end)()) { FailureEnd() = end; }
+
 void Warn(std::string_view subject, std::string_view message) {
   std::fflush(stdout);
-  std::fprintf(stderr, "vxdbf: %.*s: %.*s\n", static_cast<int>(subject.size()), subject.data(),
+  std::fprintf(MessageStream(), "vxdbf: %.*s: %.*s\n", static_cast<int>(subject.size()), subject.data(),
                static_cast<int>(message.size()), message.data());
 }
 
 void Fail(std::string_view subject, std::string_view message) {
   Warn(subject, message);
+  if (FailureEnd()) FailureEnd()();
   std::exit(kFailure);
 }
 

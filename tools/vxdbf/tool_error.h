@@ -2,6 +2,7 @@
 // How vxdbf reports what the engine refuses: instead of the engine's default end of the program
 // with a bare code, every error is named with its code, the place it happened and what it means.
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,12 @@ void ReportRunErrorsOnStandardError();
 // Prints "vxdbf: SUBJECT: MESSAGE" to standard error and ends with status kFailure.
 [[noreturn]] void Fail(std::string_view subject, std::string_view message);
 void Warn(std::string_view subject, std::string_view message);
+
+// For running the commands inside another program (the fuzz targets): where the messages go
+// (standard error by default), and what Fail does after its message instead of ending the
+// process. The procedure must not return (it throws, say); null restores the end of the process.
+void SetMessageStream(std::FILE* stream);
+void SetFailureEnd(void (*end)());
 
 // Every table error ends the tool: a table it cannot read or write has nothing more to give.
 class ToolTable : public vx::DbfTable {
