@@ -126,7 +126,10 @@ void DataFile::WriteAt(int64_t position, const void* buffer, uint32_t count) {
 }
 
 void DataFile::WriteAtEnd(const void* buffer, uint32_t count, uint32_t back) {
-  const uint32_t size = FileSize();
+  WriteAtEndOf(FileSize(), buffer, count, back);
+}
+
+void DataFile::WriteAtEndOf(uint32_t size, const void* buffer, uint32_t count, uint32_t back) {
   const int64_t position = back < size ? int64_t{size} - back : 0;
   if (!StartTransfer(position, count, flWriteAtEnd)) return;
   std::size_t done = 0;

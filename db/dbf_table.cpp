@@ -269,7 +269,7 @@ void DbfTable::Append() {
   readAheadStart_ = -1;
   const uint32_t rest = (size - headerLength_) % recordLength_;
   const uint32_t bytes = uint32_t{recordLength_} + 1;
-  WriteAtEnd(record_.data(), bytes, rest);
+  WriteAtEndOf(size, record_.data(), bytes, rest);  // a table's records are bytes: size counts them
   if (BytesTransferred() < bytes) {
     const bool reported = LastError() != dos::kOk;
     GiveBackEnd(size, rest);
@@ -364,6 +364,7 @@ bool DbfTable::LockRecord() {
 }
 
 bool DbfTable::LockAppend() {
+  if (!Shared()) return true;  // every lock request succeeds at once on a file that is not shared
   const uint32_t size = FileSize();
   if (!LockRequest(kLockBase + size, uint32_t{recordLength_} + 1)) return false;
   if (!Shared() || tableLocked_ || lockCount_ > 1) return true;

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the benchmarks need, when they are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libpng-dev xvfb xauth xdotool python3-dbfread python3-dbf shapelib)
+          libsdl2-dev libpng-dev xvfb xauth xdotool python3-dbfread python3-dbf shapelib
+          libshp-dev valgrind)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
