@@ -13,34 +13,15 @@
 #include <string>
 
 #include "db/data_file.h"
-#include "db/dbf_format.h"
+#include "bench/bench_table.h"
 #include "db/dbf_table.h"
 #include "db/day_number.h"
 #include "platform/dos/dos.h"
 
 namespace {
 
-// NAME C20, AMOUNT N10.2, BORN D8, MEMBER L1, no records yet.
-std::string EmptyTable() {
-  std::string bytes(32, '\0');
-  bytes[0] = 0x03;
-  const struct {
-    const char* name;
-    char type;
-    uint8_t length, decimals;
-  } fields[] = {{"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 10, 2}, {"BORN", 'D', 8, 0}, {"MEMBER", 'L', 1, 0}};
-  vx::dbf::Put16(reinterpret_cast<uint8_t*>(&bytes[8]), 32 * 4 + 33);
-  vx::dbf::Put16(reinterpret_cast<uint8_t*>(&bytes[10]), 40);
-  for (const auto& f : fields) {
-    std::string d(32, '\0');
-    d.replace(0, std::char_traits<char>::length(f.name), f.name);
-    d[11] = f.type;
-    d[16] = static_cast<char>(f.length);
-    d[17] = static_cast<char>(f.decimals);
-    bytes += d;
-  }
-  return bytes + "\x0D\x1A";
-}
+// The benchmark table without records, ending in its end-of-file byte.
+std::string EmptyTable() { return bench::TableHeader(0) + '\x1A'; }
 
 std::filesystem::path Folder() {
   static const std::filesystem::path folder = [] {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the test suites under valgrind's memcheck: no invalid read or write, no use of an
 # uninitialised value, no leak (definite or indirect) may be reported, or the script fails.
-# Children that a test forks to watch how they end are left unchecked (their exit status is what
-# the test reads, and a process that ends by exit() keeps what it allocated by design).
+# Children that a test forks or a death test starts, to watch how they end, are left unchecked
+# (their exit status is what the test reads, and a program that ends at once keeps what it
+# allocated by design).
 # It uses the normal build (build/, RelWithDebInfo), building it first; programs the tests start
 # (vxdbf, the demo) run natively, and are checked here on their own afterwards. Window tests need
 # a display and run under xvfb-run.
@@ -28,7 +29,7 @@ for suite in "${suites[@]}"; do
   [ -x "$binary" ] || binary=build/tests/fuzz/$suite
   echo "== $suite"
   # The window tests type into a real window and wait for it in real time: far too slow here.
-  if ! xvfb-run -a "${memcheck[@]}" --log-file="$log/$suite.%p.log" "$binary" --gtest_brief=1 \
+  if ! xvfb-run -a "${memcheck[@]}" --log-file="$log/$suite.%p.log" "$binary" --gtest_brief=1 --gtest_death_test_style=threadsafe \
        --gtest_filter='-SdlWindow*:DemoWindow*' >"$log/$suite.out" 2>&1; then
     echo "   FAILED: see $log/$suite.out and $log/$suite.*.log"
     status=1

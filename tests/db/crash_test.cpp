@@ -55,18 +55,9 @@ Tool StartTool(const std::filesystem::path& folder, const std::vector<std::strin
   return {pid, out[0], err[0]};
 }
 
-std::string ReadAll(int fd) {
-  std::string text;
-  char chunk[4096];
-  ssize_t got;
-  while ((got = read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(got));
-  close(fd);
-  return text;
-}
-
 // Waits for the tool; status is its exit status, -signal when a signal ended it.
 int Finish(Tool& tool, std::string* out = nullptr, std::string* err = nullptr) {
-  const std::string o = ReadAll(tool.out), e = ReadAll(tool.err);
+  const std::string o = ReadAllFrom(tool.out), e = ReadAllFrom(tool.err);
   if (out) *out = o;
   if (err) *err = e;
   int status = 0;

@@ -19,10 +19,6 @@ struct DamagedCase {
   ErrorList errors;
 };
 
-// The case's name is how it is shown (gtest would otherwise print the struct's bytes, padding
-// included).
-void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.what; }
-
 class DbfDamagedTest : public DbTest, public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DbfDamagedTest, IsRefusedAndStaysHarmless) {

@@ -2,10 +2,14 @@
 // with a non-zero status for everything it cannot do.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 
+#include "platform/rt/program_end.h"
 #include "tests/db/db_test_support.h"
+#include "tools/vxdbf/tool_error.h"
 
 #ifndef VXDBF_PATH
 #define VXDBF_PATH VX_BINARY_DIR "/tools/vxdbf/vxdbf"
@@ -277,6 +281,33 @@ TEST_F(VxdbfTest, SpecialFilesAreNamedForWhatTheyAre) {
     std::string out, err;
     EXPECT_EQ(VxdbfApart(c.arguments, out, err), 1) << c.arguments;
     EXPECT_NE(err.find(c.message), std::string::npos) << c.arguments << "\n" << err;
+  }
+}
+
+// A run-time error of the engine or its run time (a full line list, the heap) would end the tool
+// with the run time's line on standard output; the tool makes it a message on standard error.
+TEST(VxdbfRunErrors, EndTheToolWithAMessageOnStandardErrorAndStatus1) {
+  for (int code : {213, 203}) {
+    int out[2], err[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(out[1], 1);
+      dup2(err[1], 2);
+      vxdbf::ReportRunErrorsOnStandardError();
+      rt::RunError(code);
+    }
+    close(out[1]);
+    close(err[1]);
+    const std::string output = ReadAllFrom(out[0]), errors = ReadAllFrom(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << code;
+    EXPECT_EQ(output, "") << code;
+    EXPECT_NE(errors.find("vxdbf: the engine stopped with run-time error " + std::to_string(code)),
+              std::string::npos)
+        << errors;
   }
 }
 

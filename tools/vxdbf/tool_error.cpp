@@ -149,8 +149,9 @@ void ReportRunErrorsOnStandardError() {
     if (!rt::IsRunError()) return;
     const int code = rt::ExitCode();
     rt::ClearRunErrorLine();
-    Warn("vxdbf", std::string("the engine stopped with run-time error ") + std::to_string(code) + " (" +
-                      Find(kCodeMeanings, static_cast<uint16_t>(code), "unknown error") + ")");
+    std::fflush(stdout);
+    std::fprintf(MessageStream(), "vxdbf: the engine stopped with run-time error %d (%s)\n", code,
+                 Find(kCodeMeanings, static_cast<uint16_t>(code), "unknown error"));
     rt::Halt(kFailure);
   });
 }
