@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <vector>
 
 #include "tests/fuzz/fuzz_targets.h"
@@ -15,6 +16,9 @@ struct Target {
   const char* folder;
   void (*run)(const uint8_t*, std::size_t);
 };
+
+// Shown by its folder, not by its bytes.
+void PrintTo(const Target& target, std::ostream* os) { *os << target.folder; }
 
 class FuzzCorpus : public ::testing::TestWithParam<Target> {};
 
