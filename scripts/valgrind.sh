@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the test suites under valgrind's memcheck: no invalid read or write, no use of an
 # uninitialised value, no leak (definite or indirect) may be reported, or the script fails.
-# Children that a test forks or a death test starts, to watch how they end, are left unchecked
-# (their exit status is what the test reads, and a program that ends at once keeps what it
-# allocated by design).
+# Children that a test forks to watch how they end (death tests among them) are left unchecked:
+# their exit status is what the test reads, and a program that ends at once keeps what it
+# allocated by design. memcheck writes nothing for a clean process (-q), so any non-empty log is
+# a finding.
 # It uses the normal build (build/, RelWithDebInfo), building it first; programs the tests start
 # (vxdbf, the demo) run natively, and are checked here on their own afterwards. Window tests need
 # a display and run under xvfb-run.
@@ -15,7 +16,7 @@ command -v valgrind >/dev/null || { echo "valgrind is missing (apt-get install v
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "${VX_BUILD_JOBS:-3}"
 
-memcheck=(valgrind --tool=memcheck --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect
+memcheck=(valgrind --tool=memcheck --leak-check=full --errors-for-leak-kinds=definite,indirect
           --show-leak-kinds=definite,indirect --track-origins=yes --child-silent-after-fork=yes --suppressions=scripts/valgrind.supp -q)
 suites=("$@")
 if [ ${#suites[@]} -eq 0 ]; then
@@ -23,15 +24,26 @@ if [ ${#suites[@]} -eq 0 ]; then
 fi
 log=build/valgrind
 mkdir -p "$log"
+
+# True when every one of the logs is empty.
+NoFindings() {
+  local f
+  for f in "$@"; do [ ! -s "$f" ] || return 1; done
+}
 status=0
 for suite in "${suites[@]}"; do
   binary=build/tests/$suite
   [ -x "$binary" ] || binary=build/tests/fuzz/$suite
   echo "== $suite"
   # The window tests type into a real window and wait for it in real time: far too slow here.
-  if ! xvfb-run -a "${memcheck[@]}" --log-file="$log/$suite.%p.log" "$binary" --gtest_brief=1 --gtest_death_test_style=threadsafe \
+  rm -f "$log/$suite".*.log
+  if ! xvfb-run -a "${memcheck[@]}" --log-file="$log/$suite.%p.log" "$binary" --gtest_brief=1 \
        --gtest_filter='-SdlWindow*:DemoWindow*' >"$log/$suite.out" 2>&1; then
-    echo "   FAILED: see $log/$suite.out and $log/$suite.*.log"
+    echo "   FAILED (a test failed): see $log/$suite.out"
+    status=1
+  fi
+  if ! NoFindings "$log/$suite".*.log; then
+    echo "   memcheck findings: see $log/$suite.*.log"
     status=1
   fi
 done
@@ -41,12 +53,15 @@ work=$(mktemp -d)
 printf '\x03\x5f\x01\x1f\x00\x00\x00\x00\x41\x00\x06\x00' >"$work/t.dbf"
 head -c 20 /dev/zero >>"$work/t.dbf"
 printf 'NAME\0\0\0\0\0\0\0C\0\0\0\0\x05\0\0\0\0\0\0\0\0\0\0\0\0\0\0\r\x1a' >>"$work/t.dbf"
+n=0
 for args in "append $work/t.dbf NAME=Anna" "dump $work/t.dbf" "info $work/t.dbf" "dump $work/none.dbf"; do
-  "${memcheck[@]}" build/tools/vxdbf/vxdbf $args >/dev/null 2>"$work/err" || [ $? -ne 99 ] || { cat "$work/err"; status=1; }
+  n=$((n + 1))
+  "${memcheck[@]}" --log-file="$log/vxdbf.$n.log" build/tools/vxdbf/vxdbf $args >/dev/null 2>&1 || true
 done
 printf 'key Alt+O\nkey Esc\nkey Esc\nkey y\n' >"$work/quit.txt"
 VELTIX_BACKEND=headless VELTIX_SCRIPT="$work/quit.txt" XDG_DATA_HOME="$work/data" \
-  "${memcheck[@]}" build/demo/veltix-demo || [ $? -ne 99 ] || status=1
+  "${memcheck[@]}" --log-file="$log/demo.log" build/demo/veltix-demo || true
+NoFindings "$log"/vxdbf.*.log "$log/demo.log" || { echo "   memcheck findings: see $log/vxdbf.*.log, $log/demo.log"; status=1; }
 rm -rf "$work"
 [ $status -eq 0 ] && echo "memcheck: clean" || echo "memcheck: errors found"
 exit $status
