@@ -28,6 +28,20 @@ RadioButton* RadioGroup::AppendButton(int16_t x, int16_t y, RadioAction action,
   return Buttons[ButtonCount].get();
 }
 
+RadioButton* RadioGroup::AppendEditButton(int16_t x, int16_t y, RadioAction action,
+                                          std::string_view label, int16_t labelX,
+                                          int16_t labelY, uint16_t flags, int16_t fieldX,
+                                          int16_t fieldY, ShortString& text, uint8_t width,
+                                          FieldCheck onCheck) {
+  if (ButtonCount >= kMaxRadioButtons) return nullptr;
+  auto field = std::make_unique<StringField>(fieldX, fieldY, text, width, Colors,
+                                             static_cast<uint16_t>(flags | vfNoArrowKeys),
+                                             std::move(onCheck));
+  RadioButton* button = AppendButton(x, y, std::move(action), label, labelX, labelY, flags);
+  AttachEditField(std::move(field));
+  return button;
+}
+
 bool RadioGroup::AttachEditField(std::unique_ptr<DialogControl> field) {
   RadioButton* last = ButtonAt(ButtonCount);
   if (last == nullptr || last->EditField || !field) return false;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "controls/input_field.h"
 #include "controls/radio_button.h"
 #include "gfx/color_set.h"
 
@@ -42,6 +43,13 @@ class RadioGroup : public DialogControl {
   // nullptr, and nothing appended, once kMaxRadioButtons are there.
   RadioButton* AppendButton(int16_t x, int16_t y, RadioAction action, std::string_view label,
                             int16_t labelX, int16_t labelY, uint16_t flags);
+  // AppendButton, then a string field at (fieldX, fieldY) over text, width characters wide, in
+  // the group's colours, with vfNoArrowKeys added so the arrows still choose. The field is made
+  // first, so a failure leaves no button without its field. nullptr when the group is full.
+  RadioButton* AppendEditButton(int16_t x, int16_t y, RadioAction action, std::string_view label,
+                                int16_t labelX, int16_t labelY, uint16_t flags, int16_t fieldX,
+                                int16_t fieldY, ShortString& text, uint8_t width,
+                                FieldCheck onCheck);
   // Gives the button appended last a text field that takes the typing while the button is
   // selected (the field is made by the caller, with vfNoArrowKeys so the arrows still choose).
   // A disabled group disables the field. False, and the field dropped, when there is no button

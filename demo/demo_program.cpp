@@ -6,6 +6,7 @@
 #include "demo/demo_actions.h"
 #include "demo/demo_application.h"
 #include "demo/demo_globals.h"
+#include "demo/demo_help.h"
 #include "controls/message_box.h"
 #include "db/data_file.h"
 #include "db/work_areas.h"
@@ -16,6 +17,7 @@
 #include "platform/dos/dos.h"
 #include "platform/rt/program_end.h"
 #include "services/date_time.h"
+#include "services/screen_saver.h"
 
 namespace vx {
 
@@ -30,7 +32,10 @@ void StartModules() {
   StartWorkAreas();
 }
 
-void InstallServices() { InstallMessageBox(); }
+void InstallServices() {
+  InstallMessageBox();
+  InstallScreenSaver();
+}
 
 namespace {
 
@@ -66,6 +71,9 @@ int RunDemoProgram() {
   if (!EnsureProgramDirectory(error)) {
     std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());
     rt::Halt(host::kBadSettingsStatus);
+  }
+  if (!InstallHelpSource(error)) {
+    std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());
   }
   ResetDemoGlobals();
   auto app = StartApplication<DemoApplication>();

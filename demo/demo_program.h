@@ -10,7 +10,7 @@ namespace vx {
 void StartModules();
 
 // Connects the framework's hooks to the services linked into the program: the message box for
-// the exit question and the program's notes. The screen saver joins here when it is built.
+// the exit question and the program's notes, and the screen saver the idle timeout starts.
 void InstallServices();
 
 // Creates the program's own directory (from its DOS path) when it is missing, so that swap

@@ -54,17 +54,17 @@ StripOffset OffsetOf(const Area& a, int top) {
   return StripOffset{static_cast<int16_t>(a.x1 - a.originX), static_cast<int16_t>(top - a.originY)};
 }
 
-// The layout chosen for an area: one image when it fits with the reserve to spare, else strips.
+// The layout chosen for an area: one image when it fits with reserve bytes to spare, else strips.
 struct Plan {
   int count = 0;
   unsigned stripSize = 0;  // bytes of the largest strip image
 };
 
-Plan PlanStrips(const Area& a) {
+Plan PlanStrips(const Area& a, int64_t reserve) {
   unsigned whole = graph::ImageSize(a.x1, a.y1, a.x2, a.y2);
   if (whole == 0) graph::GraphResult();  // too large is an answer here, not an error to leave
   if (whole > rt::kMaxHeapBlock) whole = 0;  // no single heap block could hold it
-  if (whole > 0 && rt::MaxAvail() > static_cast<int64_t>(whole) + kHeapReserve) return Plan{1, whole};
+  if (whole > 0 && rt::MaxAvail() > static_cast<int64_t>(whole) + reserve) return Plan{1, whole};
   const int h = a.height();
   // A one-row rectangle still needs its one strip.
   const int count = std::max(1, h / kStripPitch + (h % kStripPitch != 0 ? 1 : 0));
@@ -298,12 +298,23 @@ void SaveRegion(int x, int y, int w, int h, ScreenStore& store) {
   if (area.empty()) return;
   WholeScreenView view;
   ScreenStore work;
-  const Plan plan = PlanStrips(area);
+  const Plan plan = PlanStrips(area, kHeapReserve);
   if (!HeapHolds(plan) || !SaveToHeap(area, plan, work)) {
     work = ScreenStore();
     SaveToSwapFile(area, plan, work);
   }
   store = std::move(work);
+}
+
+bool SaveRegionInMemory(int x, int y, int w, int h, ScreenStore& store) {
+  FreeRegion(store);
+  const Area area = ClipToScreen(x, y, w, h);
+  if (area.empty()) return false;
+  WholeScreenView view;
+  ScreenStore work;
+  if (!SaveToHeap(area, PlanStrips(area, 0), work)) return false;
+  store = std::move(work);
+  return true;
 }
 
 void RestoreRegion(int x, int y, ScreenStore& store) {

@@ -80,6 +80,10 @@ struct ScreenStore {
 // Saves x..x+w by y..y+h (the part on the screen), releasing what the store held first. On a
 // swap-file failure the store stays empty after a flash message.
 void SaveRegion(int x, int y, int w, int h, ScreenStore& store);
+// Saves on the heap only, without keeping the reserve free, for a small image that is put back
+// many times (a swap store could be put back once). False, and the store empty, when even that
+// does not fit; no message is shown, so the caller decides what to do instead.
+bool SaveRegionInMemory(int x, int y, int w, int h, ScreenStore& store);
 // Puts the saved area back with its top-left corner at (x, y). A heap store may be restored any
 // number of times; a swap store once (its file is deleted), later restores report
 // kSwapFileError, as does restoring an empty store.

@@ -28,6 +28,9 @@ int& LiveDialogs() {
   return count;
 }
 
+// What fields, lists and radio buttons keep of the caller's flags, with the dialog's own bit.
+uint16_t ControlFlags(uint32_t flags) { return LowFlags(flags | vfNoSaveUnder); }
+
 }  // namespace
 
 bool DialogQuestionOpen() { return DialogQuestionFlag(); }
@@ -46,6 +49,7 @@ bool LeaveAnswerDecides(ItemKind kind) {
     case ikDateField:
     case ikTimeField:
     case ikComboBox:
+    case ikListBox:  // refuses only with vfCheckOnLeave, when its check says no
       return true;
     default:
       return false;
@@ -121,17 +125,99 @@ RadioGroup* DialogBox::AddRadioGroup(int16_t x, int16_t y, int16_t width, int16_
                              flags | vfNoSaveUnder);
 }
 
+RadioGroup* DialogBox::LastRadioGroup() const {
+  if (KindAt(itemCount_) != ikRadioGroup) return nullptr;
+  return static_cast<RadioGroup*>(ItemAt(itemCount_));
+}
+
 RadioButton* DialogBox::AddRadioButton(int16_t x, int16_t y, RadioAction action,
                                        std::string_view label, int16_t labelX, int16_t labelY,
                                        uint32_t flags) {
-  if (KindAt(itemCount_) != ikRadioGroup) return nullptr;
-  auto* group = static_cast<RadioGroup*>(ItemAt(itemCount_));
+  RadioGroup* group = LastRadioGroup();
+  if (group == nullptr) return nullptr;
   try {
     return group->AppendButton(AbsX(x), AbsY(y), std::move(action), label, AbsX(labelX),
-                               AbsY(labelY), static_cast<uint16_t>((flags | vfNoSaveUnder) & kLowFlagBits));
+                               AbsY(labelY), ControlFlags(flags));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+}
+
+RadioButton* DialogBox::AddRadioEdit(int16_t x, int16_t y, RadioAction action,
+                                     std::string_view label, int16_t labelX, int16_t labelY,
+                                     int16_t fieldX, int16_t fieldY, ShortString& text,
+                                     uint8_t width, FieldCheck onCheck, uint32_t flags) {
+  RadioGroup* group = LastRadioGroup();
+  if (group == nullptr) return nullptr;
+  try {
+    return group->AppendEditButton(AbsX(x), AbsY(y), std::move(action), label, AbsX(labelX),
+                                   AbsY(labelY), ControlFlags(flags), AbsX(fieldX), AbsY(fieldY),
+                                   text, width, std::move(onCheck));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+StringField* DialogBox::AddStringField(int16_t x, int16_t y, ShortString& text, uint8_t width,
+                                       uint32_t flags, FieldCheck onCheck) {
+  return Emplace<StringField>(ikStringField, AbsX(x), AbsY(y), text, width, Colors,
+                              ControlFlags(flags), std::move(onCheck));
+}
+
+TextEditor* DialogBox::AddTextEditor(int16_t x, int16_t y, uint8_t rows, uint8_t cols,
+                                     uint8_t* buffer, uint32_t flags) {
+  return Emplace<TextEditor>(ikTextEditor, AbsX(x), AbsY(y), rows, cols, buffer, Colors,
+                             ControlFlags(flags));
+}
+
+ListBox* DialogBox::AddListBox(int16_t x, int16_t y, uint16_t count, uint8_t rows, uint8_t cols,
+                               ItemSource getItem, SelectCheck onSelect, uint32_t flags) {
+  return Emplace<ListBox>(ikListBox, AbsX(x), AbsY(y), count, rows, cols, std::move(getItem),
+                          std::move(onSelect), Colors, ControlFlags(flags));
+}
+
+TextView* DialogBox::AddTextView(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint16_t count,
+                                 ItemSource getLine, uint32_t flags) {
+  return Emplace<TextView>(ikTextView, AbsX(x), AbsY(y), rows, cols, count, Colors,
+                           std::move(getLine), ControlFlags(flags));
+}
+
+ComboBox* DialogBox::AddComboBox(int16_t x, int16_t y, ShortString& text, uint8_t width,
+                                 FieldCheck onCheck, uint16_t count, uint8_t rows,
+                                 ItemSource getItem, SelectCheck onSelect, uint32_t flags) {
+  return Emplace<ComboBox>(ikComboBox, AbsX(x), AbsY(y), text, width, std::move(onCheck), count,
+                           rows, std::move(getItem), std::move(onSelect), Colors, LowFlags(flags));
+}
+
+ListField* DialogBox::AddListField(int16_t x, int16_t y, uint16_t count, uint8_t rows,
+                                   uint8_t cols, ItemSource getItem, SelectCheck onSelect,
+                                   uint32_t flags) {
+  return Emplace<ListField>(ikListField, AbsX(x), AbsY(y), count, rows, cols, std::move(getItem),
+                            std::move(onSelect), Colors, LowFlags(flags));
+}
+
+IntegerField* DialogBox::AddIntegerField(int16_t x, int16_t y, int32_t& value, uint8_t width,
+                                         uint32_t flags, FieldCheck onCheck) {
+  return Emplace<IntegerField>(ikIntegerField, AbsX(x), AbsY(y), value, width, Colors,
+                               ControlFlags(flags), std::move(onCheck));
+}
+
+RealField* DialogBox::AddRealField(int16_t x, int16_t y, double& value, uint8_t width,
+                                   uint8_t decimals, uint32_t flags, FieldCheck onCheck) {
+  return Emplace<RealField>(ikRealField, AbsX(x), AbsY(y), value, width, decimals, Colors,
+                            ControlFlags(flags), std::move(onCheck));
+}
+
+DateField* DialogBox::AddDateField(int16_t x, int16_t y, int32_t& date, uint32_t flags,
+                                   FieldCheck onCheck) {
+  return Emplace<DateField>(ikDateField, AbsX(x), AbsY(y), date, Colors, ControlFlags(flags),
+                            std::move(onCheck));
+}
+
+TimeField* DialogBox::AddTimeField(int16_t x, int16_t y, int32_t& seconds, uint32_t flags,
+                                   FieldCheck onCheck) {
+  return Emplace<TimeField>(ikTimeField, AbsX(x), AbsY(y), seconds, Colors, ControlFlags(flags),
+                            std::move(onCheck));
 }
 
 StaticText* DialogBox::AddText(int16_t x, int16_t y, uint8_t widthInChars, std::string_view text,

@@ -29,10 +29,20 @@
 
 #include "controls/button.h"
 #include "controls/check_box.h"
+#include "controls/combo_box.h"
+#include "controls/date_field.h"
 #include "controls/dialog_control.h"
 #include "controls/frame_box.h"
+#include "controls/input_field.h"
+#include "controls/integer_field.h"
+#include "controls/list_box.h"
+#include "controls/list_field.h"
 #include "controls/radio_group.h"
+#include "controls/real_field.h"
 #include "controls/static_text.h"
+#include "controls/text_editor.h"
+#include "controls/text_view.h"
+#include "controls/time_field.h"
 #include "gfx/color_set.h"
 #include "views/window_view.h"
 
@@ -110,6 +120,46 @@ class DialogBox : public WindowView {
   // group or the group is full.
   RadioButton* AddRadioButton(int16_t x, int16_t y, RadioAction action, std::string_view label,
                               int16_t labelX, int16_t labelY, uint32_t flags);
+  // Appends a button with a string field beside it to the radio group added last: the field
+  // takes the typing while its button is selected, and the arrows still choose (vfNoArrowKeys).
+  // The field is the button's EditField. nullptr when the last item is no radio group or the
+  // group is full.
+  RadioButton* AddRadioEdit(int16_t x, int16_t y, RadioAction action, std::string_view label,
+                            int16_t labelX, int16_t labelY, int16_t fieldX, int16_t fieldY,
+                            ShortString& text, uint8_t width, FieldCheck onCheck, uint32_t flags);
+  // A field of width characters over the caller's string, which it blank-pads at once.
+  StringField* AddStringField(int16_t x, int16_t y, ShortString& text, uint8_t width,
+                              uint32_t flags, FieldCheck onCheck);
+  // buffer is the caller's zero-terminated text of at least rows x cols + 2 bytes, edited in
+  // place; the editor keeps the low 16 flag bits.
+  TextEditor* AddTextEditor(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint8_t* buffer,
+                            uint32_t flags);
+  // A list of count items from getItem in rows rows of cols characters; onSelect may be empty.
+  ListBox* AddListBox(int16_t x, int16_t y, uint16_t count, uint8_t rows, uint8_t cols,
+                      ItemSource getItem, SelectCheck onSelect, uint32_t flags);
+  // A read-only view of count lines from getLine in rows rows of cols characters.
+  TextView* AddTextView(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint16_t count,
+                        ItemSource getLine, uint32_t flags);
+  // A string field over the caller's text with a list of count items under it. Unlike the other
+  // controls, the flags reach it without vfNoSaveUnder: a dropped list saves what it covers.
+  ComboBox* AddComboBox(int16_t x, int16_t y, ShortString& text, uint8_t width, FieldCheck onCheck,
+                        uint16_t count, uint8_t rows, ItemSource getItem, SelectCheck onSelect,
+                        uint32_t flags);
+  // A closed box showing the current item of a list that drops under it; flags as for
+  // AddComboBox.
+  ListField* AddListField(int16_t x, int16_t y, uint16_t count, uint8_t rows, uint8_t cols,
+                          ItemSource getItem, SelectCheck onSelect, uint32_t flags);
+  // Typed fields store into the caller's variable when their text validates, and hand the value
+  // back unchanged when the user did not change the text.
+  IntegerField* AddIntegerField(int16_t x, int16_t y, int32_t& value, uint8_t width,
+                                uint32_t flags, FieldCheck onCheck);
+  RealField* AddRealField(int16_t x, int16_t y, double& value, uint8_t width, uint8_t decimals,
+                          uint32_t flags, FieldCheck onCheck);
+  // date holds a DayIndex.
+  DateField* AddDateField(int16_t x, int16_t y, int32_t& date, uint32_t flags, FieldCheck onCheck);
+  // seconds since midnight.
+  TimeField* AddTimeField(int16_t x, int16_t y, int32_t& seconds, uint32_t flags,
+                          FieldCheck onCheck);
   StaticText* AddText(int16_t x, int16_t y, uint8_t widthInChars, std::string_view text,
                       uint8_t textColor, uint8_t backColor, uint32_t flags);
   // Caption in colors[3] on colors[2].
@@ -172,6 +222,8 @@ class DialogBox : public WindowView {
   };
 
   void Enter(ItemKind kind, std::unique_ptr<View> object);
+  // The radio group added last, nullptr when the last item is something else.
+  RadioGroup* LastRadioGroup() const;
   void HandleKey(Event& e);
   void FlashDefaultButton();
   void AskAbortQuestion();

@@ -253,7 +253,7 @@ TEST_F(DemoScreen, CommandsReachTheirActionsAndTheOrderTopic) {
   RunWith("Alt+O d Alt+A h Alt+H o Alt+O t Esc Esc");
   EXPECT_EQ(g_actions, (std::vector<std::string>{"table", "compile VX"}));
   EXPECT_EQ(g_helpTopics, (std::vector<uint16_t>{602}));
-  EXPECT_EQ(g_messages.size(), 1u);  // the text editor's action is not installed: nothing shown
+  EXPECT_EQ(g_messages.size(), 1u);  // this fixture installs no text editor action: nothing shown
 }
 
 TEST_F(DemoScreen, PlainEnterReachingTheLoopEndsItWithoutAQuestion) {

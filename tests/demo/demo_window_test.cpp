@@ -104,5 +104,24 @@ TEST_F(DemoWindow, DesktopAltOLockIndicatorsAndQuit) {
   EXPECT_EQ(Exit(), 0);
 }
 
+// Files > Open File in the window: Enter on a directory name shows the error box over the file
+// dialog, which stays when the box is closed; Esc closes the dialog.
+TEST_F(DemoWindow, FileDialogReportsADirectoryNameAndStays) {
+  const x11_probe::Colour titleBar{85, 85, 255}, errorTitle{170, 0, 0}, dialogFill{0, 170, 170};
+  Type("alt+f Return");
+  ASSERT_TRUE(WaitForColour(300, 64, titleBar)) << "the dialog at (60, 60)";
+  Type("v e l t i x Return");
+  EXPECT_TRUE(WaitForColour(420, 185, errorTitle)) << "the error box";
+  Type("Return");
+  EXPECT_TRUE(WaitForColour(420, 185, dialogFill)) << "the box is gone";
+  EXPECT_TRUE(WaitForColour(300, 64, titleBar)) << "the dialog stays";
+  Type("Escape");
+  EXPECT_TRUE(WaitForColour(300, 64, {170, 170, 170})) << "the dialog is gone";
+  Type("Escape Escape");
+  std::this_thread::sleep_for(300ms);
+  Type("y");
+  EXPECT_EQ(Exit(), 0);
+}
+
 }  // namespace
 }  // namespace demo_test

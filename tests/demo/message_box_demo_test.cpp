@@ -13,6 +13,7 @@
 #include "platform/display/png_image.h"
 #include "services/date_time.h"
 #include "tests/demo/demo_process.h"
+#include "tests/demo/demo_screenshots.h"
 #include "tests/demo/demo_window_fixture.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "tests/ui/x11_probe.h"
@@ -22,76 +23,10 @@
 namespace demo_test {
 namespace {
 
-using ui_test::ToolkitScreenTest;
-
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// Runs the program on the headless backend over the script ("@" stands for the folder the
-// screenshots go to); the exit code.
-int RunScript(const fs::path& work, std::string script) {
-  for (std::size_t at = script.find('@'); at != std::string::npos; at = script.find('@', at)) {
-    script.replace(at, 1, work.string() + "/");
-  }
-  const fs::path file = work / "script.txt";
-  std::ofstream(file) << script;
-  const pid_t pid = SpawnDemo(work, {"VELTIX_BACKEND=headless", "VELTIX_SCRIPT=" + file.string(),
-                                     "VELTIX_CLOCK=1995-06-15 10:00", "VELTIX_MOUSE=0"});
-  if (pid < 0) return -3;
-  return WaitForExit(pid, 50s);
-}
-
-struct Rect {
-  int x1, y1, x2, y2;
-};
-
-::testing::AssertionResult SameIn(const display::RgbImage& a, const display::RgbImage& b, Rect r) {
-  int differing = 0;
-  for (int y = r.y1; y <= r.y2; ++y) {
-    for (int x = r.x1; x <= r.x2; ++x) {
-      const graph::Rgb& pa = a.pixels[static_cast<std::size_t>(y) * a.width + x];
-      const graph::Rgb& pb = b.pixels[static_cast<std::size_t>(y) * b.width + x];
-      differing += (pa.r != pb.r || pa.g != pb.g || pa.b != pb.b) ? 1 : 0;
-    }
-  }
-  if (differing == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differing << " pixel(s) differ in (" << r.x1 << ", " << r.y1
-                                       << ")-(" << r.x2 << ", " << r.y2 << ")";
-}
-
-display::RgbImage Load(const fs::path& png) {
-  display::RgbImage image;
-  std::string error;
-  EXPECT_TRUE(display::ReadPng(png, image, error)) << png << ": " << error;
-  if (image.width != 640 || image.height != 480) {
-    ADD_FAILURE() << png << " is not a 640 x 480 screenshot";
-    image.width = 640;
-    image.height = 480;
-    image.pixels.assign(640 * 480, graph::Rgb{0, 0, 0});
-  }
-  return image;
-}
-
-class DemoMessageBoxes : public ToolkitScreenTest {
- protected:
-  // The box as this process draws it, and the rectangle it covers.
-  display::RgbImage Reference(std::string_view kind, std::string_view text, std::string_view param,
-                              Rect& covered) {
-    vx::MessageBox box(kind, text, param, vx::DefaultColors);
-    box.Draw();
-    covered = Rect{box.X, box.Y, box.X + box.Width, box.Y + box.Height};
-    display::RgbImage image = display::ScreenImage(false);
-    box.Erase();
-    return image;
-  }
-  void ExpectShows(const fs::path& screenshot, std::string_view kind, std::string_view text,
-                   std::string_view param = "") {
-    SCOPED_TRACE(screenshot.filename().string());
-    Rect covered{};
-    const display::RgbImage expected = Reference(kind, text, param, covered);
-    EXPECT_TRUE(SameIn(Load(screenshot), expected, covered));
-  }
-};
+class DemoMessageBoxes : public DemoScreenshotTest {};
 
 TEST_F(DemoMessageBoxes, MenuCommandsShowTheSixBoxesAndTheSorryBox) {
   const fs::path work = FreshFolder("vx_demo_message_boxes");

@@ -1,5 +1,6 @@
 # Runs the demo on the headless backend in an empty data folder and checks its exit status, the
-# program directory it must create on C: and the screenshots its script takes.
+# program directory it must create on C: and the screenshots its script takes. With GOLDEN set,
+# every screenshot must equal the file of its name there (VELTIX_UPDATE_GOLDEN=1 writes them).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(ENV{VELTIX_BACKEND} headless)
@@ -21,5 +22,14 @@ foreach(line ${shots})
   string(REPLACE "screenshot " "" shot "${line}")
   if(NOT EXISTS ${WORK}/${shot})
     message(FATAL_ERROR "the script's screenshot ${shot} was not written")
+  endif()
+  if(DEFINED GOLDEN AND "$ENV{VELTIX_UPDATE_GOLDEN}" STREQUAL "1")
+    file(COPY ${WORK}/${shot} DESTINATION ${GOLDEN})
+  elseif(DEFINED GOLDEN)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${shot} ${GOLDEN}/${shot}
+                    RESULT_VARIABLE differs)
+    if(differs)
+      message(FATAL_ERROR "the screenshot ${WORK}/${shot} differs from ${GOLDEN}/${shot}")
+    endif()
   endif()
 endforeach()

@@ -48,6 +48,8 @@ TEST_P(FuzzCorpus, EveryKeptInputRunsCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus,
                          ::testing::Values(Target{"table", vx::fuzz::RunTableInput}, Target{"memo", vx::fuzz::RunMemoInput},
+                                           Target{"help_source", vx::fuzz::RunHelpSourceInput},
+                                           Target{"help_file", vx::fuzz::RunHelpFileInput},
                                            Target{"tool", vx::fuzz::RunToolInput},
                                            Target{"script", vx::fuzz::RunScriptInput},
                                            Target{"filespec", vx::fuzz::RunFileSpecInput},

@@ -1,7 +1,13 @@
 #include "tests/fuzz/fuzz_targets.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "db/dbf_table.h"
 #include "db/memo_file.h"
+#include "services/help_compiler.h"
+#include "services/help_topic_file.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace vx::fuzz {
@@ -63,6 +69,33 @@ void RunMemoInput(const uint8_t* data, std::size_t size) {
   (void)memo->WriteMemo(block);
   memo->ReadMemo(1);
   memo->Close();
+}
+
+void RunHelpSourceInput(const uint8_t* data, std::size_t size) {
+  const std::vector<HelpLine> lines = SplitHelpSource(std::string_view(reinterpret_cast<const char*>(data), size));
+  const HelpSourceSurvey survey = SurveyHelpSource(lines);
+  const std::vector<uint8_t> file = BuildHelpFile(lines);
+  const std::optional<HelpIndex> index = DecodeHelpHeader(file.data(), file.size());
+  if (!index) std::abort();
+  if (!survey.Compilable()) return;
+  const ScratchDrive& drive = Drive();
+  drive.Put("FUZZSRC.HLP", file.data(), file.size());
+  for (int k = 0; k < survey.Topics; ++k) {
+    const HelpIndexEntry& entry = (*index)[static_cast<std::size_t>(k)];
+    HelpTopicFile topic;
+    if (topic.Open(drive.Prefix() + "FUZZSRC", static_cast<uint16_t>(entry.Topic)) != hoFound) std::abort();
+  }
+}
+
+void RunHelpFileInput(const uint8_t* data, std::size_t size) {
+  if (size < 2) return;
+  const ScratchDrive& drive = Drive();
+  drive.Put("FUZZ.HLP", data + 2, size - 2);
+  for (const uint16_t asked : {static_cast<uint16_t>(data[0] | data[1] << 8), uint16_t{0}}) {
+    HelpTopicFile topic;
+    if (topic.Open(drive.Prefix() + "FUZZ", asked) != hoFound) continue;
+    for (uint32_t n = 0; n <= topic.BodyLines + 2u; ++n) (void)topic.Line(n);
+  }
 }
 
 }  // namespace vx::fuzz

@@ -1,7 +1,9 @@
 #pragma once
 // The bodies of the fuzz targets, shared by the libFuzzer programs and by the test that replays
 // every kept input in ordinary builds. Inputs that stand for files are written on a scratch drive
-// and used as a program would use them; texts go straight to their reader.
+// and used as a program would use them (the engine opens a table and reads every record and
+// field, the help compiler compiles a source, the help viewer's reader shows every line of a
+// topic); texts go straight to their reader.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +15,14 @@ void RunTableInput(const uint8_t* data, std::size_t size);
 // Byte 0 picks the layout (even: first, odd: second), bytes 1-4 the memo block to read and
 // rewrite (little-endian); the rest is the memo file.
 void RunMemoInput(const uint8_t* data, std::size_t size);
+
+// The input is a help source: it is split, surveyed and compiled, and every topic of a source the
+// compiler accepts must then be found in the compiled file.
+void RunHelpSourceInput(const uint8_t* data, std::size_t size);
+
+// Bytes 0-1 are the topic to look up (little-endian); the rest is the help file, of which the
+// topic and topic 0 are opened and every line read.
+void RunHelpFileInput(const uint8_t* data, std::size_t size);
 
 // The vxdbf commands. Byte 0: dump options (1 raw, 2 memo, 4 deleted, 8 century; 16: no memo
 // file at all); bytes 1-2 and 3-4: the lengths of the table and the memo file (little-endian),

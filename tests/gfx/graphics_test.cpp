@@ -21,6 +21,8 @@
 namespace {
 
 using ui_test::Picture;
+using ui_test::Settings;
+using ui_test::UseUnusualSettings;
 
 class GraphicsTest : public ui_test::ToolkitScreenTest {};
 
@@ -99,31 +101,6 @@ TEST_F(GraphicsTest, Panel_ColoursPerStyle) {
     vx::Panel(1, 1, 4, 3, c.style, c.fill, c.color);
     EXPECT_EQ(Picture(0, 0, 6, 5), c.picture);
   }
-}
-
-// Every setting GraphState covers, as one comparable text.
-std::string Settings() {
-  vx::GraphState s;
-  vx::SaveGraphState(s);
-  char text[256];
-  std::snprintf(text, sizeof text,
-                "colour %d bk %d view %d,%d,%d,%d clip %d text %d,%d,%d,%d,%d fill %d,%d "
-                "pattern %d line %d,%04X,%d",
-                s.Color, s.BkColor, s.ViewPort.X1, s.ViewPort.Y1, s.ViewPort.X2, s.ViewPort.Y2,
-                s.ViewPort.Clip, s.Text.Font, s.Text.Direction, s.Text.CharSize, s.Text.Horiz,
-                s.Text.Vert, s.Fill.Pattern, s.Fill.Color, s.FillPattern[1], s.Line.LineStyle,
-                s.Line.Pattern, s.Line.Thickness);
-  return text;
-}
-
-void UseUnusualSettings() {
-  graph::SetColor(5);
-  graph::SetBkColor(1);
-  graph::SetViewPort(100, 50, 400, 300, graph::ClipOff);
-  graph::SetTextStyle(graph::SmallFont, graph::VertDir, 4);
-  graph::SetTextJustify(graph::CenterText, graph::BottomText);
-  graph::SetFillPattern(graph::FillPatternType{0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}, 9);
-  graph::SetLineStyle(graph::DottedLn, 0, graph::ThickWidth);
 }
 
 TEST_F(GraphicsTest, GraphState_RestoreBringsBackEverySavedSetting) {

@@ -16,6 +16,7 @@
 #include "platform/graph/graph.h"
 #include "platform/rt/heap.h"
 #include "platform/rt/program_info.h"
+#include "tests/ui/program_drive.h"
 #include "tests/ui/screen_pixels.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "tests/ui/wait_recorder.h"
@@ -41,22 +42,9 @@ constexpr unsigned kFullStrip = 6 + 4 * 80 * 16;
 // Drive C: on a fresh folder, the program in C:\VELTIX.
 class ScreenStoreTest : public ui_test::ToolkitScreenTest {
  protected:
-  void SetUp() override {
-    dos::ResetForTests();
-    root_ = fs::temp_directory_path() /
-            ("vx_screen_store_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(programDir());
-    ASSERT_TRUE(dos::MountDrive('C', root_));
-    rt::SetProgramPath("C:\\VELTIX\\VXDEMO.EXE");
-  }
-  void TearDown() override {
-    dos::ResetForTests();
-    fs::remove_all(root_);
-  }
+  void SetUp() override { ASSERT_TRUE(drive.Mounted()); }
 
-  fs::path programDir() const { return root_ / "VELTIX"; }
+  fs::path programDir() const { return drive.ProgramDir(); }
 
   std::vector<std::string> SwapFiles() const {
     std::vector<std::string> names;
@@ -93,7 +81,7 @@ class ScreenStoreTest : public ui_test::ToolkitScreenTest {
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
 
-  fs::path root_;
+  ui_test::ProgramDrive drive{"vx_screen_store"};
 };
 
 // --- Layout -------------------------------------------------------------------------------------
@@ -186,6 +174,30 @@ TEST_F(ScreenStoreTest, Store_HeapStoreRestoresAnyNumberOfTimes) {
   }
 }
 
+// Below the reserve a plain save would go to the swap file; the in-memory save stays on the heap
+// and so can be put back again and again, until the heap cannot hold the image at all.
+TEST_F(ScreenStoreTest, Store_InMemorySaveIgnoresTheReserveButNotAnEmptyHeap) {
+  rt::SetHeapBudget(kTiny);
+  ScreenStore store;
+  PaintNoise();
+  const auto before = Snapshot();
+  ASSERT_TRUE(vx::SaveRegionInMemory(100, 100, 140, 37, store));
+  EXPECT_EQ(store.Mode, vx::smHeap);
+  EXPECT_TRUE(SwapFiles().empty());
+  for (int i = 0; i < 3; ++i) {
+    Cover(100, 100, 140, 37);
+    vx::RestoreRegion(100, 100, store);
+    EXPECT_EQ(PixelsChangedSince(before), 0) << "restore " << i + 1;
+  }
+  vx::FreeRegion(store);
+  rt::SetHeapBudget(1024);
+  WaitRecorder recorder;
+  EXPECT_FALSE(vx::SaveRegionInMemory(100, 100, 140, 37, store));
+  EXPECT_EQ(store.Mode, vx::smEmpty);
+  EXPECT_TRUE(recorder.waits().empty()) << "no message: the caller decides";
+  EXPECT_EQ(rt::MemAvail(), 1024);
+}
+
 TEST_F(ScreenStoreTest, Store_SwapStoreRestoresOnceThenReportsTheSwapFileError) {
   rt::SetHeapBudget(kShort);
   ScreenStore store;
@@ -263,8 +275,8 @@ TEST_F(ScreenStoreTest, NewSwapName_CountsUpInTheProgramDirectoryAndWrapsAfter25
 
 TEST_F(ScreenStoreTest, Store_SwapFileNeverReplacesAnExistingFileOrLink) {
   std::ofstream(programDir() / "$VX00000.SWP") << "precious";
-  std::ofstream(root_ / "outside.txt") << "outside";
-  fs::create_symlink(root_ / "outside.txt", programDir() / "$VX00001.SWP");
+  std::ofstream(drive.Root() / "outside.txt") << "outside";
+  fs::create_symlink(drive.Root() / "outside.txt", programDir() / "$VX00001.SWP");
   rt::SetHeapBudget(kShort);
   ScreenStore store;
   EXPECT_TRUE(RoundTrip(0, 0, 639, 479, store));
@@ -276,7 +288,7 @@ TEST_F(ScreenStoreTest, Store_SwapFileNeverReplacesAnExistingFileOrLink) {
     return s.str();
   };
   EXPECT_EQ(contents(programDir() / "$VX00000.SWP"), "precious");
-  EXPECT_EQ(contents(root_ / "outside.txt"), "outside");
+  EXPECT_EQ(contents(drive.Root() / "outside.txt"), "outside");
   EXPECT_EQ(SwapFiles(), (std::vector<std::string>{"$VX00000.SWP", "$VX00001.SWP"}));
 }
 
@@ -299,8 +311,8 @@ TEST_F(ScreenStoreTest, Store_ASwapFileReplacedByAnotherIsNeitherReadNorDeleted)
 }
 
 TEST_F(ScreenStoreTest, Store_UnusableProgramDirectoryReportsTheSwapFileError) {
-  fs::create_directories(root_ / "LOCKED");
-  fs::permissions(root_ / "LOCKED", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::create_directories(drive.Root() / "LOCKED");
+  fs::permissions(drive.Root() / "LOCKED", fs::perms::owner_read | fs::perms::owner_exec);
   std::vector<const char*> programs = {"C:\\NOWHERE\\VXDEMO.EXE"};
   // Permissions do not stop the superuser, so a read-only folder proves nothing then.
   if (::geteuid() != 0) programs.push_back("C:\\LOCKED\\VXDEMO.EXE");
@@ -315,7 +327,7 @@ TEST_F(ScreenStoreTest, Store_UnusableProgramDirectoryReportsTheSwapFileError) {
     EXPECT_EQ(store.Mode, vx::smEmpty);
     EXPECT_TRUE(store.FileName.empty());
   }
-  fs::permissions(root_ / "LOCKED", fs::perms::owner_all);
+  fs::permissions(drive.Root() / "LOCKED", fs::perms::owner_all);
 }
 
 TEST_F(ScreenStoreTest, Store_TooLittleHeapForTheStripBufferLeavesTheStoreEmpty) {

@@ -92,7 +92,7 @@ Outcome RunInChild(const Options& options, const std::vector<Step>* given, const
     std::ofstream out(resultFile);
     out << r.ok << "\n" << r.findingStep << "\n" << r.lastRestStep << "\n" << r.figures.steps << " " << r.figures.virtualMs
         << " " << r.figures.awayFromDesktop << " " << r.figures.boxesAsked << " " << r.figures.restarts << " "
-        << r.figures.atRest << "\n" << r.finding << "\n";
+        << r.figures.atRest << " " << r.figures.saverRuns << "\n" << r.finding << "\n";
     out.close();
     std::fflush(nullptr);
     _exit(r.ok ? 0 : 1);
@@ -129,7 +129,8 @@ Outcome RunInChild(const Options& options, const std::vector<Step>* given, const
     return outcome;
   }
   in >> outcome.ok >> outcome.findingStep >> outcome.lastRestStep >> outcome.figures.steps >> outcome.figures.virtualMs >>
-      outcome.figures.awayFromDesktop >> outcome.figures.boxesAsked >> outcome.figures.restarts >> outcome.figures.atRest;
+      outcome.figures.awayFromDesktop >> outcome.figures.boxesAsked >> outcome.figures.restarts >> outcome.figures.atRest >>
+      outcome.figures.saverRuns;
   in.ignore();
   std::getline(in, outcome.finding);
   return outcome;
@@ -153,10 +154,11 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 
 void PrintFigures(const Outcome& o) {
   std::printf("steps %lld, virtual time %.1f min, real time %.1f s, left the bare desktop %lld times, message boxes %lld, "
-              "loop restarts %lld, desktop checks %lld\n",
+              "loop restarts %lld, desktop checks %lld, screen saver runs %lld\n",
               static_cast<long long>(o.figures.steps), o.figures.virtualMs / 60000.0, o.realSeconds,
               static_cast<long long>(o.figures.awayFromDesktop), static_cast<long long>(o.figures.boxesAsked),
-              static_cast<long long>(o.figures.restarts), static_cast<long long>(o.figures.atRest));
+              static_cast<long long>(o.figures.restarts), static_cast<long long>(o.figures.atRest),
+              static_cast<long long>(o.figures.saverRuns));
 }
 
 // A shorter prefix that still fails from a fresh start: the steps since the desktop was last

@@ -18,6 +18,7 @@
 #include "platform/dos/dos.h"
 #include "platform/rt/clock.h"
 #include "platform/rt/heap.h"
+#include "services/screen_saver.h"
 #include "views/dialog_box.h"
 #include "views/menu_bar.h"
 #include "views/service_hooks.h"
@@ -30,6 +31,16 @@ struct Finding : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 struct RunOver {};
+
+// The screen saver runs as installed; while it runs the cursor is hidden and the screen is its own.
+bool g_saverRunning = false;
+int64_t g_saverRuns = 0;
+void RunTheSaverWatched() {
+  ++g_saverRuns;
+  g_saverRunning = true;
+  vx::ScreenSaver();
+  g_saverRunning = false;
+}
 
 // Boxes are shown as the program shows them; the questions that would end it are declined.
 int64_t g_boxesAsked = 0;
@@ -168,8 +179,8 @@ void Soak::OnWaitingForInput(const std::string& message) {
     if (!onDesktop) throw Finding("the program did not start on a bare desktop");
     TakeBaseline();
   }
-  CheckAlways();
-  if (onDesktop) CheckOnTheDesktop();
+  if (!g_saverRunning) CheckAlways();
+  if (onDesktop && !g_saverRunning) CheckOnTheDesktop();
   if (!onDesktop && wasOnDesktop_) ++result_.figures.awayFromDesktop;
   wasOnDesktop_ = onDesktop;
   stepsAway_ = onDesktop ? 0 : stepsAway_ + 1;
@@ -209,6 +220,7 @@ SoakResult Soak::Run() {
   vx::InstallServices();
   vx::InstallDemoActions();
   vx::SetMessageBoxProc(&AskButNeverLeave);
+  vx::SetScreenSaverProc(&RunTheSaverWatched);
   if (!vx::EnsureProgramDirectory(error)) return {false, error, 0, 0, {}};
   try {
     while (true) {
@@ -222,6 +234,7 @@ SoakResult Soak::Run() {
   } catch (const RunOver&) {
   }
   result_.figures.boxesAsked = g_boxesAsked;
+  result_.figures.saverRuns = g_saverRuns;
   return result_;
 }
 

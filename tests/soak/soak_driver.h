@@ -25,6 +25,8 @@ struct SoakFigures {
   int64_t boxesAsked = 0;       // message boxes, the exit question among them
   int64_t restarts = 0;         // the command loop ended by a plain Enter and started again
   int64_t atRest = 0;           // checks made on the bare desktop
+  int64_t saverRuns = 0;        // the screen saver started (its own screen and hidden cursor are
+                                // not checked while it runs)
 };
 
 // Where the next step comes from; an empty step ends the run.

@@ -1,16 +1,14 @@
 #include "tests/ui/wait_recorder.h"
 
+#include "platform/rt/clock.h"
 #include "tests/ui/screen_pixels.h"
 
 namespace ui_test {
 
-WaitRecorder::WaitRecorder() : inner_(rt::Host()) { rt::SetHostServices(this); }
-
-WaitRecorder::~WaitRecorder() { rt::SetHostServices(&inner_); }
-
 void WaitRecorder::Delay(int64_t ms) {
-  waits_.push_back(Wait{ms, Snapshot()});
-  inner_.Delay(ms);
+  const bool keep = waits_.size() < screensKept_;
+  waits_.push_back(Wait{ms, host::Clock::MonotonicMs(), keep ? Snapshot() : std::vector<uint8_t>{}});
+  Inner().Delay(ms);
 }
 
 uint8_t WaitRecorder::Wait::Pixel(int x, int y) const { return PixelOf(screen, x, y); }

@@ -1,38 +1,30 @@
 #pragma once
 // Watches the program's waits: while it lives it stands in for the host services, forwards every
-// call to the ones it replaced, and keeps, for each Delay, its length and the screen as it was
-// when the wait began. What a pop-up or a pressed button shows only while the program waits is
-// read from there.
+// call to the ones it replaced, and keeps, for each Delay, its length, when it began and the
+// screen as it was then. What a pop-up or a pressed button shows only while the program waits is
+// read from there. A long run of waits can keep the screens of the first few only.
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
-#include "platform/rt/host_services.h"
+#include "tests/ui/host_services_forwarder.h"
 
 namespace ui_test {
 
-class WaitRecorder : public rt::HostServices {
+class WaitRecorder : public HostServicesForwarder {
  public:
   struct Wait {
     int64_t ms;
-    std::vector<uint8_t> screen;
+    int64_t startMs;              // the host's monotonic clock when the wait began
+    std::vector<uint8_t> screen;  // empty for the waits past screensKept
     uint8_t Pixel(int x, int y) const;
   };
 
-  WaitRecorder();
-  ~WaitRecorder() override;
-  WaitRecorder(const WaitRecorder&) = delete;
-  WaitRecorder& operator=(const WaitRecorder&) = delete;
+  explicit WaitRecorder(std::size_t screensKept = std::numeric_limits<std::size_t>::max())
+      : screensKept_(screensKept) {}
 
-  void PollInput() override { inner_.PollInput(); }
-  void IdleAfterEmptyPoll() override { inner_.IdleAfterEmptyPoll(); }
   void Delay(int64_t ms) override;
-  void StartTone(int hz) override { inner_.StartTone(hz); }
-  void StopTone() override { inner_.StopTone(); }
-  void Bell() override { inner_.Bell(); }
-  void SetTextMode(int mode) override { inner_.SetTextMode(mode); }
-  bool KeyWaiting() override { return inner_.KeyWaiting(); }
-  uint16_t ReadKeyWord() override { return inner_.ReadKeyWord(); }
-  void ClockRead() override { inner_.ClockRead(); }
 
   const std::vector<Wait>& waits() const { return waits_; }
   // The waits of that length, in order.
@@ -40,7 +32,7 @@ class WaitRecorder : public rt::HostServices {
   void Clear() { waits_.clear(); }
 
  private:
-  rt::HostServices& inner_;
+  std::size_t screensKept_;
   std::vector<Wait> waits_;
 };
 

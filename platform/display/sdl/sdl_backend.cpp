@@ -21,6 +21,8 @@ constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 // How long a poll that found nothing gives the CPU away: short enough that nobody notices the
 // latency, long enough that a program waiting at its desktop costs about 1 % of a core.
 constexpr int kIdleMs = 3;
+// Polls this soon after a wait has ended belong to a loop that paces itself.
+constexpr auto kPacedPollWindow = std::chrono::milliseconds(2);
 constexpr uint16_t kAltX = 0x2D00;
 constexpr auto kLongestHold = std::chrono::milliseconds(100);
 
@@ -235,13 +237,13 @@ void SdlBackend::PumpInput() {
   PresentIfDue();
 }
 
+// The sleep keeps a program that polls in a tight loop from spinning a core. A program whose
+// polls follow a wait straight away is pacing itself (the screen saver's 2 ms steps), and a
+// sleep on top would stretch every one of its steps.
 void SdlBackend::Idle() {
-  if (!window_) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
-    return;
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
-  PresentIfDue();
+  const bool pacedByDelay = Clock::now() - lastDelayEnd_ < kPacedPollWindow;
+  if (!pacedByDelay) std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
+  if (window_) PresentIfDue();
 }
 
 void SdlBackend::Delay(int64_t ms) {
@@ -249,16 +251,17 @@ void SdlBackend::Delay(int64_t ms) {
   PumpInput();
   while (true) {
     auto left = deadline - Clock::now();
-    if (left <= Clock::duration::zero()) return;
+    if (left <= Clock::duration::zero()) break;
     auto slice = std::chrono::milliseconds(window_ ? 5 : 50);
     if (left <= slice) {
       std::this_thread::sleep_for(left);
-      return;
+      break;
     }
     std::this_thread::sleep_for(slice);
     // Keys typed during the wait go into the buffer, and what is drawn meanwhile gets shown.
     PumpInput();
   }
+  lastDelayEnd_ = Clock::now();
 }
 
 // The audio device opens at the first tone: many runs never beep, and opening it can take a while

@@ -71,6 +71,7 @@ class SdlBackend : public Backend {
   Clock::time_point lastPresent_{};
   Clock::time_point lastButtonChange_{};
   Clock::time_point lastKeyWord_{};
+  Clock::time_point lastDelayEnd_{};
   uint64_t presentedGeneration_ = 0;
   uint64_t presentedCursor_ = 0;
   std::array<uint8_t, 16> presentedPalette_{};

@@ -1,6 +1,7 @@
 #include "tests/ui/toolkit/dialog_screen_test.h"
 
 #include "platform/graph/graph.h"
+#include "tests/ui/screen_pixels.h"
 
 namespace ui_test {
 
@@ -36,9 +37,42 @@ std::vector<vx::Event> DialogScreenTest::OwnerSees(vx::DialogBox& dialog) {
   }
 }
 
+int DialogScreenTest::TimesFlashed(std::string_view text) {
+  // A flash message is a red box at the bottom left, shown for 300 ms, its text in white.
+  constexpr int64_t kFlashMessageMs = 300;
+  const int textY = graph::GetMaxY() - 45 + 7;
+  const int width = static_cast<int>(text.size()) * 8 + 20;
+  const std::vector<uint8_t> now = Snapshot();
+  int count = 0;
+  for (const WaitRecorder::Wait* wait : waits.WaitsOf(kFlashMessageMs)) {
+    LoadSnapshot(wait->screen);
+    const bool shown = screen.TextAt(10, textY, static_cast<int>(text.size()), graph::White) == text &&
+                       screen.Pixel(width - 1, textY) == graph::Red && screen.Pixel(width + 1, textY) != graph::Red;
+    count += shown ? 1 : 0;
+  }
+  LoadSnapshot(now);
+  return count;
+}
+
+std::vector<vx::Event> DialogScreenTest::OwnerSees(vx::DialogBox& dialog, std::string_view keys) {
+  screen.Key(keys);
+  return OwnerSees(dialog);
+}
+
 std::string HeldClick(int x, int y, std::string_view button) {
   const std::string b(button);
   return "move " + std::to_string(x) + " " + std::to_string(y) + "\npress " + b + "\nwait 30\nrelease " + b;
+}
+
+std::string QuickClick(int x, int y) {
+  return "move " + std::to_string(x) + " " + std::to_string(y) + "\npress left\nrelease left";
+}
+
+std::string Drag(int x, int y, const std::vector<std::pair<int, int>>& points, int holdMs) {
+  std::string script = "move " + std::to_string(x) + " " + std::to_string(y) + "\npress left\nwait 20\n";
+  for (auto [px, py] : points) script += "move " + std::to_string(px) + " " + std::to_string(py) + "\nwait 20\n";
+  if (holdMs > 0) script += "wait " + std::to_string(holdMs) + "\n";
+  return script + "release left";
 }
 
 bool HasKey(const std::vector<vx::Event>& events, uint16_t keyCode) {

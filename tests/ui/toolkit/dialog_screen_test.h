@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "controls/button.h"
@@ -27,6 +28,10 @@ class DialogScreenTest : public ToolkitScreenTest {
   // Queues kEndOfInput after the input given so far and cycles the dialog until it comes back:
   // the events the dialog returned before it, leaving out those it used up.
   std::vector<vx::Event> OwnerSees(vx::DialogBox& dialog);
+  // The same after queueing the keys ("Down Down Enter").
+  std::vector<vx::Event> OwnerSees(vx::DialogBox& dialog, std::string_view keys);
+  // How many of the recorded flash messages showed exactly text.
+  int TimesFlashed(std::string_view text);
 
   std::unique_ptr<vx::StatusBar> statusBar;
   WaitRecorder waits;
@@ -38,6 +43,13 @@ inline constexpr uint16_t kEndOfInput = 0xFEFE;
 // A click as script lines: the button held for 30 ms, so the event source sees the press however
 // its polls fall.
 std::string HeldClick(int x, int y, std::string_view button = "left");
+
+// A left press released as soon as the program has seen it: one step of a control that repeats
+// while the button is held (a scroll bar), where a held click would step again.
+std::string QuickClick(int x, int y);
+// A left press at (x, y), the pointer moved through the points with 20 ms at each, a further
+// holdMs with the button down, then the release.
+std::string Drag(int x, int y, const std::vector<std::pair<int, int>>& points, int holdMs = 0);
 
 // Whether the events hold a key event with the code.
 bool HasKey(const std::vector<vx::Event>& events, uint16_t keyCode);

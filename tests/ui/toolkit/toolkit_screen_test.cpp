@@ -1,5 +1,6 @@
 #include "tests/ui/toolkit/toolkit_screen_test.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,30 @@ vx::Event ToolkitScreenTest::NextInput() {
 
 ::testing::AssertionResult HintIs(std::string_view text) {
   return BoxShowsSmallText(4, 464, 389, 12, 10, 464, text, vx::psNone);
+}
+
+std::string Settings() {
+  vx::GraphState s;
+  vx::SaveGraphState(s);
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "colour %d bk %d view %d,%d,%d,%d clip %d text %d,%d,%d,%d,%d fill %d,%d "
+                "pattern %d line %d,%04X,%d",
+                s.Color, s.BkColor, s.ViewPort.X1, s.ViewPort.Y1, s.ViewPort.X2, s.ViewPort.Y2,
+                s.ViewPort.Clip, s.Text.Font, s.Text.Direction, s.Text.CharSize, s.Text.Horiz,
+                s.Text.Vert, s.Fill.Pattern, s.Fill.Color, s.FillPattern[1], s.Line.LineStyle,
+                s.Line.Pattern, s.Line.Thickness);
+  return text;
+}
+
+void UseUnusualSettings() {
+  graph::SetColor(5);
+  graph::SetBkColor(1);
+  graph::SetViewPort(100, 50, 400, 300, graph::ClipOff);
+  graph::SetTextStyle(graph::SmallFont, graph::VertDir, 4);
+  graph::SetTextJustify(graph::CenterText, graph::BottomText);
+  graph::SetFillPattern(graph::FillPatternType{0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}, 9);
+  graph::SetLineStyle(graph::DottedLn, 0, graph::ThickWidth);
 }
 
 }  // namespace ui_test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "tests/ui/screen_harness.h"
@@ -34,5 +35,11 @@ class ToolkitScreenTest : public ::testing::Test {
                                              std::string_view text, uint8_t style = 1);
 // The status bar's hint area.
 ::testing::AssertionResult HintIs(std::string_view text);
+
+// Every setting GraphState covers, as one comparable text.
+std::string Settings();
+// Colour, background, a clipped viewport, text, a user fill pattern and line settings that no
+// drawing code uses by itself.
+void UseUnusualSettings();
 
 }  // namespace ui_test

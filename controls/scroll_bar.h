@@ -1,0 +1,73 @@
+#pragma once
+// The vertical bar beside list boxes and text views: an arrow button at each end, a track, and a
+// thumb whose place in the track shows Position out of Count. The bar only keeps and shows the
+// position; its owner reads Position after HandleClick and moves its own window to match.
+//
+// The bar is Height + 2 pixels high and 14 wide: the up button's square at the top, the down
+// button's at the bottom, the track of TrackLength + 12 pixels between them, in which the 12-pixel
+// thumb travels TrackLength.
+#include <cstdint>
+
+#include "controls/dialog_control.h"
+#include "gfx/color_set.h"
+
+namespace vx {
+
+inline constexpr int16_t kScrollBarWidth = 14;
+// How long an arrow button shows itself pressed, and the pause after a page step, so a held button
+// repeats at a pace the eye can follow.
+inline constexpr uint32_t kScrollArrowMs = 100;
+inline constexpr uint32_t kScrollPageMs = 125;
+inline constexpr uint32_t kThumbDragMs = 20;
+
+// Whether a list or text view of rows rows on count entries shows its bar: only when the entries
+// do not fit, and not below four rows, where the bar would have no room for its thumb.
+constexpr bool ScrollBarWanted(uint32_t flags, int rows, int count) {
+  return !(flags & vfNoScrollBar) && rows < count && rows >= 4;
+}
+
+class ScrollBar : public DialogControl {
+ public:
+  // Buttons, track and thumb in colors[20], arrows in colors[3]; always with a flat outline.
+  ScrollBar(int16_t x, int16_t y, int16_t height, uint16_t count, const ColorSet& colors,
+            uint16_t flags);
+
+  // Frame, both arrow buttons released, and the thumb at Position.
+  void Draw() override;
+  // Moves the thumb to p (kept within 1..Count) and draws the track with it; nothing when there
+  // are fewer than two positions.
+  void SetPosition(uint16_t p);
+  // A left press on the bar: an arrow steps one position, the thumb is dragged until the button
+  // is released, the track pages by PageSize towards the pointer. Position is the result.
+  void HandleClick(Event& e);
+  void ShiftBy(int16_t dx, int16_t dy) override;
+
+  // The position a thumb top at y stands for, 1..Count.
+  uint16_t PositionAt(int y) const;
+  // The screen y of the thumb's top for position p.
+  int ThumbTopFor(uint16_t p) const;
+
+  uint16_t Count;
+  int16_t TrackLength;
+  int16_t TrackTop;
+  ColorSet Colors;
+  uint16_t Position = 1;
+  // How far a click in the track moves: one window of the owner's rows. A list row is 10 pixels,
+  // so for a list this is the bar's height div 10; a text view, whose rows are higher, sets it.
+  uint16_t PageSize;
+
+ private:
+  void DrawArrowButton(bool up, bool pressed);
+  void PressArrow(bool up);
+  void DrawThumb(int top);
+  void PaintTrack();
+  void DragThumb(Event& e);
+  void PageTowards(int y);
+  bool OnUpButton(Event e) const;
+  bool OnDownButton(Event e) const;
+  bool OnThumb(Event e) const;
+  bool OnTrack(Event e) const;
+  int ClampToTrack(int top) const;
+};
+
+}  // namespace vx
