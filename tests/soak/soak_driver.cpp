@@ -21,6 +21,7 @@
 #include "services/screen_saver.h"
 #include "views/dialog_box.h"
 #include "views/menu_bar.h"
+#include "views/status_bar.h"
 #include "views/service_hooks.h"
 
 namespace soak {
@@ -31,16 +32,6 @@ struct Finding : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 struct RunOver {};
-
-// The screen saver runs as installed; while it runs the cursor is hidden and the screen is its own.
-bool g_saverRunning = false;
-int64_t g_saverRuns = 0;
-void RunTheSaverWatched() {
-  ++g_saverRuns;
-  g_saverRunning = true;
-  vx::ScreenSaver();
-  g_saverRunning = false;
-}
 
 // Boxes are shown as the program shows them; the questions that would end it are declined.
 int64_t g_boxesAsked = 0;
@@ -107,17 +98,25 @@ class Soak {
   SoakResult result_;
   int64_t startMs_ = 0;
   bool baselineTaken_ = false;
-  display::RgbImage desktop_;
-  std::map<int, display::RgbImage> desktopOnEntry_;  // by the menu's current entry
+  // The desktop as first seen in each colour set and status-bar choice the options dialogs give,
+  // and its menu bar on each current entry in them.
+  std::map<std::string, display::RgbImage> desktops_;
+  std::map<std::string, display::RgbImage> desktopOnEntry_;
   int64_t baselineHeap_ = 0;
   int16_t restingShowCounter_ = 0;
   bool wasOnDesktop_ = true;
   int64_t stepsAway_ = 0;
+  bool saverWas_ = false;
 };
 
+// What the desktop depends on besides the menu's entry: the colour set in force and whether the
+// status bar is shown (the options dialog's choices change only on Save).
+std::string DesktopLook() {
+  return std::string(vx::Colors.begin(), vx::Colors.end()) + (vx::ActiveStatusBar != nullptr ? "S" : "-");
+}
+std::string MenuLook() { return DesktopLook() + std::to_string(vx::DemoMenu != nullptr ? vx::DemoMenu->Current : 0); }
+
 void Soak::TakeBaseline() {
-  desktop_ = display::ScreenImage(false);
-  desktopOnEntry_.emplace(vx::DemoMenu != nullptr ? vx::DemoMenu->Current : 0, desktop_);
   baselineHeap_ = rt::MemAvail();
   restingShowCounter_ = vx::Mouse().ShowCounter;
   baselineTaken_ = true;
@@ -149,13 +148,13 @@ void Soak::CheckOnTheDesktop() {
   }
   if (SwapFileLeft()) throw Finding("a swap file is left in the program's folder on the bare desktop");
   const display::RgbImage now = display::ScreenImage(false);
-  const int entry = vx::DemoMenu != nullptr ? vx::DemoMenu->Current : 0;
-  const display::RgbImage& sameEntry = desktopOnEntry_.try_emplace(entry, now).first->second;
-  const Difference at = FirstDifference(now, desktop_, sameEntry);
+  const display::RgbImage& desktop = desktops_.try_emplace(DesktopLook(), now).first->second;
+  const display::RgbImage& sameEntry = desktopOnEntry_.try_emplace(MenuLook(), now).first->second;
+  const Difference at = FirstDifference(now, desktop, sameEntry);
   if (at.x >= 0) {
     std::string ignored;
     display::WritePng(work_ / "soak-screen.png", now, ignored);
-    display::WritePng(work_ / "soak-desktop.png", desktop_, ignored);
+    display::WritePng(work_ / "soak-desktop.png", desktop, ignored);
     throw Finding("the bare desktop differs from the first one at (" + std::to_string(at.x) + ", " +
                   std::to_string(at.y) + "); see soak-screen.png and soak-desktop.png");
   }
@@ -179,8 +178,13 @@ void Soak::OnWaitingForInput(const std::string& message) {
     if (!onDesktop) throw Finding("the program did not start on a bare desktop");
     TakeBaseline();
   }
-  if (!g_saverRunning) CheckAlways();
-  if (onDesktop && !g_saverRunning) CheckOnTheDesktop();
+  // While the screen saver runs (its timeout, or a dialog's Test button) the screen is its own
+  // and the cursor hidden.
+  const bool saver = vx::ScreenSaverRunning();
+  if (saver && !saverWas_) ++result_.figures.saverRuns;
+  saverWas_ = saver;
+  if (!saver) CheckAlways();
+  if (onDesktop && !saver) CheckOnTheDesktop();
   if (!onDesktop && wasOnDesktop_) ++result_.figures.awayFromDesktop;
   wasOnDesktop_ = onDesktop;
   stepsAway_ = onDesktop ? 0 : stepsAway_ + 1;
@@ -220,7 +224,6 @@ SoakResult Soak::Run() {
   vx::InstallServices();
   vx::InstallDemoActions();
   vx::SetMessageBoxProc(&AskButNeverLeave);
-  vx::SetScreenSaverProc(&RunTheSaverWatched);
   if (!vx::EnsureProgramDirectory(error)) return {false, error, 0, 0, {}};
   try {
     while (true) {
@@ -234,7 +237,6 @@ SoakResult Soak::Run() {
   } catch (const RunOver&) {
   }
   result_.figures.boxesAsked = g_boxesAsked;
-  result_.figures.saverRuns = g_saverRuns;
   return result_;
 }
 
