@@ -14,7 +14,9 @@
 #include "gfx/case_map.h"
 #include "gfx/file_names.h"
 #include "gfx/mouse.h"
+#include "platform/display/host.h"
 #include "platform/dos/dos.h"
+#include "platform/rt/program_end.h"
 #include "services/date_time.h"
 #include "services/screen_saver.h"
 
@@ -67,7 +69,13 @@ int RunDemoProgram() {
   InstallServices();
   InstallDemoActions();
   std::string error;
-  if (!EnsureProgramDirectory(error) || !InstallHelpSource(error)) {
+  // Without its folder the program has nowhere for its swap files and help: a bad setting
+  // (VELTIX_PROGRAM, or a drive that cannot hold it), not something to run on without.
+  if (!EnsureProgramDirectory(error)) {
+    std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());
+    rt::Halt(host::kBadSettingsStatus);
+  }
+  if (!InstallHelpSource(error)) {
     std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());
   }
   if (!EnsureSampleTable(error)) std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libpng-dev xvfb xauth xdotool python3-dbfread python3-dbf shapelib
-          libdbd-xbase-perl)
+          libdbd-xbase-perl libshp-dev valgrind)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

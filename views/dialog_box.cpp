@@ -24,12 +24,18 @@ void ButtonToKey(Event& e, uint16_t keyCode) {
   WaitMouseRelease(0, scratch);
 }
 
+int& LiveDialogs() {
+  static int count = 0;
+  return count;
+}
+
 // What fields, lists and radio buttons keep of the caller's flags, with the dialog's own bit.
 uint16_t ControlFlags(uint32_t flags) { return LowFlags(flags | vfNoSaveUnder); }
 
 }  // namespace
 
 bool DialogQuestionOpen() { return DialogQuestionFlag(); }
+int OpenDialogCount() { return LiveDialogs(); }
 void ResetDialogStateForTests() { DialogQuestionFlag() = false; }
 
 bool IsFocusableKind(ItemKind kind) {
@@ -55,9 +61,11 @@ bool LeaveAnswerDecides(ItemKind kind) {
 DialogBox::DialogBox(int16_t x, int16_t y, int16_t width, int16_t height, std::string_view title,
                      const ColorSet& colors, uint32_t flags)
     : WindowView(x, y, width, height, colors[1], colors[2], colors[12], colors[13], title, flags),
-      Colors(colors) {}
+      Colors(colors) {
+  ++LiveDialogs();
+}
 
-DialogBox::~DialogBox() = default;
+DialogBox::~DialogBox() { --LiveDialogs(); }
 
 // --- The table --------------------------------------------------------------------------------
 

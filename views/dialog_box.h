@@ -247,6 +247,9 @@ class DialogBox : public WindowView {
 
 // Whether a dialog's abort question is on the screen now.
 bool DialogQuestionOpen();
+// Dialogs (message boxes among them) that exist now: 0 when none is open, so long-running checks
+// can tell when the program is back on its bare desktop.
+int OpenDialogCount();
 void ResetDialogStateForTests();
 
 }  // namespace vx

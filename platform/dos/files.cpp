@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_name.h"
@@ -99,8 +100,19 @@ uint16_t OpenOrCreateHostFile(ResolvedPath& target, const OpenRequest& request, 
   return kOk;
 }
 
+// A file-size limit is a full disk to a DOS program: the write comes up short and the program
+// carries on, where the signal's default would end the process in the middle of a write.
+void TreatSizeLimitAsFullDisk() {
+  static const bool once = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)once;
+}
+
 uint16_t OpenDosFile(std::string_view path, const OpenRequest& request, Handle& handle) {
   if (!ValidOpenMode(request.mode)) return kInvalidAccessCode;
+  TreatSizeLimitAsFullDisk();
   if ((request.attributes & (faVolumeId | faDirectory)) != 0) return kAccessDenied;
   internal::DosPath parsed;
   auto use = request.create ? internal::NameUse::Create : internal::NameUse::Lookup;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "db/day_number.h"
 
@@ -118,6 +119,15 @@ std::unique_ptr<TestTable> DbTest::OpenTable(std::string_view name, const Bytes&
   auto table = Create<TestTable>(Dos(name));
   if (table) table->Open();
   return table;
+}
+
+std::string ReadAllFrom(int fd) {
+  std::string text;
+  char chunk[4096];
+  ssize_t got;
+  while ((got = read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(got));
+  close(fd);
+  return text;
 }
 
 int RunCommand(const std::string& command, std::string* output) {

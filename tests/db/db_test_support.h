@@ -79,6 +79,8 @@ class DbTest : public ::testing::Test {
   char drive_ = 0;
 };
 
+// Everything that arrives on fd until its other end is closed; closes fd.
+std::string ReadAllFrom(int fd);
 // Runs a shell command; gives its exit status and what it wrote to standard output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
 // Runs the program with arguments in folder; output gets standard output and error together.

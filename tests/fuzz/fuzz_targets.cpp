@@ -18,60 +18,17 @@
 #include "db/memo_file.h"
 #include "services/help_compiler.h"
 #include "services/help_topic_file.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace vx::fuzz {
 
 namespace {
 
-// Engine objects that take every reported error and go on, as a program with its own error
-// hook would: the point is what the engine does after refusing.
-class QuietTable : public DbfTable {
- public:
-  using DbfTable::DbfTable;
-  void Error(uint16_t, uint16_t) override {}
-};
-
-class QuietIndexed : public IndexedTable {
- public:
-  using IndexedTable::IndexedTable;
-  void Error(uint16_t, uint16_t) override {}
-};
-
-class QuietMemo : public MemoFile {
- public:
-  using MemoFile::MemoFile;
-  void Error(uint16_t, uint16_t) override {}
-};
+using QuietTable = Quiet<DbfTable>;
+using QuietMemo = Quiet<MemoFile>;
+using QuietIndexed = Quiet<IndexedTable>;
 
 constexpr uint32_t kMostRecordsRead = 2000;
-
-struct ScratchDrive {
-  std::filesystem::path folder;
-  std::string prefix;  // "D:\"
-
-  ScratchDrive() {
-    const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    folder = base / ("vxfuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    const char drive = dos::MountFree(folder);
-    if (drive == 0) std::abort();
-    prefix = std::string(1, drive) + ":\\";
-  }
-  ~ScratchDrive() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-
-  void Put(const char* name, const uint8_t* data, std::size_t size) const {
-    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-};
-
-const ScratchDrive& Drive() {
-  static const ScratchDrive drive;
-  return drive;
-}
 
 void ReadEveryField(DbfTable& table) {
   for (int n = 0; n <= table.FieldCount() + 1; ++n) {
@@ -89,7 +46,7 @@ void ReadEveryField(DbfTable& table) {
 void RunTableInput(const uint8_t* data, std::size_t size) {
   const ScratchDrive& drive = Drive();
   drive.Put("FUZZ.DBF", data, size);
-  auto table = Create<QuietTable>(drive.prefix + "FUZZ");
+  auto table = Create<QuietTable>(drive.Prefix() + "FUZZ");
   if (!table) return;
   table->Open();
   uint32_t read = 0;
@@ -112,7 +69,7 @@ void RunMemoInput(const uint8_t* data, std::size_t size) {
   const uint8_t kind = (data[0] & 1) ? 0x8B : 0x83;
   const uint32_t block = uint32_t{data[1]} | uint32_t{data[2]} << 8 | uint32_t{data[3]} << 16 | uint32_t{data[4]} << 24;
   drive.Put("FUZZ.DBT", data + 5, size - 5);
-  auto memo = Create<QuietMemo>(drive.prefix + "FUZZ", kind);
+  auto memo = Create<QuietMemo>(drive.Prefix() + "FUZZ", kind);
   memo->Open();
   memo->SetWidth(static_cast<uint16_t>(data[0] >> 1));
   memo->ReadMemo(block);
@@ -157,9 +114,9 @@ void RunIndexInput(const uint8_t* data, std::size_t size) {
   drive.Put("FUZZ.DBF", table.data(), table.size());
   const char* file = (data[0] & 1) ? "FUZZ.NTX" : "FUZZ.NDX";
   drive.Put(file, data + 1, size - 1);
-  auto owner = Create<QuietIndexed>(drive.prefix + "FUZZ");
+  auto owner = Create<QuietIndexed>(drive.Prefix() + "FUZZ");
   owner->Open();
-  std::unique_ptr<TreeIndex> opened = OpenIndexFile(*owner, drive.prefix + file);
+  std::unique_ptr<TreeIndex> opened = OpenIndexFile(*owner, drive.Prefix() + file);
   if (!opened) return;
   TreeIndex& index = *opened;
   owner->SetMasterIndex(owner->AttachIndex(std::move(opened)));
@@ -196,7 +153,7 @@ void RunHelpSourceInput(const uint8_t* data, std::size_t size) {
   for (int k = 0; k < survey.Topics; ++k) {
     const HelpIndexEntry& entry = (*index)[static_cast<std::size_t>(k)];
     HelpTopicFile topic;
-    if (topic.Open(drive.prefix + "FUZZSRC", static_cast<uint16_t>(entry.Topic)) != hoFound) std::abort();
+    if (topic.Open(drive.Prefix() + "FUZZSRC", static_cast<uint16_t>(entry.Topic)) != hoFound) std::abort();
   }
 }
 
@@ -206,7 +163,7 @@ void RunHelpFileInput(const uint8_t* data, std::size_t size) {
   drive.Put("FUZZ.HLP", data + 2, size - 2);
   for (const uint16_t asked : {static_cast<uint16_t>(data[0] | data[1] << 8), uint16_t{0}}) {
     HelpTopicFile topic;
-    if (topic.Open(drive.prefix + "FUZZ", asked) != hoFound) continue;
+    if (topic.Open(drive.Prefix() + "FUZZ", asked) != hoFound) continue;
     for (uint32_t n = 0; n <= topic.BodyLines + 2u; ++n) (void)topic.Line(n);
   }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The bodies of the fuzz targets, shared by the libFuzzer programs and by the test that replays
-// every kept input in ordinary builds. Each writes the input as a file on a scratch drive and
-// does with it what a program would: the engine opens it, reads every record and field, writes;
-// the help compiler compiles a source, the help viewer's reader shows every line of a topic.
+// every kept input in ordinary builds. Inputs that stand for files are written on a scratch drive
+// and used as a program would use them (the engine opens a table and reads every record and
+// field, the help compiler compiles a source, the help viewer's reader shows every line of a
+// topic); texts go straight to their reader.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -29,5 +30,22 @@ void RunHelpSourceInput(const uint8_t* data, std::size_t size);
 // Bytes 0-1 are the topic to look up (little-endian); the rest is the help file, of which the
 // topic and topic 0 are opened and every line read.
 void RunHelpFileInput(const uint8_t* data, std::size_t size);
+
+// The vxdbf commands. Byte 0: dump options (1 raw, 2 memo, 4 deleted, 8 century; 16: no memo
+// file at all); bytes 1-2 and 3-4: the lengths of the table and the memo file (little-endian),
+// which follow; the rest: NAME=VALUE texts for an append, one a line.
+void RunToolInput(const uint8_t* data, std::size_t size);
+
+// Byte 0: keyboard layout (even: us, odd: de); the rest a headless script.
+void RunScriptInput(const uint8_t* data, std::size_t size);
+
+// A typed file name or pattern, on a drive with a few folders and files.
+void RunFileSpecInput(const uint8_t* data, std::size_t size);
+
+// A pattern line, then a date, time or number text read with it.
+void RunDateTimeInput(const uint8_t* data, std::size_t size);
+
+// A key expression over a table with a field of every type.
+void RunKeyExpressionInput(const uint8_t* data, std::size_t size);
 
 }  // namespace vx::fuzz

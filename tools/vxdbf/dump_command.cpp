@@ -17,6 +17,12 @@ std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& 
                                      "shown as ---MEMO---");
     return nullptr;
   }
+  const std::filesystem::path memoFile = MemoFileBeside(location.hostFile);
+  if (const std::string kind = SpecialFileKind(memoFile); !kind.empty()) {
+    Warn(location.hostFile.string(), "its memo file " + memoFile.string() + " is " + kind +
+                                         ", not a plain file; memo fields are shown as ---MEMO---");
+    return nullptr;
+  }
   auto memo = vx::Create<ToolMemo>(location.dosName, table.Version());
   if (memo->MemoState() == vx::msMissing) return nullptr;
   memo->Open();
