@@ -9,34 +9,16 @@
 #include <fstream>
 #include <string>
 
-#include "db/dbf_format.h"
+#include "bench/bench_table.h"
 #include "db/dbf_table.h"
 
 namespace {
 
 constexpr int kRecords = 100000;
 
-// NAME C20, AMOUNT N10.2, BORN D8, MEMBER L1: 40 bytes a record.
+// The benchmark table with kRecords records.
 std::string TableBytes() {
-  std::string bytes(32, '\0');
-  bytes[0] = 0x03;
-  const struct {
-    const char* name;
-    char type;
-    uint8_t length, decimals;
-  } fields[] = {{"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 10, 2}, {"BORN", 'D', 8, 0}, {"MEMBER", 'L', 1, 0}};
-  vx::dbf::Put32(reinterpret_cast<uint8_t*>(&bytes[4]), kRecords);
-  vx::dbf::Put16(reinterpret_cast<uint8_t*>(&bytes[8]), 32 * 4 + 33);
-  vx::dbf::Put16(reinterpret_cast<uint8_t*>(&bytes[10]), 40);
-  for (const auto& f : fields) {
-    std::string d(32, '\0');
-    d.replace(0, std::char_traits<char>::length(f.name), f.name);
-    d[11] = f.type;
-    d[16] = static_cast<char>(f.length);
-    d[17] = static_cast<char>(f.decimals);
-    bytes += d;
-  }
-  bytes += '\x0D';
+  std::string bytes = bench::TableHeader(kRecords);
   char record[64];
   for (int i = 0; i < kRecords; ++i) {
     std::snprintf(record, sizeof record, " %-20s%10.2f%04d%02d%02d%c", ("Person " + std::to_string(i)).c_str(),

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_drive.h"
 #include "db/dbf_format.h"
 #include "db/indexed_table.h"
 #include "db/memory_index.h"
@@ -66,16 +67,6 @@ void WriteTable(const std::filesystem::path& file, const std::vector<std::string
                                               static_cast<std::streamsize>(bytes.size()));
 }
 
-std::filesystem::path& ScratchFolder() {
-  static std::filesystem::path folder;
-  return folder;
-}
-
-void RemoveScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(ScratchFolder(), ignored);
-}
-
 struct Setup {
   std::vector<std::string> names;  // in record order
   std::string tableName;
@@ -85,15 +76,10 @@ struct Setup {
 const Setup& TableSetup() {
   static const Setup* setup = [] {
     auto* s = new Setup;
-    std::string pattern = (std::filesystem::temp_directory_path() / "vxbench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    ScratchFolder() = pattern;
-    std::atexit(RemoveScratchFolder);
-    const char drive = dos::MountFree(ScratchFolder());
-    if (drive == 0) std::abort();
+    const char drive = bench::Scratch().drive;
     std::mt19937 random(1995);
     for (int i = 0; i < kRecords; ++i) s->names.push_back(RandomName(random));
-    WriteTable(ScratchFolder() / "BIG.DBF", s->names);
+    WriteTable(bench::Scratch().folder / "BIG.DBF", s->names);
     s->tableName = std::string(1, drive) + ":\\BIG";
     return s;
   }();

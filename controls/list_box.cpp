@@ -17,11 +17,11 @@ uint8_t ColumnsFor(uint8_t cols, uint16_t flags) {
 }
 
 uint8_t AtLeastOne(uint8_t n) { return n == 0 ? 1 : n; }
-uint16_t AtLeastOne(uint16_t n) { return n == 0 ? 1 : n; }
+uint32_t AtLeastOne(uint32_t n) { return n == 0 ? 1 : n; }
 
 }  // namespace
 
-ListBox::ListBox(int16_t x, int16_t y, uint16_t count, uint8_t rows, uint8_t cols,
+ListBox::ListBox(int16_t x, int16_t y, uint32_t count, uint8_t rows, uint8_t cols,
                  ItemSource getItem, SelectCheck onSelect, const ColorSet& colors, uint16_t flags)
     : DialogControl(x, y, static_cast<int16_t>(kCharWidth * ColumnsFor(cols, flags) + 2),
                     static_cast<int16_t>(kListRowHeight * AtLeastOne(rows) + 2), colors[20], flags),
@@ -45,7 +45,7 @@ ListBox::~ListBox() = default;
 
 bool ListBox::DecideScrollBar() const { return ScrollBarWanted(Flags, Rows, Count); }
 
-uint16_t ListBox::VisibleRows() const { return std::min<uint16_t>(Rows, Count); }
+uint16_t ListBox::VisibleRows() const { return static_cast<uint16_t>(std::min<uint32_t>(Rows, Count)); }
 
 // --- Drawing --------------------------------------------------------------------------------------
 
@@ -60,10 +60,10 @@ void ListBox::Erase() {
   if (HasScrollBar) Bar->Erase();
 }
 
-void ListBox::GetItemText(uint16_t index, ShortString& s, uint16_t maxLength) {
+void ListBox::GetItemText(uint32_t index, ShortString& s, uint16_t maxLength) {
   s.clear();
   if (GetItem) {
-    GetItem(index, s, maxLength);
+    GetItem(static_cast<uint16_t>(index), s, maxLength);
   } else {
     s = "not found";
   }
@@ -74,7 +74,7 @@ void ListBox::ItemHighlighted(ShortString& s, uint16_t maxLength) {
   (void)maxLength;
 }
 
-bool ListBox::IsMarked(uint16_t item) const {
+bool ListBox::IsMarked(uint32_t item) const {
   return item >= 1 && item <= kMarkCount && Marks && (*Marks)[item - 1u] != 0;
 }
 
@@ -90,7 +90,7 @@ void ListBox::DrawRows() {
 
 void ListBox::DrawItem(uint8_t row, bool highlighted) {
   if (row < 1 || row > VisibleRows()) return;
-  const auto item = static_cast<uint16_t>(TopItem + row - 1);
+  const uint32_t item = TopItem + row - 1;
   ShortString s;
   GetItemText(item, s, kItemTextMax);
   uint8_t back = Colors[20];
@@ -148,7 +148,7 @@ void ListBox::ShiftBy(int16_t dx, int16_t dy) {
 
 // --- Count and position -------------------------------------------------------------------------
 
-void ListBox::SetCount(uint16_t n) {
+void ListBox::SetCount(uint32_t n) {
   Count = AtLeastOne(n);
   HasScrollBar = DecideScrollBar();
   Bar->Count = Count;
@@ -164,16 +164,16 @@ void ListBox::SetCount(uint16_t n) {
   Draw();
 }
 
-void ListBox::SetCurrentItem(uint16_t n) {
+void ListBox::SetCurrentItem(uint32_t n) {
   if (n == 0 || n > Count) return;
-  const int v = Rows;
-  int top = TopItem;
+  const int64_t v = Rows;
+  int64_t top = TopItem;
   if (n < top) {
     top = n;
   } else if (n > top + v - 1) {
-    top = Count - n >= v ? n : std::max(Count - v + 1, 1);
+    top = Count - n >= v ? n : std::max<int64_t>(Count - v + 1, 1);
   }
-  TopItem = static_cast<uint16_t>(top);
+  TopItem = static_cast<uint32_t>(top);
   CurrentItem = n;
   CursorRow = static_cast<uint8_t>(n - top + 1);
   // Not drawn, but the next drawing of the bar and its next click start from the new item.
@@ -182,10 +182,10 @@ void ListBox::SetCurrentItem(uint16_t n) {
 
 bool ListBox::AskOnSelect() {
   if (!OnSelect) return true;
-  return OnSelect(CurrentItem, CursorRow, *Marks);
+  return OnSelect(static_cast<uint16_t>(CurrentItem), CursorRow, *Marks);
 }
 
-void ListBox::ToggleMark(uint16_t item) {
+void ListBox::ToggleMark(uint32_t item) {
   if (item < 1 || item > kMarkCount) {
     Beep();
     return;
@@ -235,35 +235,35 @@ void ListBox::LineUp() {
 
 // The window moves by a page; on the last page the cursor goes to the last row first.
 void ListBox::PageDown() {
-  const int v = VisibleRows();
-  const int lastTop = Count - v + 1;
+  const int64_t v = VisibleRows();
+  const int64_t lastTop = Count - v + 1;
   if (TopItem >= lastTop && CursorRow == v) {
     Beep();
     return;
   }
   if (TopItem >= lastTop) CursorRow = static_cast<uint8_t>(v);
-  TopItem = static_cast<uint16_t>(TopItem + v <= Count - v ? TopItem + v : lastTop);
-  CurrentItem = static_cast<uint16_t>(TopItem + CursorRow - 1);
+  TopItem = static_cast<uint32_t>(TopItem + v <= Count - v ? TopItem + v : lastTop);
+  CurrentItem = TopItem + CursorRow - 1;
   DrawRows();
   SyncScrollBar();
 }
 
 void ListBox::PageUp() {
-  const int v = VisibleRows();
+  const uint32_t v = VisibleRows();
   if (TopItem == 1 && CursorRow == 1) {
     Beep();
     return;
   }
   if (TopItem == 1) CursorRow = 1;
-  TopItem = static_cast<uint16_t>(TopItem > v ? TopItem - v : 1);
-  CurrentItem = static_cast<uint16_t>(TopItem + CursorRow - 1);
+  TopItem = TopItem > v ? TopItem - v : 1;
+  CurrentItem = TopItem + CursorRow - 1;
   DrawRows();
   SyncScrollBar();
 }
 
 void ListBox::GoToEnd() {
-  const int v = VisibleRows();
-  TopItem = static_cast<uint16_t>(Count - v + 1);
+  const uint32_t v = VisibleRows();
+  TopItem = Count - v + 1;
   CursorRow = static_cast<uint8_t>(v);
   CurrentItem = Count;
   DrawRows();
@@ -327,16 +327,16 @@ void ListBox::ChooseCurrent(Event& e) {
 
 void ListBox::FollowScrollBar() {
   DrawItem(CursorRow, false);
-  CurrentItem = std::clamp<uint16_t>(Bar->Position, 1, Count);
+  CurrentItem = std::clamp<uint32_t>(Bar->Position, 1, Count);
   if (CurrentItem >= TopItem && CurrentItem < TopItem + Rows) {
     CursorRow = static_cast<uint8_t>(CurrentItem - TopItem + 1);
     DrawItem(CursorRow, true);
     return;
   }
-  int top = CurrentItem - CursorRow + 1;
-  if (top + Rows - 1 > Count) top = Count - Rows + 1;
-  top = std::max(top, 1);
-  TopItem = static_cast<uint16_t>(top);
+  int64_t top = int64_t{CurrentItem} - CursorRow + 1;
+  if (top + Rows - 1 > Count) top = int64_t{Count} - Rows + 1;
+  top = std::max<int64_t>(top, 1);
+  TopItem = static_cast<uint32_t>(top);
   CursorRow = static_cast<uint8_t>(CurrentItem - TopItem + 1);
   DrawRows();
 }
@@ -344,7 +344,7 @@ void ListBox::FollowScrollBar() {
 int ListBox::MouseInList(Event& e) {
   if (Disabled || !ContainsMouse(e)) return 0;
   const bool doubleClick = e.Double != 0;
-  uint16_t previousItem = 0;  // none yet: the item under the press counts as entered
+  uint32_t previousItem = 0;  // none yet: the item under the press counts as entered
   uint8_t previousRow = CursorRow;
   // The press itself is the first pass, so a click shorter than one poll still selects.
   do {
@@ -366,7 +366,7 @@ int ListBox::MouseInList(Event& e) {
 
 // Held above the list: the window scrolls up a row at a time with the cursor on the first row.
 void ListBox::DragAbove() {
-  const uint16_t before = CurrentItem;
+  const uint32_t before = CurrentItem;
   CursorRow = 1;
   if (TopItem > 1) --TopItem;
   CurrentItem = TopItem;
@@ -377,9 +377,9 @@ void ListBox::DragAbove() {
 }
 
 void ListBox::DragBelow() {
-  const uint16_t before = CurrentItem;
+  const uint32_t before = CurrentItem;
   if (Rows + TopItem <= Count) ++TopItem;
-  CurrentItem = static_cast<uint16_t>(std::min(TopItem + Rows - 1, int{Count}));
+  CurrentItem = std::min<uint32_t>(TopItem + Rows - 1, Count);
   CursorRow = static_cast<uint8_t>(CurrentItem - TopItem + 1);
   if (CurrentItem == before) return;
   DrawRows();
@@ -389,15 +389,15 @@ void ListBox::DragBelow() {
 
 // Entering an item selects it; in the mark column it also inverts its mark, so dragging down the
 // column marks every item passed.
-void ListBox::DragInside(Event e, uint16_t& previousItem, uint8_t& previousRow) {
-  int row = std::min((e.Where.Y - Y) / kListRowHeight + 1, int{Rows});
-  int item = TopItem + row - 1;
+void ListBox::DragInside(Event e, uint32_t& previousItem, uint8_t& previousRow) {
+  int64_t row = std::min((e.Where.Y - Y) / kListRowHeight + 1, int{Rows});
+  int64_t item = TopItem + row - 1;
   if (item > Count) {
     item = Count;
     row = item - TopItem + 1;
   }
   CursorRow = static_cast<uint8_t>(row);
-  CurrentItem = static_cast<uint16_t>(item);
+  CurrentItem = static_cast<uint32_t>(item);
   if (CurrentItem == previousItem) return;
   if ((Flags & vfCheckMarks) && e.Where.X >= X && e.Where.X <= X + kMarkColumnRight) {
     ToggleMark(CurrentItem);

@@ -43,7 +43,7 @@ class ListBox : public DialogControl {
   // cols counts characters per row; with vfCheckMarks one more is added for the mark column.
   // A count of 0 is taken as 1 and 0 rows as 1. Stops the program with run-time error 9999
   // when the heap cannot hold the marks.
-  ListBox(int16_t x, int16_t y, uint16_t count, uint8_t rows, uint8_t cols, ItemSource getItem,
+  ListBox(int16_t x, int16_t y, uint32_t count, uint8_t rows, uint8_t cols, ItemSource getItem,
           SelectCheck onSelect, const ColorSet& colors, uint16_t flags);
   ~ListBox() override;
 
@@ -60,7 +60,7 @@ class ListBox : public DialogControl {
   void ShiftBy(int16_t dx, int16_t dy) override;
 
   // The caller's text for item index, or "not found" without an ItemSource.
-  virtual void GetItemText(uint16_t index, ShortString& s, uint16_t maxLength);
+  virtual void GetItemText(uint32_t index, ShortString& s, uint16_t maxLength);
   // Called with the text of the current item before it is drawn highlighted; nothing here.
   virtual void ItemHighlighted(ShortString& s, uint16_t maxLength);
   // Row 1..Rows of the window, plain or as the current row.
@@ -69,16 +69,18 @@ class ListBox : public DialogControl {
   void DrawRows();
   // A new item count (0 taken as 1): the scroll bar is decided again, item 1 becomes current and
   // the list is drawn. The marks stay.
-  void SetCount(uint16_t n);
+  void SetCount(uint32_t n);
   // Makes item n current and scrolls the window so that it shows; nothing for an item that does
   // not exist. Draws nothing: the caller redraws.
-  void SetCurrentItem(uint16_t n);
+  void SetCurrentItem(uint32_t n);
   // OnSelect with the current item; true when there is none.
   bool AskOnSelect();
   // False beyond the mark table.
-  bool IsMarked(uint16_t item) const;
+  bool IsMarked(uint32_t item) const;
 
-  uint16_t Count;
+  // Item numbers are 32 bits wide so that a list of table records reaches every record; lists fed
+  // by an ItemSource stay within its 16 bits.
+  uint32_t Count;
   uint8_t Rows;
   uint8_t Cols;
   ColorSet Colors;
@@ -88,8 +90,8 @@ class ListBox : public DialogControl {
   std::unique_ptr<ScrollBar> Bar;
   std::unique_ptr<MarkTable> Marks;
   uint8_t CursorRow = 1;
-  uint16_t CurrentItem = 1;
-  uint16_t TopItem = 1;
+  uint32_t CurrentItem = 1;
+  uint32_t TopItem = 1;
 
  protected:
   // Rows that hold an item: min(Rows, Count).
@@ -101,7 +103,7 @@ class ListBox : public DialogControl {
   void GoToEnd();
   void GoToStart();
   // Inverts the mark of item; beyond the table it sounds a beep instead.
-  void ToggleMark(uint16_t item);
+  void ToggleMark(uint32_t item);
   // The scroll bar follows the current item.
   void SyncScrollBar();
   // After a click on the scroll bar its position becomes the current item, the window moved as
@@ -117,7 +119,7 @@ class ListBox : public DialogControl {
   void ChooseCurrent(Event& e);
   void DragAbove();
   void DragBelow();
-  void DragInside(Event e, uint16_t& previousItem, uint8_t& previousRow);
+  void DragInside(Event e, uint32_t& previousItem, uint8_t& previousRow);
 
   rt::HeapBlock marksCharge_;  // the marks' share of the program's heap budget
 };

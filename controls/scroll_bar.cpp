@@ -15,7 +15,7 @@ constexpr int kThumbGrip = 6;    // the pointer holds the thumb by its middle
 
 }  // namespace
 
-ScrollBar::ScrollBar(int16_t x, int16_t y, int16_t height, uint16_t count, const ColorSet& colors,
+ScrollBar::ScrollBar(int16_t x, int16_t y, int16_t height, uint32_t count, const ColorSet& colors,
                      uint16_t flags)
     : DialogControl(x, y, kScrollBarWidth, static_cast<int16_t>(height + 2), colors[20],
                     flags | vfFlat),
@@ -41,16 +41,16 @@ void ScrollBar::ShiftBy(int16_t dx, int16_t dy) {
 
 // --- Geometry -------------------------------------------------------------------------------------
 
-int ScrollBar::ThumbTopFor(uint16_t p) const {
+int ScrollBar::ThumbTopFor(uint32_t p) const {
   if (Count < 2 || TrackLength <= 0 || p <= 1) return TrackTop;
   const int64_t offset = int64_t{p - 1} * TrackLength / (Count - 1);
   return TrackTop + static_cast<int>(std::min<int64_t>(offset, TrackLength));
 }
 
-uint16_t ScrollBar::PositionAt(int y) const {
+uint32_t ScrollBar::PositionAt(int y) const {
   if (TrackLength <= 0) return 1;
   const int64_t p = int64_t{Count} * (y - TrackTop) / TrackLength;
-  return static_cast<uint16_t>(std::clamp<int64_t>(p, 1, std::max<uint16_t>(Count, 1)));
+  return static_cast<uint32_t>(std::clamp<int64_t>(p, 1, std::max<uint32_t>(Count, 1)));
 }
 
 int ScrollBar::ClampToTrack(int top) const {
@@ -95,9 +95,9 @@ void ScrollBar::DrawThumb(int top) {
   ShowMouse();
 }
 
-void ScrollBar::SetPosition(uint16_t p) {
+void ScrollBar::SetPosition(uint32_t p) {
   if (Count < 2) return;
-  Position = std::clamp<uint16_t>(p, 1, Count);
+  Position = std::clamp<uint32_t>(p, 1, Count);
   PaintTrack();
   DrawThumb(ThumbTopFor(Position));
 }
@@ -121,7 +121,7 @@ void ScrollBar::PressArrow(bool up) {
   DelayMs(kScrollArrowMs);
   DrawArrowButton(up, false);
   if (up ? Position > 1 : Position < Count) {
-    SetPosition(static_cast<uint16_t>(up ? Position - 1 : Position + 1));
+    SetPosition(up ? Position - 1 : Position + 1);
   } else {
     Beep();
   }
@@ -149,10 +149,10 @@ void ScrollBar::DragThumb(Event& e) {
 }
 
 void ScrollBar::PageTowards(int y) {
-  const int window = PageSize;
-  const int target = PositionAt(ClampToTrack(y - kThumbGrip));
-  const int next = target > Position ? Position + window : Position - window;
-  SetPosition(static_cast<uint16_t>(std::clamp(next, 1, std::max<int>(Count, 1))));
+  const int64_t window = PageSize;
+  const int64_t target = PositionAt(ClampToTrack(y - kThumbGrip));
+  const int64_t next = target > Position ? Position + window : Position - window;
+  SetPosition(static_cast<uint32_t>(std::clamp<int64_t>(next, 1, std::max<uint32_t>(Count, 1))));
   DelayMs(kScrollPageMs);
 }
 

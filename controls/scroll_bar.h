@@ -29,29 +29,30 @@ constexpr bool ScrollBarWanted(uint32_t flags, int rows, int count) {
 class ScrollBar : public DialogControl {
  public:
   // Buttons, track and thumb in colors[20], arrows in colors[3]; always with a flat outline.
-  ScrollBar(int16_t x, int16_t y, int16_t height, uint16_t count, const ColorSet& colors,
+  ScrollBar(int16_t x, int16_t y, int16_t height, uint32_t count, const ColorSet& colors,
             uint16_t flags);
 
   // Frame, both arrow buttons released, and the thumb at Position.
   void Draw() override;
   // Moves the thumb to p (kept within 1..Count) and draws the track with it; nothing when there
   // are fewer than two positions.
-  void SetPosition(uint16_t p);
+  void SetPosition(uint32_t p);
   // A left press on the bar: an arrow steps one position, the thumb is dragged until the button
   // is released, the track pages by PageSize towards the pointer. Position is the result.
   void HandleClick(Event& e);
   void ShiftBy(int16_t dx, int16_t dy) override;
 
   // The position a thumb top at y stands for, 1..Count.
-  uint16_t PositionAt(int y) const;
+  uint32_t PositionAt(int y) const;
   // The screen y of the thumb's top for position p.
-  int ThumbTopFor(uint16_t p) const;
+  int ThumbTopFor(uint32_t p) const;
 
-  uint16_t Count;
+  // 32 bits: a browsed table may have more rows than 16 bits count.
+  uint32_t Count;
   int16_t TrackLength;
   int16_t TrackTop;
   ColorSet Colors;
-  uint16_t Position = 1;
+  uint32_t Position = 1;
   // How far a click in the track moves: one window of the owner's rows. A list row is 10 pixels,
   // so for a list this is the bar's height div 10; a text view, whose rows are higher, sets it.
   uint16_t PageSize;

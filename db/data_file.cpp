@@ -109,10 +109,16 @@ void DataFile::CountTransferred(std::size_t bytes) {
   bytesDone_ = bytesTransferred_ / recordSize_;
 }
 
+// A positioned read: the file pointer is not needed afterwards (every transfer names its place),
+// and one host call serves where a seek and a read took two.
 void DataFile::ReadAt(int64_t position, void* buffer, uint32_t count) {
-  if (!StartTransfer(position, count, flReadAt)) return;
+  if (position == -1) position = position_;
+  bytesDone_ = bytesTransferred_ = 0;
+  position_ = position + count;
   std::size_t done = 0;
-  const uint16_t code = dos::Read(handle_, buffer, std::size_t{count} * recordSize_, done);
+  const uint16_t code = position < 0 ? uint16_t{dos::kSeekError}
+                                     : dos::ReadAt(handle_, static_cast<uint64_t>(position) * recordSize_, buffer,
+                                                   std::size_t{count} * recordSize_, done);
   CountTransferred(done);
   Check(code, flReadAt);
 }
@@ -126,7 +132,10 @@ void DataFile::WriteAt(int64_t position, const void* buffer, uint32_t count) {
 }
 
 void DataFile::WriteAtEnd(const void* buffer, uint32_t count, uint32_t back) {
-  const uint32_t size = FileSize();
+  WriteAtEndOf(FileSize(), buffer, count, back);
+}
+
+void DataFile::WriteAtEndOf(uint32_t size, const void* buffer, uint32_t count, uint32_t back) {
   const int64_t position = back < size ? int64_t{size} - back : 0;
   if (!StartTransfer(position, count, flWriteAtEnd)) return;
   std::size_t done = 0;
@@ -142,6 +151,12 @@ uint32_t DataFile::FileBytes() {
   uint32_t size = 0;
   if (!Check(dos::FileSize(handle_, size), flFileSize)) return 0;
   return size;
+}
+
+void DataFile::CutBackTo(uint32_t bytes) {
+  uint32_t reached = 0;
+  std::size_t done = 0;
+  if (dos::Seek(handle_, bytes, dos::SeekOrigin::Begin, reached) == dos::kOk) dos::Write(handle_, nullptr, 0, done);
 }
 
 uint32_t DataFile::FileSize() { return recordSize_ == 0 ? 0 : FileBytes() / recordSize_; }

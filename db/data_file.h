@@ -97,6 +97,11 @@ class DataFile : public ListItem {
   uint32_t BytesTransferred() const { return bytesTransferred_; }
   // The file's length in bytes (FileSize counts whole records).
   uint32_t FileBytes();
+  // WriteAtEnd on a file whose size in records the caller has just taken (under its lock).
+  void WriteAtEndOf(uint32_t size, const void* buffer, uint32_t count, uint32_t back);
+  // Cuts the file back to bytes: the undoing of the caller's own write that could not be
+  // completed, so it is allowed on a shared file too (the caller holds the region it wrote).
+  void CutBackTo(uint32_t bytes);
   // Stores code in LastError and reports it when it is not 0.
   bool Check(uint16_t code, uint16_t where);
   void SetOpenMode(uint8_t mode) { openMode_ = mode; }

@@ -58,7 +58,12 @@
 // | 1009 | 1204  | table header damaged: shorter than 32 bytes, HL below 33, RL 0, or the     |
 // |      |       | descriptors run past the end of the file                                  |
 // | 1009 | 1203  | the field lengths add up to more than the record length                   |
-// | 1009 | 1205  | append to a file that has become shorter than its header                  |
+// | 1009 | 1205  | append to a file whose size is not the header plus whole records (with or |
+// |      |       | without the end mark): shorter than its header, a torn record at its end, |
+// |      |       | or a header whose lengths contradict the file; nothing is written         |
+// | 1009 | 1208  | record write into such a file, or to a record the file no longer holds    |
+// | 1012 | 1112  | the disk is full (or the file-size limit reached): the append is undone    |
+// | 1012 | 1102  | the same while a memo is written: every block of the memo is given back    |
 // | 1005 | 6103  | a memo block lies beyond the end of the memo file (also: the text of a     |
 // |      |       | memo runs past the end of the file)                                        |
 // | 1005 | 6104  | second layout: the stored text offset or memo length cannot be right       |
@@ -66,8 +71,16 @@
 // | 1005 | 6105  | second layout: the free chain loops or points outside the file; the memo  |
 // |      |       | is written at the end of the file and the chain is left as it was          |
 // | 1005 | 6106  | a memo holds more lines than a line list can (16380); reading stops there |
-// | 1005 | 6107  | first layout: the next-free number in block 0 is 0 or beyond the file;     |
-// |      |       | the memo is written at the end of the file                                 |
+// | 1005 | 6107  | the next-free number (first layout) or the head of the free chain (second) |
+// |      |       | in block 0 is 0 or beyond the file: nothing is written                      |
+// | 1005 | 6108  | the memo file lacks its header block (shorter than 512 bytes): nothing is   |
+// |      |       | written, since block 1 may belong to a memo a record still refers to        |
+// | 1010 | 7101  | an index file's header contradicts itself or the file (tree_index.h)      |
+// | 1010 | 7102  | an index page: a reference outside the file, a loop, a count or slot      |
+// |      |       | beyond the page; the index then finds nothing and changes nothing          |
+// | 1011 | 7101  | an index file's key expression does not fit the table's fields            |
+// | 1011 | 7104  | a new index's key cannot be kept in that format (empty, too long)         |
+// |  33  | 7103  | another program kept the index locked through every retry                 |
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -87,6 +100,9 @@ enum EngineError : uint16_t {
   erKeyNamesNoField = 1006,
   erNoTableInArea = 1008,
   erDamagedTable = 1009,
+  erDamagedIndex = 1010,
+  erIndexMismatch = 1011,
+  erDiskFull = 1012,
 };
 
 // Where the table and memo layers report (file object locations are in data_file.h).
@@ -98,6 +114,7 @@ enum EngineLocation : uint16_t {
   elAppendSize = 1205,
   elAppendLock = 1206,
   elGo = 1207,
+  elRecordWriteSize = 1208,
   elTypedAccess = 1299,
   elMemoMissing = 6101,
   elMemoLock = 6102,
@@ -106,7 +123,12 @@ enum EngineLocation : uint16_t {
   elFreeChain = 6105,
   elMemoTooManyLines = 6106,
   elNextFree = 6107,
+  elMemoNotWhole = 6108,
   elMemoMark = 6199,
+  elIndexOpen = 7101,
+  elIndexPage = 7102,
+  elIndexLock = 7103,
+  elIndexCreate = 7104,
 };
 
 namespace dbf {

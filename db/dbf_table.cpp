@@ -238,22 +238,46 @@ void DbfTable::SetReadAhead(bool on) {
 
 // --- Writing --------------------------------------------------------------------------------------
 
+bool DbfTable::SizeFitsLayout(uint32_t& size) {
+  size = FileBytes();
+  if (recordLength_ == 0 || size < headerLength_) return false;
+  return (size - headerLength_) % recordLength_ <= 1;
+}
+
+bool DbfTable::AcquireAppendLock() {
+  if (Retry([this] { return LockAppend(); })) return true;
+  Error(dos::kAccessDenied, elAppendLock);
+  return false;
+}
+
+// Undoes an append that came up short: the file back to its old size, its end mark back in place.
+// The old last byte was the end mark, as the file's size fitted the layout with one byte over.
+void DbfTable::GiveBackEnd(uint32_t size, uint32_t rest) {
+  CutBackTo(size);
+  if (rest == 1) DataFile::WriteAt(size - 1, &dbf::kEndOfFile, 1);
+}
+
 void DbfTable::Append() {
   if (tableState_ == tsUnusable) return;
-  if (IsNetwork() && !Retry([this] { return LockAppend(); })) {
-    Error(dos::kAccessDenied, elAppendLock);
-    return;
-  }
-  const uint32_t size = FileSize();
-  if (size < headerLength_) {
+  if (IsNetwork() && !AcquireAppendLock()) return;
+  uint32_t size = 0;
+  if (!SizeFitsLayout(size)) {
     UnlockRecord();
     Error(erDamagedTable, elAppendSize);
     return;
   }
-  tableState_ = tsModified;
   readAheadStart_ = -1;
   const uint32_t rest = (size - headerLength_) % recordLength_;
-  WriteAtEnd(record_.data(), uint32_t{recordLength_} + 1, rest);
+  const uint32_t bytes = uint32_t{recordLength_} + 1;
+  WriteAtEndOf(size, record_.data(), bytes, rest);  // a table's records are bytes: size counts them
+  if (BytesTransferred() < bytes) {
+    const bool reported = LastError() != dos::kOk;
+    GiveBackEnd(size, rest);
+    UnlockRecord();
+    if (!reported) Error(erDiskFull, flWriteAtEnd);
+    return;
+  }
+  tableState_ = tsModified;
   UnlockRecord();
   // The number of the record just written, from where it went: the count known before may be
   // stale when other programs appended since this table last looked.
@@ -272,6 +296,13 @@ void DbfTable::WriteRecord(int64_t n) {
   if (IsNetwork() && !Retry([this] { return LockRecord(); })) {
     Error(dos::kAccessDenied, elRecordLock);
     recNo_ = remembered;
+    return;
+  }
+  uint32_t size = 0;
+  if (!SizeFitsLayout(size) || RecordOffset(recNo_) + recordLength_ > size) {
+    UnlockRecord();
+    recNo_ = remembered;
+    Check(erDamagedTable, elRecordWriteSize);  // LastError tells the index level nothing was written
     return;
   }
   tableState_ = tsModified;
@@ -333,6 +364,7 @@ bool DbfTable::LockRecord() {
 }
 
 bool DbfTable::LockAppend() {
+  if (!Shared()) return true;  // every lock request succeeds at once on a file that is not shared
   const uint32_t size = FileSize();
   if (!LockRequest(kLockBase + size, uint32_t{recordLength_} + 1)) return false;
   if (!Shared() || tableLocked_ || lockCount_ > 1) return true;

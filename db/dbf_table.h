@@ -93,6 +93,16 @@ class DbfTable : public DataFile {
   virtual void PutTextN(int n, std::string_view text);
   virtual void Recall();
 
+  // Whether the file's size, given in size, is the header plus whole records, with or without the
+  // end mark. A write into a file of any other size would land where the header's layout puts no
+  // record (a header that contradicts its file, a record torn at the end), so writers ask first,
+  // under the lock they hold.
+  bool SizeFitsLayout(uint32_t& size);
+  // LockAppend with the table's retries; the refusal is reported. Append takes the lock itself; a
+  // caller that must write something before the record (its memo) takes it first and releases it
+  // with UnlockRecord after the Append.
+  bool AcquireAppendLock();
+
   // Sequential reading without a system call per record: Go reads whole runs of records into a
   // buffer and serves later positions from it. Records that other programs change meanwhile are
   // seen only after the buffer moves on, so shared editors leave this off; the table's own writes
@@ -138,6 +148,7 @@ class DbfTable : public DataFile {
   std::string DisplayText(const FieldDescriptor* field) const;
   void StoreDisplayText(const FieldDescriptor* field, std::string_view text);
   void WriteDeletionMark(bool deleted);
+  void GiveBackEnd(uint32_t size, uint32_t rest);
 
   uint8_t header_[dbf::kHeaderSize] = {};
   uint8_t tableState_ = tsUnusable;

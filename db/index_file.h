@@ -44,6 +44,8 @@ class IndexFile {
   const KeyDescriptor& Key() const { return key_; }
 
  protected:
+  // For an index that learns its key only when it reads its file.
+  void SetKey(const KeyDescriptor& key) { key_ = key; }
   void SetEdges(bool atBegin, bool atEnd) {
     atBegin_ = atBegin;
     atEnd_ = atEnd;

@@ -23,9 +23,17 @@ class TableMemo : public MemoFile {
 
 bool IsMoveCode(int64_t n) { return n >= goBottom && n <= goNext; }
 
+uint64_t NextOrderStamp() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 }  // namespace
 
-IndexedTable::IndexedTable(std::string_view name) : DbfTable(name), tableName_(name) {}
+IndexedTable::IndexedTable(std::string_view name)
+    : DbfTable(name), tableName_(name), orderStamp_(NextOrderStamp()) {}
+
+void IndexedTable::NoteOrderChange() { orderStamp_ = NextOrderStamp(); }
 
 // Closing here, while the object is still an IndexedTable, lets the close reach the indexes, the
 // memo and the cache; the DbfTable destructor would only see its own part.
@@ -74,12 +82,23 @@ IndexFile* IndexedTable::Index(int slot) const {
 bool IndexedTable::SetMasterIndex(int slot) {
   if (slot == 0) {
     master_ = nullptr;
+    NoteOrderChange();
     return true;
   }
   IndexFile* index = Index(slot);
   if (!index) return false;
   master_ = index;
+  NoteOrderChange();
   return true;
+}
+
+bool IndexedTable::IndexOnRecord() {
+  if (!master_) return false;
+  // Already there: under a key many records share, looking it up again would walk them all.
+  if (RecNo() != 0 && master_->Navigate(inCurrent) == RecNo()) return true;
+  uint32_t r = master_->Find(KeyValue(master_->Key()));
+  while (r != RecNo() && r != 0) r = master_->Navigate(inNext);
+  return r != 0;
 }
 
 void IndexedTable::UpdateIndexes(bool isNew) {
@@ -303,6 +322,7 @@ void IndexedTable::ReadAt(int64_t position, void* buffer, uint32_t count) {
 void IndexedTable::WriteAt(int64_t position, const void* buffer, uint32_t count) {
   DbfTable::WriteAt(position, buffer, count);
   cacheStart_ = cacheEnd_ = -1;
+  NoteOrderChange();
 }
 
 }  // namespace vx

@@ -74,6 +74,10 @@ class IndexedTable : public DbfTable {
   // empty entry.
   bool SetMasterIndex(int slot);
   IndexFile* Index(int slot) const;
+  // Puts the controlling index on the record in the buffer, so that ordered moves go on from it
+  // (a move by record number leaves the index where it was). False when there is no controlling
+  // index or it does not hold the record.
+  bool IndexOnRecord();
 
   int16_t IndexCount() const { return indexCount_; }
   IndexFile* MasterIndex() const { return master_; }
@@ -84,6 +88,13 @@ class IndexedTable : public DbfTable {
   uint16_t CacheSize() const { return cacheSize_; }
   bool CacheOn() const { return cacheOn_; }
   bool Found() const { return found_; }
+  // Changes whenever something may have moved records in the order navigation follows: a write
+  // to the table file through this object, another controlling index, a new record filter. No two
+  // tables share a value, so a reader that kept where rows were can tell whether that still holds.
+  uint64_t OrderStamp() const { return orderStamp_; }
+
+ protected:
+  void NoteOrderChange();
 
  private:
   void UpdateIndexes(bool isNew);
@@ -107,6 +118,7 @@ class IndexedTable : public DbfTable {
   uint16_t cacheSize_ = 0;
   bool cacheOn_ = false;
   bool found_ = false;
+  uint64_t orderStamp_ = 0;
 };
 
 }  // namespace vx

@@ -87,7 +87,30 @@ bool MemoFile::ReadBlock(uint32_t block, uint8_t* into) {
   return BytesTransferred() > 0;
 }
 
-void MemoFile::WriteBlock(uint32_t block, const uint8_t* from) { WriteAt(block, from, 1); }
+void MemoFile::WriteBlock(uint32_t block, const uint8_t* from) {
+  if (log_.open) SaveBeforeWriting(block);
+  WriteAt(block, from, 1);
+  if (BytesTransferred() < kBlockSize) writeFailed_ = true;
+}
+
+// The number that hands the new memo's blocks out (next-free, or the chain link to the run taken)
+// is written after the memo itself: a program stopped in between leaves blocks that nothing uses
+// rather than a number that points past the end of the file or at blocks never written.
+void MemoFile::LinkAfterWriting(uint32_t block, const uint8_t* bytes) {
+  pendingLink_.due = true;
+  pendingLink_.block = block;
+  std::memcpy(pendingLink_.bytes.data(), bytes, kBlockSize);
+}
+
+void MemoFile::SaveBeforeWriting(uint32_t block) {
+  if (uint64_t{block} * kBlockSize >= log_.sizeBefore) return;
+  for (const SavedBlock& s : log_.saved) {
+    if (s.block == block) return;
+  }
+  SavedBlock& saved = log_.saved.emplace_back();
+  saved.block = block;
+  ReadBlock(block, saved.bytes.data());
+}
 
 uint32_t MemoFile::CountBlocks(uint32_t block) {
   uint8_t bytes[kBlockSize];
@@ -235,20 +258,75 @@ bool MemoFile::LockForWriting() {
   return false;
 }
 
+void MemoFile::StartLog() {
+  LockForWriting();
+  log_.open = true;
+  log_.sizeBefore = FileBytes();
+  log_.saved.clear();
+}
+
+void MemoFile::CloseLog() {
+  log_.open = false;
+  log_.saved.clear();
+  Unlock();
+}
+
+void MemoFile::BeginChange() {
+  if (inChange_ || !IsOpen()) return;
+  StartLog();
+  inChange_ = true;
+}
+
+void MemoFile::GiveBack() {
+  if (!log_.open) return;
+  log_.open = false;
+  for (auto s = log_.saved.rbegin(); s != log_.saved.rend(); ++s) WriteAt(s->block, s->bytes.data(), 1);
+  CutBackTo(log_.sizeBefore);
+  log_.saved.clear();
+  log_.open = inChange_;
+  log_.sizeBefore = FileBytes();
+}
+
+void MemoFile::EndChange() {
+  if (!inChange_) return;
+  inChange_ = false;
+  CloseLog();
+}
+
+// A memo goes where block 0 says: without that block, or with its number pointing outside the
+// file, the writer would hand out blocks that memos already use.
+bool MemoFile::IsWhole() {
+  if (FileBytes() < kBlockSize) {
+    Error(erBadMemoBlock, elMemoNotWhole);
+    return false;
+  }
+  uint8_t header[kBlockSize];
+  ReadBlock(0, header);
+  const uint32_t first = dbf::Get32(header);
+  if (first == 0 || first > BlocksInFile()) {
+    Error(erBadMemoBlock, elNextFree);
+    return false;
+  }
+  return true;
+}
+
 uint32_t MemoFile::WriteMemo(uint32_t oldBlock) {
   if (!lines_) return 0;
   if (!IsOpen()) {
     Error(dos::kInvalidHandle, flWriteAt);
     return 0;
   }
-  LockForWriting();
+  const bool ownLog = !inChange_;
+  if (ownLog) StartLog();
   memoBlock_ = oldBlock;
   const uint32_t size = lines_->TotalTextSize();
-  if (size == 0) {
-    Unlock();
+  if (size == 0 || !IsWhole()) {
+    if (ownLog) CloseLog();
     return 0;
   }
   blocksWritten_ = 0;
+  writeFailed_ = false;
+  pendingLink_.due = false;
   PrepareWrite(size);
   for (int i = 0; i < lines_->Count(); ++i) {
     const TaggedString* line = lines_->Line(i);
@@ -264,7 +342,15 @@ uint32_t MemoFile::WriteMemo(uint32_t oldBlock) {
     std::memset(buffer_.bytes + buffer_.position, 0, sizeof buffer_.bytes - buffer_.position);
     WriteBlock(memoBlock_ + blocksWritten_, buffer_.bytes);
   }
-  Unlock();
+  if (pendingLink_.due && !writeFailed_) WriteBlock(pendingLink_.block, pendingLink_.bytes.data());
+  pendingLink_.due = false;
+  const bool failed = writeFailed_;
+  if (failed) GiveBack();
+  if (ownLog) CloseLog();
+  if (failed) {
+    Error(erDiskFull, flWriteAt);
+    return 0;
+  }
   return memoBlock_;
 }
 
@@ -303,19 +389,13 @@ void MemoFile::PrepareFirstLayout(uint32_t size) {
   blockCount_ = needed;
   if (memoBlock_ > 0 && CountBlocks(memoBlock_) >= needed) return;
 
+  // WriteMemo has checked that block 0 is there and its number inside the file.
   uint8_t header[kBlockSize];
-  const uint32_t end = BlocksInFile();
-  uint32_t nextFree = 1;
-  if (ReadBlock(0, header)) {
-    nextFree = dbf::Get32(header);
-    if (nextFree == 0 || nextFree > end) {
-      Error(erBadMemoBlock, elNextFree);
-      nextFree = std::max<uint32_t>(end, 1);
-    }
-  }
+  ReadBlock(0, header);
+  const uint32_t nextFree = dbf::Get32(header);
   memoBlock_ = nextFree;
   dbf::Put32(header, nextFree + needed);
-  WriteBlock(0, header);
+  LinkAfterWriting(0, header);
 }
 
 void MemoFile::FreeBlocks(uint32_t block) {
@@ -339,16 +419,10 @@ void MemoFile::PrepareSecondLayout(uint32_t size) {
   const uint32_t needed = CeilBlocks(size + kSecondLayoutTextOffset);
   if (memoBlock_ > 0) FreeBlocks(memoBlock_);
 
+  // WriteMemo has checked that block 0 is there and the chain's head inside the file.
   uint8_t header[kBlockSize];
-  uint32_t end = BlocksInFile();
-  if (!ReadBlock(0, header) || end == 0) {
-    // A new file: an empty chain (its head is the end of the file) and a block size of 512.
-    std::memset(header, 0, kBlockSize);
-    dbf::Put32(header, 1);
-    dbf::Put16(header + 20, kBlockSize);
-    WriteBlock(0, header);
-    end = 1;
-  }
+  const uint32_t end = BlocksInFile();
+  ReadBlock(0, header);
 
   uint32_t previous = 0;
   uint32_t current = dbf::Get32(header);
@@ -384,7 +458,7 @@ void MemoFile::PrepareSecondLayout(uint32_t size) {
   uint8_t link[kBlockSize];
   ReadBlock(previous, link);
   dbf::Put32(link, replacement);
-  WriteBlock(previous, link);
+  LinkAfterWriting(previous, link);
   StartSecondLayoutMemo(needed, current);
 }
 

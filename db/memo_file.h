@@ -4,10 +4,12 @@
 // lets the caller change the lines, and writes them back as a memo: in place, at the end of the
 // file, or (second layout) into the first run of the free chain that is long enough. The block
 // number it returns is what the caller stores in the table's memo field.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/data_file.h"
 #include "db/tagged_string_list.h"
@@ -45,12 +47,21 @@ class MemoFile : public DataFile {
   // i < 0 appends, 0 <= i < LineCount inserts before line i, otherwise nothing happens.
   virtual void PutLine(int i, std::string_view text);
   virtual int LineCount();
-  // Writes the lines; returns the memo's first block, 0 when there are no lines.
+  // Writes the lines; returns the memo's first block, 0 when there are no lines. A memo file that
+  // is not whole (no header block, a next-free number outside the file) is refused before
+  // anything is written; a write that comes up short (a full disk) is given back block by block.
   virtual uint32_t WriteMemo(uint32_t oldBlock);
   virtual void WriteEnd();
   virtual void MemoStart();
   virtual void SetWidth(uint16_t width);
   virtual void Open();
+
+  // Memos and the record that refers to them as one change: from BeginChange to EndChange the
+  // memo lock stays held and every block a WriteMemo overwrites is remembered, so that GiveBack
+  // can put the file back byte for byte when the record cannot be written after all.
+  void BeginChange();
+  void GiveBack();
+  void EndChange();
 
   uint8_t MemoKind() const { return memoKind_; }
   uint8_t MemoState() const { return memoState_; }
@@ -84,7 +95,30 @@ class MemoFile : public DataFile {
   void AddLine(uint8_t tag, std::string_view text);
   void PutInBuffer(uint8_t byte);
   void FlushFullBlocks(bool flushExact);
+  // What the writes since the start of a change overwrote: the blocks inside the old file as
+  // they were, and the old length; blocks past it go when the file is cut back.
+  struct SavedBlock {
+    uint32_t block = 0;
+    std::array<uint8_t, kBlockSize> bytes{};
+  };
+  struct WriteLog {
+    bool open = false;
+    uint32_t sizeBefore = 0;
+    std::vector<SavedBlock> saved;
+  };
+
+  struct PendingLink {
+    bool due = false;
+    uint32_t block = 0;
+    std::array<uint8_t, kBlockSize> bytes{};
+  };
+
   bool LockForWriting();
+  void LinkAfterWriting(uint32_t block, const uint8_t* bytes);
+  void StartLog();
+  void CloseLog();
+  void SaveBeforeWriting(uint32_t block);
+  bool IsWhole();
   void PrepareFirstLayout(uint32_t size);
   void PrepareSecondLayout(uint32_t size);
   void StartSecondLayoutMemo(uint32_t needed, uint32_t block);
@@ -97,6 +131,10 @@ class MemoFile : public DataFile {
   uint32_t blockCount_ = 0;
   uint16_t lineWidth_ = kDefaultLineWidth;
   uint32_t blocksWritten_ = 0;
+  bool writeFailed_ = false;
+  bool inChange_ = false;
+  PendingLink pendingLink_;
+  WriteLog log_;
   Buffer buffer_;
 };
 

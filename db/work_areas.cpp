@@ -5,6 +5,7 @@
 
 #include "db/dbf_format.h"
 #include "db/field_conversions.h"
+#include "db/tree_index.h"
 #include "platform/rt/program_end.h"
 
 namespace vx {
@@ -39,13 +40,11 @@ bool ValidArea(int n) { return n >= 1 && n <= kAreaCount; }
 
 // Ordered moves start from the index position, which a move by record number leaves behind.
 void BringIndexToRecord(AreaTable& table) {
-  IndexFile* master = table.MasterIndex();
   if (table.RecNo() == 0) {
     table.Go(goTop);
     return;
   }
-  uint32_t r = master->Find(table.KeyValue(master->Key()));
-  while (r != table.RecNo() && r != 0) r = master->Navigate(inNext);
+  table.IndexOnRecord();
 }
 
 AreaTable& Checked() {
@@ -130,6 +129,30 @@ bool UseTable(std::string_view name) {
   table->SetAlias(AliasOf(name));
   entry = std::move(table);
   return true;
+}
+
+namespace {
+
+bool AttachControlling(AreaTable& table, std::unique_ptr<TreeIndex> index) {
+  if (!index) return false;
+  const int slot = table.AttachIndex(std::move(index));
+  if (slot == 0) return false;
+  table.SetMasterIndex(slot);
+  table.Go(goTop);
+  return true;
+}
+
+}  // namespace
+
+bool UseIndex(std::string_view name) {
+  AreaTable& table = Checked();
+  if (name.empty()) return table.SetMasterIndex(0);
+  return AttachControlling(table, OpenIndexFile(table, name));
+}
+
+bool CreateIndex(std::string_view name, std::string_view expression, bool unique) {
+  AreaTable& table = Checked();
+  return AttachControlling(table, CreateIndexFile(table, name, expression, unique));
 }
 
 void SetExclusiveMode() { SetExclusive(true); }

@@ -43,7 +43,10 @@ class AreaTable : public IndexedTable {
   void SetAlias(std::string_view alias);
   // An empty procedure restores the default: accept every record, parse and compute keys as the
   // table does.
-  void SetFilterHook(FilterProc hook) { filterHook_ = std::move(hook); }
+  void SetFilterHook(FilterProc hook) {
+    filterHook_ = std::move(hook);
+    NoteOrderChange();
+  }
   void SetParseKeyHook(ParseKeyProc hook) { parseKeyHook_ = std::move(hook); }
   void SetKeyValueHook(KeyValueProc hook) { keyValueHook_ = std::move(hook); }
 
@@ -83,6 +86,14 @@ void SelectArea(int n);
 // table that could not be built; a table whose file was missing or rejected still takes the area
 // (its errors went to the error hook).
 bool UseTable(std::string_view name);
+// Opens the index file name (.NDX or .NTX) for the table of the current area: the table keeps it
+// current from then on and it becomes the controlling index; the table goes to its first record
+// in the new order. An empty name returns the table to record order (its indexes stay attached).
+// False when the file could not be used (its error went to the error hook).
+bool UseIndex(std::string_view name);
+// Writes the index file name on expression over every record of the current area's table (with
+// unique, only the first record of each key gets an entry), then uses it as UseIndex does.
+bool CreateIndex(std::string_view name, std::string_view expression, bool unique);
 // Exclusive use for tables opened from now on: no sharing, every lock granted without locking.
 void SetExclusiveMode();
 void SetSharedMode();

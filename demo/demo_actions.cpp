@@ -6,6 +6,7 @@
 #include "demo/info_box.h"
 #include "demo/options_demos.h"
 #include "demo/select_file_demo.h"
+#include "demo/table_demo.h"
 #include "demo/text_editor_demo.h"
 
 namespace vx {
@@ -26,6 +27,7 @@ void InstallDemoActions() {
   actions.ShowControlsDemo = &ShowControlsDemo;
   actions.ShowFieldsDemo = &ShowFieldsDemo;
   actions.ShowSelectFileDemo = &ShowSelectFileDemo;
+  actions.ShowTableDemo = &ShowTableDemo;
 }
 
 void ShowDemoHelp(uint16_t topic) {

@@ -7,8 +7,11 @@
 #include "demo/demo_application.h"
 #include "demo/demo_globals.h"
 #include "demo/demo_help.h"
+#include "demo/table_demo.h"
 #include "gfx/file_names.h"
+#include "platform/display/host.h"
 #include "platform/dos/dos.h"
+#include "platform/rt/program_end.h"
 #include "services/screen_saver.h"
 #include "services/toolkit_program.h"
 
@@ -28,11 +31,11 @@ bool IsDirectory(std::string_view path) {
 
 }  // namespace
 
-bool EnsureProgramDirectory(std::string& error) {
-  const ShortString dir = ProgramDir();
+bool MakeDirectories(std::string_view dir, std::string& error) {
   // Each level from the drive's root down: "C:\VELTIX", then "C:\VELTIX\BIN" ...
-  for (std::size_t pos = dir.find('\\', 3); pos != ShortString::npos; pos = dir.find('\\', pos + 1)) {
-    const std::string level = dir.substr(0, pos).str();
+  const std::string path = std::string(dir) + (dir.ends_with('\\') ? "" : "\\");
+  for (std::size_t pos = path.find('\\', 3); pos != std::string::npos; pos = path.find('\\', pos + 1)) {
+    const std::string level = path.substr(0, pos);
     if (IsDirectory(level)) continue;
     const uint16_t code = dos::MakeDir(level);
     if (code != dos::kOk) {
@@ -43,13 +46,22 @@ bool EnsureProgramDirectory(std::string& error) {
   return true;
 }
 
+bool EnsureProgramDirectory(std::string& error) { return MakeDirectories(ProgramDir().view(), error); }
+
 int RunDemoProgram() {
   InstallServices();
   InstallDemoActions();
   std::string error;
-  if (!EnsureProgramDirectory(error) || !InstallHelpSource(error)) {
+  // Without its folder the program has nowhere for its swap files and help: a bad setting
+  // (VELTIX_PROGRAM, or a drive that cannot hold it), not something to run on without.
+  if (!EnsureProgramDirectory(error)) {
+    std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());
+    rt::Halt(host::kBadSettingsStatus);
+  }
+  if (!InstallHelpSource(error)) {
     std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());
   }
+  if (!EnsureSampleTable(error)) std::fprintf(stderr, "veltix-demo: %s\n", error.c_str());
   ResetDemoGlobals();
   auto app = StartApplication<DemoApplication>();
   TheApp = app.get();

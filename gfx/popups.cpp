@@ -55,7 +55,9 @@ constexpr uint8_t kEsc = 27;
   rt::TextMode(rt::LastMode());
   std::fputs("Not enough memory !\a\n", stdout);
   std::fflush(stdout);
-  rt::Halt(0);
+  // The heap's own run-time error code: the program failed for lack of heap, whichever way it
+  // noticed, and a caller must not read the end as success.
+  rt::Halt(rt::kHeapOverflowError);
 }
 
 // The pop-ups measure their boxes at 8 pixels a character, which only the default font at size 1

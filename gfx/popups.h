@@ -16,7 +16,7 @@ inline constexpr int kMaxPopupAreas = 10;
 
 // Saves the screen rectangle x..x+w by y..y+h (the part of it on the screen). When the heap has
 // no block for it, or the stack is full, the program ends: text mode, "Not enough memory !" with
-// a bell on standard output, exit code 0.
+// a bell on standard output, exit code 203 (the heap-overflow code of the run time).
 void PushScreenArea(int x, int y, int w, int h);
 // Puts the newest saved area back and frees it; nothing when the stack is empty.
 void PopScreenArea();

@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and UBSan, and runs
-# each for SECONDS seconds (default 60) on the kept corpus. New inputs that widen coverage go to a
-# scratch corpus under the build folder; a crash stops the run and leaves its input there too
-# (keep it in tests/fuzz/corpus/<target>/ once fixed, so the replay test guards it).
-#   scripts/fuzz.sh [SECONDS] [PARALLEL PROCESSES]
+# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and UBSan, and runs each for
+# SECONDS seconds (default 60) on its kept corpus. New inputs that widen coverage go to a scratch
+# corpus under the build folder; a crash stops that target's run and leaves its input in
+# build-fuzz/fuzz-findings/<target>/ (keep it in tests/fuzz/corpus/<target>/ once fixed, so the
+# replay test guards it). The status is 1 when any target found something.
+#   scripts/fuzz.sh [SECONDS] [PARALLEL PROCESSES] [TARGET ...]
+# Targets: table memo help_source help_file tool script filespec datetime key (all when none is
+# named).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 jobs=${2:-1}
+shift $(( $# > 2 ? 2 : $# ))
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(table memo index help_source help_file tool script filespec datetime key)
 build=build-fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVX_FUZZ=ON -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
-cmake --build "$build" --target fuzz_table fuzz_memo fuzz_help_source fuzz_help_file
+cmake --build "$build" -j "${VX_BUILD_JOBS:-3}" --target "${targets[@]/#/fuzz_}"
 
 status=0
-for target in table memo help_source help_file; do
+for target in "${targets[@]}"; do
   work="$build/fuzz-corpus/$target"
   mkdir -p "$work" "$build/fuzz-findings/$target"
   echo "== fuzz_$target for ${seconds}s"

@@ -21,6 +21,9 @@ run_suite() {
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF
+# Every fuzz target for a bounded time on its kept corpus (VX_FUZZ_SECONDS each, 0 skips).
+fuzz_seconds=${VX_FUZZ_SECONDS:-20}
+if [ "$fuzz_seconds" -gt 0 ]; then VX_BUILD_JOBS=$jobs scripts/fuzz.sh "$fuzz_seconds"; fi
 # The examples against the installed package and as a subproject.
 VX_JOBS=$jobs scripts/examples.sh
 echo "all tests passed"

@@ -138,7 +138,19 @@ void DrawLogo(int16_t x, int16_t y) {
   SaveRegionInMemory(x, y, kLogoWidth, kLogoHeight, LogoStore());
 }
 
+namespace {
+
+bool& RunningFlag() {
+  static bool running = false;
+  return running;
+}
+
+}  // namespace
+
+bool ScreenSaverRunning() { return RunningFlag(); }
+
 void ScreenSaver() {
+  RunningFlag() = true;
   GraphState saved;
   SaveGraphState(saved);
   HideMouse();
@@ -154,6 +166,7 @@ void ScreenSaver() {
   }
   RestoreGraphState(saved);
   ShowMouse();
+  RunningFlag() = false;
 }
 
 void InstallScreenSaver() { SetScreenSaverProc(&ScreenSaver); }

@@ -22,6 +22,9 @@ inline constexpr int kSaverStepMs = 2;
 // visibility are as they were. When the whole screen cannot be copied (no heap and no swap file;
 // the store has said so), the saver does not start, so that nothing is lost from the screen.
 void ScreenSaver();
+// Whether ScreenSaver is running now (by the idle timeout or a dialog's Test button): the screen
+// is then its own and the cursor hidden while it waits for input.
+bool ScreenSaverRunning();
 
 // Draws the logo box with its top-left corner at (x, y) in the current settings and keeps its
 // image for the saver to put back at every step. The image is held on the heap even when the

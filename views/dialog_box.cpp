@@ -1,6 +1,7 @@
 #include "views/dialog_box.h"
 
 #include "controls/message_box.h"
+#include "db/browse_control.h"
 #include "gfx/timing.h"
 #include "platform/rt/program_end.h"
 #include "views/application.h"
@@ -23,12 +24,18 @@ void ButtonToKey(Event& e, uint16_t keyCode) {
   WaitMouseRelease(0, scratch);
 }
 
+int& LiveDialogs() {
+  static int count = 0;
+  return count;
+}
+
 // What fields, lists and radio buttons keep of the caller's flags, with the dialog's own bit.
 uint16_t ControlFlags(uint32_t flags) { return LowFlags(flags | vfNoSaveUnder); }
 
 }  // namespace
 
 bool DialogQuestionOpen() { return DialogQuestionFlag(); }
+int OpenDialogCount() { return LiveDialogs(); }
 void ResetDialogStateForTests() { DialogQuestionFlag() = false; }
 
 bool IsFocusableKind(ItemKind kind) {
@@ -44,6 +51,7 @@ bool LeaveAnswerDecides(ItemKind kind) {
     case ikTimeField:
     case ikComboBox:
     case ikListBox:  // refuses only with vfCheckOnLeave, when its check says no
+    case ikDBEdit:
       return true;
     default:
       return false;
@@ -53,9 +61,11 @@ bool LeaveAnswerDecides(ItemKind kind) {
 DialogBox::DialogBox(int16_t x, int16_t y, int16_t width, int16_t height, std::string_view title,
                      const ColorSet& colors, uint32_t flags)
     : WindowView(x, y, width, height, colors[1], colors[2], colors[12], colors[13], title, flags),
-      Colors(colors) {}
+      Colors(colors) {
+  ++LiveDialogs();
+}
 
-DialogBox::~DialogBox() = default;
+DialogBox::~DialogBox() { --LiveDialogs(); }
 
 // --- The table --------------------------------------------------------------------------------
 
@@ -210,6 +220,12 @@ TimeField* DialogBox::AddTimeField(int16_t x, int16_t y, int32_t& seconds, uint3
                                    FieldCheck onCheck) {
   return Emplace<TimeField>(ikTimeField, AbsX(x), AbsY(y), seconds, Colors, ControlFlags(flags),
                             std::move(onCheck));
+}
+
+DBEdit* DialogBox::AddDBEdit(int16_t x, int16_t y, uint16_t rows, uint16_t cols,
+                             std::string_view tableName, uint32_t flags) {
+  return Emplace<DBEdit>(ikDBEdit, AbsX(x), AbsY(y), rows, cols, tableName, Colors,
+                         LowFlags(flags | vfNoSaveUnder));
 }
 
 StaticText* DialogBox::AddText(int16_t x, int16_t y, uint8_t widthInChars, std::string_view text,

@@ -48,6 +48,8 @@
 
 namespace vx {
 
+class DBEdit;
+
 // What an item is decides how the dialog treats it: whether it can take the focus, whether its
 // answer to giving up the focus counts, how a click finds it. Kinds whose controls are not here
 // yet are listed so the table stays the same when they arrive.
@@ -160,6 +162,10 @@ class DialogBox : public WindowView {
   // seconds since midnight.
   TimeField* AddTimeField(int16_t x, int16_t y, int32_t& seconds, uint32_t flags,
                           FieldCheck onCheck);
+  // A grid over the table tableName (without ".DBF"), which it opens in work area 1, in rows
+  // rows of cols characters below its header strip.
+  DBEdit* AddDBEdit(int16_t x, int16_t y, uint16_t rows, uint16_t cols, std::string_view tableName,
+                    uint32_t flags);
   StaticText* AddText(int16_t x, int16_t y, uint8_t widthInChars, std::string_view text,
                       uint8_t textColor, uint8_t backColor, uint32_t flags);
   // Caption in colors[3] on colors[2].
@@ -241,6 +247,9 @@ class DialogBox : public WindowView {
 
 // Whether a dialog's abort question is on the screen now.
 bool DialogQuestionOpen();
+// Dialogs (message boxes among them) that exist now: 0 when none is open, so long-running checks
+// can tell when the program is back on its bare desktop.
+int OpenDialogCount();
 void ResetDialogStateForTests();
 
 }  // namespace vx

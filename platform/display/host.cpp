@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "platform/display/backend.h"
 #include "platform/display/headless/headless_backend.h"
 #include "platform/display/sdl/sdl_backend.h"
+#include "platform/dos/dos.h"
 #include "platform/graph/device.h"
 #include "platform/mouse/mouse_driver.h"
 #include "platform/rt/heap.h"
@@ -77,7 +79,7 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
   std::ostringstream contents;
   contents << in.rdbuf();
   text = contents.str();
-  return true;
+  return !in.bad();
 }
 
 std::unique_ptr<display::Backend> MakeBackend(const Settings& settings, std::string& error) {
@@ -89,6 +91,11 @@ std::unique_ptr<display::Backend> MakeBackend(const Settings& settings, std::str
   auto headless = std::make_unique<display::HeadlessBackend>(settings.layout);
   if (!settings.scriptPath.empty()) {
     std::string text;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(settings.scriptPath, ignored)) {
+      error = "VELTIX_SCRIPT=" + settings.scriptPath + ": is a folder, not a script";
+      return nullptr;
+    }
     if (!ReadWholeFile(settings.scriptPath, text)) {
       error = "VELTIX_SCRIPT=" + settings.scriptPath + ": cannot be read";
       return nullptr;
@@ -182,6 +189,7 @@ bool SettingsFromEnvironment(Settings& settings, std::string& error) {
     error = "VELTIX_SCRIPT is read only by the headless backend (set VELTIX_BACKEND=headless)";
     return false;
   }
+  if (!dos::CheckDriveSettings(error)) return false;
   settings = s;
   return true;
 }

@@ -77,6 +77,9 @@ uint16_t Create(std::string_view path, uint8_t attributes, Handle& handle);
 // Creates the file only if no file of that name exists (function 5Bh): error 80 otherwise.
 uint16_t CreateNew(std::string_view path, uint8_t attributes, Handle& handle);
 uint16_t Read(Handle handle, void* buffer, std::size_t count, std::size_t& done);
+// Reads at position without moving the file pointer: one host call where a seek and a read would
+// take two. A position beyond 4 GB - 1 gives 25 (seek error); a device reads as Read does.
+uint16_t ReadAt(Handle handle, uint64_t position, void* buffer, std::size_t count, std::size_t& done);
 // A count of 0 cuts the file at the current position.
 uint16_t Write(Handle handle, const void* buffer, std::size_t count, std::size_t& done);
 // A position outside 0 .. 4 GB - 1 gives 25 (seek error) and leaves the position unchanged.
@@ -167,6 +170,11 @@ void SetVolumeLabel(char letter, std::string_view label);
 // The host path a DOS path resolves to, for messages and tools: the existing entry, or the name a
 // new file would get when only the last component is missing; empty when it cannot resolve.
 std::filesystem::path HostPath(std::string_view dosPath);
+// Checks the VELTIX_DRIVE_<L> settings (and XDG_DATA_HOME, which places C: when VELTIX_DRIVE_C is
+// not set) before a program starts on them: each must be an absolute path of an existing folder,
+// and the folder of C:, where a program keeps its own files, must be writable (XDG_DATA_HOME and
+// the default folder of C: in it are created when missing). False with a one-line message naming the variable otherwise.
+bool CheckDriveSettings(std::string& problem);
 // Sets every drive, the current drive and directories and open handles back to the start-up state
 // that the VELTIX_DRIVE_* settings describe. For tests.
 void ResetForTests();

@@ -6,6 +6,8 @@
 #include <optional>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "platform/dos/dos_name.h"
 
 namespace dos::internal {
@@ -139,3 +141,63 @@ void SetDriveLabel(int index, std::string_view label) {
 void ReloadDrivesFromEnvironment() { LoadFromEnvironment(Table()); }
 
 }  // namespace dos::internal
+
+namespace dos {
+namespace {
+
+using internal::Setting;
+
+// Whether a file can be made in the folder, tried with a probe that is removed again: the
+// permission bits alone do not tell (a read-only mount, or a user for whom they do not count).
+bool FolderIsWritable(const std::filesystem::path& folder) {
+  std::string probe = (folder / ".veltix-probe-XXXXXX").string();
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+// Empty when value names a folder a drive can stand for; otherwise what is wrong with it.
+std::string FolderProblem(const char* value, bool mayBeMissing, bool mustBeWritable) {
+  const std::filesystem::path folder(value);
+  if (!folder.is_absolute()) return "is a relative path; give the folder's absolute path";
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  if (!std::filesystem::exists(status)) return mayBeMissing ? std::string() : "does not exist";
+  if (!std::filesystem::is_directory(status)) return "is not a folder";
+  if (mustBeWritable && !FolderIsWritable(folder)) return "is a folder the program cannot write into";
+  return {};
+}
+
+bool Refuse(const std::string& variable, const char* value, const std::string& problem, std::string& message) {
+  message = variable + "=" + value + ": " + problem;
+  return false;
+}
+
+}  // namespace
+
+bool CheckDriveSettings(std::string& problem) {
+  for (int index = 0; index < internal::kDriveCount; ++index) {
+    const std::string variable = internal::LetterVariable("VELTIX_DRIVE_", index);
+    const char* value = Setting(variable);
+    if (value == nullptr) continue;
+    const std::string wrong = FolderProblem(value, false, index == internal::kDriveC);
+    if (!wrong.empty()) return Refuse(variable, value, wrong, problem);
+  }
+  if (Setting("VELTIX_DRIVE_C") != nullptr) return true;
+  const char* xdg = Setting("XDG_DATA_HOME");
+  if (xdg == nullptr) return true;
+  // A missing data folder is made, as programs using it are expected to; drive C: lies inside.
+  std::string wrong = FolderProblem(xdg, true, false);
+  if (!wrong.empty()) return Refuse("XDG_DATA_HOME", xdg, wrong + " (drive C: lies in it)", problem);
+  const std::filesystem::path folder = std::filesystem::path(xdg) / "veltix" / "C";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return Refuse("XDG_DATA_HOME", xdg, "cannot create " + folder.string() + " for drive C:", problem);
+  wrong = FolderProblem(folder.c_str(), false, true);
+  if (!wrong.empty()) return Refuse("XDG_DATA_HOME", xdg, folder.string() + " for drive C: " + wrong, problem);
+  return true;
+}
+
+}  // namespace dos

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_name.h"
@@ -99,8 +100,19 @@ uint16_t OpenOrCreateHostFile(ResolvedPath& target, const OpenRequest& request, 
   return kOk;
 }
 
+// A file-size limit is a full disk to a DOS program: the write comes up short and the program
+// carries on, where the signal's default would end the process in the middle of a write.
+void TreatSizeLimitAsFullDisk() {
+  static const bool once = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)once;
+}
+
 uint16_t OpenDosFile(std::string_view path, const OpenRequest& request, Handle& handle) {
   if (!ValidOpenMode(request.mode)) return kInvalidAccessCode;
+  TreatSizeLimitAsFullDisk();
   if ((request.attributes & (faVolumeId | faDirectory)) != 0) return kAccessDenied;
   internal::DosPath parsed;
   auto use = request.create ? internal::NameUse::Create : internal::NameUse::Lookup;
@@ -248,14 +260,20 @@ uint16_t CreateNew(std::string_view path, uint8_t attributes, Handle& handle) {
   return OpenDosFile(path, CreateRequest(attributes, true), handle);
 }
 
-uint16_t Read(Handle handle, void* buffer, std::size_t count, std::size_t& done) {
+namespace {
+
+// The reads of Read and ReadAt: from the file pointer (position < 0) or from position, until
+// count bytes or the end of the file.
+uint16_t ReadFile(Handle handle, int64_t position, void* buffer, std::size_t count, std::size_t& done) {
   done = 0;
   if (internal::IsDeviceHandle(handle)) return ReadDevice(handle, buffer, count, done);
   std::shared_ptr<OpenFile> file = internal::FileOfHandle(handle);
   if (file == nullptr) return kInvalidHandle;
   if (file->access == omWrite) return kAccessDenied;
   while (done < count) {
-    ssize_t got = ::read(file->fd.Get(), static_cast<char*>(buffer) + done, count - done);
+    char* into = static_cast<char*>(buffer) + done;
+    const ssize_t got = position < 0 ? ::read(file->fd.Get(), into, count - done)
+                                     : ::pread(file->fd.Get(), into, count - done, static_cast<off_t>(position + done));
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -264,6 +282,18 @@ uint16_t Read(Handle handle, void* buffer, std::size_t count, std::size_t& done)
     done += static_cast<std::size_t>(got);
   }
   return kOk;
+}
+
+}  // namespace
+
+uint16_t Read(Handle handle, void* buffer, std::size_t count, std::size_t& done) {
+  return ReadFile(handle, -1, buffer, count, done);
+}
+
+uint16_t ReadAt(Handle handle, uint64_t position, void* buffer, std::size_t count, std::size_t& done) {
+  done = 0;
+  if (position > kLargestDosPosition) return kSeekError;
+  return ReadFile(handle, static_cast<int64_t>(position), buffer, count, done);
 }
 
 uint16_t Write(Handle handle, const void* buffer, std::size_t count, std::size_t& done) {

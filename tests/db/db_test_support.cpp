@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "db/day_number.h"
 
@@ -120,6 +121,15 @@ std::unique_ptr<TestTable> DbTest::OpenTable(std::string_view name, const Bytes&
   return table;
 }
 
+std::string ReadAllFrom(int fd) {
+  std::string text;
+  char chunk[4096];
+  ssize_t got;
+  while ((got = read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(got));
+  close(fd);
+  return text;
+}
+
 int RunCommand(const std::string& command, std::string* output) {
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return -1;
@@ -133,5 +143,13 @@ int RunCommand(const std::string& command, std::string* output) {
 }
 
 std::string SystemPython() { return "/usr/bin/python3"; }
+
+int RunIn(const std::filesystem::path& folder, const std::string& program, const std::string& arguments,
+          std::string* output) {
+  std::string text;
+  const int status = RunCommand("cd '" + folder.string() + "' && " + program + " " + arguments + " 2>&1", &text);
+  if (output) *output = text;
+  return status;
+}
 
 }  // namespace vx::test

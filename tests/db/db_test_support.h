@@ -79,8 +79,13 @@ class DbTest : public ::testing::Test {
   char drive_ = 0;
 };
 
+// Everything that arrives on fd until its other end is closed; closes fd.
+std::string ReadAllFrom(int fd);
 // Runs a shell command; gives its exit status and what it wrote to standard output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
+// Runs the program with arguments in folder; output gets standard output and error together.
+int RunIn(const std::filesystem::path& folder, const std::string& program, const std::string& arguments,
+          std::string* output = nullptr);
 // The Debian Python that has the DBF modules (a user's python3 may be another one).
 std::string SystemPython();
 

@@ -92,7 +92,7 @@ TEST_F(DbfOddFileTest, EndMarkInsideDescriptorAreaEndsTheFields) {
   EXPECT_EQ(table->GetText("NAME"), "Anna");
 }
 
-TEST_F(DbfOddFileTest, PartialTrailingRecordIsNoRecordAndAppendReplacesIt) {
+TEST_F(DbfOddFileTest, PartialTrailingRecordIsNoRecord) {
   auto table = OpenTable("TAIL", FromHex(std::string(kHeader) + kNameField + "0D" + kRecord + "20 4265"));
   EXPECT_EQ(table->RecCount(), 1u);
   table->Go(2);
@@ -101,14 +101,6 @@ TEST_F(DbfOddFileTest, PartialTrailingRecordIsNoRecordAndAppendReplacesIt) {
   table->Go(goNext);
   EXPECT_TRUE(table->Eof());
   EXPECT_EQ(table->RecNo(), 1u);
-  table->BlankRecord();
-  table->PutText("NAME", "Bert");
-  table->Append();
-  EXPECT_EQ(table->RecNo(), 2u);
-  const Bytes after = Read("TAIL.DBF");
-  const Bytes expectedTail = FromHex(std::string(kRecord) + "20 4265727420 1A");
-  ASSERT_EQ(after.size(), 65u + expectedTail.size());
-  EXPECT_EQ(Bytes(after.begin() + 65, after.end()), expectedTail);
   EXPECT_TRUE(table->errors.empty());
 }
 
@@ -119,6 +111,67 @@ TEST_F(DbfOddFileTest, AppendToFileCutBelowItsHeaderIsRefused) {
   table->BlankRecord();
   table->Append();
   EXPECT_EQ(table->errors, (ErrorList{{1009, 1205}}));
+  EXPECT_EQ(Read("CUT.DBF"), cut);
+}
+
+// Twenty records of a table whose header then says something its file contradicts.
+Bytes TwentyRecords() {
+  DbfBuilder builder(0x03, {{"NAME", 'C', 20}, {"CITY", 'C', 10}, {"NO", 'N', 4}});
+  for (int i = 1; i <= 20; ++i) builder.Record("record " + std::to_string(i));
+  return builder.Build();
+}
+
+Bytes WithHeaderField(Bytes bytes, std::size_t at, uint16_t value) {
+  dbf::Put16(&bytes[at], value);
+  return bytes;
+}
+
+// A write goes where the header's layout puts a record; when the file's size says the header is
+// wrong (or the last record is torn), that place holds other records, so nothing is written.
+TEST_F(DbfOddFileTest, WritesIntoAFileThatContradictsItsHeaderAreRefused) {
+  const Bytes good = TwentyRecords();
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    bool hasRecord1;  // whether the header's layout still finds record 1 to write back
+  } cases[] = {
+      {"record length 65535", WithHeaderField(good, 10, 0xFFFF), false},
+      {"header length 5 bytes past the descriptors", WithHeaderField(good, 8, static_cast<uint16_t>(good[8] + 5)), true},
+      {"last record torn", Bytes(good.begin(), good.end() - 10), true},
+      {"end mark and a stray byte", [&] { Bytes b = good; b.push_back(0x1A); return b; }(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto table = OpenTable("BAD", c.bytes);
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(table->errors.empty());
+    table->BlankRecord();
+    table->PutText("NAME", "new");
+    table->Append();
+    EXPECT_EQ(table->errors, (ErrorList{{1009, 1205}}));
+    table->errors.clear();
+    table->Go(1);
+    EXPECT_EQ(!table->Eof(), c.hasRecord1);
+    if (c.hasRecord1) {
+      table->PutText("NAME", "changed");
+      table->Post();
+      EXPECT_EQ(table->errors, (ErrorList{{1009, 1208}}));
+    }
+    table.reset();
+    EXPECT_EQ(Read("BAD.DBF"), c.bytes);
+  }
+}
+
+TEST_F(DbfOddFileTest, RecordWriteBeyondAFileCutShortIsRefused) {
+  const Bytes good = TwentyRecords();
+  auto table = OpenTable("CUT", good);
+  const DbfBuilder shape(0x03, {{"NAME", 'C', 20}, {"CITY", 'C', 10}, {"NO", 'N', 4}});
+  const Bytes cut(good.begin(), good.begin() + shape.HeaderLength() + 10 * shape.RecordLength());
+  Write("CUT.DBF", cut);
+  table->Go(15);  // still in the count known before, no longer in the file
+  table->PutText("NAME", "late");
+  table->WriteRecord(15);
+  EXPECT_EQ(table->errors, (ErrorList{{1009, 1208}}));
   EXPECT_EQ(Read("CUT.DBF"), cut);
 }
 

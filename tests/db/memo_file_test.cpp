@@ -222,16 +222,31 @@ TEST_F(MemoFileTest, SecondLayoutWriteStoresMarkLengthAndChain) {
   EXPECT_EQ(Block(file, 1), Blocks({Join({FromHex("FFFF 0800"), Le32(15), Text("Hello"), FromHex("0D0A")})}));
 }
 
-TEST_F(MemoFileTest, SecondLayoutStartsAnEmptyFile) {
-  auto memo = OpenMemo(kSecond, Bytes{});
-  memo->PutLine(-1, "x");
-  EXPECT_EQ(memo->WriteMemo(0), 1u);
-  memo->ReadMemo(1);
-  EXPECT_EQ(memo->GetLine(0), "x");
-  memo->Close();
-  const Bytes file = Read("T.DBT");
-  EXPECT_EQ(dbf::Get32(file.data()), 2u);
-  EXPECT_EQ(dbf::Get16(file.data() + 20), 512);
+// Without block 0, or with a number there that points outside the file, a writer would hand out
+// blocks that memos already use (an emptied file gave block 1 again, which record 1 refers to).
+TEST_F(MemoFileTest, MemoFileThatIsNotWholeIsRefusedAndLeftAsItWas) {
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    Bytes file;
+    ErrorList errors;
+  } cases[] = {
+      {"first layout, empty file", kFirst, Bytes{}, {{1005, 6108}}},
+      {"second layout, empty file", kSecond, Bytes{}, {{1005, 6108}}},
+      {"header block cut short", kFirst, Bytes(100, 0), {{1005, 6108}}},
+      {"next-free number 0", kFirst, Blocks({Le32(0), Join({Text("a"), FromHex("1A1A")})}), {{1005, 6107}}},
+      {"next-free number beyond the file", kFirst, Blocks({Le32(99), Join({Text("a"), FromHex("1A1A")})}), {{1005, 6107}}},
+      {"chain points to the header", kSecond, Blocks({Le32(0)}), {{1005, 6107}}},
+      {"chain points beyond the file", kSecond, Blocks({Le32(9), Join({Le32(1), Le32(1)})}), {{1005, 6107}}},
+  };
+  for (const Case& c : cases) {
+    auto memo = OpenMemo(c.kind, c.file);
+    memo->PutLine(-1, "x");
+    EXPECT_EQ(memo->WriteMemo(0), 0u) << c.what;
+    EXPECT_EQ(memo->errors, c.errors) << c.what;
+    memo->Close();
+    EXPECT_EQ(Read("T.DBT"), c.file) << c.what;
+  }
 }
 
 TEST_F(MemoFileTest, FreedRunIsReusedFirstFit) {
@@ -344,8 +359,6 @@ TEST_F(MemoFileTest, LoopingFreeChainIsReportedAndTheMemoGoesToTheEnd) {
   } cases[] = {
       {"run points to itself", Blocks({Le32(1), Join({Le32(1), Le32(1)})})},
       {"two runs point to each other", Blocks({Le32(1), Join({Le32(2), Le32(1)}), Join({Le32(1), Le32(1)})})},
-      {"chain points beyond the file", Blocks({Le32(9), Join({Le32(1), Le32(1)})})},
-      {"chain points to the header", Blocks({Le32(0)})},
   };
   for (const Case& c : cases) {
     auto memo = OpenMemo(kSecond, c.file);
@@ -369,17 +382,6 @@ TEST_F(MemoFileTest, FreeingSomethingThatIsNoMemoLeavesTheChainAlone) {
   const Bytes after = Read("T.DBT");
   EXPECT_EQ(Block(after, 1), Block(file, 1));
   EXPECT_EQ(dbf::Get32(after.data()), 4u);
-}
-
-TEST_F(MemoFileTest, FirstLayoutNextFreeOutsideTheFileIsReported) {
-  for (uint32_t nextFree : {0u, 99u}) {
-    auto memo = OpenMemo(kFirst, Blocks({Le32(nextFree), Join({Text("a"), FromHex("1A1A")})}));
-    memo->PutLine(-1, "x");
-    EXPECT_EQ(memo->WriteMemo(0), 2u) << nextFree;
-    EXPECT_EQ(memo->errors, (ErrorList{{1005, 6107}})) << nextFree;
-    memo->ReadMemo(1);
-    EXPECT_EQ(memo->GetLine(0), "a");
-  }
 }
 
 }  // namespace

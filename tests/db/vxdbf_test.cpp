@@ -1,8 +1,15 @@
 // The vxdbf command, run as a user runs it: host paths, CSV out, values in, and a clear message
 // with a non-zero status for everything it cannot do.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <functional>
+
+#include "platform/rt/program_end.h"
 #include "tests/db/db_test_support.h"
+#include "tools/vxdbf/tool_error.h"
 #include "veltix/version.h"
 
 #ifndef VXDBF_PATH
@@ -21,9 +28,18 @@ class VxdbfTest : public DbTest {
 
   // Runs vxdbf in the scratch folder; output holds standard output and error together.
   int Vxdbf(const std::string& arguments, std::string* output = nullptr) {
-    std::string text;
-    const int status = RunCommand("cd '" + folder_.string() + "' && " VXDBF_PATH " " + arguments + " 2>&1", &text);
-    if (output) *output = text;
+    return RunIn(folder_, VXDBF_PATH, arguments, output);
+  }
+
+  // Runs vxdbf with standard output and standard error kept apart.
+  int VxdbfApart(const std::string& arguments, std::string& out, std::string& err) {
+    const std::filesystem::path errFile = folder_ / "stderr.txt";
+    const int status = RunCommand("cd '" + folder_.string() + "' && " VXDBF_PATH " " + arguments + " 2>'" +
+                                      errFile.string() + "'",
+                                  &out);
+    const Bytes bytes = ReadHostFile(errFile);
+    err.assign(bytes.begin(), bytes.end());
+    std::filesystem::remove(errFile);
     return status;
   }
 
@@ -155,6 +171,142 @@ TEST_F(VxdbfTest, MissingMemoFileIsReportedButTheDumpGoesOn) {
   EXPECT_NE(output.find("the memo file (.DBT) beside the table does not exist"), std::string::npos) << output;
   EXPECT_NE(output.find("A,---MEMO---"), std::string::npos) << output;
   EXPECT_NE(Vxdbf("append notes TEXT=x", &output), 0);
+}
+
+// The files each refused append met, small and built here; every refusal is a message on standard
+// error, status 1, nothing on standard output, and both files exactly as they were.
+TEST_F(VxdbfTest, RefusedAppendsLeaveTableAndMemoFileAsTheyWere) {
+  const Bytes emptyMemoHeader = [] {
+    Bytes header(512, 0);
+    dbf::Put32(header.data(), 1);
+    return header;
+  }();
+  // NOTES with record 1 whose memo is block 1, and its memo file.
+  const auto notesWithOneMemo = [&] {
+    DbfBuilder notes(0x83, {{"TITLE", 'C', 8}, {"TEXT", 'M', 10}});
+    notes.Record("first            1");
+    Bytes memo = emptyMemoHeader;
+    dbf::Put32(memo.data(), 2);
+    memo.resize(1024, 0);
+    memo[512] = 'a';
+    memo[513] = memo[514] = 0x1A;
+    return std::make_pair(notes.Build(), memo);
+  };
+  const std::string manyLines = "\"$(yes line | head -n 16381)\"";
+  struct Case {
+    const char* what;
+    std::function<void()> damage;  // changes NOTES.DBF / NOTES.DBT from the good pair
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"memo file missing", [&] { std::filesystem::remove(Host("NOTES.DBT")); }, "TEXT=hello",
+       "the memo file (.DBT) beside the table does not exist"},
+      {"memo file is a symbolic link",
+       [&] {
+         std::filesystem::rename(Host("NOTES.DBT"), Host("REAL.DBT"));
+         std::filesystem::create_symlink("REAL.DBT", Host("NOTES.DBT"));
+       },
+       "TEXT=hello", "NOTES.DBT is a symbolic link, not a plain file; nothing was appended"},
+      {"memo file emptied", [&] { Write("NOTES.DBT", {}); }, "TEXT=hello", "it lacks its header block"},
+      {"next-free number beyond the file",
+       [&] {
+         Bytes memo = Read("NOTES.DBT");
+         dbf::Put32(memo.data(), 7);
+         Write("NOTES.DBT", memo);
+       },
+       "TEXT=hello", "points outside the file"},
+      {"record length says 65535",
+       [&] {
+         Bytes table = Read("NOTES.DBF");
+         dbf::Put16(&table[10], 0xFFFF);
+         Write("NOTES.DBF", table);
+       },
+       "TITLE=x TEXT=hello", "its file size is not its header plus whole records"},
+      {"header length 5 bytes past its descriptors",
+       [&] {
+         Bytes table = Read("NOTES.DBF");
+         dbf::Put16(&table[8], static_cast<uint16_t>(dbf::Get16(&table[8]) + 5));
+         Write("NOTES.DBF", table);
+       },
+       "TITLE=x TEXT=hello", "its file size is not its header plus whole records"},
+      {"last record torn",
+       [&] {
+         Bytes table = Read("NOTES.DBF");
+         table.resize(table.size() - 6);
+         Write("NOTES.DBF", table);
+       },
+       "TEXT=hello", "its file size is not its header plus whole records"},
+      {"a memo of 16381 lines", [] {}, "TEXT=" + manyLines, "more than 16380 lines long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [table, memo] = notesWithOneMemo();
+    for (const char* name : {"NOTES.DBT", "REAL.DBT"}) std::filesystem::remove(Host(name));
+    Write("NOTES.DBF", table);
+    Write("NOTES.DBT", memo);
+    c.damage();
+    const Bytes tableBefore = Read("NOTES.DBF");
+    const Bytes memoBefore = std::filesystem::exists(Host("NOTES.DBT")) ? Read("NOTES.DBT") : Bytes{};
+    std::string out, err;
+    EXPECT_EQ(VxdbfApart("append notes " + c.arguments, out, err), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.what << "\n" << err;
+    EXPECT_EQ(err.find("Runtime error"), std::string::npos) << err;
+    EXPECT_EQ(Read("NOTES.DBF"), tableBefore);
+    if (!memoBefore.empty()) {
+      EXPECT_EQ(Read("NOTES.DBT"), memoBefore);
+    }
+  }
+}
+
+TEST_F(VxdbfTest, SpecialFilesAreNamedForWhatTheyAre) {
+  WritePeople();
+  std::filesystem::create_directory(Host("FOLDER.DBF"));
+  ASSERT_EQ(mkfifo(Host("PIPE.DBF").c_str(), 0600), 0);
+  std::filesystem::create_symlink("PEOPLE.DBF", Host("LINK.DBF"));
+  std::filesystem::create_symlink("/dev/null", Host("NULLDEV.DBF"));
+  struct Case {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"dump folder.dbf", "folder.dbf: is a directory, not a table file"},
+      {"info PIPE", "PIPE: is a FIFO, not a table file"},
+      {"append link NAME=x", "link: is a symbolic link, not a table file"},
+      {"dump NULLDEV.DBF", "NULLDEV.DBF: is a symbolic link, not a table file"},
+      {"dump /dev/null.dbf", "does not exist"},
+  };
+  for (const Case& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(VxdbfApart(c.arguments, out, err), 1) << c.arguments;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.arguments << "\n" << err;
+  }
+}
+
+// A run-time error of the engine or its run time (a full line list, the heap) would end the tool
+// with the run time's line on standard output; the tool makes it a message on standard error.
+TEST(VxdbfRunErrors, EndTheToolWithAMessageOnStandardErrorAndStatus1) {
+  for (int code : {213, 203}) {
+    int out[2], err[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(out[1], 1);
+      dup2(err[1], 2);
+      vxdbf::ReportRunErrorsOnStandardError();
+      rt::RunError(code);
+    }
+    close(out[1]);
+    close(err[1]);
+    const std::string output = ReadAllFrom(out[0]), errors = ReadAllFrom(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << code;
+    EXPECT_EQ(output, "") << code;
+    EXPECT_NE(errors.find("vxdbf: the engine stopped with run-time error " + std::to_string(code)),
+              std::string::npos)
+        << errors;
+  }
 }
 
 TEST_F(VxdbfTest, HelpShowsUsage) {

@@ -366,5 +366,40 @@ TEST_F(WorkAreasTest, SelectAreaBringsTheControllingIndexBackToTheRecord) {
   EXPECT_TRUE(errors_.empty());
 }
 
+TEST_F(WorkAreasTest, AnIndexFileCreatedOrUsedInAnAreaControlsTheOrderAndFollowsAppends) {
+  for (const char* file : {"NAMES.NDX", "NAMES.NTX"}) {
+    SCOPED_TRACE(file);
+    AreaTable& table = UsePeople(1, {"Zorn", "Adams", "Meyer"});
+    ASSERT_TRUE(CreateIndex(Dos(file), "NAME", false));
+    EXPECT_EQ(table.RecNo(), 2u);  // the first record in the new order
+    EXPECT_EQ(Forward(), (std::vector<uint32_t>{2, 3, 1}));
+    table.BlankRecord();
+    table.PutText("NAME", "Baker");
+    table.Append();
+    EXPECT_TRUE(table.Seek("Baker"));
+    EXPECT_EQ(table.RecNo(), 4u);
+
+    // The file outlives the table: used again in another area it gives the same order.
+    SelectArea(2);
+    ASSERT_TRUE(UseTable(Dos("PEOPLE")));
+    ASSERT_TRUE(UseIndex(Dos(file)));
+    EXPECT_EQ(Forward(), (std::vector<uint32_t>{2, 4, 3, 1}));
+    EXPECT_TRUE(UseIndex(""));
+    EXPECT_EQ(Forward(), (std::vector<uint32_t>{1, 2, 3, 4}));
+    UseTable("");
+    SelectArea(1);
+    UseTable("");
+  }
+  EXPECT_TRUE(errors_.empty());
+
+  // A file that does not belong to the table reaches the error hook and is not used.
+  UsePeople(1, {"Anna"});
+  Write("OTHER.NDX", Bytes(1024, 0));
+  EXPECT_FALSE(UseIndex(Dos("OTHER.NDX")));
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0], (std::pair<uint16_t, uint16_t>{erDamagedIndex, elIndexOpen}));
+  EXPECT_EQ(CurrentTable()->MasterIndex(), nullptr);
+}
+
 }  // namespace
 }  // namespace vx::test

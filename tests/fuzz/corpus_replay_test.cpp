@@ -5,11 +5,22 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <vector>
 
 #include "tests/fuzz/fuzz_targets.h"
 
 namespace {
+
+struct Target {
+  const char* folder;
+  void (*run)(const uint8_t*, std::size_t);
+};
+
+// Shown by its folder, not by its bytes.
+void PrintTo(const Target& target, std::ostream* os) { *os << target.folder; }
+
+class FuzzCorpus : public ::testing::TestWithParam<Target> {};
 
 std::vector<std::filesystem::path> KeptInputs(const char* target) {
   std::vector<std::filesystem::path> inputs;
@@ -25,25 +36,26 @@ std::vector<uint8_t> Contents(const std::filesystem::path& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs every kept input of the target through its fuzz body.
-void ReplayKeptInputs(const char* target, void (*run)(const uint8_t*, std::size_t)) {
-  const auto inputs = KeptInputs(target);
+TEST_P(FuzzCorpus, EveryKeptInputRunsCleanly) {
+  const auto inputs = KeptInputs(GetParam().folder);
   EXPECT_FALSE(inputs.empty());
   for (const auto& path : inputs) {
     SCOPED_TRACE(path.string());
     const std::vector<uint8_t> data = Contents(path);
-    run(data.data(), data.size());
+    GetParam().run(data.data(), data.size());
   }
 }
 
-TEST(FuzzCorpus, EveryKeptTableInputRunsCleanly) { ReplayKeptInputs("table", &vx::fuzz::RunTableInput); }
-
-TEST(FuzzCorpus, EveryKeptMemoInputRunsCleanly) { ReplayKeptInputs("memo", &vx::fuzz::RunMemoInput); }
-
-TEST(FuzzCorpus, EveryKeptHelpSourceRunsCleanly) {
-  ReplayKeptInputs("help_source", &vx::fuzz::RunHelpSourceInput);
-}
-
-TEST(FuzzCorpus, EveryKeptHelpFileRunsCleanly) { ReplayKeptInputs("help_file", &vx::fuzz::RunHelpFileInput); }
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus,
+                         ::testing::Values(Target{"table", vx::fuzz::RunTableInput}, Target{"memo", vx::fuzz::RunMemoInput},
+                                           Target{"index", vx::fuzz::RunIndexInput},
+                                           Target{"help_source", vx::fuzz::RunHelpSourceInput},
+                                           Target{"help_file", vx::fuzz::RunHelpFileInput},
+                                           Target{"tool", vx::fuzz::RunToolInput},
+                                           Target{"script", vx::fuzz::RunScriptInput},
+                                           Target{"filespec", vx::fuzz::RunFileSpecInput},
+                                           Target{"datetime", vx::fuzz::RunDateTimeInput},
+                                           Target{"key", vx::fuzz::RunKeyExpressionInput}),
+                         [](const ::testing::TestParamInfo<Target>& param) { return std::string(param.param.folder); });
 
 }  // namespace

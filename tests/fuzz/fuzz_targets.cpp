@@ -2,65 +2,33 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "db/dbf_format.h"
 #include "db/dbf_table.h"
+#include "db/indexed_table.h"
+#include "db/tree_index.h"
 #include "db/memo_file.h"
 #include "services/help_compiler.h"
 #include "services/help_topic_file.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace vx::fuzz {
 
 namespace {
 
-// Engine objects that take every reported error and go on, as a program with its own error
-// hook would: the point is what the engine does after refusing.
-class QuietTable : public DbfTable {
- public:
-  using DbfTable::DbfTable;
-  void Error(uint16_t, uint16_t) override {}
-};
-
-class QuietMemo : public MemoFile {
- public:
-  using MemoFile::MemoFile;
-  void Error(uint16_t, uint16_t) override {}
-};
+using QuietTable = Quiet<DbfTable>;
+using QuietMemo = Quiet<MemoFile>;
+using QuietIndexed = Quiet<IndexedTable>;
 
 constexpr uint32_t kMostRecordsRead = 2000;
-
-struct ScratchDrive {
-  std::filesystem::path folder;
-  std::string prefix;  // "D:\"
-
-  ScratchDrive() {
-    const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    folder = base / ("vxfuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    const char drive = dos::MountFree(folder);
-    if (drive == 0) std::abort();
-    prefix = std::string(1, drive) + ":\\";
-  }
-  ~ScratchDrive() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-
-  void Put(const char* name, const uint8_t* data, std::size_t size) const {
-    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-};
-
-const ScratchDrive& Drive() {
-  static const ScratchDrive drive;
-  return drive;
-}
 
 void ReadEveryField(DbfTable& table) {
   for (int n = 0; n <= table.FieldCount() + 1; ++n) {
@@ -78,7 +46,7 @@ void ReadEveryField(DbfTable& table) {
 void RunTableInput(const uint8_t* data, std::size_t size) {
   const ScratchDrive& drive = Drive();
   drive.Put("FUZZ.DBF", data, size);
-  auto table = Create<QuietTable>(drive.prefix + "FUZZ");
+  auto table = Create<QuietTable>(drive.Prefix() + "FUZZ");
   if (!table) return;
   table->Open();
   uint32_t read = 0;
@@ -101,7 +69,7 @@ void RunMemoInput(const uint8_t* data, std::size_t size) {
   const uint8_t kind = (data[0] & 1) ? 0x8B : 0x83;
   const uint32_t block = uint32_t{data[1]} | uint32_t{data[2]} << 8 | uint32_t{data[3]} << 16 | uint32_t{data[4]} << 24;
   drive.Put("FUZZ.DBT", data + 5, size - 5);
-  auto memo = Create<QuietMemo>(drive.prefix + "FUZZ", kind);
+  auto memo = Create<QuietMemo>(drive.Prefix() + "FUZZ", kind);
   memo->Open();
   memo->SetWidth(static_cast<uint16_t>(data[0] >> 1));
   memo->ReadMemo(block);
@@ -112,6 +80,65 @@ void RunMemoInput(const uint8_t* data, std::size_t size) {
   (void)memo->WriteMemo(block);
   memo->ReadMemo(1);
   memo->Close();
+}
+
+std::vector<uint8_t> IndexTableBytes() {
+  constexpr uint32_t kRecords = 100;
+  constexpr uint16_t kHeaderLength = 32 + 32 + 1;
+  constexpr uint16_t kRecordLength = 1 + 8;
+  std::vector<uint8_t> bytes(kHeaderLength, 0);
+  bytes[0] = 0x03;
+  bytes[1] = 95;
+  bytes[2] = 1;
+  bytes[3] = 31;
+  dbf::Put32(bytes.data() + 4, kRecords);
+  dbf::Put16(bytes.data() + 8, kHeaderLength);
+  dbf::Put16(bytes.data() + 10, kRecordLength);
+  std::memcpy(bytes.data() + 32, "NAME", 4);
+  bytes[32 + 11] = 'C';
+  bytes[32 + 16] = 8;
+  bytes[64] = dbf::kDescriptorEnd;
+  for (uint32_t n = 1; n <= kRecords; ++n) {
+    char record[kRecordLength + 1];
+    std::snprintf(record, sizeof record, " K%-7u", (n * 37) % 41);
+    bytes.insert(bytes.end(), record, record + kRecordLength);
+  }
+  bytes.push_back(dbf::kEndOfFile);
+  return bytes;
+}
+
+void RunIndexInput(const uint8_t* data, std::size_t size) {
+  if (size < 1) return;
+  const ScratchDrive& drive = Drive();
+  static const std::vector<uint8_t> table = IndexTableBytes();
+  drive.Put("FUZZ.DBF", table.data(), table.size());
+  const char* file = (data[0] & 1) ? "FUZZ.NTX" : "FUZZ.NDX";
+  drive.Put(file, data + 1, size - 1);
+  auto owner = Create<QuietIndexed>(drive.Prefix() + "FUZZ");
+  owner->Open();
+  std::unique_ptr<TreeIndex> opened = OpenIndexFile(*owner, drive.Prefix() + file);
+  if (!opened) return;
+  TreeIndex& index = *opened;
+  owner->SetMasterIndex(owner->AttachIndex(std::move(opened)));
+  // Walks are cut off well past the size of any sound tree of this table: an endless walk is a
+  // finding (libFuzzer's timeout), not something to wait for here.
+  constexpr int kMostSteps = 5000;
+  int steps = 0;
+  for (owner->Go(goTop); !owner->Eof() && steps < kMostSteps; owner->Skip(1)) ++steps;
+  for (owner->Go(goBottom); !owner->Bof() && steps < 2 * kMostSteps; owner->Skip(-1)) ++steps;
+  for (const char* key : {"K1", "K20", "K40", "K", "Z"}) {
+    owner->Seek(key);
+    owner->SoftSeek(key);
+  }
+  // Changes: an append (which may split pages) and a rewrite that moves a key.
+  owner->BlankRecord();
+  owner->PutText("NAME", "K25");
+  owner->Append();
+  owner->Go(7);
+  owner->PutText("NAME", "A0");
+  owner->Post();
+  (void)index.Check();
+  owner->Close();
 }
 
 void RunHelpSourceInput(const uint8_t* data, std::size_t size) {
@@ -126,7 +153,7 @@ void RunHelpSourceInput(const uint8_t* data, std::size_t size) {
   for (int k = 0; k < survey.Topics; ++k) {
     const HelpIndexEntry& entry = (*index)[static_cast<std::size_t>(k)];
     HelpTopicFile topic;
-    if (topic.Open(drive.prefix + "FUZZSRC", static_cast<uint16_t>(entry.Topic)) != hoFound) std::abort();
+    if (topic.Open(drive.Prefix() + "FUZZSRC", static_cast<uint16_t>(entry.Topic)) != hoFound) std::abort();
   }
 }
 
@@ -136,7 +163,7 @@ void RunHelpFileInput(const uint8_t* data, std::size_t size) {
   drive.Put("FUZZ.HLP", data + 2, size - 2);
   for (const uint16_t asked : {static_cast<uint16_t>(data[0] | data[1] << 8), uint16_t{0}}) {
     HelpTopicFile topic;
-    if (topic.Open(drive.prefix + "FUZZ", asked) != hoFound) continue;
+    if (topic.Open(drive.Prefix() + "FUZZ", asked) != hoFound) continue;
     for (uint32_t n = 0; n <= topic.BodyLines + 2u; ++n) (void)topic.Line(n);
   }
 }

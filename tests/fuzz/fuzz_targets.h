@@ -1,10 +1,12 @@
 #pragma once
 // The bodies of the fuzz targets, shared by the libFuzzer programs and by the test that replays
-// every kept input in ordinary builds. Each writes the input as a file on a scratch drive and
-// does with it what a program would: the engine opens it, reads every record and field, writes;
-// the help compiler compiles a source, the help viewer's reader shows every line of a topic.
+// every kept input in ordinary builds. Inputs that stand for files are written on a scratch drive
+// and used as a program would use them (the engine opens a table and reads every record and
+// field, the help compiler compiles a source, the help viewer's reader shows every line of a
+// topic); texts go straight to their reader.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vx::fuzz {
 
@@ -15,6 +17,12 @@ void RunTableInput(const uint8_t* data, std::size_t size);
 // rewrite (little-endian); the rest is the memo file.
 void RunMemoInput(const uint8_t* data, std::size_t size);
 
+// Byte 0 picks the format (even: NDX, odd: NTX); the rest is the index file of the key NAME
+// over a fixed table of 100 records (IndexTableBytes), which the target writes anew each time.
+void RunIndexInput(const uint8_t* data, std::size_t size);
+// The table the index inputs belong to: NAME C(8), 100 records with repeated names.
+std::vector<uint8_t> IndexTableBytes();
+
 // The input is a help source: it is split, surveyed and compiled, and every topic of a source the
 // compiler accepts must then be found in the compiled file.
 void RunHelpSourceInput(const uint8_t* data, std::size_t size);
@@ -22,5 +30,22 @@ void RunHelpSourceInput(const uint8_t* data, std::size_t size);
 // Bytes 0-1 are the topic to look up (little-endian); the rest is the help file, of which the
 // topic and topic 0 are opened and every line read.
 void RunHelpFileInput(const uint8_t* data, std::size_t size);
+
+// The vxdbf commands. Byte 0: dump options (1 raw, 2 memo, 4 deleted, 8 century; 16: no memo
+// file at all); bytes 1-2 and 3-4: the lengths of the table and the memo file (little-endian),
+// which follow; the rest: NAME=VALUE texts for an append, one a line.
+void RunToolInput(const uint8_t* data, std::size_t size);
+
+// Byte 0: keyboard layout (even: us, odd: de); the rest a headless script.
+void RunScriptInput(const uint8_t* data, std::size_t size);
+
+// A typed file name or pattern, on a drive with a few folders and files.
+void RunFileSpecInput(const uint8_t* data, std::size_t size);
+
+// A pattern line, then a date, time or number text read with it.
+void RunDateTimeInput(const uint8_t* data, std::size_t size);
+
+// A key expression over a table with a field of every type.
+void RunKeyExpressionInput(const uint8_t* data, std::size_t size);
 
 }  // namespace vx::fuzz

@@ -78,7 +78,7 @@ TEST_F(PopupTest, ScreenAreas_SavedImagesAreChargedToTheHeapUntilPopped) {
   EXPECT_EQ(rt::MemAvail(), free);
 }
 
-TEST(PopupEnd, PushScreenArea_WithoutHeapEndsTheProgramWithCode0) {
+TEST(PopupEnd, PushScreenArea_WithoutHeapEndsTheProgramWithTheHeapOverflowCode) {
   struct EndCase {
     const char* name;
     int pushes;
@@ -95,7 +95,7 @@ TEST(PopupEnd, PushScreenArea_WithoutHeapEndsTheProgramWithCode0) {
       for (int i = 0; i < c.pushes; ++i) vx::PushScreenArea(10, 10, 40, 20);
     });
     EXPECT_EQ(child.output, "Not enough memory !\a\n");
-    EXPECT_EQ(child.exitCode, 0);
+    EXPECT_EQ(child.exitCode, 203);
   }
 }
 

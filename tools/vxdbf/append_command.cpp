@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "db/day_number.h"
 #include "db/field_conversions.h"
+#include "db/pointer_list.h"
 #include "platform/rt/cp437.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/tool_error.h"
@@ -90,6 +92,9 @@ std::string MemoLines(const std::string& text, std::vector<MemoLine>& lines) {
     std::string paragraph = text.substr(start, end - start);
     if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
     if (!WrapParagraph(paragraph, lines)) return "a word longer than 254 characters cannot be stored in a memo";
+    if (lines.size() > static_cast<std::size_t>(vx::PointerList::kMaxItems)) {
+      return "more than " + std::to_string(vx::PointerList::kMaxItems) + " lines long, more than a memo holds";
+    }
     start = end + 1;
   }
   return {};
@@ -143,36 +148,71 @@ Assignment ParseAssignment(ToolTable& table, const std::string& text, const std:
   return a;
 }
 
-// Writes each memo value and stores its block number; nothing is appended when this fails.
-void WriteMemos(const TableLocation& location, ToolTable& table, std::vector<Assignment>& assignments) {
-  std::unique_ptr<ToolMemo> memo;
+// The memo file for the memo values, opened and with its lock held until the record is written;
+// null when no value needs one. A memo file that cannot be written ends the tool here, before
+// anything was written.
+std::unique_ptr<ToolMemo> OpenMemoForWriting(const TableLocation& location, ToolTable& table,
+                                             const std::vector<Assignment>& assignments) {
+  const bool needed = std::any_of(assignments.begin(), assignments.end(), [](const Assignment& a) {
+    return a.field->type == 'M' && !a.memoLines.empty();
+  });
+  if (!needed) return nullptr;
+  const std::string subject = location.hostFile.string();
+  const std::filesystem::path memoFile = MemoFileBeside(location.hostFile);
+  if (const std::string kind = SpecialFileKind(memoFile); !kind.empty()) {
+    Fail(subject, "its memo file " + memoFile.string() + " is " + kind + ", not a plain file; nothing was appended");
+  }
+  auto memo = vx::Create<ToolMemo>(location.dosName, table.Version());
+  if (memo->MemoState() == vx::msMissing) Fail(subject, "nothing was appended: the memo values need the memo file");
+  memo->Open();
+  memo->BeginChange();
+  if (memo->ErrorCount() > 0) Fail(subject, "the memo file could not be opened or locked; nothing was appended");
+  return memo;
+}
+
+// Writes each memo value and stores its block number; on a failure everything written is given
+// back and nothing is appended.
+void WriteMemos(const TableLocation& location, ToolMemo& memo, std::vector<Assignment>& assignments) {
   for (Assignment& a : assignments) {
     if (a.field->type != 'M' || a.memoLines.empty()) continue;
-    if (!memo) {
-      memo = vx::Create<ToolMemo>(location.dosName, table.Version());
-      memo->Open();
+    memo.ClearLines();
+    for (const MemoLine& line : a.memoLines) memo.Lines()->AddString(line.tag, line.text);
+    const uint32_t block = memo.WriteMemo(0);
+    if (memo.ErrorCount() > 0) {
+      memo.GiveBack();
+      Fail(location.hostFile.string(), "the memo of " + a.field->name + " was not written; nothing was appended");
     }
-    memo->ClearLines();
-    for (const MemoLine& line : a.memoLines) memo->Lines()->AddString(line.tag, line.text);
-    const uint32_t block = memo->WriteMemo(0);
-    if (memo->ErrorCount() > 0) Fail(location.hostFile.string(), "the memo of " + a.field->name + " was not written; nothing was appended");
     a.value = std::to_string(block);
   }
 }
 
 }  // namespace
 
+// The record's place is checked and held before any memo is written, and the memos are given
+// back when the record cannot be written after all: a refused append leaves both files as they
+// were.
 int AppendCommand(const TableLocation& location, const std::vector<std::string>& texts) {
   auto table = vx::Create<ToolTable>(location.dosName, location.hostFile.string());
   table->Open();
   const std::string subject = location.hostFile.string();
   std::vector<Assignment> assignments;
   for (const std::string& text : texts) assignments.push_back(ParseAssignment(*table, text, subject));
-  WriteMemos(location, *table, assignments);
+
+  table->AcquireAppendLock();
+  uint32_t size = 0;
+  if (!table->SizeFitsLayout(size)) table->Error(vx::erDamagedTable, vx::elAppendSize);
+  std::unique_ptr<ToolMemo> memo = OpenMemoForWriting(location, *table, assignments);
+  if (memo) {
+    WriteMemos(location, *memo, assignments);
+    table->SetUndo([&memo] { memo->GiveBack(); });
+  }
 
   table->BlankRecord();
   for (const Assignment& a : assignments) table->PutTextN(a.field->number, a.value);
   table->Append();
+  table->SetUndo(nullptr);
+  table->UnlockRecord();  // the hold taken before the memos
+  if (memo) memo->EndChange();
   table->Close();
   std::printf("%u\n", table->RecNo());
   return std::fflush(stdout) == 0 ? kSuccess : kFailure;

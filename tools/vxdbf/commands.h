@@ -1,5 +1,5 @@
 #pragma once
-// The three commands of vxdbf. Each returns the tool's exit status; an engine error on the table
+// The commands of vxdbf. Each returns the tool's exit status; an engine error on the table
 // ends the tool at once through ToolTable's error hook.
 #include <string>
 #include <vector>
@@ -13,12 +13,22 @@ struct DumpOptions {
   bool memo = false;     // memo text instead of "---MEMO---"
   bool deleted = false;  // deleted records too, marked in a first column
   bool century = false;  // dates with four-digit years
+  std::string index;     // an index file: records in its order
+  bool seek = false;     // only the record of seekKey in the index (status 1 when there is none)
+  std::string seekKey;   // UTF-8
 };
 
 int InfoCommand(const TableLocation& table);
 int DumpCommand(const TableLocation& table, const DumpOptions& options);
 // assignments are NAME=VALUE texts in UTF-8.
 int AppendCommand(const TableLocation& table, const std::vector<std::string>& assignments);
+
+// The index commands; index is the index file's path as the user typed it.
+// A dump in the order of options.index, or the one record of options.seekKey.
+int IndexedDumpCommand(const TableLocation& table, const DumpOptions& options);
+int IndexCommand(const TableLocation& table, const std::string& index, const std::string& expression, bool unique);
+int CheckCommand(const TableLocation& table, const std::string& index);
+int ReindexCommand(const TableLocation& table, const std::string& index);
 
 // Entry of the tool: parses the command line and runs a command.
 int RunVxdbf(int argc, char** argv);

@@ -5,18 +5,22 @@
 #include "db/field_conversions.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/csv_output.h"
+#include "tools/vxdbf/dump_rows.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
 
-namespace {
-
-// The memo file when the dump shows memo text and the table has one it can read.
-std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, ToolTable& table, bool wanted) {
+std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& table, bool wanted) {
   if (!wanted || !table.HasMemo()) return nullptr;
   if (table.Version() == vx::dbf::kMemoUnsupported) {
     Warn(location.hostFile.string(), "the memo layout of version 0xF5 is not supported; memo fields are "
                                      "shown as ---MEMO---");
+    return nullptr;
+  }
+  const std::filesystem::path memoFile = MemoFileBeside(location.hostFile);
+  if (const std::string kind = SpecialFileKind(memoFile); !kind.empty()) {
+    Warn(location.hostFile.string(), "its memo file " + memoFile.string() + " is " + kind +
+                                         ", not a plain file; memo fields are shown as ---MEMO---");
     return nullptr;
   }
   auto memo = vx::Create<ToolMemo>(location.dosName, table.Version());
@@ -24,6 +28,8 @@ std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, ToolTable& tab
   memo->Open();
   return memo;
 }
+
+namespace {
 
 // The memo's text: lines a paragraph was wrapped into are joined again, paragraphs end in LF.
 std::string MemoText(ToolMemo& memo, const std::string& raw) {
@@ -38,13 +44,15 @@ std::string MemoText(ToolMemo& memo, const std::string& raw) {
   return text;
 }
 
-void HeaderRow(CsvOutput& out, ToolTable& table, const DumpOptions& options) {
+}  // namespace
+
+void HeaderRow(CsvOutput& out, vx::DbfTable& table, const DumpOptions& options) {
   if (options.deleted) out.Field("deleted");
   for (int n = 1; n <= table.FieldCount(); ++n) out.Cp437Field(table.Field(n)->name);
   out.EndRow();
 }
 
-void RecordRow(CsvOutput& out, ToolTable& table, ToolMemo* memo, const DumpOptions& options) {
+void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options) {
   if (options.deleted) out.Field(table.Deleted() ? "*" : "");
   for (int n = 1; n <= table.FieldCount(); ++n) {
     if (memo && table.Field(n)->type == 'M') {
@@ -57,10 +65,9 @@ void RecordRow(CsvOutput& out, ToolTable& table, ToolMemo* memo, const DumpOptio
   out.EndRow();
 }
 
-}  // namespace
-
 int DumpCommand(const TableLocation& location, const DumpOptions& options) {
   vx::SetCenturyOn(options.century);
+  if (!options.index.empty()) return IndexedDumpCommand(location, options);
   auto table = vx::Create<ToolTable>(location.dosName, location.hostFile.string());
   table->Open();
   std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, options.memo);

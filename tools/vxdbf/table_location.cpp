@@ -15,26 +15,88 @@ std::string Upper(std::string text) {
   return text;
 }
 
+bool EntryExists(const std::filesystem::path& path) {
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+// The entry of the folder whose name equals path's but for case, as the DOS layer finds it: the
+// exact name first, else the byte-wise smallest that matches. Path itself when none does.
+std::filesystem::path EntryIgnoringCase(const std::filesystem::path& path) {
+  if (EntryExists(path)) return path;
+  const std::string wanted = Upper(path.filename().string());
+  std::error_code error;
+  std::filesystem::path found = path;
+  std::string best;
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (Upper(name) == wanted && (best.empty() || name < best)) {
+      best = name;
+      found = entry.path();
+    }
+  }
+  return found;
+}
+
+// The entry for stem with the extension in any case; stem with the first spelling otherwise.
+std::filesystem::path WithExtension(std::filesystem::path stem, std::initializer_list<const char*> spellings) {
+  for (const char* extension : spellings) {
+    std::filesystem::path candidate = stem;
+    candidate += extension;
+    if (EntryExists(candidate)) return candidate;
+  }
+  stem += *spellings.begin();
+  return EntryIgnoringCase(stem);
+}
+
 // The table file a path names: as typed, or with .dbf added when it has no extension.
 std::filesystem::path TableFile(const std::filesystem::path& typed) {
   if (typed.has_extension()) return typed;
-  for (const char* extension : {".dbf", ".DBF", ".Dbf"}) {
-    std::filesystem::path candidate = typed;
-    candidate += extension;
-    std::error_code ignored;
-    if (std::filesystem::exists(candidate, ignored)) return candidate;
-  }
-  std::filesystem::path candidate = typed;
-  return candidate += ".dbf";
+  return WithExtension(typed, {".dbf", ".DBF", ".Dbf"});
 }
 
 }  // namespace
+
+std::string SpecialFileKind(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  if (error) return {};
+  switch (status.type()) {
+    case std::filesystem::file_type::directory: return "a directory";
+    case std::filesystem::file_type::fifo: return "a FIFO";
+    case std::filesystem::file_type::symlink: return "a symbolic link";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character: return "a device";
+    case std::filesystem::file_type::socket: return "a socket";
+    default: return {};
+  }
+}
+
+std::filesystem::path MemoFileBeside(const std::filesystem::path& tableFile) {
+  std::filesystem::path stem = tableFile;
+  stem.replace_extension();
+  return WithExtension(stem, {".DBT", ".dbt", ".Dbt"});
+}
 
 bool IsDosBaseName(const std::string& name) {
   if (name.empty() || name.size() > 8) return false;
   for (char c : name) {
     const auto b = static_cast<unsigned char>(c);
     if (std::isalnum(b) || (b != 0 && std::strchr("!#$%&'()-@^_`{}~", b) != nullptr)) continue;
+    return false;
+  }
+  return true;
+}
+
+bool MountFolder(const std::filesystem::path& folder, char& drive, std::string& problem) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    problem = "the folder " + folder.string() + " does not exist";
+    return false;
+  }
+  drive = dos::MountFree(folder);
+  if (drive == 0) {
+    problem = "no free DOS drive letter is left to reach the folder " + folder.string();
     return false;
   }
   return true;
@@ -51,22 +113,18 @@ bool LocateTable(const std::string& typed, TableLocation& location, std::string&
     problem = "a table's file name must end in .DBF (its memo file then ends in .DBT)";
     return false;
   }
+  if (const std::string kind = SpecialFileKind(EntryIgnoringCase(file)); !kind.empty()) {
+    problem = "is " + kind + ", not a table file (tables are opened only as plain files)";
+    return false;
+  }
   const std::string base = file.stem().string();
   if (!IsDosBaseName(base)) {
     problem = "the file name is no DOS 8.3 name (at most 8 letters, digits or - _ before .DBF), "
               "so the table cannot be opened; copy or rename it to such a name";
     return false;
   }
-  const std::filesystem::path folder = file.parent_path();
-  if (!std::filesystem::is_directory(folder, error)) {
-    problem = "the folder " + folder.string() + " does not exist";
-    return false;
-  }
-  const char drive = dos::MountFree(folder);
-  if (drive == 0) {
-    problem = "no free DOS drive letter is left to reach the folder " + folder.string();
-    return false;
-  }
+  char drive = 0;
+  if (!MountFolder(file.parent_path(), drive, problem)) return false;
   location.hostFile = file;
   location.dosName = std::string(1, drive) + ":\\" + Upper(base);
   return true;

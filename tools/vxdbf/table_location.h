@@ -16,7 +16,19 @@ struct TableLocation {
 // False with a message for the user when the path cannot name a table.
 bool LocateTable(const std::string& typed, TableLocation& location, std::string& problem);
 
+// What a host path names when it is something other than a plain file ("a directory", "a FIFO",
+// "a symbolic link", "a device", "a socket"); empty for a plain file or nothing at all. The DOS
+// layer shows none of these, so without this they would all be reported as missing.
+std::string SpecialFileKind(const std::filesystem::path& path);
+
+// The memo file beside a table's file as it lies on the host (.DBT in any case); the upper-case
+// name when there is none.
+std::filesystem::path MemoFileBeside(const std::filesystem::path& tableFile);
+
 // A DOS base name: 1 to 8 characters of letters, digits and the punctuation DOS allows.
 bool IsDosBaseName(const std::string& name);
+
+// The drive letter that reaches a host folder; false with a message when there is none.
+bool MountFolder(const std::filesystem::path& folder, char& drive, std::string& problem);
 
 }  // namespace vxdbf

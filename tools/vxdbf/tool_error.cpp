@@ -5,6 +5,8 @@
 
 #include "db/dbf_format.h"
 #include "platform/dos/dos.h"
+#include "platform/rt/heap.h"
+#include "platform/rt/program_end.h"
 
 namespace vxdbf {
 
@@ -31,12 +33,19 @@ constexpr PairText kPairMeanings[] = {
     {vx::erDamagedTable, vx::elTableOpen,
      "the table header is damaged (too short, impossible lengths, or descriptors past the end)"},
     {vx::erDamagedTable, vx::elFieldLayout, "the table is damaged: its fields do not fit into its records"},
-    {vx::erDamagedTable, vx::elAppendSize, "the table file has become shorter than its header"},
+    {vx::erDamagedTable, vx::elAppendSize,
+     "the table is damaged: its file size is not its header plus whole records (a header that "
+     "contradicts the file, or a torn last record); nothing was written"},
+    {vx::erDamagedTable, vx::elRecordWriteSize,
+     "the table is damaged: its file size does not fit its header, or the record is gone; nothing was written"},
+    {vx::erBadMemoBlock, vx::elMemoNotWhole,
+     "the memo file is damaged: it lacks its header block; nothing was written"},
     {vx::erBadMemoBlock, vx::elMemoBeyondFile, "a memo lies (or runs) beyond the end of the memo file"},
     {vx::erBadMemoBlock, vx::elMemoLength, "a memo's stored length or text offset is impossible"},
     {vx::erBadMemoBlock, vx::elFreeChain, "the memo file's free-block chain is damaged"},
     {vx::erBadMemoBlock, vx::elMemoTooManyLines, "a memo has more lines than can be read (16380)"},
-    {vx::erBadMemoBlock, vx::elNextFree, "the memo file's next-free block number is damaged"},
+    {vx::erBadMemoBlock, vx::elNextFree,
+     "the memo file is damaged: the block number in its header points outside the file; nothing was written"},
     {vx::erBadMemoBlock, vx::elMemoMark, "a memo block lacks its 0xFFFF mark"},
 };
 
@@ -59,6 +68,11 @@ constexpr Text kCodeMeanings[] = {
     {vx::erWrongFieldType, "the field has another type"},
     {vx::erBadMemoBlock, "bad memo block"},
     {vx::erDamagedTable, "the table is damaged"},
+    {vx::erDamagedIndex, "the index file is damaged"},
+    {vx::erIndexMismatch, "the index file does not fit the table"},
+    {vx::erDiskFull, "the disk is full or the file-size limit is reached; what was written has been taken back"},
+    {rt::kHeapOverflowError, "out of memory"},
+    {rt::kInvalidPointerError, "invalid pointer operation"},
 };
 
 constexpr Text kPlaces[] = {
@@ -70,12 +84,15 @@ constexpr Text kPlaces[] = {
     {vx::flWriteAtEnd, "appending"},    {vx::elHeaderLock, "locking the table header"},
     {vx::elRecordLock, "locking a record"}, {vx::elFieldLayout, "laying out the fields"},
     {vx::elTableOpen, "opening the table"}, {vx::elAppendSize, "appending a record"},
+    {vx::elRecordWriteSize, "writing a record"}, {vx::elMemoNotWhole, "writing a memo"},
     {vx::elAppendLock, "locking the end of the table"}, {vx::elGo, "moving to a record"},
     {vx::elTypedAccess, "reading or storing a field"}, {vx::elMemoMissing, "opening the memo file"},
     {vx::elMemoLock, "locking the memo file"}, {vx::elMemoBeyondFile, "reading a memo"},
     {vx::elMemoLength, "reading a memo"}, {vx::elFreeChain, "finding room for a memo"},
     {vx::elMemoTooManyLines, "reading a memo"}, {vx::elNextFree, "finding room for a memo"},
     {vx::elMemoMark, "reading a memo"},
+    {vx::elIndexOpen, "opening an index"}, {vx::elIndexPage, "reading an index page"},
+    {vx::elIndexLock, "locking an index"}, {vx::elIndexCreate, "writing an index"},
 };
 
 template <std::size_t N>
@@ -93,6 +110,17 @@ const char* Meaning(uint16_t code, uint16_t where) {
   return Find(kCodeMeanings, code, "unknown error");
 }
 
+std::FILE*& MessageStream() {
+  static std::FILE* stream = stderr;
+  return stream;
+}
+
+using FailureEndProc = void (*)();
+FailureEndProc& FailureEnd() {
+  static FailureEndProc end = nullptr;
+  return end;
+}
+
 }  // namespace
 
 std::string DescribeEngineError(uint16_t code, uint16_t where) {
@@ -100,14 +128,18 @@ std::string DescribeEngineError(uint16_t code, uint16_t where) {
          std::to_string(where) + ": " + Find(kPlaces, where, "in the engine") + ")";
 }
 
+void SetMessageStream(std::FILE* stream) { MessageStream() = stream ? stream : stderr; }
+void SetFailureEnd(void (*end)()) { FailureEnd() = end; }
+
 void Warn(std::string_view subject, std::string_view message) {
   std::fflush(stdout);
-  std::fprintf(stderr, "vxdbf: %.*s: %.*s\n", static_cast<int>(subject.size()), subject.data(),
+  std::fprintf(MessageStream(), "vxdbf: %.*s: %.*s\n", static_cast<int>(subject.size()), subject.data(),
                static_cast<int>(message.size()), message.data());
 }
 
 void Fail(std::string_view subject, std::string_view message) {
   Warn(subject, message);
+  if (FailureEnd()) FailureEnd()();
   std::exit(kFailure);
 }
 
@@ -116,7 +148,24 @@ std::string HostName(std::string_view dosName) {
   return host.empty() ? std::string(dosName) : host;
 }
 
+void ReportRunErrorsOnStandardError() {
+  rt::AddExitProc([] {
+    if (!rt::IsRunError()) return;
+    const int code = rt::ExitCode();
+    rt::ClearRunErrorLine();
+    std::fflush(stdout);
+    std::fprintf(MessageStream(), "vxdbf: the engine stopped with run-time error %d (%s)\n", code,
+                 Find(kCodeMeanings, static_cast<uint16_t>(code), "unknown error"));
+    rt::Halt(kFailure);
+  });
+}
+
 void ToolTable::Error(uint16_t code, uint16_t where) {
+  if (undo_) {
+    const std::function<void()> undo = std::move(undo_);
+    undo_ = nullptr;
+    undo();
+  }
   Fail(subject_, DescribeEngineError(code, where));
 }
 

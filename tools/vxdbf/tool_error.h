@@ -2,6 +2,8 @@
 // How vxdbf reports what the engine refuses: instead of the engine's default end of the program
 // with a bare code, every error is named with its code, the place it happened and what it means.
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,9 +19,20 @@ enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2 };
 // "what went wrong (error CODE at WHERE: where it happened)".
 std::string DescribeEngineError(uint16_t code, uint16_t where);
 
+// Run-time errors of the engine and its run time (a full line list, the heap) would end the tool
+// with the run time's own line on standard output; this makes them a message on standard error
+// and status kFailure like every other error.
+void ReportRunErrorsOnStandardError();
+
 // Prints "vxdbf: SUBJECT: MESSAGE" to standard error and ends with status kFailure.
 [[noreturn]] void Fail(std::string_view subject, std::string_view message);
 void Warn(std::string_view subject, std::string_view message);
+
+// For running the commands inside another program (the fuzz targets): where the messages go
+// (standard error by default), and what Fail does after its message instead of ending the
+// process. The procedure must not return (it throws, say); null restores the end of the process.
+void SetMessageStream(std::FILE* stream);
+void SetFailureEnd(void (*end)());
 
 // Every table error ends the tool: a table it cannot read or write has nothing more to give.
 class ToolTable : public vx::DbfTable {
@@ -28,9 +41,13 @@ class ToolTable : public vx::DbfTable {
   ToolTable(std::string_view dosName, std::string subject)
       : vx::DbfTable(dosName), subject_(std::move(subject)) {}
   void Error(uint16_t code, uint16_t where) override;
+  // Runs before the tool ends for an error: what was written for a record that now cannot be
+  // (its memos) is given back there.
+  void SetUndo(std::function<void()> undo) { undo_ = std::move(undo); }
 
  private:
   std::string subject_;
+  std::function<void()> undo_;
 };
 
 // Memo errors are reported and counted; the command decides whether it can go on (a dump shows

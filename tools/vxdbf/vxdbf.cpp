@@ -1,8 +1,11 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "tools/vxdbf/command_line.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/tool_error.h"
 #include "veltix/version.h"
@@ -13,17 +16,23 @@ namespace {
 
 constexpr const char* kUsageText =
     "usage: vxdbf info TABLE\n"
-    "       vxdbf dump TABLE [--raw] [--memo] [--deleted] [--century]\n"
+    "       vxdbf dump TABLE [--index FILE] [--raw] [--memo] [--deleted] [--century]\n"
     "       vxdbf append TABLE NAME=VALUE ...\n"
+    "       vxdbf index TABLE FILE EXPRESSION [--unique]\n"
+    "       vxdbf seek TABLE --index FILE KEY [dump options]\n"
+    "       vxdbf check TABLE --index FILE\n"
+    "       vxdbf reindex TABLE FILE\n"
     "       vxdbf --version\n"
     "\n"
-    "Reads and writes dBase tables (.DBF, versions 0x03, 0x83, 0x8B, 0xF5) and their memo files.\n"
-    "TABLE is a host path such as data/people.dbf; the .dbf may be left out. The file name must be\n"
-    "a DOS 8.3 name (at most 8 characters before .DBF).\n"
+    "Reads and writes dBase tables (.DBF, versions 0x03, 0x83, 0x8B, 0xF5), their memo files and\n"
+    "their index files (.NDX of dBase, .NTX of Clipper). TABLE is a host path such as\n"
+    "data/people.dbf; the .dbf may be left out. File names must be DOS 8.3 names (at most 8\n"
+    "characters before the extension). Options may stand anywhere after the command; -- ends them.\n"
     "\n"
     "  info     version, record count, lengths, last update and the fields\n"
     "  dump     the records as CSV (RFC 4180, UTF-8, a header row of field names); deleted\n"
     "           records are left out\n"
+    "    --index FILE  records in the order of the index file instead of record order\n"
     "    --raw      field bytes as stored instead of display text\n"
     "    --memo     memo text instead of ---MEMO---\n"
     "    --deleted  deleted records too, with a first column 'deleted' holding * for them\n"
@@ -32,31 +41,79 @@ constexpr const char* kUsageText =
     "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY; a memo field's\n"
     "           value becomes a memo (lines separated by LF); the table's own locks keep other\n"
     "           programs appending at the same time apart\n"
+    "  index    writes the index FILE (.NDX or .NTX, by its extension) of every record on\n"
+    "           EXPRESSION: fields joined with +, and STR(field), DTOS(field), DTOC(field),\n"
+    "           UPPER(field); a number or date field alone sorts by value\n"
+    "    --unique   only the first record of each key gets an entry\n"
+    "  seek     prints the record of KEY in the index (CSV, as dump does); a character key is\n"
+    "           matched as if padded with blanks, a number by its value, a date as YYYYMMDD;\n"
+    "           status 1 when no record has the key\n"
+    "  check    verifies the index: the shape of its tree, and that every record is in it\n"
+    "           exactly once with the key its record gives; prints what is wrong\n"
+    "  reindex  writes the index FILE anew on the key expression it names\n"
     "\n"
-    "Exit status: 0 done, 1 the table could not be read or written (the message says why),\n"
-    "2 the command line is wrong.\n";
+    "Exit status: 0 done, 1 the table or index could not be read or written, a seek found\n"
+    "nothing or a check found faults (the message says which), 2 the command line is wrong.\n";
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "vxdbf: %s\n%s", message.c_str(), kUsageText);
   return ExitStatus::kUsage;
 }
 
-int Dump(const TableLocation& location, const std::vector<std::string>& options) {
-  DumpOptions dump;
-  for (const std::string& option : options) {
-    if (option == "--raw") {
-      dump.raw = true;
-    } else if (option == "--memo") {
-      dump.memo = true;
-    } else if (option == "--deleted") {
-      dump.deleted = true;
-    } else if (option == "--century") {
-      dump.century = true;
-    } else {
-      return UsageError("unknown option for dump: " + option);
+struct CommandSpec {
+  const char* name;
+  std::size_t leastPositional;  // the table included
+  std::size_t mostPositional;   // SIZE_MAX: any number
+  std::vector<std::string> flags;
+  bool takesIndex;
+  bool needsIndex;
+};
+
+const std::vector<std::string> kDumpFlags = {"--raw", "--memo", "--deleted", "--century"};
+
+const CommandSpec kCommands[] = {
+    {"info", 1, 1, {}, false, false},
+    {"dump", 1, 1, kDumpFlags, true, false},
+    {"append", 1, SIZE_MAX, {}, false, false},
+    {"index", 3, 3, {"--unique"}, false, false},
+    {"seek", 2, 2, kDumpFlags, true, true},
+    {"check", 1, 1, {}, true, true},
+    {"reindex", 2, 2, {}, false, false},
+};
+
+const CommandSpec* FindCommand(const std::string& name) {
+  for (const CommandSpec& spec : kCommands) {
+    if (name == spec.name) return &spec;
+  }
+  return nullptr;
+}
+
+// What is wrong with the command line for spec, or empty.
+std::string Misfit(const CommandSpec& spec, const CommandLine& line) {
+  const std::string name = spec.name;
+  for (const std::string& flag : line.flags) {
+    if (std::find(spec.flags.begin(), spec.flags.end(), flag) == spec.flags.end()) {
+      return "unknown option for " + name + ": " + flag;
     }
   }
-  return DumpCommand(location, dump);
+  if (!line.index.empty() && !spec.takesIndex) return name + " takes no --index";
+  if (line.index.empty() && spec.needsIndex) return name + " needs --index FILE";
+  if (line.positional.empty()) return "no table given";
+  if (line.positional.size() < spec.leastPositional) return "too few arguments for " + name;
+  if (line.positional.size() > spec.mostPositional) {
+    return spec.mostPositional == 1 ? name + " takes only the table" : "too many arguments for " + name;
+  }
+  return {};
+}
+
+DumpOptions DumpOptionsOf(const CommandLine& line) {
+  DumpOptions dump;
+  dump.raw = line.Has("--raw");
+  dump.memo = line.Has("--memo");
+  dump.deleted = line.Has("--deleted");
+  dump.century = line.Has("--century");
+  dump.index = line.index;
+  return dump;
 }
 
 }  // namespace
@@ -71,20 +128,31 @@ int RunVxdbf(int argc, char** argv) {
     std::puts("vxdbf " VELTIX_VERSION);
     return kSuccess;
   }
-  if (args.size() < 2) return UsageError(args.empty() ? "no command given" : "no table given");
-  const std::string& command = args[0];
-  if (command != "info" && command != "dump" && command != "append") {
-    return UsageError("unknown command: " + command);
-  }
-  const std::vector<std::string> rest(args.begin() + 2, args.end());
-  if (command == "info" && !rest.empty()) return UsageError("info takes only the table");
+  if (args.empty()) return UsageError("no command given");
+  const CommandSpec* spec = FindCommand(args[0]);
+  if (!spec) return UsageError("unknown command: " + args[0]);
+  CommandLine line;
+  if (std::string problem = ParseCommandLine(args, 1, line); !problem.empty()) return UsageError(problem);
+  if (std::string problem = Misfit(*spec, line); !problem.empty()) return UsageError(problem);
 
+  const std::string& typedTable = line.positional[0];
   TableLocation location;
   std::string problem;
-  if (!LocateTable(args[1], location, problem)) Fail(args[1], problem);
+  if (!LocateTable(typedTable, location, problem)) Fail(typedTable, problem);
+  const std::vector<std::string> rest(line.positional.begin() + 1, line.positional.end());
+  const std::string command = spec->name;
   if (command == "info") return InfoCommand(location);
-  if (command == "dump") return Dump(location, rest);
-  return AppendCommand(location, rest);
+  if (command == "dump") return DumpCommand(location, DumpOptionsOf(line));
+  if (command == "append") return AppendCommand(location, rest);
+  if (command == "index") return IndexCommand(location, rest[0], rest[1], line.Has("--unique"));
+  if (command == "seek") {
+    DumpOptions seek = DumpOptionsOf(line);
+    seek.seek = true;
+    seek.seekKey = rest[0];
+    return IndexedDumpCommand(location, seek);
+  }
+  if (command == "check") return CheckCommand(location, line.index);
+  return ReindexCommand(location, rest[0]);
 }
 
 }  // namespace vxdbf

@@ -29,20 +29,20 @@ bool HeadlessBackend::Open(std::string&) {
 
 void HeadlessBackend::Close() { open_ = false; }
 
-void HeadlessBackend::Fail(const std::string& message) {
+void HeadlessBackend::Fail(const std::string& message, int status) {
   if (onFailure_) {
     onFailure_(message);
     return;
   }
   std::fprintf(stderr, "veltix headless: %s\n", message.c_str());
-  rt::Halt(kScriptFailureStatus);
+  rt::Halt(status);
 }
 
 void HeadlessBackend::PumpInput() {
   clockReadsWithoutPoll_ = 0;
   std::string error;
   if (!player_.Step(error)) {
-    Fail(scriptName_ + ", " + error);
+    Fail(scriptName_ + ", " + error, kBadScriptStatus);
     return;
   }
   if (!player_.Finished()) idleAfterEndMs_ = 0;
@@ -55,7 +55,7 @@ void HeadlessBackend::Idle() {
   if (idleAfterEndMs_ < kStuckAfterMs) return;
   idleAfterEndMs_ = 0;
   std::string where = player_.LastLine() > 0 ? " after line " + std::to_string(player_.LastLine()) : "";
-  Fail(scriptName_ + " ran out of input" + where + " while the program waits for input");
+  Fail(scriptName_ + " ran out of input" + where + " while the program waits for input", kScriptFailureStatus);
 }
 
 void HeadlessBackend::Delay(int64_t ms) {

@@ -9,6 +9,8 @@
 // A program that waits for input after the script has run out would wait for ever; instead, once
 // the program has idled for a second of virtual time with nothing left to feed it, the backend
 // reports it (by default a message on standard error and exit status 3, after the exit procedures).
+// A script action that cannot be carried out (a screenshot file that cannot be written) is a bad
+// script, reported the same way with exit status 2, as a script that does not parse is.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,11 +22,13 @@
 namespace display {
 
 inline constexpr int kScriptFailureStatus = 3;
+inline constexpr int kBadScriptStatus = 2;
 
 class HeadlessBackend : public Backend {
  public:
   // Called with a message when the script ran out while the program waits for input, or when a
-  // script action failed. The default prints it and ends the program with kScriptFailureStatus.
+  // script action failed. The default prints it and ends the program with kScriptFailureStatus
+  // (ran out) or kBadScriptStatus (an action failed).
   using FailureHandler = std::function<void(const std::string& message)>;
 
   explicit HeadlessBackend(bios::Layout layout);
@@ -64,7 +68,7 @@ class HeadlessBackend : public Backend {
   static constexpr int64_t kStuckAfterMs = 1000;
 
  private:
-  void Fail(const std::string& message);
+  void Fail(const std::string& message, int status);
 
   bios::Layout layout_;
   ScriptPlayer player_;

@@ -35,6 +35,16 @@ std::vector<std::string_view> SplitWords(std::string_view s) {
   return words;
 }
 
+// A word of the script as a message shows it: whole when short, otherwise its start, so a line of
+// garbage does not become a page of message.
+std::string Shown(std::string_view word) {
+  constexpr std::size_t kLongest = 32;
+  if (word.size() <= kLongest) return std::string(word);
+  std::size_t cut = kLongest;
+  while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 character
+  return std::string(word.substr(0, cut)) + "...";
+}
+
 std::string LinePrefix(int line) { return "line " + std::to_string(line) + ": "; }
 
 bool Fail(int line, const std::string& message, std::string& error) {
@@ -76,7 +86,7 @@ bool ParseKeyName(std::string_view name, int line, bios::Layout layout, ScriptAc
     if (KeyForCharacter(ch, layout, action)) return true;
     return Fail(line, "the keyboard layout has no key for '" + std::string(name) + "'", error);
   }
-  return Fail(line, "unknown key name '" + std::string(name) + "'", error);
+  return Fail(line, "unknown key name '" + Shown(name) + "'", error);
 }
 
 bool ParseButton(std::string_view word, int line, uint16_t& button, std::string& error) {
@@ -88,7 +98,7 @@ bool ParseButton(std::string_view word, int line, uint16_t& button, std::string&
   } else if (name == "middle") {
     button = 4;
   } else {
-    return Fail(line, "unknown mouse button '" + std::string(word) + "' (left, right, middle)", error);
+    return Fail(line, "unknown mouse button '" + Shown(word) + "' (left, right, middle)", error);
   }
   return true;
 }
@@ -194,7 +204,7 @@ bool ParseLock(const std::vector<std::string_view>& words, int line, std::vector
   if (which == "caps" || which == "num" || which == "scroll") {
     action.lock = which[0];
   } else {
-    return Fail(line, "unknown lock '" + std::string(words[1]) + "' (caps, num, scroll)", error);
+    return Fail(line, "unknown lock '" + Shown(words[1]) + "' (caps, num, scroll)", error);
   }
   if (state != "on" && state != "off") return Fail(line, "lock state must be on or off", error);
   action.on = state == "on";
@@ -209,7 +219,7 @@ bool ParseKeyWithModifiers(std::string_view keyText, int line, bios::Layout layo
   if (keyText.size() > 2 && keyText[0] == '0' && (keyText[1] == 'x' || keyText[1] == 'X')) {
     int64_t word = 0;
     if (!ParseNumber(keyText, word) || word < 0 || word > 0xFFFF) {
-      return Fail(line, "key word '" + std::string(keyText) + "' is not a 16-bit hex number", error);
+      return Fail(line, "key word '" + Shown(keyText) + "' is not a 16-bit hex number", error);
     }
     action.kind = ScriptAction::Kind::KeyWord;
     action.word = static_cast<uint16_t>(word);
@@ -230,7 +240,7 @@ bool ParseKeyWithModifiers(std::string_view keyText, int line, bios::Layout layo
     } else if (modifier == "altgr") {
       action.altGr = true;
     } else {
-      return Fail(line, "unknown modifier '" + std::string(rest.substr(0, plus)) +
+      return Fail(line, "unknown modifier '" + Shown(rest.substr(0, plus)) +
                             "' (Shift, Ctrl, Alt, AltGr)", error);
     }
     rest.remove_prefix(plus + 1);
@@ -277,7 +287,7 @@ bool ParseScriptLine(std::string_view rawLine, int line, bios::Layout layout,
     return true;
   }
   if (command == "lock") return ParseLock(words, line, out, error);
-  return Fail(line, "unknown command '" + std::string(words[0]) + "'", error);
+  return Fail(line, "unknown command '" + Shown(words[0]) + "'", error);
 }
 
 bool ParseScript(std::string_view text, bios::Layout layout, std::vector<ScriptAction>& actions,

@@ -142,6 +142,22 @@ TEST_F(DosFile, ShortReadAtEndIsNoError) {
   EXPECT_EQ(done, 0u);
 }
 
+TEST_F(DosFile, ReadAtReadsThereAndLeavesTheFilePointer) {
+  Handle handle = CreateWith("AT.TXT", "abcdef");
+  uint32_t position = 0;
+  Seek(handle, 1, SeekOrigin::Begin, position);
+  char buffer[10] = {};
+  std::size_t done = 99;
+  EXPECT_EQ(ReadAt(handle, 4, buffer, sizeof buffer, done), kOk);
+  EXPECT_EQ(std::string(buffer, done), "ef");
+  EXPECT_EQ(ReadAt(handle, 9, buffer, sizeof buffer, done), kOk);
+  EXPECT_EQ(done, 0u);
+  EXPECT_EQ(ReadAt(handle, uint64_t{1} << 32, buffer, sizeof buffer, done), kSeekError);
+  EXPECT_EQ(Read(handle, buffer, 2, done), kOk);  // the pointer stayed at 1
+  EXPECT_EQ(std::string(buffer, done), "bc");
+  Close(handle);
+}
+
 TEST_F(DosFile, CreateTruncatesAndCreateNewRefusesExisting) {
   Close(CreateWith("T.TXT", "long content"));
   Handle handle = 0;

@@ -1,0 +1,1261 @@
+#include "db/tree_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "db/dbf_format.h"
+#include "db/field_conversions.h"
+#include "db/indexed_table.h"
+#include "db/ndx_index.h"
+#include "db/ntx_index.h"
+
+namespace vx {
+
+namespace {
+
+// The header bytes that change when the tree changes.
+constexpr uint32_t kHeaderStart = 12;
+// Pages the writer of a new file gathers before one write.
+constexpr std::size_t kWriteRunPages = 64;
+
+std::string Ref(uint32_t ref) { return std::to_string(ref); }
+
+// The bits of a double key as an integer of the same order (zero of either sign alike).
+uint64_t OrderedBits(const uint8_t* key) {
+  double value = 0;
+  std::memcpy(&value, key, sizeof value);
+  if (value == 0) value = 0;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  constexpr uint64_t kSign = uint64_t{1} << 63;
+  return (bits & kSign) ? ~bits : bits | kSign;
+}
+
+}  // namespace
+
+// --- The file ------------------------------------------------------------------------------------
+
+// The index's file reports its faults through the index, which names itself and passes them on
+// to the table: one error reaction sees every failure of the table and its indexes.
+class TreeIndex::PageFile : public DataFile {
+ public:
+  PageFile(TreeIndex& owner, std::string_view name) : DataFile(name, kSharedReadWrite), owner_(owner) {}
+  ~PageFile() override { Close(); }
+  void Error(uint16_t code, uint16_t where) override { owner_.FileFault(code, where); }
+  uint32_t Bytes() { return FileBytes(); }
+
+ private:
+  TreeIndex& owner_;
+};
+
+TreeIndex::TreeIndex(IndexedTable& owner, const KeyDescriptor& key, std::string_view fileName, uint32_t pageSize,
+                     bool keysOnlyInLeaves, bool refsAreOffsets)
+    : IndexFile(owner, key),
+      file_(fileName.empty() ? nullptr : std::make_unique<PageFile>(*this, fileName)),
+      pageSize_(pageSize),
+      keysOnlyInLeaves_(keysOnlyInLeaves),
+      refsAreOffsets_(refsAreOffsets) {}
+
+TreeIndex::~TreeIndex() { End(); }
+
+const std::string& TreeIndex::FileName() const {
+  static const std::string kInMemory = "the index in memory";
+  return file_ ? file_->FileName() : kInMemory;
+}
+
+bool TreeIndex::Fail(uint16_t code, uint16_t where, const std::string& what) {
+  const bool first = !damaged_;
+  damaged_ = true;
+  problem_ = FileName() + ": " + what;
+  // A damaged file is reported once: every later call would only repeat it.
+  if (first) Owner()->Error(code, where);
+  return false;
+}
+
+std::string TreeIndex::EntryKeyOf(std::string_view keyValue) const {
+  std::string key = FileKey(keyValue);
+  for (const auto& [first, length] : upperRanges_) {
+    if (first >= key.size()) break;
+    const std::string upper = UpperStr(std::string_view(key).substr(first, length));
+    key.replace(first, upper.size(), upper);
+  }
+  return key;
+}
+
+bool TreeIndex::Damage(uint16_t where, const std::string& what) { return Fail(erDamagedIndex, where, what); }
+
+bool TreeIndex::LoopFound() { return Damage(elIndexPage, LoopText()); }
+
+std::string TreeIndex::LoopText() {
+  return "the tree is deeper than " + std::to_string(kMaxDepth) + " levels: its pages form a loop";
+}
+
+void TreeIndex::FileFault(uint16_t code, uint16_t where) {
+  const std::string what = code == dos::kFileNotFound && where == flReset
+                               ? "the index file does not exist"
+                               : "DOS error " + std::to_string(code) + (where == flReset ? " opening the index file" : " on the index file");
+  Fail(code, where, what);
+}
+
+// --- One operation -------------------------------------------------------------------------------
+
+bool TreeIndex::Begin() {
+  if (!file_) return !damaged_;  // in memory: every page is at hand and no other program shares it
+  if (damaged_ || !file_->IsOpen()) return false;
+  EvictPages();
+  if (!file_->Shared()) return true;
+  for (uint32_t attempt = 0; attempt <= DbfTable::RetryLimit() && !locked_; ++attempt) {
+    locked_ = file_->Lock(kLockOffset, kLockLength) == dos::kOk;
+  }
+  if (!locked_) {
+    problem_ = FileName() + ": another program kept the index locked; every attempt failed";
+    Owner()->Error(dos::kLockViolation, elIndexLock);
+    return false;
+  }
+  return Refresh();
+}
+
+void TreeIndex::End() {
+  if (!locked_) return;
+  file_->Unlock();
+  locked_ = false;
+}
+
+bool TreeIndex::Refresh() {
+  // Root, page count, free page and change counter all lie in the first bytes of either header:
+  // when those are as this program last saw them, so is the rest of the file.
+  uint8_t start[kHeaderStart] = {};
+  file_->ReadAt(0, start, kHeaderStart);
+  if (damaged_) {
+    End();
+    return false;
+  }
+  if (file_->BytesDone() == kHeaderStart && headerBytes_.size() >= kHeaderStart &&
+      std::memcmp(start, headerBytes_.data(), kHeaderStart) == 0) {
+    return true;
+  }
+  Header now;
+  if (!LoadHeader(now)) {
+    End();
+    return false;
+  }
+  if (now.root != header_.root || now.pageCount != header_.pageCount || now.changes != header_.changes ||
+      now.freePage != header_.freePage) {
+    ForgetPages();
+    recordKeysFresh_ = false;  // what another program changed is unknown here
+  }
+  header_ = now;
+  return true;
+}
+
+bool TreeIndex::LoadHeader(Header& h) {
+  std::vector<uint8_t> bytes(pageSize_, 0);
+  file_->ReadAt(0, bytes.data(), pageSize_);
+  if (damaged_) return false;
+  const std::string problem = ParseHeader(bytes.data(), file_->Bytes(), h);
+  if (!problem.empty()) return Damage(elIndexOpen, problem);
+  headerBytes_ = std::move(bytes);
+  return true;
+}
+
+void TreeIndex::WriteHeader() {
+  if (!file_) return;
+  headerBytes_.resize(pageSize_, 0);
+  FormatHeader(header_, headerBytes_.data());
+  file_->WriteAt(0, headerBytes_.data(), pageSize_);
+}
+
+// --- Pages ---------------------------------------------------------------------------------------
+
+// Beyond the cache's budget the pages read longest ago leave first; the root stays.
+void TreeIndex::EvictPages() {
+  // Only between operations: while one runs, the pages it holds must stay where they are.
+  while (cache_.size() * pageSize_ > cacheBytes_ && !cacheOrder_.empty()) {
+    const uint32_t ref = cacheOrder_.front();
+    cacheOrder_.pop_front();
+    if (ref == header_.root) {
+      cacheOrder_.push_back(ref);
+      if (cacheOrder_.size() == 1) break;
+      continue;
+    }
+    cache_.erase(ref);
+    pathFresh_ = false;
+  }
+}
+
+void TreeIndex::ForgetPages() {
+  cache_.clear();
+  cacheOrder_.clear();
+  pathFresh_ = false;
+}
+
+bool TreeIndex::ValidRef(uint32_t ref) const {
+  const int64_t offset = PageOffset(ref);
+  return ref != 0 && offset % pageSize_ == 0 && offset >= pageSize_ && offset / pageSize_ < header_.pageCount;
+}
+
+const IndexPage* TreeIndex::Page(uint32_t ref) {
+  if (damaged_) return nullptr;
+  if (auto known = cache_.find(ref); known != cache_.end()) return &known->second;
+  if (!file_ || !ValidRef(ref)) {
+    Damage(elIndexPage, "a page reference (" + Ref(ref) + ") points outside the tree's " +
+                            std::to_string(header_.pageCount) + " pages");
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes(pageSize_, 0);
+  file_->ReadAt(PageOffset(ref), bytes.data(), pageSize_);
+  if (damaged_) return nullptr;
+  if (file_->BytesDone() != pageSize_) {
+    Damage(elIndexPage, "page " + Ref(ref) + " lies beyond the end of the file");
+    return nullptr;
+  }
+  IndexPage page(ref, header_.keyLength);
+  const std::string problem = DecodePage(bytes.data(), page);
+  if (!problem.empty()) {
+    Damage(elIndexPage, "page " + Ref(ref) + ": " + problem);
+    return nullptr;
+  }
+  cacheOrder_.push_back(ref);
+  return &cache_.emplace(ref, std::move(page)).first->second;
+}
+
+void TreeIndex::Store(const IndexPage& page) {
+  if (file_) {
+    std::vector<uint8_t> bytes(pageSize_, 0);
+    EncodePage(page, bytes.data());
+    file_->WriteAt(PageOffset(page.ref), bytes.data(), pageSize_);
+  }
+  auto [at, added] = cache_.insert_or_assign(page.ref, page);
+  if (added) cacheOrder_.push_back(page.ref);
+}
+
+uint32_t TreeIndex::NewPage() {
+  if (header_.freePage != 0) {
+    const uint32_t ref = header_.freePage;
+    uint8_t next[4] = {};
+    if (!ValidRef(ref)) {
+      Damage(elIndexPage, "the free page chain points outside the file (" + Ref(ref) + ")");
+      return 0;
+    }
+    file_->ReadAt(PageOffset(ref), next, 4);
+    header_.freePage = dbf::Get32(next);
+    cache_.erase(ref);
+    return ref;
+  }
+  return RefOfPage(header_.pageCount++);
+}
+
+int TreeIndex::Compare(const uint8_t* a, const uint8_t* b) const {
+  if (header_.numberKeys) {
+    double x = 0;
+    double y = 0;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  return std::memcmp(a, b, header_.keyLength);
+}
+
+int TreeIndex::CompareEntry(const uint8_t* key, uint32_t recNo, const IndexPage& page, int i) const {
+  if (const int c = Compare(key, page.Key(i)); c != 0) return c;
+  const uint32_t other = page.rec[static_cast<std::size_t>(i)];
+  return recNo < other ? -1 : recNo > other ? 1 : 0;
+}
+
+// The first entry of page at or after (key, recNo); by key alone where entries carry no record.
+int TreeIndex::LowerBoundIn(const IndexPage& page, const uint8_t* key, uint32_t recNo, bool withRecNo) const {
+  int low = 0;
+  int high = page.Count();
+  while (low < high) {
+    const int mid = (low + high) / 2;
+    const int c = withRecNo ? CompareEntry(key, recNo, page, mid) : Compare(key, page.Key(mid));
+    if (c > 0) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return low;
+}
+
+// --- The cursor ----------------------------------------------------------------------------------
+// path_ runs from the root to the entry the cursor stands on. In an inner page pos is the child
+// gone down through; in the last page it is the entry itself.
+
+bool TreeIndex::SettleAt(Place place) {
+  place_ = place;
+  if (place != Place::kOnEntry) path_.clear();
+  return !damaged_;
+}
+
+const uint8_t* TreeIndex::EntryKey() {
+  const IndexPage* page = Page(path_.back().ref);
+  return page ? page->Key(path_.back().pos) : nullptr;
+}
+
+uint32_t TreeIndex::EntryRecord() {
+  const IndexPage* page = Page(path_.back().ref);
+  return page ? page->rec[static_cast<std::size_t>(path_.back().pos)] : 0;
+}
+
+bool TreeIndex::Descend(uint32_t ref, bool rightmost) {
+  while (true) {
+    if (path_.size() >= kMaxDepth) return LoopFound();
+    const IndexPage* page = Page(ref);
+    if (!page) return false;
+    if (page->Leaf()) {
+      path_.push_back({ref, rightmost ? page->Count() - 1 : 0});
+      return true;
+    }
+    const int pos = rightmost ? page->Count() : 0;
+    path_.push_back({ref, pos});
+    ref = page->child[static_cast<std::size_t>(pos)];
+  }
+}
+
+// From a position that may lie past the end of its page, on to the next entry in order.
+bool TreeIndex::SettleForward() {
+  // Each page is passed at most once per entry it holds; more turns mean pages shared by parents.
+  uint64_t turns = (uint64_t{header_.pageCount} + 1) * (header_.maxKeys + 2u) * 2u;
+  while (turns-- > 0) {
+    if (path_.empty()) return SettleAt(Place::kPastEnd);
+    Level& at = path_.back();
+    const IndexPage* page = Page(at.ref);
+    if (!page) return false;
+    if (keysOnlyInLeaves_ && !page->Leaf()) {
+      if (at.pos > page->Count()) {
+        path_.pop_back();
+        if (!path_.empty()) ++path_.back().pos;
+        continue;
+      }
+      if (!Descend(page->child[static_cast<std::size_t>(at.pos)], false)) return false;
+      continue;
+    }
+    if (at.pos < page->Count()) return SettleAt(Place::kOnEntry);
+    path_.pop_back();
+    // Back in the parent: past the child just finished. Where inner entries are keys, the
+    // parent's entry at that place is the next one; otherwise the next child is.
+    if (keysOnlyInLeaves_ && !path_.empty()) ++path_.back().pos;
+  }
+  return Damage(elIndexPage, "the tree's pages are reached more than once");
+}
+
+bool TreeIndex::SettleBackward() {
+  uint64_t turns = (uint64_t{header_.pageCount} + 1) * (header_.maxKeys + 2u) * 2u;
+  while (turns-- > 0) {
+    if (path_.empty()) return SettleAt(Place::kBeforeBegin);
+    Level& at = path_.back();
+    const IndexPage* page = Page(at.ref);
+    if (!page) return false;
+    if (keysOnlyInLeaves_ && !page->Leaf()) {
+      if (at.pos < 0) {
+        path_.pop_back();
+        if (!path_.empty()) --path_.back().pos;
+        continue;
+      }
+      if (!Descend(page->child[static_cast<std::size_t>(at.pos)], true)) return false;
+      continue;
+    }
+    if (at.pos >= 0 && at.pos < page->Count()) return SettleAt(Place::kOnEntry);
+    path_.pop_back();
+    if (!path_.empty()) --path_.back().pos;
+  }
+  return Damage(elIndexPage, "the tree's pages are reached more than once");
+}
+
+bool TreeIndex::StepForward() {
+  const Level at = path_.back();
+  const IndexPage* page = Page(at.ref);
+  if (!page) return false;
+  path_.back().pos = at.pos + 1;
+  if (!keysOnlyInLeaves_ && !page->Leaf()) {
+    // After an inner key come the keys of the subtree right of it, from its leftmost leaf.
+    if (!Descend(page->child[static_cast<std::size_t>(at.pos + 1)], false)) return false;
+  }
+  return SettleForward();
+}
+
+bool TreeIndex::StepBackward() {
+  const Level at = path_.back();
+  const IndexPage* page = Page(at.ref);
+  if (!page) return false;
+  if (!keysOnlyInLeaves_ && !page->Leaf()) {
+    // Before an inner key come the keys of the subtree left of it, from its rightmost leaf.
+    return Descend(page->child[static_cast<std::size_t>(at.pos)], true) && SettleBackward();
+  }
+  path_.back().pos = at.pos - 1;
+  return SettleBackward();
+}
+
+// Stands on the first entry at or after (key, recNo), or past the end.
+bool TreeIndex::Seat(const uint8_t* key, uint32_t recNo) {
+  path_.clear();
+  uint32_t ref = header_.root;
+  while (true) {
+    if (path_.size() >= kMaxDepth) return LoopFound();
+    const IndexPage* page = Page(ref);
+    if (!page) return false;
+    const bool leaf = page->Leaf();
+    const int pos = LowerBoundIn(*page, key, recNo, leaf || !keysOnlyInLeaves_);
+    path_.push_back({ref, pos});
+    if (leaf) return SettleInLeaves(key, recNo);
+    if (!keysOnlyInLeaves_ && pos < page->Count() && CompareEntry(key, recNo, *page, pos) == 0) {
+      return SettleAt(Place::kOnEntry);
+    }
+    ref = page->child[static_cast<std::size_t>(pos)];
+  }
+}
+
+// Inner keys that carry no record lead to the first leaf that may hold the key; equal keys can
+// run on over the next leaves, so the search goes on leaf by leaf until an entry is not below.
+bool TreeIndex::SettleInLeaves(const uint8_t* key, uint32_t recNo) {
+  while (SettleForward()) {
+    if (place_ != Place::kOnEntry || !keysOnlyInLeaves_) return true;
+    const IndexPage* page = Page(path_.back().ref);
+    if (!page) return false;
+    const int pos = LowerBoundIn(*page, key, recNo, true);
+    if (pos < page->Count()) {
+      path_.back().pos = pos;
+      return true;
+    }
+    path_.back().pos = pos;
+  }
+  return false;
+}
+
+// The cursor's entry may have moved (another program's change, or one of ours): find it again.
+// moved is set when the entry is gone and the cursor now stands on the next one.
+bool TreeIndex::RestorePath(bool& moved) {
+  moved = false;
+  if (pathFresh_) return true;
+  const std::string key = currentKey_;
+  const uint32_t recNo = currentRecord_;
+  if (!Seat(reinterpret_cast<const uint8_t*>(key.data()), recNo)) return false;
+  pathFresh_ = true;
+  moved = place_ != Place::kOnEntry || EntryRecord() != recNo ||
+          std::memcmp(EntryKey(), key.data(), header_.keyLength) != 0;
+  return true;
+}
+
+// The result of a move: the entry landed on becomes the cursor's, else the given edge is set.
+uint32_t TreeIndex::Report(bool landed, bool pastEnd) {
+  if (!landed || place_ != Place::kOnEntry) return pastEnd ? Edge(false, true) : Edge(true, false);
+  currentKey_.assign(reinterpret_cast<const char*>(EntryKey()), header_.keyLength);
+  currentRecord_ = EntryRecord();
+  pathFresh_ = true;
+  SetEdges(false, false);
+  return currentRecord_;
+}
+
+uint32_t TreeIndex::Edge(bool atBegin, bool atEnd) {
+  // An index without entries is at both ends at once, as an empty table is.
+  const auto root = cache_.find(header_.root);
+  if (damaged_ || (root != cache_.end() && root->second.Leaf() && root->second.Count() == 0)) atBegin = atEnd = true;
+  SetEdges(atBegin, atEnd);
+  return 0;
+}
+
+uint32_t TreeIndex::Navigate(int64_t code) {
+  if (!Begin()) return Edge(true, true);
+  uint32_t result = 0;
+  bool moved = false;
+  const bool onEntry = place_ == Place::kOnEntry;
+  switch (code) {
+    case inFirst:
+      path_.clear();
+      result = Report(Descend(header_.root, false) && SettleForward(), false);
+      break;
+    case inLast:
+      path_.clear();
+      result = Report(Descend(header_.root, true) && SettleBackward(), true);
+      break;
+    case inCurrent:
+      result = onEntry && RestorePath(moved) ? Report(true, true) : Edge(false, true);
+      break;
+    case inNext:
+    case inPrevious: {
+      const bool forward = code == inNext;
+      if (!onEntry) {
+        // Past the end (a failed Find, or nothing yet): backwards the last entry comes first.
+        path_.clear();
+        result = forward ? Edge(false, true) : Report(Descend(header_.root, true) && SettleBackward(), true);
+        break;
+      }
+      if (!RestorePath(moved)) {
+        result = Edge(true, true);
+        break;
+      }
+      if (forward && moved) {
+        result = Report(true, true);  // the entry left and the cursor already stands on its successor
+        break;
+      }
+      if (place_ != Place::kOnEntry) {
+        // The entry left and nothing follows it: backwards the last entry is next.
+        result = forward ? Edge(false, true) : Report(Descend(header_.root, true) && SettleBackward(), true);
+        break;
+      }
+      const bool landed = forward ? StepForward() : StepBackward();
+      if (landed && place_ == Place::kOnEntry) {
+        result = Report(true, forward);
+      } else {
+        // Running past an end keeps the cursor on the end entry, as a table keeps its last record.
+        place_ = Place::kOnEntry;
+        pathFresh_ = false;
+        result = forward ? Edge(false, true) : Edge(true, false);
+      }
+      break;
+    }
+    default:
+      result = Edge(false, true);
+      break;
+  }
+  End();
+  return result;
+}
+
+uint32_t TreeIndex::Find(std::string_view key) {
+  if (!Begin()) return Edge(true, true);
+  const std::string sought = EntryKeyOf(key);
+  // A text longer than the key, with more than blanks beyond it, sorts after every key it begins
+  // with and equals none.
+  const bool beyond = Key().KeyType == 'C' && key.size() > header_.keyLength &&
+                      key.find_first_not_of(' ', header_.keyLength) != std::string_view::npos;
+  uint32_t result = 0;
+  if (Seat(reinterpret_cast<const uint8_t*>(sought.data()), beyond ? UINT32_MAX : 0) && place_ == Place::kOnEntry) {
+    const bool equal = !beyond && Compare(EntryKey(), reinterpret_cast<const uint8_t*>(sought.data())) == 0;
+    const uint32_t landed = Report(true, true);
+    result = equal ? landed : 0;
+  } else {
+    place_ = Place::kPastEnd;
+    result = Edge(false, true);
+  }
+  End();
+  return result;
+}
+
+// --- Changes -------------------------------------------------------------------------------------
+
+void TreeIndex::UpdateKey(uint32_t recNo, std::string_view key, bool isNew) {
+  if (recNo == 0 || !Begin()) return;
+  const std::string wanted = EntryKeyOf(key);
+  std::string old;
+  bool changed = false;
+  if (!isNew && KnownKeyOf(recNo, old)) {
+    if (old == wanted) {
+      End();
+      return;
+    }
+    changed = RemoveEntry(old, recNo);
+    if (changed && header_.unique) GiveKeyToNextHolder(old, recNo);
+  }
+  changed = InsertEntry(wanted, recNo) || changed;
+  // A rewritten record takes the cursor with it to its new place.
+  if (changed && place_ == Place::kOnEntry && currentRecord_ == recNo) currentKey_ = wanted;
+  if (changed && !damaged_) {
+    header_.changes = (header_.changes + 1) & header_.changeMask;
+    WriteHeader();
+  }
+  pathFresh_ = false;  // the working path served the change, not the cursor
+  End();
+}
+
+// In a unique index the first record of a key holds its entry; when that record's key changes,
+// the next record with the old key (if any) takes the entry over, so every key of the table
+// stays findable. The search reads the table, and then returns to the record just written.
+void TreeIndex::GiveKeyToNextHolder(const std::string& key, uint32_t leaving) {
+  IndexedTable& table = *Owner();
+  const uint32_t standing = table.RecNo();
+  for (uint32_t n = 1; n <= table.RecCount(); ++n) {
+    if (n == leaving) continue;
+    table.Go(n);
+    if (table.RecNo() != n) break;
+    if (EntryKeyOf(table.KeyValue(Key())) == key) {
+      InsertEntry(key, n);
+      break;
+    }
+  }
+  if (standing > 0) table.Go(standing);
+}
+
+// The key under which a record has its entry, found through what this program learnt of the
+// file; the whole file is read only when that knowledge proves stale.
+bool TreeIndex::KnownKeyOf(uint32_t recNo, std::string& key) {
+  auto verified = [&](const std::string& k) {
+    return Seat(reinterpret_cast<const uint8_t*>(k.data()), recNo) && place_ == Place::kOnEntry &&
+           EntryRecord() == recNo && std::memcmp(EntryKey(), k.data(), header_.keyLength) == 0;
+  };
+  if (recordKeysLearnt_) {
+    const auto known = recordKeys_.find(recNo);
+    if (known != recordKeys_.end() && verified(known->second)) {
+      key = known->second;
+      return true;
+    }
+    // Nobody else changed the file since it was learnt: the record has no entry (its key was
+    // taken in a unique index).
+    if (known == recordKeys_.end() && recordKeysFresh_) return false;
+  }
+  if (!LearnKeys()) return false;
+  const auto known = recordKeys_.find(recNo);
+  if (known == recordKeys_.end() || !verified(known->second)) return false;
+  key = known->second;
+  return true;
+}
+
+bool TreeIndex::LearnKeys() {
+  recordKeys_.clear();
+  path_.clear();
+  bool ok = Descend(header_.root, false) && SettleForward();
+  while (ok && place_ == Place::kOnEntry) {
+    recordKeys_[EntryRecord()].assign(reinterpret_cast<const char*>(EntryKey()), header_.keyLength);
+    ok = StepForward();
+  }
+  recordKeysLearnt_ = recordKeysFresh_ = ok;
+  return ok;
+}
+
+bool TreeIndex::PathToLeafFor(const uint8_t* key, uint32_t recNo) {
+  path_.clear();
+  uint32_t ref = header_.root;
+  while (true) {
+    if (path_.size() >= kMaxDepth) return LoopFound();
+    const IndexPage* page = Page(ref);
+    if (!page) return false;
+    int pos = LowerBoundIn(*page, key, recNo, true);
+    path_.push_back({ref, pos});
+    if (page->Leaf()) return true;
+    ref = page->child[static_cast<std::size_t>(pos)];
+  }
+}
+
+bool TreeIndex::InsertEntry(const std::string& key, uint32_t recNo) {
+  const auto* k = reinterpret_cast<const uint8_t*>(key.data());
+  if (!Seat(k, header_.unique ? 0 : recNo)) return false;
+  if (place_ == Place::kOnEntry && Compare(EntryKey(), k) == 0 && (header_.unique || EntryRecord() == recNo)) {
+    return false;  // already there, or the key belongs to an earlier record of a unique index
+  }
+  if (!keysOnlyInLeaves_) {
+    if (!PathToLeafFor(k, recNo)) return false;
+  } else if (place_ != Place::kOnEntry) {
+    path_.clear();
+    if (!Descend(header_.root, true)) return false;
+    ++path_.back().pos;
+  }
+  IndexPage leaf = *Page(path_.back().ref);
+  leaf.Insert(path_.back().pos, k, recNo, 0);
+  std::vector<IndexPage> pages;
+  pages.push_back(std::move(leaf));
+  if (!SplitUpwards(pages)) return false;
+  for (const IndexPage& page : pages) Store(page);
+  if (recordKeysLearnt_) recordKeys_[recNo] = key;
+  ++entryCount_;
+  return true;
+}
+
+// pages holds the page that just got one entry more; splits it and its parents while they
+// overflow. Afterwards pages holds every page to write, new ones first.
+bool TreeIndex::SplitUpwards(std::vector<IndexPage>& pages) {
+  std::vector<IndexPage> fresh;
+  IndexPage current = std::move(pages.back());
+  pages.pop_back();
+  std::size_t level = path_.size() - 1;
+  while (current.Count() > header_.maxKeys) {
+    // A leaf whose keys live only in leaves keeps its highest key and hands a copy up; every
+    // other page hands its middle entry itself up. The new page takes the lower half, so the
+    // parent's pointer to this page stays right.
+    const bool copyUp = keysOnlyInLeaves_ && current.Leaf();
+    const int n = current.Count();
+    const int half = n / 2;
+    const uint32_t leftRef = NewPage();
+    if (leftRef == 0) return false;
+    const int sep = copyUp ? half - 1 : half;
+    std::string sepKey(reinterpret_cast<const char*>(current.Key(sep)), header_.keyLength);
+    const uint32_t sepRec = keysOnlyInLeaves_ ? 0 : current.rec[static_cast<std::size_t>(sep)];
+    fresh.push_back(current.Slice(leftRef, 0, half));
+    IndexPage right = current.Slice(current.ref, copyUp ? half : half + 1, n);
+    const auto* sk = reinterpret_cast<const uint8_t*>(sepKey.data());
+    if (level == 0) {
+      const uint32_t rootRef = NewPage();
+      if (rootRef == 0) return false;
+      IndexPage root(rootRef, header_.keyLength);
+      root.child[0] = right.ref;
+      root.Insert(0, sk, sepRec, leftRef);
+      pages.push_back(std::move(right));
+      header_.root = rootRef;
+      current = std::move(root);
+      break;
+    }
+    pages.push_back(std::move(right));
+    --level;
+    const IndexPage* parent = Page(path_[level].ref);
+    if (!parent) return false;
+    current = *parent;
+    current.Insert(path_[level].pos, sk, sepRec, leftRef);
+  }
+  pages.push_back(std::move(current));
+  pages.insert(pages.begin(), fresh.begin(), fresh.end());
+  return true;
+}
+
+bool TreeIndex::RemoveEntry(const std::string& key, uint32_t recNo) {
+  const auto* k = reinterpret_cast<const uint8_t*>(key.data());
+  if (!Seat(k, recNo) || place_ != Place::kOnEntry || EntryRecord() != recNo || Compare(EntryKey(), k) != 0) return false;
+  const bool removed = keysOnlyInLeaves_ ? RemoveFromLeaves() : RemoveFromTree();
+  if (removed) {
+    recordKeys_.erase(recNo);
+    --entryCount_;
+  }
+  return removed;
+}
+
+// Pages are never merged: an emptied leaf stays in the tree, as the format keeps no free list.
+bool TreeIndex::RemoveFromLeaves() {
+  IndexPage leaf = *Page(path_.back().ref);
+  const int pos = path_.back().pos;
+  const bool wasLast = pos == leaf.Count() - 1;
+  leaf.Erase(pos);
+  Store(leaf);
+  if (!wasLast || leaf.Count() == 0) return true;
+  // The leaf's highest key changed: the one inner key that copies it is the first ancestor
+  // entry on the way up that is not a rightmost pointer.
+  for (std::size_t level = path_.size() - 1; level-- > 0;) {
+    const IndexPage* parent = Page(path_[level].ref);
+    if (!parent) return false;
+    if (path_[level].pos < parent->Count()) {
+      IndexPage changed = *parent;
+      changed.SetKey(path_[level].pos, leaf.Key(leaf.Count() - 1));
+      Store(changed);
+      break;
+    }
+  }
+  return true;
+}
+
+// An inner entry gives way to its predecessor, which leaves its own page.
+bool TreeIndex::RemoveFromTree() {
+  const std::size_t depth = path_.size();
+  const Level at = path_.back();
+  IndexPage page = *Page(at.ref);
+  if (page.Leaf()) {
+    page.Erase(at.pos);
+    Store(page);
+    return true;
+  }
+  if (!StepBackward()) return false;
+  if (place_ != Place::kOnEntry || path_.size() <= depth) {
+    page.Erase(at.pos);  // nothing lies left of it: its left subtree holds no key
+    Store(page);
+    return true;
+  }
+  const Level pred = path_.back();
+  IndexPage holder = *Page(pred.ref);
+  page.SetKey(at.pos, holder.Key(pred.pos));
+  page.rec[static_cast<std::size_t>(at.pos)] = holder.rec[static_cast<std::size_t>(pred.pos)];
+  // A predecessor in an inner page has only empty pages right of it.
+  if (holder.Leaf()) {
+    holder.Erase(pred.pos);
+  } else {
+    holder.EraseWithRight(pred.pos);
+  }
+  Store(holder);
+  Store(page);
+  return true;
+}
+
+// --- Walking and checking ------------------------------------------------------------------------
+
+bool TreeIndex::ForEachEntry(const std::function<bool(const uint8_t* key, uint32_t recNo)>& visit) {
+  if (!Begin()) return false;
+  path_.clear();
+  bool ok = Descend(header_.root, false) && SettleForward();
+  while (ok && place_ == Place::kOnEntry && visit(EntryKey(), EntryRecord())) ok = StepForward();
+  pathFresh_ = false;
+  End();
+  return ok;
+}
+
+std::vector<std::string> TreeIndex::Check(std::size_t limit) {
+  std::vector<std::string> problems;
+  if (!Begin()) {
+    problems.push_back(problem_);
+    return problems;
+  }
+  std::vector<uint32_t> seen;
+  int leafDepth = -1;
+  CheckPage(header_.root, 0, nullptr, nullptr, problems, seen, leafDepth, limit);
+  End();
+  if (damaged_) {
+    problems.push_back(problem_);
+    return problems;
+  }
+  if (problems.empty()) CheckRecords(problems, limit);
+  return problems;
+}
+
+void TreeIndex::CheckPage(uint32_t ref, int depth, const uint8_t* low, const uint8_t* high,
+                          std::vector<std::string>& problems, std::vector<uint32_t>& seen, int& leafDepth,
+                          std::size_t limit) {
+  if (problems.size() >= limit) return;
+  if (depth >= kMaxDepth) {
+    problems.push_back(LoopText());
+    return;
+  }
+  if (std::find(seen.begin(), seen.end(), ref) != seen.end()) {
+    problems.push_back("page " + Ref(ref) + " is reached twice");
+    return;
+  }
+  seen.push_back(ref);
+  const IndexPage* found = Page(ref);
+  if (!found) return;
+  const IndexPage page = *found;  // deeper pages may push this one out of the cache
+  const std::string where = "page " + Ref(ref);
+  for (int i = 0; i < page.Count(); ++i) {
+    if (i > 0) {
+      const int c = page.Leaf() || !keysOnlyInLeaves_ ? CompareEntry(page.Key(i - 1), page.rec[i - 1], page, i)
+                                                      : Compare(page.Key(i - 1), page.Key(i));
+      if (c > 0 || (c == 0 && (page.Leaf() || !keysOnlyInLeaves_))) {
+        problems.push_back(where + ": entry " + std::to_string(i + 1) + " is out of order");
+      }
+    }
+    if ((low && Compare(page.Key(i), low) < 0) || (high && Compare(page.Key(i), high) > 0)) {
+      problems.push_back(where + ": entry " + std::to_string(i + 1) + " lies outside the range its parent gives");
+    }
+  }
+  if (page.Leaf()) {
+    if (leafDepth < 0) leafDepth = depth;
+    if (leafDepth != depth) problems.push_back(where + ": a leaf at another depth than the others");
+    return;
+  }
+  for (int i = 0; i <= page.Count() && problems.size() < limit; ++i) {
+    const uint8_t* childLow = i == 0 ? low : page.Key(i - 1);
+    const uint8_t* childHigh = i < page.Count() ? page.Key(i) : high;
+    CheckPage(page.child[static_cast<std::size_t>(i)], depth + 1, childLow, childHigh, problems, seen, leafDepth, limit);
+  }
+}
+
+void TreeIndex::CheckRecords(std::vector<std::string>& problems, std::size_t limit) {
+  IndexedTable& table = *Owner();
+  const uint32_t records = table.RecCount();
+  std::vector<std::string> entryKey(std::size_t{records} + 1);
+  std::vector<bool> hasEntry(std::size_t{records} + 1, false);
+  std::string previous;
+  uint32_t previousRec = 0;
+  auto note = [&](std::string text) {
+    if (problems.size() < limit) problems.push_back(std::move(text));
+  };
+  ForEachEntry([&](const uint8_t* key, uint32_t recNo) {
+    std::string k(reinterpret_cast<const char*>(key), header_.keyLength);
+    if (!previous.empty()) {
+      const int c = Compare(reinterpret_cast<const uint8_t*>(previous.data()), key);
+      if (c > 0 || (c == 0 && (header_.unique || previousRec >= recNo))) {
+        note("the entry of record " + std::to_string(recNo) + " is out of order");
+      }
+    }
+    previous = k;
+    previousRec = recNo;
+    if (recNo == 0 || recNo > records) {
+      note("an entry names record " + std::to_string(recNo) + ", which the table does not have");
+    } else if (hasEntry[recNo]) {
+      note("record " + std::to_string(recNo) + " is in the index more than once");
+    } else {
+      hasEntry[recNo] = true;
+      entryKey[recNo] = std::move(k);
+    }
+    return problems.size() < limit;
+  });
+  if (damaged_) {
+    note(problem_);
+    return;
+  }
+  std::vector<std::string> present;
+  if (header_.unique) {
+    for (uint32_t n = 1; n <= records; ++n) {
+      if (hasEntry[n]) present.push_back(entryKey[n]);
+    }
+    std::sort(present.begin(), present.end());
+  }
+  const uint32_t standing = table.RecNo();
+  for (uint32_t n = 1; n <= records && problems.size() < limit; ++n) {
+    table.Go(n);
+    if (table.RecNo() != n) break;
+    const std::string expected = EntryKeyOf(table.KeyValue(Key()));
+    if (hasEntry[n]) {
+      if (entryKey[n] != expected) note("record " + std::to_string(n) + " is in the index under another key than its record gives");
+    } else if (!header_.unique || !std::binary_search(present.begin(), present.end(), expected)) {
+      note("record " + std::to_string(n) + " is missing from the index");
+    }
+  }
+  if (standing > 0) table.Go(standing);
+}
+
+// --- Opening and building ------------------------------------------------------------------------
+
+bool TreeIndex::OpenExisting() {
+  if (!file_->Reset(1)) return false;
+  if (!LoadHeader(header_)) return false;
+  KeyDescriptor d;
+  Owner()->ParseKey(header_.expression, d);
+  Header planned;
+  const std::string problem = PlanKeys(d, planned);
+  if (!problem.empty() || d.FieldCount() == 0 || planned.keyLength != header_.keyLength ||
+      planned.numberKeys != header_.numberKeys) {
+ return Fail(erIndexMismatch, elIndexOpen, "its key expression " + header_.expression + " does not fit the table's fields (" +
+                                   (problem.empty() ? "the file's key has " + std::to_string(header_.keyLength) +
+                                                          " bytes, the fields give " + std::to_string(planned.keyLength)
+                                                    : problem) +
+                                   ")");
+  }
+  SetKey(d);
+  return true;
+}
+
+bool TreeIndex::StartEmpty() {
+  header_ = Header{};
+  if (const std::string problem = PlanKeys(Key(), header_); !problem.empty()) return Fail(erIndexMismatch, elIndexCreate, problem);
+  return WriteTree({}, {});
+}
+
+bool TreeIndex::CreateNew(std::string_view expression, bool unique) {
+  header_ = Header{};
+  // A file must stand for its expression; an index in memory takes whatever key the table gives.
+  std::string problem = file_ && Key().FieldCount() == 0 ? "the key expression names no field of the table" : PlanKeys(Key(), header_);
+  if (!problem.empty()) return Fail(erIndexMismatch, elIndexCreate, problem);
+  header_.expression = std::string(expression);
+  header_.unique = unique;
+  if (file_) file_->Rewrite(1);
+  if (damaged_) return false;
+  std::vector<uint8_t> keys;
+  std::vector<uint32_t> order;
+  if (!CollectKeys(Key(), keys, order)) return false;
+  if (!WriteTree(keys, order)) return false;
+  if (!file_) return true;
+  headerBytes_.assign(pageSize_, 0);
+  WriteHeader();
+  // A new file is open for this program alone; opened again it is shared like any other.
+  file_->Close();
+  return !damaged_ && file_->Reset(1) && LoadHeader(header_);
+}
+
+// The key of every record, in the file's form, and the records in key order (record order among
+// equal keys; for a unique index only the first record of each key).
+bool TreeIndex::CollectKeys(const KeyDescriptor& d, std::vector<uint8_t>& keys, std::vector<uint32_t>& order) {
+  IndexedTable& table = *Owner();
+  const uint32_t standing = table.RecNo();
+  const bool cacheWasOn = table.CacheOn();
+  table.SetReadCache(true);
+  const std::size_t length = header_.keyLength;
+  keys.reserve(std::size_t{table.RecCount()} * length);
+  for (uint32_t n = 1; n <= table.RecCount(); ++n) {
+    table.Go(n);
+    if (table.Eof() || table.RecNo() != n) break;
+    const std::string value = table.KeyValue(d);
+    // A character key of the full length is already in the file's form.
+    if (d.KeyType == 'C' && value.size() == length && upperRanges_.empty()) {
+      keys.insert(keys.end(), value.begin(), value.end());
+      continue;
+    }
+    const std::string key = EntryKeyOf(value);
+    keys.insert(keys.end(), key.begin(), key.end());
+  }
+  if (!cacheWasOn) table.SetReadCache(false);
+  if (standing > 0) table.Go(standing);
+  const auto count = static_cast<uint32_t>(keys.size() / length);
+  // Sorted by the keys' first 24 bytes as three integers, which settles almost every comparison
+  // without touching the keys; the rest of a longer key and the record order settle the others.
+  constexpr std::size_t kWords = 3;
+  struct SortEntry {
+    uint64_t words[kWords];
+    uint32_t index;
+  };
+  std::vector<SortEntry> entries(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    SortEntry& entry = entries[i];
+    entry = {{0, 0, 0}, i};
+    const uint8_t* key = keys.data() + std::size_t{i} * length;
+    if (header_.numberKeys) {
+      entry.words[0] = OrderedBits(key);
+      continue;
+    }
+    for (std::size_t b = 0; b < std::min<std::size_t>(length, 8 * kWords); ++b) {
+      entry.words[b / 8] |= uint64_t{key[b]} << (8 * (7 - b % 8));
+    }
+  }
+  const std::size_t rest = header_.numberKeys || length <= 8 * kWords ? 0 : length - 8 * kWords;
+  std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+    for (std::size_t w = 0; w < kWords; ++w) {
+      if (a.words[w] != b.words[w]) return a.words[w] < b.words[w];
+    }
+    if (rest > 0) {
+      const int c = std::memcmp(keys.data() + std::size_t{a.index} * length + 8 * kWords,
+                                keys.data() + std::size_t{b.index} * length + 8 * kWords, rest);
+      if (c != 0) return c < 0;
+    }
+    return a.index < b.index;
+  });
+  order.resize(count);
+  for (uint32_t i = 0; i < count; ++i) order[i] = entries[i].index;
+  if (header_.unique) {
+    auto same = [&](uint32_t a, uint32_t b) {
+      return Compare(keys.data() + std::size_t{a} * length, keys.data() + std::size_t{b} * length) == 0;
+    };
+    order.erase(std::unique(order.begin(), order.end(), same), order.end());
+  }
+  return true;
+}
+
+// Writes pages one after another from page 1 on, gathering them into runs.
+class TreeIndex::PageWriter {
+ public:
+  explicit PageWriter(TreeIndex& index) : index_(index) {}
+  ~PageWriter() { Flush(); }
+  uint32_t NextRef() const { return index_.RefOfPage(next_); }
+  void Write(const IndexPage& page) {
+    if (!index_.file_) {
+      index_.cache_.emplace(page.ref, page);
+      ++next_;
+      return;
+    }
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + index_.pageSize_, 0);
+    index_.EncodePage(page, buffer_.data() + at);
+    ++next_;
+    if (buffer_.size() >= kWriteRunPages * index_.pageSize_) Flush();
+  }
+  uint32_t PageCount() const { return next_; }
+  void Flush() {
+    if (buffer_.empty()) return;
+    const uint32_t pages = static_cast<uint32_t>(buffer_.size() / index_.pageSize_);
+    index_.file_->WriteAt(int64_t{next_ - pages} * index_.pageSize_, buffer_.data(), static_cast<uint32_t>(buffer_.size()));
+    buffer_.clear();
+  }
+
+ private:
+  TreeIndex& index_;
+  std::vector<uint8_t> buffer_;
+  uint32_t next_ = 1;
+};
+
+namespace {
+
+// Splits count items into parts pieces as even as can be: the size of piece i.
+std::size_t PieceSize(std::size_t count, std::size_t parts, std::size_t i) {
+  return count / parts + (i < count % parts ? 1 : 0);
+}
+
+}  // namespace
+
+// Records only in the leaves: full leaves side by side, then inner levels whose keys copy the
+// highest key of each child but the last.
+uint32_t TreeIndex::WriteLeafLevel(PageWriter& out, const std::vector<uint8_t>& keys, const std::vector<uint32_t>& order) {
+  const std::size_t length = header_.keyLength;
+  const std::size_t perPage = header_.maxKeys;
+  struct Node {
+    uint32_t ref;
+    uint32_t highest;  // index into keys of the highest key below
+  };
+  std::vector<Node> level;
+  const std::size_t leaves = std::max<std::size_t>(1, (order.size() + perPage - 1) / perPage);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < leaves; ++i) {
+    IndexPage page(out.NextRef(), header_.keyLength);
+    const std::size_t size = PieceSize(order.size(), leaves, i);
+    for (std::size_t j = 0; j < size; ++j, ++next) {
+      page.Insert(page.Count(), keys.data() + std::size_t{order[next]} * length, order[next] + 1, 0);
+    }
+    level.push_back({page.ref, size > 0 ? order[next - 1] : 0});
+    out.Write(page);
+  }
+  while (level.size() > 1) {
+    std::vector<Node> upper;
+    const std::size_t parents = (level.size() + perPage) / (perPage + 1);
+    std::size_t child = 0;
+    for (std::size_t i = 0; i < parents; ++i) {
+      IndexPage page(out.NextRef(), header_.keyLength);
+      const std::size_t size = PieceSize(level.size(), parents, i);
+      for (std::size_t j = 0; j + 1 < size; ++j, ++child) {
+        page.Insert(page.Count(), keys.data() + std::size_t{level[child].highest} * length, 0, level[child].ref);
+      }
+      page.child.back() = level[child].ref;
+      upper.push_back({page.ref, level[child].highest});
+      ++child;
+      out.Write(page);
+    }
+    level = std::move(upper);
+  }
+  return level.front().ref;
+}
+
+// Every entry a key with its record: leaves separated by single entries that go up one level,
+// and so on until one page holds what is left.
+uint32_t TreeIndex::WriteBTreeLevels(PageWriter& out, const std::vector<uint8_t>& keys, const std::vector<uint32_t>& order) {
+  const std::size_t length = header_.keyLength;
+  const std::size_t perPage = header_.maxKeys;
+  std::vector<uint32_t> items = order;  // indices into keys; record = index + 1
+  std::vector<uint32_t> children;       // items.size() + 1 pages below, none for the leaves
+  while (true) {
+    const std::size_t pages = items.size() <= perPage ? 1 : (items.size() + 1 + perPage) / (perPage + 1);
+    const std::size_t kept = items.size() - (pages - 1);
+    std::vector<uint32_t> upItems;
+    std::vector<uint32_t> upChildren;
+    std::size_t item = 0;
+    std::size_t child = 0;
+    for (std::size_t i = 0; i < pages; ++i) {
+      IndexPage page(out.NextRef(), header_.keyLength);
+      const std::size_t size = PieceSize(kept, pages, i);
+      for (std::size_t j = 0; j < size; ++j, ++item) {
+        page.Insert(page.Count(), keys.data() + std::size_t{items[item]} * length, items[item] + 1,
+                    children.empty() ? 0 : children[child++]);
+      }
+      if (!children.empty()) page.child.back() = children[child++];
+      upChildren.push_back(page.ref);
+      out.Write(page);
+      if (i + 1 < pages) upItems.push_back(items[item++]);
+    }
+    if (pages == 1) return upChildren.front();
+    items = std::move(upItems);
+    children = std::move(upChildren);
+  }
+}
+
+bool TreeIndex::WriteTree(const std::vector<uint8_t>& keys, const std::vector<uint32_t>& order) {
+  ForgetPages();
+  PageWriter out(*this);
+  const uint32_t root = keysOnlyInLeaves_ ? WriteLeafLevel(out, keys, order) : WriteBTreeLevels(out, keys, order);
+  out.Flush();
+  header_.root = root;
+  header_.pageCount = out.PageCount();
+  header_.freePage = 0;
+  header_.changes = 1;
+  entryCount_ = order.size();
+  if (file_) ForgetPages();
+  place_ = Place::kNowhere;
+  pathFresh_ = false;
+  return !damaged_;
+}
+
+}  // namespace vx
+
+namespace vx {
+
+std::string TreeIndex::Padded(std::string_view text, std::size_t length) {
+  std::string key(text.substr(0, length));
+  key.resize(length, ' ');
+  return key;
+}
+
+bool TreeIndex::ReadText(const uint8_t* bytes, std::size_t room, std::string& text) {
+  const auto* end = static_cast<const uint8_t*>(std::memchr(bytes, 0, room));
+  if (!end) return false;
+  text.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(end - bytes));
+  return true;
+}
+
+void TreeIndex::WriteText(uint8_t* bytes, std::size_t room, std::string_view text) {
+  std::memset(bytes, 0, room);
+  std::memcpy(bytes, text.data(), std::min(text.size(), room - 1));
+}
+
+// --- Choosing the format -------------------------------------------------------------------------
+
+namespace {
+
+std::string Extension(std::string_view fileName) {
+  const std::size_t dot = fileName.rfind('.');
+  if (dot == std::string_view::npos || fileName.find_first_of("\\:/", dot) != std::string_view::npos) return {};
+  return UpperStr(fileName.substr(dot));
+}
+
+// The terms of an expression as the key parser splits it, upper-cased and without blanks around.
+std::vector<std::string> Terms(std::string_view expression) {
+  std::vector<std::string> terms;
+  for (std::size_t start = 0; start <= expression.size();) {
+    const std::size_t plus = std::min(expression.find('+', start), expression.size());
+    std::string term = UpperStr(Trim(expression.substr(start, plus - start)).str());
+    if (!term.empty()) terms.push_back(std::move(term));
+    start = plus + 1;
+  }
+  return terms;
+}
+
+// Other programs upper-case what UPPER() names when they build a key: the byte ranges of such
+// terms in the key, so that a file's keys are what every program sharing it computes.
+std::vector<std::pair<std::size_t, std::size_t>> UpperRanges(DbfTable& table, std::string_view expression,
+                                                             const KeyDescriptor& d) {
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  const std::vector<std::string> terms = Terms(expression);
+  std::size_t at = 0;
+  for (int i = 0; i < d.FieldCount() && static_cast<std::size_t>(i) < terms.size(); ++i) {
+    const std::size_t length = table.FieldLength(d.KeyFields[static_cast<std::size_t>(i)]);
+    if (terms[static_cast<std::size_t>(i)].starts_with("UPPER(")) ranges.emplace_back(at, length);
+    at += length;
+  }
+  return ranges;
+}
+
+// Why a parsed key cannot stand for its expression in a file other programs read, or empty.
+std::string KeyFitProblem(std::string_view expression, const KeyDescriptor& d) {
+  const auto terms = static_cast<int>(Terms(expression).size());
+  if (d.FieldCount() == 0) return "it names no field of the table";
+  if (d.KeyType != 'C' && terms > 1) {
+    return "a number, date or logical field is a key only on its own; join it to others with STR() or DTOS()";
+  }
+  if (d.FieldCount() != terms) return "it names a field the table does not have";
+  return {};
+}
+
+template <class Index>
+std::unique_ptr<TreeIndex> MakeIndex(IndexedTable& table, std::string_view fileName, const KeyDescriptor& d) {
+  return std::make_unique<Index>(table, d, fileName);
+}
+
+std::unique_ptr<TreeIndex> MakeByName(IndexedTable& table, std::string_view fileName, const KeyDescriptor& d,
+                                      std::string* problem) {
+  const std::string extension = Extension(fileName);
+  if (extension == ".NDX") return MakeIndex<NdxIndex>(table, fileName, d);
+  if (extension == ".NTX") return MakeIndex<NtxIndex>(table, fileName, d);
+  if (problem) *problem = std::string(fileName) + ": an index file's name ends in .NDX or .NTX";
+  return nullptr;
+}
+
+}  // namespace
+
+bool IsIndexFileName(std::string_view fileName) {
+  const std::string extension = Extension(fileName);
+  return extension == ".NDX" || extension == ".NTX";
+}
+
+std::unique_ptr<TreeIndex> OpenIndexFile(IndexedTable& table, std::string_view fileName, std::string* problem) {
+  std::unique_ptr<TreeIndex> index = MakeByName(table, fileName, KeyDescriptor{}, problem);
+  if (!index) return nullptr;
+  if (!index->OpenExisting()) {
+    if (problem) *problem = index->Problem();
+    return nullptr;
+  }
+  if (const std::string misfit = KeyFitProblem(index->Expression(), index->Key()); !misfit.empty()) {
+    index->Fail(erIndexMismatch, elIndexOpen, "its key expression " + index->Expression() + " does not fit the table: " + misfit);
+    if (problem) *problem = index->Problem();
+    return nullptr;
+  }
+  index->upperRanges_ = UpperRanges(table, index->Expression(), index->Key());
+  return index;
+}
+
+std::unique_ptr<TreeIndex> CreateIndexFile(IndexedTable& table, std::string_view fileName, std::string_view expression,
+                                           bool unique, std::string* problem) {
+  KeyDescriptor d;
+  table.ParseKey(expression, d);
+  std::unique_ptr<TreeIndex> index = MakeByName(table, fileName, d, problem);
+  if (!index) return nullptr;
+  if (const std::string misfit = KeyFitProblem(expression, d); !misfit.empty()) {
+    index->Fail(erIndexMismatch, elIndexCreate, "the key expression " + std::string(expression) + " does not fit the table: " + misfit);
+    if (problem) *problem = index->Problem();
+    return nullptr;
+  }
+  index->upperRanges_ = UpperRanges(table, expression, d);
+  if (!index->CreateNew(expression, unique)) {
+    if (problem) *problem = index->Problem();
+    return nullptr;
+  }
+  return index;
+}
+
+}  // namespace vx

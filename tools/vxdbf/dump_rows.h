@@ -1,0 +1,18 @@
+#pragma once
+// The parts of a dump that every order of records shares: the memo file, the header row and one
+// record's row.
+#include <memory>
+
+#include "db/dbf_table.h"
+#include "tools/vxdbf/commands.h"
+#include "tools/vxdbf/csv_output.h"
+#include "tools/vxdbf/tool_error.h"
+
+namespace vxdbf {
+
+// The memo file when the dump shows memo text and the table has one it can read.
+std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& table, bool wanted);
+void HeaderRow(CsvOutput& out, vx::DbfTable& table, const DumpOptions& options);
+void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options);
+
+}  // namespace vxdbf

@@ -1,0 +1,142 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/day_number.h"
+#include "db/field_conversions.h"
+#include "platform/rt/cp437.h"
+#include "tools/vxdbf/commands.h"
+#include "tools/vxdbf/dump_rows.h"
+#include "tools/vxdbf/index_table.h"
+#include "tools/vxdbf/tool_error.h"
+
+namespace vxdbf {
+
+namespace {
+
+IndexLocation Located(const std::string& typed) {
+  IndexLocation location;
+  std::string problem;
+  if (!LocateIndex(typed, location, problem)) Fail(typed, problem);
+  return location;
+}
+
+std::string TypedKey(const std::string& utf8) {
+  std::string bytes;
+  if (!cp437::FromUtf8(utf8, bytes, cp437::Symbols::kRejected)) {
+    Fail(utf8, "the key is not UTF-8 or holds a character code page 437 lacks");
+  }
+  return bytes;
+}
+
+// What a damaged file still says about itself: the key expression and the unique flag at their
+// places in the header page of either format. False when the header names no expression.
+bool ReadDefinition(const IndexLocation& index, std::string& expression, bool& unique) {
+  std::ifstream in(HostName(index.dosName), std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  const bool ntx = vx::UpperStr(std::filesystem::path(index.dosName).extension().string()) == ".NTX";
+  const std::size_t at = ntx ? 22 : 24;
+  const std::size_t room = ntx ? 256 : 488;
+  const std::size_t uniqueAt = ntx ? 278 : 23;
+  if (bytes.size() < at + room) return false;
+  std::string text(bytes.data() + at, room);
+  const std::size_t end = text.find('\0');
+  if (end == std::string::npos) return false;
+  text.resize(end);
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 32) return false;
+  }
+  expression = vx::Trim(text).str();
+  unique = bytes[uniqueAt] != 0;
+  return !expression.empty();
+}
+
+uint32_t EntryCount(vx::TreeIndex& index) {
+  uint32_t count = 0;
+  index.ForEachEntry([&](const uint8_t*, uint32_t) { return ++count, true; });
+  return count;
+}
+
+int ReportWritten(ToolIndexedTable& table, vx::TreeIndex& index, const std::string& typed) {
+  std::printf("%s: %u entries for %u records on %s%s\n", typed.c_str(), EntryCount(index), table.RecCount(),
+              index.Expression().c_str(), index.Unique() ? " (unique)" : "");
+  return std::fflush(stdout) == 0 ? kSuccess : kFailure;
+}
+
+}  // namespace
+
+int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options) {
+  std::unique_ptr<ToolIndexedTable> table = OpenIndexedTable(location);
+  const IndexLocation index = Located(options.index);
+  table->UseIndex(index);
+  std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, options.memo);
+  CsvOutput out;
+  if (options.seek) {
+    if (!table->Seek(TypedKey(options.seekKey))) {
+      Warn(options.index, "no record has the key " + options.seekKey);
+      return kFailure;
+    }
+    HeaderRow(out, *table, options);
+    RecordRow(out, *table, memo.get(), options);
+  } else {
+    HeaderRow(out, *table, options);
+    for (table->Go(vx::goTop); !table->Eof(); table->Skip(1)) {
+      if (table->Deleted() && !options.deleted) continue;
+      RecordRow(out, *table, memo.get(), options);
+    }
+  }
+  if (!out.Flush()) Fail("standard output", "the dump could not be written");
+  return memo && memo->ErrorCount() > 0 ? kFailure : kSuccess;
+}
+
+int IndexCommand(const TableLocation& location, const std::string& typed, const std::string& expression, bool unique) {
+  std::unique_ptr<ToolIndexedTable> table = OpenIndexedTable(location);
+  const IndexLocation index = Located(typed);
+  return ReportWritten(*table, table->CreateIndex(index, expression, unique), typed);
+}
+
+int CheckCommand(const TableLocation& location, const std::string& typed) {
+  std::unique_ptr<ToolIndexedTable> table = OpenIndexedTable(location);
+  const IndexLocation where = Located(typed);
+  std::string problem;
+  std::unique_ptr<vx::TreeIndex> index = table->TryOpen(where, problem);
+  std::vector<std::string> problems;
+  if (index) {
+    problems = table->CheckIndex(*index);
+  } else {
+    problems.push_back(problem);
+  }
+  for (std::string& line : problems) {
+    // The engine names the file by its DOS name; the user knows it by the path typed.
+    if (line.starts_with(where.dosName + ": ")) line.erase(0, where.dosName.size() + 2);
+    std::printf("%s: %s\n", typed.c_str(), line.c_str());
+  }
+  if (problems.empty()) {
+    std::printf("%s: sound: %u entries for %u records on %s%s\n", typed.c_str(), EntryCount(*index), table->RecCount(),
+                index->Expression().c_str(), index->Unique() ? " (unique)" : "");
+  }
+  std::fflush(stdout);
+  return problems.empty() ? kSuccess : kFailure;
+}
+
+int ReindexCommand(const TableLocation& location, const std::string& typed) {
+  std::unique_ptr<ToolIndexedTable> table = OpenIndexedTable(location);
+  const IndexLocation where = Located(typed);
+  std::string expression;
+  bool unique = false;
+  std::string problem;
+  if (std::unique_ptr<vx::TreeIndex> old = table->TryOpen(where, problem)) {
+    expression = old->Expression();
+    unique = old->Unique();
+  } else if (!ReadDefinition(where, expression, unique)) {
+    Fail(typed, "the file no longer names its key expression; write a new index with: vxdbf index " +
+                    location.hostFile.string() + " " + typed + " EXPRESSION");
+  }
+  return ReportWritten(*table, table->CreateIndex(where, expression, unique), typed);
+}
+
+}  // namespace vxdbf
