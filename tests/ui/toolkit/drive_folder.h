@@ -1,26 +1,22 @@
 #pragma once
-// A drive for tests that look at directories: a fresh host folder under the test's temporary
-// directory, mounted as a drive letter and made the current drive at its root. Everything the
-// test mounted or changed is put back, and the folder removed, when it goes out of scope.
-#include <filesystem>
+// A drive for tests that look at directories: a fresh host folder mounted as a drive letter and
+// made the current drive at its root. Everything the test mounted or changed is put back, and the
+// folder removed, when it goes out of scope.
 #include <string_view>
+
+#include "tests/ui/temp_folder.h"
 
 namespace ui_test {
 
-class DriveFolder {
+class DriveFolder : public TempFolder {
  public:
   DriveFolder(char letter, std::string_view name);
   ~DriveFolder();
-  DriveFolder(const DriveFolder&) = delete;
-  DriveFolder& operator=(const DriveFolder&) = delete;
 
-  // Host entries, by paths relative to the root ("SUB/INNER.PAS"); folders on the way are made.
-  void File(const std::filesystem::path& relative, std::string_view content = "x") const;
-  void Folder(const std::filesystem::path& relative) const;
-  const std::filesystem::path& Root() const { return root_; }
-
- private:
-  std::filesystem::path root_;
+  // A small file on the drive ("SUB/INNER.PAS"); folders on the way are made.
+  void File(const std::filesystem::path& relative, std::string_view content = "x") const {
+    Write(relative, content);
+  }
 };
 
 }  // namespace ui_test
