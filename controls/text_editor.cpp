@@ -4,10 +4,12 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "controls/typeable_chars.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/key_words.h"
+#include "platform/rt/host_services.h"
 
 namespace vx {
 
@@ -678,19 +680,63 @@ void TextEditor::SelectTo(int before, int p) {
 
 // --- Clipboard ----------------------------------------------------------------------------------
 
+namespace {
+
+// The editor's text as the host's programs write it: a LineBreak is their newline.
+std::string ForHost(const uint8_t* text, std::size_t length) {
+  std::string out(reinterpret_cast<const char*>(text), length);
+  std::replace(out.begin(), out.end(), static_cast<char>(LineBreak), '\n');
+  return out;
+}
+
+// Host text as the editor can hold it, at most limit characters: each newline ("\r\n", "\r" or
+// "\n") a LineBreak, a tab a space, other control codes dropped, and any other character the
+// keyboard could not have typed a '?'.
+std::string FromHost(std::string_view text, std::size_t limit) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && out.size() < limit; ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out.push_back(static_cast<char>(LineBreak));
+    } else if (c == '\t') {
+      out.push_back(' ');
+    } else if (static_cast<uint8_t>(c) >= 32) {
+      const bool holdable = TypeableChars.Contains(c) || GraphicChars.Contains(c);
+      out.push_back(holdable ? c : '?');
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool TextEditor::Keep(const uint8_t* text, std::size_t length) {
+  Clipboard.Release();
+  ClipboardSize = 0;
+  Clipboard = rt::HeapBlock::Allocate(length + 1);
+  if (!Clipboard) return false;
+  std::memcpy(Clipboard.data(), text, length);
+  Clipboard.data()[length] = 0;
+  ClipboardSize = static_cast<uint16_t>(length + 1);
+  return true;
+}
+
 void TextEditor::CopyBlock() {
   ClampSelection();
   if (!HasSelection()) return;
   const int low = std::min(SelStart, SelEnd);
   const int high = std::max(SelStart, SelEnd);
-  const auto size = static_cast<std::size_t>(high - low + 2);
-  Clipboard.Release();
-  ClipboardSize = 0;
-  Clipboard = rt::HeapBlock::Allocate(size);
-  if (!Clipboard) return;
-  std::memcpy(Clipboard.data(), Buffer + low, size - 1);
-  Clipboard.data()[size - 1] = 0;
-  ClipboardSize = static_cast<uint16_t>(size);
+  const auto length = static_cast<std::size_t>(high - low + 1);
+  if (Keep(Buffer + low, length)) rt::Host().PutHostClipboard(ForHost(Buffer + low, length));
+}
+
+void TextEditor::TakeHostClipboard() {
+  std::string host;
+  if (!rt::Host().TakeHostClipboard(host)) return;
+  // More than the editor holds could never be pasted whole.
+  const std::string text = FromHost(host, Capacity);
+  if (!text.empty()) Keep(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 void TextEditor::CutBlock() {
@@ -726,6 +772,7 @@ void TextEditor::CutBlock() {
 void TextEditor::PasteBlock() {
   // Shift+Ins has flipped the Insert state on its way; a paste leaves it as it was.
   bios::SetShiftFlags(static_cast<uint8_t>(bios::ShiftFlags() ^ bios::kInsert));
+  TakeHostClipboard();
   if (!Clipboard) {
     DrawCursor(Focused);
     return;

@@ -10,8 +10,10 @@
 //
 // Typing inserts or overwrites as the keyboard's own Insert state says (the status bar shows the
 // same bit); the editor keeps no mode of its own. Shift with a motion selects; Ctrl+Ins copies,
-// Shift+Del cuts and Shift+Ins pastes through a clipboard the editor owns. The editor keeps at
+// Shift+Del cuts and Shift+Ins pastes through a clipboard the editor owns, which it shares with the
+// host's other programs (a copy goes onto the host's clipboard too). The editor keeps at
 // most Capacity characters and writes nothing beyond the first Capacity + 1 bytes of the buffer.
+#include <cstddef>
 #include <cstdint>
 
 #include "controls/dialog_control.h"
@@ -93,15 +95,16 @@ class TextEditor : public DialogControl {
   void SetCursorOffset(int index);
 
   // --- Editing ------------------------------------------------------------------------------------
-  // The selected characters into the clipboard, the old one given up; nothing without a
-  // selection, and no clipboard when the heap has no room.
+  // The selected characters into the clipboard, the old one given up, and onto the host's
+  // clipboard; nothing without a selection, and no clipboard when the heap has no room.
   void CopyBlock();
   // Copies and removes the selection; a selection of everything but the final LineBreak leaves a
   // single LineBreak. Nothing is removed when the copy found no memory (a beep says so). Without
   // a selection, deletes the word right of the cursor.
   void CutBlock();
-  // Inserts the clipboard before the cursor and drops whatever that pushes below the last row.
-  // Flips the Insert state back, undoing the flip of the Shift+Ins keystroke.
+  // Inserts the clipboard before the cursor and drops whatever that pushes below the last row;
+  // a text copied in another program of the host since the editor last copied or pasted becomes
+  // the clipboard first. Flips the Insert state back, undoing the flip of the Shift+Ins keystroke.
   void PasteBlock();
   // Appends a LineBreak unless the text ends with one.
   void EnsureFinalBreak();
@@ -167,6 +170,12 @@ class TextEditor : public DialogControl {
   // Zeros from the terminating 0 up to index last.
   void ClearFrom(int index, int last);
   void ClearTail();
+
+  // --- Clipboard
+  // length characters from text as the clipboard, the old one given up; false without memory.
+  bool Keep(const uint8_t* text, std::size_t length);
+  // A text the user copied elsewhere on the host since, as the clipboard.
+  void TakeHostClipboard();
   bool InsertMode() const;
   bool ShiftHeld() const;
 

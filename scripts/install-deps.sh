@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
 if [ "${1:-}" != "demo" ]; then
-  packages+=(clang libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool python3-dbfread
+  packages+=(clang libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool xclip python3-dbfread
              python3-dbf shapelib libdbd-xbase-perl libshp-dev valgrind)
 fi
 missing=()

@@ -31,6 +31,14 @@ class Backend {
   virtual void StartTone(int hz) = 0;
   virtual void StopTone() = 0;
   virtual void Bell() = 0;
+
+  // The host's clipboard as UTF-8 text; without one nothing is kept and Get finds nothing.
+  virtual void SetClipboardText(const std::string& utf8) { (void)utf8; }
+  // False when the clipboard holds no text.
+  virtual bool GetClipboardText(std::string& utf8) {
+    (void)utf8;
+    return false;
+  }
 };
 
 }  // namespace display

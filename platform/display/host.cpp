@@ -15,6 +15,7 @@
 #include "platform/dos/dos.h"
 #include "platform/graph/device.h"
 #include "platform/mouse/mouse_driver.h"
+#include "platform/rt/cp437.h"
 #include "platform/rt/heap.h"
 #include "platform/rt/host_services.h"
 #include "platform/rt/program_end.h"
@@ -59,8 +60,23 @@ class Bridge : public graph::Device, public rt::HostServices {
   uint16_t ReadKeyWord() override { return bios::ReadKeyWord(); }
   void ClockRead() override { backend_->ClockRead(); }
 
+  void PutHostClipboard(std::string_view cp437) override {
+    lastClipboard_ = cp437::ToUtf8(cp437, cp437::LowBytes::kAsIs);
+    backend_->SetClipboardText(lastClipboard_);
+  }
+  bool TakeHostClipboard(std::string& cp437) override {
+    std::string utf8;
+    if (!backend_->GetClipboardText(utf8) || utf8.empty() || utf8 == lastClipboard_) return false;
+    lastClipboard_ = std::move(utf8);
+    cp437 = cp437::FromUtf8Replacing(lastClipboard_, '?');
+    return true;
+  }
+
  private:
   std::unique_ptr<display::Backend> backend_;
+  // The host text the program last put or took, as UTF-8: what the host holds unless the user
+  // copied something elsewhere since.
+  std::string lastClipboard_;
 };
 
 std::unique_ptr<Bridge>& Running() {

@@ -196,4 +196,18 @@ bool FromUtf8(std::string_view utf8, std::string& bytes, Symbols symbols, Utf8Fa
   return true;
 }
 
+std::string FromUtf8Replacing(std::string_view utf8, char replacement) {
+  std::string bytes;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    std::optional<uint8_t> byte;
+    if (std::optional<char32_t> c = DecodeUtf8(utf8, pos)) {
+      byte = FromUnicode(*c);
+    } else {
+      ++pos;  // DecodeUtf8 leaves pos on the bad byte
+    }
+    bytes.push_back(byte ? static_cast<char>(*byte) : replacement);
+  }
+  return bytes;
+}
+
 }  // namespace cp437

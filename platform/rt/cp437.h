@@ -51,5 +51,8 @@ struct Utf8Failure {
 // valid UTF-8 or holds a character code page 437 lacks.
 bool FromUtf8(std::string_view utf8, std::string& bytes, Symbols symbols,
               Utf8Failure* failure = nullptr);
+// UTF-8 from elsewhere that must be taken whatever it holds: each character code page 437 lacks,
+// and each byte that is not UTF-8, becomes the replacement.
+std::string FromUtf8Replacing(std::string_view utf8, char replacement);
 
 }  // namespace cp437

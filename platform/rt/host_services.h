@@ -5,6 +5,8 @@
 // they reach the backend through it. Without one (a unit test of a single module) every call has a
 // quiet default: time passes on the host clock, tones are silent, there is no keyboard.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace rt {
 
@@ -33,6 +35,15 @@ class HostServices {
   virtual uint16_t ReadKeyWord();
   // The program read the time of day or the tick count.
   virtual void ClockRead() {}
+  // The host's clipboard, in code page 437 ('\n' ends a line). Put offers text to the other
+  // programs of the host. Take answers only a text that changed since the program last put or
+  // took one, so a program can keep a clipboard of its own and still see what the user copied
+  // elsewhere; characters code page 437 lacks arrive as '?'. The defaults have no host clipboard.
+  virtual void PutHostClipboard(std::string_view cp437) { (void)cp437; }
+  virtual bool TakeHostClipboard(std::string& cp437) {
+    (void)cp437;
+    return false;
+  }
 };
 
 // The installed services; never null (a default instance stands in when none is installed).

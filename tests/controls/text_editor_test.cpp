@@ -10,6 +10,7 @@
 #include "controls/text_editor.h"
 #include "platform/bios/key_words.h"
 #include "platform/bios/keyboard.h"
+#include "platform/display/headless/headless_backend.h"
 #include "platform/rt/heap.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
@@ -385,6 +386,74 @@ TEST_F(TextEditorTest, CopyAndCutWithoutASelectionOrMemory) {
   EXPECT_EQ(Text(), "one two|");
   EXPECT_FALSE(ed.Clipboard);
   EXPECT_EQ(screen.Beeps(), beeps + 1);
+}
+
+// --- The host's clipboard -----------------------------------------------------------------------
+// The headless backend's clipboard stands for the user's other programs.
+
+std::string HostClipboard(const ui_test::ScreenHarness& screen) {
+  std::string utf8;
+  screen.Backend().GetClipboardText(utf8);
+  return utf8;
+}
+
+TEST_F(TextEditorTest, CopyAndCutPutTheBlockOnTheHostClipboardAsUtf8) {
+  // "Grüße|äöüÄÖÜ|" in code page 437.
+  Make(3, 10, "Gr\x81\xE1" "e|\x84\x94\x81\x8E\x99\x9A|");
+  for (int k = 0; k < 12; ++k) Press(vx::kbRight, kShift);
+  Press(bios::kbCtrlIns, 0);
+  EXPECT_EQ(HostClipboard(screen), "Grüße\näöüÄÖÜ");
+  Press(vx::kbPgUp, 0);
+  for (int k = 0; k < 3; ++k) Press(vx::kbRight, 0);
+  Press(vx::kbRight, kShift);  // the ß
+  Press(bios::kbShiftDel, kShift);
+  EXPECT_EQ(Text(), "Gr\x81" "e|\x84\x94\x81\x8E\x99\x9A|");
+  EXPECT_EQ(HostClipboard(screen), "ß");
+}
+
+TEST_F(TextEditorTest, ATextCopiedElsewhereIsPastedAsTheEditorHoldsIt) {
+  struct Case {
+    const char* name;
+    const char* host;
+    uint8_t rows, cols;
+    const char* pasted;  // into an empty text, with '|' for the LineBreak
+  };
+  const Case cases[] = {
+      {"umlauts and every kind of newline", "Grüße\r\nÄÖÜ\näöü\rß", 4, 10,
+       "Gr\x81\xE1" "e|\x8E\x99\x9A|\x84\x94\x81|\xE1|"},
+      // A tab is a space; control codes are dropped; what code page 437 lacks (€) and what the
+      // keyboard cannot type (", é) arrive as '?'.
+      {"what the editor cannot hold", "a\tb\x01\x1B" "c\"é€", 2, 10, "a bc???|"},
+      // No more than the editor holds (Capacity: 2 x 3 + 1) is kept.
+      {"longer than the editor", "abcdefghijkl", 2, 3, "abcdef|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextEditor& ed = Make(c.rows, c.cols, "|");
+    screen.Backend().SetClipboardText(c.host);
+    Press(bios::kbShiftIns, kShift | kIns);
+    EXPECT_EQ(Text(), c.pasted);
+    EXPECT_TRUE(ZerosAfterText());
+    EXPECT_LE(ed.ClipboardSize, ed.Capacity + 1);
+  }
+}
+
+TEST_F(TextEditorTest, AnUnchangedHostTextLeavesTheEditorsClipboardInUse) {
+  // The quotes cannot be typed, so a text taken back from the host would show '?' for them.
+  TextEditor& ed = Make(3, 10, "say \"hi\"|");
+  for (int k = 0; k < 4; ++k) Press(vx::kbRight, 0);
+  for (int k = 0; k < 4; ++k) Press(vx::kbRight, kShift);
+  Press(bios::kbCtrlIns, 0);
+  EXPECT_EQ(HostClipboard(screen), "\"hi\"");
+  Press(vx::kbPgUp, 0);
+  Press(bios::kbShiftIns, kShift | kIns);
+  EXPECT_EQ(Text(), "\"hi\"say \"hi\"|");
+  // A text the user copies elsewhere afterwards is noticed all the same.
+  screen.Backend().SetClipboardText("xy");
+  Press(vx::kbPgUp, 0);
+  Press(bios::kbShiftIns, kShift | kIns);
+  EXPECT_EQ(Text(), "xy\"hi\"say \"hi\"|");
+  EXPECT_EQ(ed.ClipboardSize, 3);
 }
 
 // --- The screen ---------------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // the installed host services and hands every call on to the ones it replaced; a helper
 // overrides only the calls it watches and hands those on through Inner().
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/rt/host_services.h"
 
@@ -25,6 +27,8 @@ class HostServicesForwarder : public rt::HostServices {
   bool KeyWaiting() override { return inner_.KeyWaiting(); }
   uint16_t ReadKeyWord() override { return inner_.ReadKeyWord(); }
   void ClockRead() override { inner_.ClockRead(); }
+  void PutHostClipboard(std::string_view cp437) override { inner_.PutHostClipboard(cp437); }
+  bool TakeHostClipboard(std::string& cp437) override { return inner_.TakeHostClipboard(cp437); }
 
  protected:
   rt::HostServices& Inner() const { return inner_; }

@@ -44,6 +44,12 @@ class HeadlessBackend : public Backend {
   void StartTone(int hz) override;
   void StopTone() override;
   void Bell() override;
+  // A clipboard of its own, which tests set and read as the user's other programs would.
+  void SetClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
+  bool GetClipboardText(std::string& utf8) override {
+    utf8 = clipboard_;
+    return !clipboard_.empty();
+  }
 
   // --- For the program's start and for tests ---------------------------------------------------
   // Adds script lines (the text of a script file, or a few lines of a test); false with
@@ -78,6 +84,7 @@ class HeadlessBackend : public Backend {
   int beeps_ = 0;
   int lastToneHz_ = 0;
   bool toneOn_ = false;
+  std::string clipboard_;
   int64_t idleAfterEndMs_ = 0;
   int clockReadsWithoutPoll_ = 0;
 };

@@ -390,6 +390,20 @@ void SdlBackend::StopTone() {
   if (tone_) tone_->Stop();
 }
 
+void SdlBackend::SetClipboardText(const std::string& utf8) {
+  // Without video SDL has no clipboard; the program's own clipboard still holds the text.
+  if (IsOpen()) SDL_SetClipboardText(utf8.c_str());
+}
+
+bool SdlBackend::GetClipboardText(std::string& utf8) {
+  if (!IsOpen() || !SDL_HasClipboardText()) return false;
+  char* text = SDL_GetClipboardText();
+  if (text == nullptr) return false;
+  utf8 = text;
+  SDL_free(text);
+  return true;
+}
+
 void SdlBackend::Bell() {
   Tone().Bell();
 }

@@ -49,6 +49,8 @@ class SdlBackend : public Backend {
   void StartTone(int hz) override;
   void StopTone() override;
   void Bell() override;
+  void SetClipboardText(const std::string& utf8) override;
+  bool GetClipboardText(std::string& utf8) override;
 
   // The picture's scale and place in the window now.
   int Scale() const { return layout_.scale; }

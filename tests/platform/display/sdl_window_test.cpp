@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -302,6 +303,31 @@ TEST_F(SdlWindowTest, PrintScreen_WritesThePictureToThePicturesFolder) {
   EXPECT_FALSE(bios::GetKeyEvent(code));
   unsetenv("XDG_PICTURES_DIR");
   std::filesystem::remove_all(folder);
+}
+
+TEST_F(SdlWindowTest, Clipboard_ACopyReachesTheXClipboardAndAnotherProgramsTextComesBack) {
+  if (std::system("command -v xclip >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "xclip is missing; scripts/install-deps.sh installs it";
+  }
+  rt::Host().PutHostClipboard("Gr\x81\xE1" "e\n\x8E");
+  // The window answers xclip's request while the program polls.
+  std::future<std::string> read = std::async(std::launch::async, [] {
+    return ui_test::CommandOutput("timeout 10 xclip -selection clipboard -o 2>/dev/null");
+  });
+  PollUntil([&] {
+    rt::Host().PollInput();
+    return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  EXPECT_EQ(read.get(), "Grüße\nÄ");
+  std::string cp437;
+  EXPECT_FALSE(rt::Host().TakeHostClipboard(cp437));  // still the program's own text
+
+  // xclip stays in the background as the clipboard's owner until the window takes it back.
+  ASSERT_EQ(std::system("printf 'Öl\\nüber' | xclip -selection clipboard -i 2>/dev/null"), 0);
+  EXPECT_TRUE(PollUntil([&] { return rt::Host().TakeHostClipboard(cp437); }));
+  EXPECT_EQ(cp437, "\x99l\n\x81" "ber");
+  EXPECT_FALSE(rt::Host().TakeHostClipboard(cp437));
+  rt::Host().PutHostClipboard("x");
 }
 
 TEST_F(SdlWindowTest, WheelAndHeldKey_TypeKeyWordsAsTheHostDeliversThem) {

@@ -76,6 +76,20 @@ TEST(Cp437, DecodeUtf8RejectsBadSequencesAndLeavesThePosition) {
   EXPECT_TRUE(failure.malformed);
 }
 
+TEST(Cp437, FromUtf8ReplacingTakesAnyTextAndMarksWhatItLacks) {
+  struct Case {
+    const char* utf8;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"Grüße\n", "Gr\x81\xE1" "e\n"},
+      {"a😀b€", "a?b?"},            // characters code page 437 lacks
+      {"x\xC3" "y\xFF", "x?y?"},    // bytes that are not UTF-8, one mark each
+      {"\xE2\x94", "??"},           // a sequence cut short
+  };
+  for (const Case& c : cases) EXPECT_EQ(cp437::FromUtf8Replacing(c.utf8, '?'), c.bytes) << c.utf8;
+}
+
 TEST(Cp437, AppendUtf8EncodesEveryPlaneAndReplacesNonCharacters) {
   std::string out;
   for (char32_t c : {U'a', U'é', U'─', U'😀'}) cp437::AppendUtf8(out, c);
