@@ -308,10 +308,38 @@ TEST(VxdbfRunErrors, EndTheToolWithAMessageOnStandardErrorAndStatus1) {
   }
 }
 
-TEST_F(VxdbfTest, HelpShowsUsage) {
-  const std::string text = Out("--help");
-  EXPECT_EQ(text.rfind("usage: vxdbf info TABLE", 0), 0u) << text;
-  EXPECT_NE(text.find("--memo"), std::string::npos);
+// Help and version need no table and open none, wherever --help stands among the options.
+TEST_F(VxdbfTest, HelpAndVersionNeedNoTable) {
+  struct Case {
+    std::string arguments;
+    std::string outBegins;  // standard output starts with this
+    std::string outHolds;   // and holds this
+  } cases[] = {
+      {"--help", "usage: vxdbf info TABLE\n", "--memo"},
+      {"--version", "vxdbf ", "\n"},
+      {"dump --help", "usage: vxdbf dump TABLE", "--deleted"},
+      {"dump nosuch --help", "usage: vxdbf dump TABLE", "--memo"},
+      {"append -h", "usage: vxdbf append TABLE NAME=VALUE", "record number"},
+      {"help seek", "usage: vxdbf seek TABLE", "status 1 when no record"},
+      {"check --help", "usage: vxdbf check TABLE", "Exit status"},
+  };
+  for (const Case& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(VxdbfApart(c.arguments, out, err), 0) << c.arguments;
+    EXPECT_EQ(out.rfind(c.outBegins, 0), 0u) << c.arguments << "\n" << out;
+    EXPECT_NE(out.find(c.outHolds), std::string::npos) << c.arguments << "\n" << out;
+    EXPECT_EQ(err, "") << c.arguments;
+  }
+  std::string out, err;
+  VxdbfApart("dump --help", out, err);
+  EXPECT_EQ(out.find("usage: vxdbf info"), std::string::npos) << "only the command's own help\n" << out;
+  EXPECT_FALSE(std::filesystem::exists(Host("--HELP.DBF")));
+}
+
+// An empty line is no row to a CSV reader; a row of one empty value must still be a row.
+TEST_F(VxdbfTest, OneColumnOfEmptyValuesKeepsItsRows) {
+  Write("CODES.DBF", DbfBuilder(0x03, {{"CODE", 'C', 3}}).Record("   ").Record("ab ").Record("   ").Build());
+  EXPECT_EQ(Out("dump codes"), "CODE\r\n\"\"\r\nab\r\n\"\"\r\n");
 }
 
 }  // namespace

@@ -64,14 +64,18 @@ void CsvOutput::Cp437Field(std::string_view bytes) {
 }
 
 void CsvOutput::EndRow() {
+  // A row of one empty field would be an empty line, which CSV readers skip as no row at all.
+  if (rowStarted_ && buffer_.size() == rowStart_) buffer_.append("\"\"");
   buffer_.append("\r\n");
   rowStarted_ = false;
   if (buffer_.size() >= kFlushAt) Flush();
+  rowStart_ = buffer_.size();
 }
 
 bool CsvOutput::Flush() {
   const bool written = std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) == buffer_.size();
   buffer_.clear();
+  rowStart_ = 0;
   return std::fflush(stdout) == 0 && written;
 }
 

@@ -26,6 +26,7 @@ class CsvOutput {
   std::string buffer_;
   std::string scratch_;
   bool rowStarted_ = false;
+  std::size_t rowStart_ = 0;  // where the current row begins in buffer_
 };
 
 }  // namespace vxdbf

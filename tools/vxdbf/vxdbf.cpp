@@ -13,48 +13,82 @@ namespace vxdbf {
 
 namespace {
 
-constexpr const char* kUsageText =
-    "usage: vxdbf info TABLE\n"
-    "       vxdbf dump TABLE [--index FILE] [--raw] [--memo] [--deleted] [--century]\n"
-    "       vxdbf append TABLE NAME=VALUE ...\n"
-    "       vxdbf index TABLE FILE EXPRESSION [--unique]\n"
-    "       vxdbf seek TABLE --index FILE KEY [dump options]\n"
-    "       vxdbf check TABLE --index FILE\n"
-    "       vxdbf reindex TABLE FILE\n"
-    "\n"
+// One command's line in the usage and its lines of help, indented by two.
+struct CommandHelp {
+  const char* name;
+  const char* usage;
+  const char* help;
+};
+
+constexpr CommandHelp kHelp[] = {
+    {"info", "info TABLE",
+     "  info     version, record count, lengths, last update and the fields\n"},
+    {"dump", "dump TABLE [--index FILE] [--raw] [--memo] [--deleted] [--century]",
+     "  dump     the records as CSV (RFC 4180, UTF-8, a header row of field names); deleted\n"
+     "           records are left out\n"
+     "    --index FILE  records in the order of the index file instead of record order\n"
+     "    --raw      field bytes as stored instead of display text\n"
+     "    --memo     memo text instead of ---MEMO---\n"
+     "    --deleted  deleted records too, with a first column 'deleted' holding * for them\n"
+     "    --century  dates with four-digit years\n"},
+    {"append", "append TABLE NAME=VALUE ...",
+     "  append   adds a record with the given values (UTF-8, stored in code page 437) and prints\n"
+     "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY; a memo field's\n"
+     "           value becomes a memo (lines separated by LF); the table's own locks keep other\n"
+     "           programs appending at the same time apart\n"},
+    {"index", "index TABLE FILE EXPRESSION [--unique]",
+     "  index    writes the index FILE (.NDX or .NTX, by its extension) of every record on\n"
+     "           EXPRESSION: fields joined with +, and STR(field), DTOS(field), DTOC(field),\n"
+     "           UPPER(field); a number or date field alone sorts by value\n"
+     "    --unique   only the first record of each key gets an entry\n"},
+    {"seek", "seek TABLE --index FILE KEY [dump options]",
+     "  seek     prints the record of KEY in the index (CSV, as dump does); a character key is\n"
+     "           matched as if padded with blanks, a number by its value, a date as YYYYMMDD;\n"
+     "           status 1 when no record has the key\n"},
+    {"check", "check TABLE --index FILE",
+     "  check    verifies the index: the shape of its tree, and that every record is in it\n"
+     "           exactly once with the key its record gives; prints what is wrong\n"},
+    {"reindex", "reindex TABLE FILE",
+     "  reindex  writes the index FILE anew on the key expression it names\n"},
+};
+
+constexpr const char* kAbout =
     "Reads and writes dBase tables (.DBF, versions 0x03, 0x83, 0x8B, 0xF5), their memo files and\n"
     "their index files (.NDX of dBase, .NTX of Clipper). TABLE is a host path such as\n"
     "data/people.dbf; the .dbf may be left out. File names must be DOS 8.3 names (at most 8\n"
     "characters before the extension). Options may stand anywhere after the command; -- ends them.\n"
-    "\n"
-    "  info     version, record count, lengths, last update and the fields\n"
-    "  dump     the records as CSV (RFC 4180, UTF-8, a header row of field names); deleted\n"
-    "           records are left out\n"
-    "    --index FILE  records in the order of the index file instead of record order\n"
-    "    --raw      field bytes as stored instead of display text\n"
-    "    --memo     memo text instead of ---MEMO---\n"
-    "    --deleted  deleted records too, with a first column 'deleted' holding * for them\n"
-    "    --century  dates with four-digit years\n"
-    "  append   adds a record with the given values (UTF-8, stored in code page 437) and prints\n"
-    "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY; a memo field's\n"
-    "           value becomes a memo (lines separated by LF); the table's own locks keep other\n"
-    "           programs appending at the same time apart\n"
-    "  index    writes the index FILE (.NDX or .NTX, by its extension) of every record on\n"
-    "           EXPRESSION: fields joined with +, and STR(field), DTOS(field), DTOC(field),\n"
-    "           UPPER(field); a number or date field alone sorts by value\n"
-    "    --unique   only the first record of each key gets an entry\n"
-    "  seek     prints the record of KEY in the index (CSV, as dump does); a character key is\n"
-    "           matched as if padded with blanks, a number by its value, a date as YYYYMMDD;\n"
-    "           status 1 when no record has the key\n"
-    "  check    verifies the index: the shape of its tree, and that every record is in it\n"
-    "           exactly once with the key its record gives; prints what is wrong\n"
-    "  reindex  writes the index FILE anew on the key expression it names\n"
-    "\n"
+    "--help after a command shows its help alone; vxdbf --version shows the version.\n";
+
+constexpr const char* kExitText =
     "Exit status: 0 done, 1 the table or index could not be read or written, a seek found\n"
     "nothing or a check found faults (the message says which), 2 the command line is wrong.\n";
 
+std::string UsageLines(const CommandHelp* only) {
+  std::string text;
+  for (const CommandHelp& command : kHelp) {
+    if (only && only != &command) continue;
+    text += text.empty() ? "usage: vxdbf " : "       vxdbf ";
+    text += command.usage;
+    text += '\n';
+  }
+  return text;
+}
+
+std::string UsageText() {
+  std::string text = UsageLines(nullptr) + "\n" + kAbout + "\n";
+  for (const CommandHelp& command : kHelp) text += command.help;
+  return text + "\n" + kExitText;
+}
+
+std::string CommandHelpText(const std::string& name) {
+  for (const CommandHelp& command : kHelp) {
+    if (name == command.name) return UsageLines(&command) + "\n" + command.help + "\n" + kExitText;
+  }
+  return {};
+}
+
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "vxdbf: %s\n%s", message.c_str(), kUsageText);
+  std::fprintf(stderr, "vxdbf: %s\n%s", message.c_str(), UsageText().c_str());
   return ExitStatus::kUsage;
 }
 
@@ -114,17 +148,37 @@ DumpOptions DumpOptionsOf(const CommandLine& line) {
   return dump;
 }
 
+// --help or -h among a command's options: the help is all it gets, no file is touched.
+bool AsksForHelp(const std::vector<std::string>& args) {
+  for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
+    if (args[i] == "--help" || args[i] == "-h") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int RunVxdbf(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-    std::fputs(kUsageText, stdout);
+  if (args.size() == 2 && args[0] == "help" && FindCommand(args[1])) {
+    std::fputs(CommandHelpText(args[1]).c_str(), stdout);
     return kSuccess;
+  }
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+    std::fputs(UsageText().c_str(), stdout);
+    return kSuccess;
+  }
+  if (!args.empty() && args[0] == "--version") {
+    std::fputs("vxdbf " VXDBF_VERSION "\n", stdout);
+    return std::fflush(stdout) == 0 ? kSuccess : kFailure;
   }
   if (args.empty()) return UsageError("no command given");
   const CommandSpec* spec = FindCommand(args[0]);
   if (!spec) return UsageError("unknown command: " + args[0]);
+  if (AsksForHelp(args)) {
+    std::fputs(CommandHelpText(spec->name).c_str(), stdout);
+    return std::fflush(stdout) == 0 ? kSuccess : kFailure;
+  }
   CommandLine line;
   if (std::string problem = ParseCommandLine(args, 1, line); !problem.empty()) return UsageError(problem);
   if (std::string problem = Misfit(*spec, line); !problem.empty()) return UsageError(problem);
