@@ -79,17 +79,53 @@ TEST_F(VxdbfTest, DumpWritesCsvInUtf8) {
   WritePeople();
   EXPECT_EQ(Out("dump PEOPLE"),
             "NAME,AMOUNT,BORN,OK\r\n"
-            "\"Müller, \"\"A\"\"\",12.50,01/31/95,T\r\n"
-            "\"Line\nbreak\",0.00,00/00/00,F\r\n");
+            "\"Müller, \"\"A\"\"\",12.50,1995-01-31,T\r\n"
+            "\"Line\nbreak\",0.00,,\r\n");
   EXPECT_EQ(Out("dump people.dbf --deleted --century"),
             "deleted,NAME,AMOUNT,BORN,OK\r\n"
             ",\"Müller, \"\"A\"\"\",12.50,01/31/1995,T\r\n"
-            "*,Gone,1.00,00/00/0000,F\r\n"
-            ",\"Line\nbreak\",0.00,00/00/0000,F\r\n");
+            "*,Gone,1.00,,F\r\n"
+            ",\"Line\nbreak\",0.00,,\r\n");
   EXPECT_EQ(Out("dump ./people --raw"),
             "NAME,AMOUNT,BORN,OK\r\n"
             "\"Müller, \"\"A\"\" \",  12.50,19950131,T\r\n"
             "\"Line\nbreak  \",   0.00,        ,?\r\n");
+}
+
+// Dates in every format the engine knows, and the values a field cannot hold as empty cells.
+TEST_F(VxdbfTest, DumpWritesDatesAsAskedAndMissingValuesAsEmptyCells) {
+  Write("DATES.DBF", DbfBuilder(0x03, {{"D", 'D', 8}}).Record("19000101").Record("20000101").Record("00000000").Build());
+  struct Case {
+    std::string options;
+    std::string dates;  // the rows after the header, each ended by |
+  } cases[] = {
+      {"", "1900-01-01|2000-01-01|\"\"|"},
+      {"--date-format iso --century", "1900-01-01|2000-01-01|\"\"|"},
+      {"--century", "01/01/1900|01/01/2000|\"\"|"},
+      {"--date-format german", "01.01.00|01.01.00|\"\"|"},
+      {"--date-format=german --century", "01.01.1900|01.01.2000|\"\"|"},
+      {"--date-format ansi --century", "1900.01.01|2000.01.01|\"\"|"},
+      {"--date-format british", "01/01/00|01/01/00|\"\"|"},
+      {"--date-format usa", "01-01-00|01-01-00|\"\"|"},
+  };
+  for (const Case& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(VxdbfApart("dump dates " + c.options, out, err), 0) << c.options << "\n" << err;
+    std::string expected = "D|" + c.dates;
+    for (std::size_t bar; (bar = expected.find('|')) != std::string::npos;) expected.replace(bar, 1, "\r\n");
+    EXPECT_EQ(out, expected) << c.options;
+  }
+  Write("VALUES.DBF", DbfBuilder(0x03, {{"N", 'N', 5, 1}, {"D", 'D', 8}, {"L", 'L', 1}, {"M", 'M', 10}})
+                          .Record("  1.519000101F         7")
+                          .Record("*****        T          ")
+                          .Record("     00000000?         0")
+                          .Record("  -.2        y          ")
+                          .Build());
+  EXPECT_EQ(Out("dump values"),
+            "N,D,L,M\r\n1.5,1900-01-01,F,---MEMO---\r\n,,T,\r\n,,,\r\n-.2,,T,\r\n");
+  std::string output;
+  EXPECT_EQ(Vxdbf("dump values --date-format klingon", &output), 2);
+  EXPECT_NE(output.find("unknown date format: klingon"), std::string::npos) << output;
 }
 
 TEST_F(VxdbfTest, AppendStoresValuesAndPrintsTheRecordNumber) {
@@ -112,7 +148,7 @@ TEST_F(VxdbfTest, MemoValuesBecomeMemosInBothLayouts) {
     EXPECT_EQ(Out("append notes TITLE=First TEXT=\"$(printf 'Zeile eins\\nZeile zwei mit \\303\\244')\""), "1\n");
     EXPECT_EQ(Out("append notes TITLE=Long TEXT='" + paragraph + "'"), "2\n");
     EXPECT_EQ(Out("append notes TITLE=None"), "3\n");
-    EXPECT_EQ(Out("dump notes"), "TITLE,TEXT\r\nFirst,---MEMO---\r\nLong,---MEMO---\r\nNone,---memo---\r\n");
+    EXPECT_EQ(Out("dump notes"), "TITLE,TEXT\r\nFirst,---MEMO---\r\nLong,---MEMO---\r\nNone,\r\n");
     EXPECT_EQ(Out("dump notes --memo"),
               "TITLE,TEXT\r\nFirst,\"Zeile eins\nZeile zwei mit ä\"\r\nLong," + paragraph + "\r\nNone,\r\n")
         << int(version);
@@ -170,6 +206,78 @@ TEST_F(VxdbfTest, MissingMemoFileIsReportedButTheDumpGoesOn) {
   EXPECT_NE(output.find("the memo file (.DBT) beside the table does not exist"), std::string::npos) << output;
   EXPECT_NE(output.find("A,---MEMO---"), std::string::npos) << output;
   EXPECT_NE(Vxdbf("append notes TEXT=x", &output), 0);
+}
+
+// Damage that cost records or memos is never a silent success: what could be read is written, the
+// damage is named on standard error, and the status is 1 (0 with --lenient).
+TEST_F(VxdbfTest, DamagedInputIsWrittenAsFarAsItGoesAndNamed) {
+  const auto people = [&] {
+    DbfBuilder table(0x03, {{"NAME", 'C', 4}});
+    for (const char* name : {"Anna", "Bert", "Cleo"}) table.Record(name);
+    return table.Build();
+  };
+  const auto notes = [&](uint32_t block) {
+    DbfBuilder table(0x83, {{"TITLE", 'C', 4}, {"TEXT", 'M', 10}});
+    table.Record("one          " + std::to_string(block));
+    Write("NOTES.DBF", table.Build());
+    Bytes memo(1024, 0);
+    dbf::Put32(memo.data(), 2);
+    memo[512] = 'a';
+    memo[513] = memo[514] = 0x1A;
+    Write("NOTES.DBT", memo);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string arguments;
+    std::string out;
+    std::string err;  // held by standard error; empty: nothing there
+    int status;
+  } cases[] = {
+      {"cut after its first record",
+       [&] {
+         Bytes table = people();
+         table.resize(table.size() - 2 * 5 - 1);
+         Write("PEOPLE.DBF", table);
+       },
+       "dump people", "NAME\r\nAnna\r\n", "it holds 1 whole records of the 3 announced", 1},
+      {"cut, leniently",
+       [&] {
+         Bytes table = people();
+         table.resize(table.size() - 5 - 1 - 2);
+         Write("PEOPLE.DBF", table);
+       },
+       "dump people --lenient", "NAME\r\nAnna\r\n", "it holds 1 whole records of the 3 announced", 0},
+      {"whole", [&] { Write("PEOPLE.DBF", people()); }, "dump people", "NAME\r\nAnna\r\nBert\r\nCleo\r\n", "", 0},
+      {"memo block beyond its file", [&] { notes(9); }, "dump notes --memo", "TITLE,TEXT\r\none,\r\n", "record 1, field TEXT", 1},
+      {"memo block beyond its file, leniently", [&] { notes(9); }, "dump notes --memo --lenient",
+       "TITLE,TEXT\r\none,\r\n", "record 1, field TEXT", 0},
+      {"memo file missing",
+       [&] {
+         notes(1);
+         std::filesystem::remove(Host("NOTES.DBT"));
+       },
+       "dump notes --memo", "TITLE,TEXT\r\none,---MEMO---\r\n", "does not exist", 1},
+      {"memo file missing, leniently",
+       [&] {
+         notes(1);
+         std::filesystem::remove(Host("NOTES.DBT"));
+       },
+       "dump --lenient notes --memo", "TITLE,TEXT\r\none,---MEMO---\r\n", "does not exist", 0},
+      {"memo readable", [&] { notes(1); }, "dump notes --memo", "TITLE,TEXT\r\none,a\r\n", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    std::string out, err;
+    EXPECT_EQ(VxdbfApart(c.arguments, out, err), c.status) << err;
+    EXPECT_EQ(out, c.out);
+    if (c.err.empty()) {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_NE(err.find(c.err), std::string::npos) << err;
+    }
+  }
 }
 
 // The files each refused append met, small and built here; every refusal is a message on standard

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/vxdbf/cell_text.h"
 #include "tools/vxdbf/table_location.h"
 
 namespace vxdbf {
@@ -12,7 +13,8 @@ struct DumpOptions {
   bool raw = false;      // field bytes as stored instead of display text
   bool memo = false;     // memo text instead of "---MEMO---"
   bool deleted = false;  // deleted records too, marked in a first column
-  bool century = false;  // dates with four-digit years
+  DateStyle dateStyle;   // how dates are written
+  bool lenient = false;  // status 0 for a damaged table or memo file (the damage is still named)
   std::string index;     // an index file: records in its order
   bool seek = false;     // only the record of seekKey in the index (status 1 when there is none)
   std::string seekKey;   // UTF-8

@@ -54,19 +54,36 @@ void HeaderRow(CsvOutput& out, vx::DbfTable& table, const DumpOptions& options) 
 
 void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options) {
   if (options.deleted) out.Field(table.Deleted() ? "*" : "");
+  std::string scratch;
   for (int n = 1; n <= table.FieldCount(); ++n) {
-    if (memo && table.Field(n)->type == 'M') {
-      memo->SetContext("record " + std::to_string(table.RecNo()) + ", field " + table.Field(n)->name);
+    const vx::FieldDescriptor& field = *table.Field(n);
+    if (memo && field.type == 'M') {
+      memo->SetContext("record " + std::to_string(table.RecNo()) + ", field " + field.name);
       out.Cp437Field(MemoText(*memo, table.GetRawN(n)));
+    } else if (options.raw) {
+      out.Cp437Field(table.GetRawN(n));
     } else {
-      out.Cp437Field(options.raw ? table.GetRawN(n) : table.GetTextN(n));
+      out.Cp437Field(CellText(field, table.RecordBuffer(), options.dateStyle, scratch));
     }
   }
   out.EndRow();
 }
 
+bool ReportShortTable(const TableLocation& location, vx::DbfTable& table) {
+  const uint32_t announced = vx::dbf::Get32(table.Header() + 4);
+  if (table.RecCount() >= announced) return false;
+  Warn(location.hostFile.string(), "the file is shorter than its header says: it holds " +
+                                       std::to_string(table.RecCount()) + " whole records of the " +
+                                       std::to_string(announced) + " announced, and only those were read");
+  return true;
+}
+
+int DumpStatus(bool damaged, const DumpOptions& options) {
+  return damaged && !options.lenient ? kFailure : kSuccess;
+}
+
 int DumpCommand(const TableLocation& location, const DumpOptions& options) {
-  vx::SetCenturyOn(options.century);
+  ApplyDateStyle(options.dateStyle);
   if (!options.index.empty()) return IndexedDumpCommand(location, options);
   auto table = vx::Create<ToolTable>(location.dosName, location.hostFile.string());
   table->Open();
@@ -82,7 +99,7 @@ int DumpCommand(const TableLocation& location, const DumpOptions& options) {
   }
   if (!out.Flush()) Fail("standard output", "the dump could not be written");
   const bool memoTrouble = memoMissing || (memo && memo->ErrorCount() > 0);
-  return memoTrouble ? kFailure : kSuccess;
+  return DumpStatus(ReportShortTable(location, *table) || memoTrouble, options);
 }
 
 }  // namespace vxdbf

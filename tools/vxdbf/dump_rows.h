@@ -14,5 +14,9 @@ namespace vxdbf {
 std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& table, bool wanted);
 void HeaderRow(CsvOutput& out, vx::DbfTable& table, const DumpOptions& options);
 void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options);
+// Names on standard error the records a table cut short lost; true when it lost some.
+bool ReportShortTable(const TableLocation& location, vx::DbfTable& table);
+// The status of a dump that found damage (the damage already named) or none.
+int DumpStatus(bool damaged, const DumpOptions& options);
 
 }  // namespace vxdbf

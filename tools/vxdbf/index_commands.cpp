@@ -70,6 +70,7 @@ int ReportWritten(ToolIndexedTable& table, vx::TreeIndex& index, const std::stri
 }  // namespace
 
 int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options) {
+  ApplyDateStyle(options.dateStyle);
   std::unique_ptr<ToolIndexedTable> table = OpenIndexedTable(location);
   const IndexLocation index = Located(options.index);
   table->UseIndex(index);
@@ -90,7 +91,7 @@ int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options
     }
   }
   if (!out.Flush()) Fail("standard output", "the dump could not be written");
-  return memo && memo->ErrorCount() > 0 ? kFailure : kSuccess;
+  return DumpStatus(ReportShortTable(location, *table) || (memo && memo->ErrorCount() > 0), options);
 }
 
 int IndexCommand(const TableLocation& location, const std::string& typed, const std::string& expression, bool unique) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/vxdbf/command_line.h"
+#include "tools/vxdbf/cell_text.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/tool_error.h"
 
@@ -23,14 +24,21 @@ struct CommandHelp {
 constexpr CommandHelp kHelp[] = {
     {"info", "info TABLE",
      "  info     version, record count, lengths, last update and the fields\n"},
-    {"dump", "dump TABLE [--index FILE] [--raw] [--memo] [--deleted] [--century]",
+    {"dump", "dump TABLE [--index FILE] [--raw] [--memo] [--deleted] [--date-format NAME] [--century]\n"
+             "                 [--lenient]",
      "  dump     the records as CSV (RFC 4180, UTF-8, a header row of field names); deleted\n"
-     "           records are left out\n"
+     "           records are left out; a value a field cannot hold (a number of stars, a blank\n"
+     "           date, a logical ?, an empty memo) is an empty cell\n"
      "    --index FILE  records in the order of the index file instead of record order\n"
      "    --raw      field bytes as stored instead of display text\n"
      "    --memo     memo text instead of ---MEMO---\n"
      "    --deleted  deleted records too, with a first column 'deleted' holding * for them\n"
-     "    --century  dates with four-digit years\n"},
+     "    --date-format NAME  dates as iso (YYYY-MM-DD, the default), american (MM/DD/YY),\n"
+     "               ansi (YY.MM.DD), british or french (DD/MM/YY), german (DD.MM.YY),\n"
+     "               italian (DD-MM-YY), japan or ymd (YY/MM/DD), usa (MM-DD-YY), mdy, dmy\n"
+     "    --century  four-digit years in those formats; alone it means american with them\n"
+     "    --lenient  status 0 even when the table or its memo file is damaged (the records\n"
+     "               that can be read are written and the damage is named either way)\n"},
     {"append", "append TABLE NAME=VALUE ...",
      "  append   adds a record with the given values (UTF-8, stored in code page 437) and prints\n"
      "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY; a memo field's\n"
@@ -101,7 +109,7 @@ struct CommandSpec {
   bool needsIndex;
 };
 
-const std::vector<std::string> kDumpFlags = {"--raw", "--memo", "--deleted", "--century"};
+const std::vector<std::string> kDumpFlags = {"--raw", "--memo", "--deleted", "--century", "--date-format", "--lenient"};
 
 const CommandSpec kCommands[] = {
     {"info", 1, 1, {}, false, false},
@@ -123,13 +131,22 @@ const CommandSpec* FindCommand(const std::string& name) {
 // What is wrong with the command line for spec, or empty.
 std::string Misfit(const CommandSpec& spec, const CommandLine& line) {
   const std::string name = spec.name;
+  const auto known = [&](const std::string& option) {
+    return std::find(spec.flags.begin(), spec.flags.end(), option) != spec.flags.end();
+  };
   for (const std::string& flag : line.flags) {
-    if (std::find(spec.flags.begin(), spec.flags.end(), flag) == spec.flags.end()) {
-      return "unknown option for " + name + ": " + flag;
-    }
+    if (!known(flag)) return "unknown option for " + name + ": " + flag;
   }
-  if (!line.index.empty() && !spec.takesIndex) return name + " takes no --index";
-  if (line.index.empty() && spec.needsIndex) return name + " needs --index FILE";
+  for (const auto& [option, value] : line.values) {
+    if (option != "--index" && !known(option)) return "unknown option for " + name + ": " + option;
+  }
+  const std::string index = line.Value("--index");
+  if (!index.empty() && !spec.takesIndex) return name + " takes no --index";
+  if (index.empty() && spec.needsIndex) return name + " needs --index FILE";
+  if (const std::string format = line.Value("--date-format"); !format.empty() && DateStyleNamed(format) == kNoDateStyle) {
+    return "unknown date format: " + format + " (iso, american, ansi, british, french, german, italian, japan, usa, "
+           "mdy, dmy or ymd)";
+  }
   if (line.positional.empty()) return "no table given";
   if (line.positional.size() < spec.leastPositional) return "too few arguments for " + name;
   if (line.positional.size() > spec.mostPositional) {
@@ -143,8 +160,9 @@ DumpOptions DumpOptionsOf(const CommandLine& line) {
   dump.raw = line.Has("--raw");
   dump.memo = line.Has("--memo");
   dump.deleted = line.Has("--deleted");
-  dump.century = line.Has("--century");
-  dump.index = line.index;
+  dump.dateStyle = DateStyleOf(line.Value("--date-format"), line.Has("--century"));
+  dump.lenient = line.Has("--lenient");
+  dump.index = line.Value("--index");
   return dump;
 }
 
@@ -199,7 +217,7 @@ int RunVxdbf(int argc, char** argv) {
     seek.seekKey = rest[0];
     return IndexedDumpCommand(location, seek);
   }
-  if (command == "check") return CheckCommand(location, line.index);
+  if (command == "check") return CheckCommand(location, line.Value("--index"));
   return ReindexCommand(location, rest[0]);
 }
 
