@@ -208,6 +208,110 @@ TEST_F(VxdbfTest, MissingMemoFileIsReportedButTheDumpGoesOn) {
   EXPECT_NE(Vxdbf("append notes TEXT=x", &output), 0);
 }
 
+// A table in a given code page: the language driver byte, and a .cpg file when cpg is not empty.
+void WriteCityTable(const std::filesystem::path& folder, uint8_t driver, const std::string& cpg,
+                    const std::string& storedName) {
+  Bytes table = DbfBuilder(0x03, {{"NAME", 'C', 12}}).Record(storedName + std::string(12 - storedName.size(), ' ')).Build();
+  table[29] = driver;
+  WriteHostFile(folder / "CITIES.DBF", table);
+  std::filesystem::remove(folder / "CITIES.cpg");
+  if (!cpg.empty()) WriteHostFile(folder / "CITIES.cpg", Bytes(cpg.begin(), cpg.end()));
+}
+
+// The code page comes from the .cpg file, else the language driver byte, else is 437; text is
+// UTF-8 outside and the table's code page inside, both ways.
+TEST_F(VxdbfTest, TextIsConvertedInTheTablesCodePage) {
+  struct Case {
+    const char* what;
+    uint8_t driver;
+    std::string cpg;
+    std::string options;
+    std::string stored;    // the record's name as stored
+    std::string shown;     // as dumped
+    std::string appended;  // a value appended and read back
+    std::string appendedBytes;
+  } cases[] = {
+      {"no mark", 0x00, "", "", "M\x81ller", "Müller", "Ærå", "\x92r\x86"},
+      {"437 by driver", 0x01, "", "", "M\x81ller", "Müller", "Ærå", "\x92r\x86"},
+      {"1252 by driver 0x57", 0x57, "", "", "Na\xE7\xE3o", "Nação", "Zürich", "Z\xFCrich"},
+      {"1252 by driver 0x03", 0x03, "", "", "Na\xE7\xE3o", "Nação", "€5", "\x80" "5"},
+      {"1250 by driver 0xC8", 0xC8, "", "", "\xA3\xF3" "d\x9F", "Łódź", "Brno ř", "Brno \xF8"},
+      {"850 by driver 0x02", 0x02, "", "", "M\x81ller", "Müller", "Ø", "\x9D"},
+      {"UTF-8 by .cpg", 0x57, "UTF-8\r\n", "", "Zoë", "Zoë", "€ ok", "\xE2\x82\xAC ok"},
+      {"1252 by .cpg", 0x00, "1252", "", "Na\xE7\xE3o", "Nação", "é", "\xE9"},
+      {"--encoding over the driver", 0x57, "", "--encoding cp437", "M\x81ller", "Müller", "é", "\x82"},
+      {"--encoding over the .cpg", 0x00, "UTF-8", "--encoding=windows-1250", "\xA3\xF3" "d\x9F", "Łódź", "ś", "\x9C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteCityTable(folder_, c.driver, c.cpg, c.stored);
+    EXPECT_EQ(Out("dump cities " + c.options), "NAME\r\n" + c.shown + "\r\n");
+    EXPECT_EQ(Out("append cities " + c.options + " NAME='" + c.appended + "'"), "2\n");
+    const Bytes file = Read("CITIES.DBF");
+    const std::string second(file.begin() + 1 + 32 + 32 + 1 + 13, file.begin() + 1 + 32 + 32 + 1 + 13 + 12);
+    EXPECT_EQ(second, c.appendedBytes + std::string(12 - c.appendedBytes.size(), ' '));
+    EXPECT_EQ(Out("dump cities " + c.options), "NAME\r\n" + c.shown + "\r\n" + c.appended + "\r\n");
+  }
+  struct Refusal {
+    uint8_t driver;
+    std::string cpg;
+    std::string arguments;
+    int status;
+    std::string message;
+  } refusals[] = {
+      {0x57, "", "append cities NAME=ő", 1, "the character U+0151, which code page 1252 does not have"},
+      {0xC8, "", "append cities NAME=€€", 0, ""},
+      {0x01, "", "append cities NAME=€", 1, "the character U+20AC, which code page 437 does not have"},
+      {0x00, "KOI8-R", "dump cities", 1, "the .cpg file beside it names KOI8-R, a code page vxdbf does not know"},
+      {0x00, "", "dump cities --encoding ebcdic", 1, "--encoding ebcdic names no code page vxdbf knows"},
+  };
+  for (const Refusal& r : refusals) {
+    WriteCityTable(folder_, r.driver, r.cpg, "x");
+    std::string out, err;
+    EXPECT_EQ(VxdbfApart(r.arguments, out, err), r.status) << r.arguments << "\n" << err;
+    EXPECT_NE(err.find(r.message), std::string::npos) << r.arguments << "\n" << err;
+  }
+}
+
+// Appended text is stored so that other programs, told the same code page, read it back.
+TEST_F(VxdbfTest, AppendedTextReadsBackInPeerReaders) {
+  const bool haveDbfread = RunCommand(SystemPython() + " -c 'import dbfread' >/dev/null 2>&1") == 0;
+  const bool haveDbfdump = RunCommand("command -v dbfdump >/dev/null 2>&1") == 0;
+  if (!haveDbfread && !haveDbfdump) GTEST_SKIP() << "neither python3-dbfread nor shapelib's dbfdump is installed";
+  struct Case {
+    uint8_t driver;
+    std::string cpg;
+    const char* pythonEncoding;
+    std::string value;  // UTF-8
+    std::string stored;
+  } cases[] = {
+      {0x01, "", "cp437", "Müller", "M\x81ller"},
+      {0x57, "", "cp1252", "Zürich", "Z\xFCrich"},
+      {0xC8, "", "cp1250", "Łódź", "\xA3\xF3" "d\x9F"},
+      {0x00, "UTF-8", "utf-8", "Zürich €", "Z\xC3\xBCrich \xE2\x82\xAC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pythonEncoding);
+    WriteCityTable(folder_, c.driver, c.cpg, "Basel");
+    EXPECT_EQ(Out("append cities NAME='" + c.value + "'"), "2\n");
+    if (haveDbfread) {
+      std::string output;
+      EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && " + SystemPython() +
+                               " -c \"import dbfread; print('|'.join(r['NAME'] for r in dbfread.DBF('CITIES.DBF', "
+                               "encoding='" + c.pythonEncoding + "')))\" 2>&1",
+                           &output),
+                0)
+          << output;
+      EXPECT_EQ(output, "Basel|" + c.value + "\n");
+    }
+    if (haveDbfdump) {
+      std::string output;
+      EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && dbfdump CITIES.DBF 2>&1", &output), 0) << output;
+      EXPECT_NE(output.find(c.stored), std::string::npos) << output;
+    }
+  }
+}
+
 // Damage that cost records or memos is never a silent success: what could be read is written, the
 // damage is named on standard error, and the status is 1 (0 with --lenient).
 TEST_F(VxdbfTest, DamagedInputIsWrittenAsFarAsItGoesAndNamed) {

@@ -13,6 +13,7 @@ struct ValueOption {
 constexpr ValueOption kValueOptions[] = {
     {"--index", "a file"},
     {"--date-format", "a format name"},
+    {"--encoding", "a code page"},
 };
 
 const ValueOption* ValueOptionOf(const std::string& arg) {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/rt/cp437.h"
 
 namespace vxdbf {
 
@@ -29,7 +28,7 @@ bool IsPlain(std::string_view bytes) {
 
 }  // namespace
 
-CsvOutput::CsvOutput() { buffer_.reserve(kFlushAt + 4096); }
+CsvOutput::CsvOutput(const CodePage& codePage) : codePage_(codePage) { buffer_.reserve(kFlushAt + 4096); }
 
 CsvOutput::~CsvOutput() { Flush(); }
 
@@ -52,14 +51,14 @@ void CsvOutput::Field(std::string_view utf8) {
   buffer_.push_back('"');
 }
 
-void CsvOutput::Cp437Field(std::string_view bytes) {
+void CsvOutput::TextField(std::string_view bytes) {
   if (IsPlain(bytes)) {
     Separate();
     buffer_.append(bytes);
     return;
   }
   scratch_.clear();
-  cp437::AppendAsUtf8(scratch_, bytes, cp437::LowBytes::kNulAsSpace);
+  codePage_.AppendAsUtf8(scratch_, bytes);
   Field(scratch_);
 }
 

@@ -5,24 +5,27 @@
 #include <string>
 #include <string_view>
 
+#include "tools/vxdbf/code_page.h"
+
 namespace vxdbf {
 
 class CsvOutput {
  public:
-  CsvOutput();
+  explicit CsvOutput(const CodePage& codePage);
   ~CsvOutput();
   CsvOutput(const CsvOutput&) = delete;
   CsvOutput& operator=(const CsvOutput&) = delete;
 
-  // Field text already in UTF-8, or CP437 bytes to convert on the way.
+  // Field text already in UTF-8, or bytes in the table's code page to convert on the way.
   void Field(std::string_view utf8);
-  void Cp437Field(std::string_view bytes);
+  void TextField(std::string_view bytes);
   void EndRow();
   // Writes what is buffered; false when standard output refused it.
   bool Flush();
 
  private:
   void Separate();
+  const CodePage& codePage_;
   std::string buffer_;
   std::string scratch_;
   bool rowStarted_ = false;

@@ -48,7 +48,7 @@ std::string MemoText(ToolMemo& memo, const std::string& raw) {
 
 void HeaderRow(CsvOutput& out, vx::DbfTable& table, const DumpOptions& options) {
   if (options.deleted) out.Field("deleted");
-  for (int n = 1; n <= table.FieldCount(); ++n) out.Cp437Field(table.Field(n)->name);
+  for (int n = 1; n <= table.FieldCount(); ++n) out.TextField(table.Field(n)->name);
   out.EndRow();
 }
 
@@ -59,11 +59,11 @@ void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOp
     const vx::FieldDescriptor& field = *table.Field(n);
     if (memo && field.type == 'M') {
       memo->SetContext("record " + std::to_string(table.RecNo()) + ", field " + field.name);
-      out.Cp437Field(MemoText(*memo, table.GetRawN(n)));
+      out.TextField(MemoText(*memo, table.GetRawN(n)));
     } else if (options.raw) {
-      out.Cp437Field(table.GetRawN(n));
+      out.TextField(table.GetRawN(n));
     } else {
-      out.Cp437Field(CellText(field, table.RecordBuffer(), options.dateStyle, scratch));
+      out.TextField(CellText(field, table.RecordBuffer(), options.dateStyle, scratch));
     }
   }
   out.EndRow();
@@ -90,7 +90,7 @@ int DumpCommand(const TableLocation& location, const DumpOptions& options) {
   std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, options.memo);
   const bool memoMissing = options.memo && table->HasMemo() && table->Version() != vx::dbf::kMemoUnsupported && !memo;
 
-  CsvOutput out;
+  CsvOutput out(*location.codePage);
   HeaderRow(out, *table, options);
   table->SetReadAhead(true);
   for (table->Go(vx::goTop); !table->Eof(); table->Go(vx::goNext)) {

@@ -8,7 +8,6 @@
 
 #include "db/day_number.h"
 #include "db/field_conversions.h"
-#include "platform/rt/cp437.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/dump_rows.h"
 #include "tools/vxdbf/index_table.h"
@@ -25,11 +24,9 @@ IndexLocation Located(const std::string& typed) {
   return location;
 }
 
-std::string TypedKey(const std::string& utf8) {
-  std::string bytes;
-  if (!cp437::FromUtf8(utf8, bytes, cp437::Symbols::kRejected)) {
-    Fail(utf8, "the key is not UTF-8 or holds a character code page 437 lacks");
-  }
+std::string TypedKey(const std::string& utf8, const CodePage& codePage) {
+  std::string bytes, why;
+  if (!codePage.FromUtf8(utf8, bytes, why)) Fail(utf8, "the key holds " + why);
   return bytes;
 }
 
@@ -75,9 +72,9 @@ int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options
   const IndexLocation index = Located(options.index);
   table->UseIndex(index);
   std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, options.memo);
-  CsvOutput out;
+  CsvOutput out(*location.codePage);
   if (options.seek) {
-    if (!table->Seek(TypedKey(options.seekKey))) {
+    if (!table->Seek(TypedKey(options.seekKey, *location.codePage))) {
       Warn(options.index, "no record has the key " + options.seekKey);
       return kFailure;
     }

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "db/dbf_format.h"
-#include "platform/rt/cp437.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/tool_error.h"
 
@@ -33,14 +32,14 @@ int InfoCommand(const TableLocation& location) {
   if (headerCount != table->RecCount()) std::printf(" (the header says %u)", headerCount);
   std::printf("\nheader       %u bytes\n", table->HeaderLength());
   std::printf("record       %u bytes\n", table->RecordLength());
+  std::printf("code page    %s (language driver 0x%02X)\n", location.codePage->Name().c_str(), header[29]);
   std::printf("last update  %04d-%02d-%02d\n", 1900 + header[1], header[2], header[3]);
   std::printf("fields       %u\n", table->FieldCount());
   std::printf("  %-4s %-11s %-4s %6s %8s\n", "#", "name", "type", "length", "decimals");
   for (int n = 1; n <= table->FieldCount(); ++n) {
     const vx::FieldDescriptor* field = table->Field(n);
-    const std::string name = cp437::ToUtf8(field->name, cp437::LowBytes::kNulAsSpace);
-    const std::string type =
-        cp437::ToUtf8(std::string(1, field->type), cp437::LowBytes::kNulAsSpace);
+    const std::string name = location.codePage->ToUtf8(field->name);
+    const std::string type = location.codePage->ToUtf8(std::string(1, field->type));
     std::printf("  %-4d %-11s %-4s %6u %8u\n", n, name.c_str(), type.c_str(), field->length, field->decimals);
   }
   return std::fflush(stdout) == 0 ? kSuccess : kFailure;

@@ -104,11 +104,13 @@ bool MountFolder(const std::filesystem::path& folder, char& drive, std::string& 
 
 bool LocateTable(const std::string& typed, TableLocation& location, std::string& problem) {
   std::error_code error;
-  const std::filesystem::path file = std::filesystem::absolute(TableFile(typed), error);
+  // Absolute first: the entry is looked for in its folder, which a bare name leaves empty.
+  const std::filesystem::path absolute = std::filesystem::absolute(typed, error);
   if (error) {
     problem = "not a usable path";
     return false;
   }
+  const std::filesystem::path file = TableFile(absolute);
   if (Upper(file.extension().string()) != ".DBF") {
     problem = "a table's file name must end in .DBF (its memo file then ends in .DBT)";
     return false;

@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/vxdbf/code_page.h"
+
 namespace vxdbf {
 
 struct TableLocation {
   std::filesystem::path hostFile;  // the .DBF file as it lies on the host
   std::string dosName;             // "D:\PEOPLE", without the extension, as the engine takes it
+  const CodePage* codePage = &CodePage::Dos();  // what the table's text is stored in
 };
 
 // False with a message for the user when the path cannot name a table.

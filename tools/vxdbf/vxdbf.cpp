@@ -30,7 +30,8 @@ constexpr CommandHelp kHelp[] = {
      "           records are left out; a value a field cannot hold (a number of stars, a blank\n"
      "           date, a logical ?, an empty memo) is an empty cell\n"
      "    --index FILE  records in the order of the index file instead of record order\n"
-     "    --raw      field bytes as stored instead of display text\n"
+     "    --raw      field bytes as stored instead of display text (converted from the code\n"
+     "               page like all text, nothing else: padding, stars and blanks stay)\n"
      "    --memo     memo text instead of ---MEMO---\n"
      "    --deleted  deleted records too, with a first column 'deleted' holding * for them\n"
      "    --date-format NAME  dates as iso (YYYY-MM-DD, the default), american (MM/DD/YY),\n"
@@ -40,7 +41,8 @@ constexpr CommandHelp kHelp[] = {
      "    --lenient  status 0 even when the table or its memo file is damaged (the records\n"
      "               that can be read are written and the damage is named either way)\n"},
     {"append", "append TABLE NAME=VALUE ...",
-     "  append   adds a record with the given values (UTF-8, stored in code page 437) and prints\n"
+     "  append   adds a record with the given values (UTF-8, stored in the table's code page; a\n"
+     "           character the code page lacks is refused, named) and prints\n"
      "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY; a memo field's\n"
      "           value becomes a memo (lines separated by LF); the table's own locks keep other\n"
      "           programs appending at the same time apart\n"},
@@ -65,7 +67,12 @@ constexpr const char* kAbout =
     "their index files (.NDX of dBase, .NTX of Clipper). TABLE is a host path such as\n"
     "data/people.dbf; the .dbf may be left out. File names must be DOS 8.3 names (at most 8\n"
     "characters before the extension). Options may stand anywhere after the command; -- ends them.\n"
-    "--help after a command shows its help alone; vxdbf --version shows the version.\n";
+    "--help after a command shows its help alone; vxdbf --version shows the version.\n"
+    "Text is UTF-8 on the command line and in the output, and is stored in the table's code page:\n"
+    "the one a .cpg file beside the table names (\"UTF-8\", \"1252\"), else the one its language\n"
+    "driver byte gives (0x01 437, 0x02 850, 0x03 or 0x57 1252, 0xC8 1250, 0xC9 1251, 0x64 852,\n"
+    "0x65 866, ...), else 437; --encoding NAME (437, 737, 850, 852, 857, 865, 866, 1250-1254,\n"
+    "latin1, UTF-8) overrides both, for every command.\n";
 
 constexpr const char* kExitText =
     "Exit status: 0 done, 1 the table or index could not be read or written, a seek found\n"
@@ -138,7 +145,7 @@ std::string Misfit(const CommandSpec& spec, const CommandLine& line) {
     if (!known(flag)) return "unknown option for " + name + ": " + flag;
   }
   for (const auto& [option, value] : line.values) {
-    if (option != "--index" && !known(option)) return "unknown option for " + name + ": " + option;
+    if (option != "--index" && option != "--encoding" && !known(option)) return "unknown option for " + name + ": " + option;
   }
   const std::string index = line.Value("--index");
   if (!index.empty() && !spec.takesIndex) return name + " takes no --index";
@@ -205,6 +212,9 @@ int RunVxdbf(int argc, char** argv) {
   TableLocation location;
   std::string problem;
   if (!LocateTable(typedTable, location, problem)) Fail(typedTable, problem);
+  if (!TableCodePage(location.hostFile, line.Value("--encoding"), location.codePage, problem)) {
+    Fail(typedTable, problem);
+  }
   const std::vector<std::string> rest(line.positional.begin() + 1, line.positional.end());
   const std::string command = spec->name;
   if (command == "info") return InfoCommand(location);
