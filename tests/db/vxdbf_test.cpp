@@ -176,8 +176,7 @@ TEST_F(VxdbfTest, FailuresAreNamedAndEndWithNonZeroStatus) {
       {"dump missing/people", 1, "does not exist"},
       {"info fox", 1, "not a table this engine reads (version byte not 0x03, 0x83, 0x8B or 0xF5) (error 1001 at 1204"},
       {"dump broken", 1, "the table header is damaged"},
-      {"dump 'my table.dbf'", 1, "no DOS 8.3 name"},
-      {"dump people.txt", 1, "must end in .DBF"},
+      {"dump people.txt", 1, "people.txt: the table file does not exist"},
       {"append people NOSUCH=1", 1, "the table has no field NOSUCH"},
       {"append people AMOUNT=12,5", 1, "the value of AMOUNT is not a number"},
       {"append people AMOUNT=123456789", 1, "the value of AMOUNT is too long: 9 characters, the field holds 7"},
@@ -482,14 +481,50 @@ TEST_F(VxdbfTest, SpecialFilesAreNamedForWhatTheyAre) {
   } cases[] = {
       {"dump folder.dbf", "folder.dbf: is a directory, not a table file"},
       {"info PIPE", "PIPE: is a FIFO, not a table file"},
-      {"append link NAME=x", "link: is a symbolic link, not a table file"},
-      {"dump NULLDEV.DBF", "NULLDEV.DBF: is a symbolic link, not a table file"},
+      {"dump NULLDEV.DBF", "NULLDEV.DBF: is a device, not a table file"},
       {"dump /dev/null.dbf", "does not exist"},
   };
   for (const Case& c : cases) {
     std::string out, err;
     EXPECT_EQ(VxdbfApart(c.arguments, out, err), 1) << c.arguments;
     EXPECT_NE(err.find(c.message), std::string::npos) << c.arguments << "\n" << err;
+  }
+}
+
+// Every host name reaches its table and memo file, and a symbolic link the user names is followed.
+TEST_F(VxdbfTest, AnyHostFileNameIsATable) {
+  WriteMemoTable(0x83);
+  Out("append notes TITLE=Memo TEXT='a note'");
+  std::filesystem::create_directory(Host("long folder name"));
+  for (const char* name : {"boston_tracts", "NY8_utm18", "my table", "long folder name/x.y.z"}) {
+    std::filesystem::copy_file(Host("NOTES.DBF"), Host(std::string(name) + ".dbf"));
+    std::filesystem::copy_file(Host("NOTES.DBT"), Host(std::string(name) + ".dbt"));
+  }
+  std::filesystem::copy_file(Host("NOTES.DBF"), Host("table.dbase"));
+  std::filesystem::create_symlink("boston_tracts.dbf", Host("link.dbf"));
+  struct Case {
+    std::string arguments;
+    std::string out;
+  } cases[] = {
+      {"dump boston_tracts --memo", "TITLE,TEXT\r\nMemo,a note\r\n"},
+      {"dump NY8_utm18.dbf --memo", "TITLE,TEXT\r\nMemo,a note\r\n"},
+      {"dump 'my table.dbf' --memo", "TITLE,TEXT\r\nMemo,a note\r\n"},
+      {"dump 'long folder name/x.y.z.dbf' --memo", "TITLE,TEXT\r\nMemo,a note\r\n"},
+      {"dump table.dbase", "TITLE,TEXT\r\nMemo,---MEMO---\r\n"},
+      {"append link TITLE=Two TEXT=second", "2\n"},
+      {"dump boston_tracts.dbf --memo", "TITLE,TEXT\r\nMemo,a note\r\nTwo,second\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(VxdbfApart(c.arguments, out, err), 0) << c.arguments << "\n" << err;
+    EXPECT_EQ(out, c.out) << c.arguments;
+    EXPECT_EQ(err, "") << c.arguments;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(Host("link.dbf")));
+  EXPECT_NE(Out("info link").find("table        " + Host("boston_tracts.dbf").string()), std::string::npos);
+  // Nothing was made under the names the files were reached by.
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    EXPECT_EQ(entry.path().filename().string().find("VXDBF"), std::string::npos) << entry.path();
   }
 }
 

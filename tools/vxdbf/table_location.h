@@ -1,8 +1,8 @@
 #pragma once
 // From a host path as a user types it ("data/people.dbf", "../PEOPLE", "/srv/x/HAP.DBF") to the
-// DOS name the engine opens: the table's folder becomes a drive of its own. Only names the DOS
-// layer can show are reachable, so a host name that is no 8.3 name is refused with a message
-// saying so (rename or copy the file) rather than guessed at.
+// DOS name the engine opens: the table's folder becomes a drive of its own. A host name that is no
+// 8.3 name ("boston_tracts.dbf") is reached through a DOS name the drive gives it, so every name
+// a user has works here while the toolkit and the demo keep seeing 8.3 names only.
 #include <filesystem>
 #include <string>
 

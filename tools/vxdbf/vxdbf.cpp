@@ -65,8 +65,9 @@ constexpr CommandHelp kHelp[] = {
 constexpr const char* kAbout =
     "Reads and writes dBase tables (.DBF, versions 0x03, 0x83, 0x8B, 0xF5), their memo files and\n"
     "their index files (.NDX of dBase, .NTX of Clipper). TABLE is a host path such as\n"
-    "data/people.dbf; the .dbf may be left out. File names must be DOS 8.3 names (at most 8\n"
-    "characters before the extension). Options may stand anywhere after the command; -- ends them.\n"
+    "data/people.dbf or boston_tracts.dbf (any name; a symbolic link is followed); the .dbf may\n"
+    "be left out, and the memo file is the .dbt beside it. Index files need DOS 8.3 names.\n"
+    "Options may stand anywhere after the command; -- ends them.\n"
     "--help after a command shows its help alone; vxdbf --version shows the version.\n"
     "Text is UTF-8 on the command line and in the output, and is stored in the table's code page:\n"
     "the one a .cpg file beside the table names (\"UTF-8\", \"1252\"), else the one its language\n"
