@@ -128,6 +128,33 @@ TEST_F(VxdbfTest, DumpWritesDatesAsAskedAndMissingValuesAsEmptyCells) {
   EXPECT_NE(output.find("unknown date format: klingon"), std::string::npos) << output;
 }
 
+TEST_F(VxdbfTest, DumpShowsTheFieldsAskedFor) {
+  WritePeople();
+  struct Case {
+    std::string options;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"--fields OK,NAME", 0, "OK,NAME\r\nT,\"Müller, \"\"A\"\"\"\r\n,\"Line\nbreak\"\r\n", ""},
+      {"--fields=amount --no-header", 0, "12.50\r\n0.00\r\n", ""},
+      {"--no-header --deleted --fields BORN", 0, ",1995-01-31\r\n*,\r\n,\r\n", ""},
+      {"--no-header --fields BORN", 0, "1995-01-31\r\n\"\"\r\n", ""},
+      {"--fields NAME,NOSUCH", 1, "", "the table has no field NOSUCH (--fields)"},
+      {"--fields", 2, "", "--fields needs field names"},
+  };
+  for (const Case& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(VxdbfApart("dump people " + c.options, out, err), c.status) << c.options << "\n" << err;
+    EXPECT_EQ(out, c.out) << c.options;
+    if (c.err.empty()) {
+      EXPECT_EQ(err, "") << c.options;
+    } else {
+      EXPECT_NE(err.find(c.err), std::string::npos) << c.options << "\n" << err;
+    }
+  }
+}
+
 TEST_F(VxdbfTest, AppendStoresValuesAndPrintsTheRecordNumber) {
   WritePeople();
   EXPECT_EQ(Out("append people NAME='Zoë Ærå' AMOUNT=-7.5 BORN=2024-02-29 OK=y"), "4\n");

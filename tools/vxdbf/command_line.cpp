@@ -14,6 +14,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--index", "a file"},
     {"--date-format", "a format name"},
     {"--encoding", "a code page"},
+    {"--fields", "field names"},
 };
 
 const ValueOption* ValueOptionOf(const std::string& arg) {

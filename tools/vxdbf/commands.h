@@ -14,7 +14,9 @@ struct DumpOptions {
   bool memo = false;     // memo text instead of "---MEMO---"
   bool deleted = false;  // deleted records too, marked in a first column
   DateStyle dateStyle;   // how dates are written
-  bool lenient = false;  // status 0 for a damaged table or memo file (the damage is still named)
+  bool lenient = false;
+  bool header = true;               // the row of field names first
+  std::vector<std::string> fields;  // --fields: these fields (UTF-8 names) in this order; empty: all  // status 0 for a damaged table or memo file (the damage is still named)
   std::string index;     // an index file: records in its order
   bool seek = false;     // only the record of seekKey in the index (status 1 when there is none)
   std::string seekKey;   // UTF-8

@@ -46,16 +46,34 @@ std::string MemoText(ToolMemo& memo, const std::string& raw) {
 
 }  // namespace
 
-void HeaderRow(CsvOutput& out, vx::DbfTable& table, const DumpOptions& options) {
+std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options) {
+  std::vector<int> columns;
+  if (options.fields.empty()) {
+    for (int n = 1; n <= table.FieldCount(); ++n) columns.push_back(n);
+    return columns;
+  }
+  for (const std::string& name : options.fields) {
+    std::string stored, why;
+    const vx::FieldDescriptor* field =
+        location.codePage->FromUtf8(name, stored, why) ? table.FieldByName(stored) : nullptr;
+    if (!field) Fail(location.hostFile.string(), "the table has no field " + name + " (--fields)");
+    columns.push_back(field->number);
+  }
+  return columns;
+}
+
+void HeaderRow(CsvOutput& out, vx::DbfTable& table, const DumpOptions& options, const std::vector<int>& columns) {
+  if (!options.header) return;
   if (options.deleted) out.Field("deleted");
-  for (int n = 1; n <= table.FieldCount(); ++n) out.TextField(table.Field(n)->name);
+  for (int n : columns) out.TextField(table.Field(n)->name);
   out.EndRow();
 }
 
-void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options) {
+void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options,
+               const std::vector<int>& columns) {
   if (options.deleted) out.Field(table.Deleted() ? "*" : "");
   std::string scratch;
-  for (int n = 1; n <= table.FieldCount(); ++n) {
+  for (int n : columns) {
     const vx::FieldDescriptor& field = *table.Field(n);
     if (memo && field.type == 'M') {
       memo->SetContext("record " + std::to_string(table.RecNo()) + ", field " + field.name);
@@ -90,12 +108,13 @@ int DumpCommand(const TableLocation& location, const DumpOptions& options) {
   std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, options.memo);
   const bool memoMissing = options.memo && table->HasMemo() && table->Version() != vx::dbf::kMemoUnsupported && !memo;
 
+  const std::vector<int> columns = Columns(location, *table, options);
   CsvOutput out(*location.codePage);
-  HeaderRow(out, *table, options);
+  HeaderRow(out, *table, options, columns);
   table->SetReadAhead(true);
   for (table->Go(vx::goTop); !table->Eof(); table->Go(vx::goNext)) {
     if (table->Deleted() && !options.deleted) continue;
-    RecordRow(out, *table, memo.get(), options);
+    RecordRow(out, *table, memo.get(), options, columns);
   }
   if (!out.Flush()) Fail("standard output", "the dump could not be written");
   const bool memoTrouble = memoMissing || (memo && memo->ErrorCount() > 0);

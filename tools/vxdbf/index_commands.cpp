@@ -72,19 +72,20 @@ int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options
   const IndexLocation index = Located(options.index);
   table->UseIndex(index);
   std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, options.memo);
+  const std::vector<int> columns = Columns(location, *table, options);
   CsvOutput out(*location.codePage);
   if (options.seek) {
     if (!table->Seek(TypedKey(options.seekKey, *location.codePage))) {
       Warn(options.index, "no record has the key " + options.seekKey);
       return kFailure;
     }
-    HeaderRow(out, *table, options);
-    RecordRow(out, *table, memo.get(), options);
+    HeaderRow(out, *table, options, columns);
+    RecordRow(out, *table, memo.get(), options, columns);
   } else {
-    HeaderRow(out, *table, options);
+    HeaderRow(out, *table, options, columns);
     for (table->Go(vx::goTop); !table->Eof(); table->Skip(1)) {
       if (table->Deleted() && !options.deleted) continue;
-      RecordRow(out, *table, memo.get(), options);
+      RecordRow(out, *table, memo.get(), options, columns);
     }
   }
   if (!out.Flush()) Fail("standard output", "the dump could not be written");

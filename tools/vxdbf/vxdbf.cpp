@@ -25,7 +25,7 @@ constexpr CommandHelp kHelp[] = {
     {"info", "info TABLE",
      "  info     version, record count, lengths, last update and the fields\n"},
     {"dump", "dump TABLE [--index FILE] [--raw] [--memo] [--deleted] [--date-format NAME] [--century]\n"
-             "                 [--lenient]",
+             "                 [--fields A,B,...] [--no-header] [--lenient]",
      "  dump     the records as CSV (RFC 4180, UTF-8, a header row of field names); deleted\n"
      "           records are left out; a value a field cannot hold (a number of stars, a blank\n"
      "           date, a logical ?, an empty memo) is an empty cell\n"
@@ -38,6 +38,8 @@ constexpr CommandHelp kHelp[] = {
      "               ansi (YY.MM.DD), british or french (DD/MM/YY), german (DD.MM.YY),\n"
      "               italian (DD-MM-YY), japan or ymd (YY/MM/DD), usa (MM-DD-YY), mdy, dmy\n"
      "    --century  four-digit years in those formats; alone it means american with them\n"
+     "    --fields A,B,...  only these fields, in this order\n"
+     "    --no-header  no row of field names\n"
      "    --lenient  status 0 even when the table or its memo file is damaged (the records\n"
      "               that can be read are written and the damage is named either way)\n"},
     {"append", "append TABLE NAME=VALUE ...",
@@ -117,7 +119,8 @@ struct CommandSpec {
   bool needsIndex;
 };
 
-const std::vector<std::string> kDumpFlags = {"--raw", "--memo", "--deleted", "--century", "--date-format", "--lenient"};
+const std::vector<std::string> kDumpFlags = {"--raw", "--memo", "--deleted", "--century", "--date-format", "--lenient",
+                                             "--fields", "--no-header"};
 
 const CommandSpec kCommands[] = {
     {"info", 1, 1, {}, false, false},
@@ -170,6 +173,13 @@ DumpOptions DumpOptionsOf(const CommandLine& line) {
   dump.deleted = line.Has("--deleted");
   dump.dateStyle = DateStyleOf(line.Value("--date-format"), line.Has("--century"));
   dump.lenient = line.Has("--lenient");
+  dump.header = !line.Has("--no-header");
+  const std::string fields = line.Value("--fields");
+  for (std::size_t start = 0; !fields.empty() && start <= fields.size();) {
+    const std::size_t comma = std::min(fields.find(',', start), fields.size());
+    dump.fields.push_back(fields.substr(start, comma - start));
+    start = comma + 1;
+  }
   dump.index = line.Value("--index");
   return dump;
 }
