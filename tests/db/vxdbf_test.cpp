@@ -555,6 +555,61 @@ TEST_F(VxdbfTest, AnyHostFileNameIsATable) {
   }
 }
 
+// A made table takes records at once, and peer readers read it.
+TEST_F(VxdbfTest, CreateMakesATableWithItsMemoFile) {
+  EXPECT_EQ(Out("create 'new places' NAME:C:20 POP:N:9:1 FOUNDED:D OK:L NOTE:M"), "");
+  EXPECT_TRUE(std::filesystem::exists(Host("new places.dbt"))) << "the memo file's name follows the table's case";
+  EXPECT_EQ(Out("append 'new places' NAME=Basel POP=177654.5 FOUNDED=1225-01-01 OK=T NOTE='on the Rhine'"), "1\n");
+  EXPECT_EQ(Out("dump 'new places' --memo"),
+            "NAME,POP,FOUNDED,OK,NOTE\r\nBasel,177654.5,1225-01-01,T,on the Rhine\r\n");
+  const std::string info = Out("info 'new places'");
+  EXPECT_NE(info.find("version      0x83"), std::string::npos) << info;
+  EXPECT_NE(info.find("  2    POP         N         9        1"), std::string::npos) << info;
+  EXPECT_EQ(Out("create plain.dbf CODE:c:4"), "");
+  EXPECT_NE(Out("info plain").find("version      0x03"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Host("plain.dbt")));
+  if (RunCommand(SystemPython() + " -c 'import dbfread' >/dev/null 2>&1") == 0) {
+    std::string output;
+    EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && " + SystemPython() +
+                             " -c \"import dbfread; r = list(dbfread.DBF('new places.dbf'))[0]; print(r['NAME'], r['POP'], "
+                             "r['FOUNDED'], r['OK'], repr(r['NOTE']))\" 2>&1",
+                         &output),
+              0)
+        << output;
+    EXPECT_EQ(output.rfind("Basel 177654.5 1225-01-01 True 'on the Rhine", 0), 0u) << output;
+  }
+  if (RunCommand("command -v dbfdump >/dev/null 2>&1") == 0) {
+    std::string output;
+    EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && dbfdump 'new places.dbf' 2>&1", &output), 0) << output;
+    EXPECT_NE(output.find("Basel"), std::string::npos) << output;
+  }
+  const Bytes before = Read("plain.dbf");
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"create plain CODE:C:5", 1, "plain.dbf: already exists; nothing was created"},
+      {"create other", 2, "too few arguments for create"},
+      {"create other CODE", 1, "'CODE' is no NAME:TYPE:LENGTH[:DECIMALS]"},
+      {"create other CODE:X:4", 1, "'CODE:X:4' has the type X"},
+      {"create other CODE:C", 1, "'CODE:C' needs a length"},
+      {"create other CODE:C:255", 1, "has the length 255 (1 to 254)"},
+      {"create other N:N:5:4", 1, "more decimals than its length leaves room for"},
+      {"create other D:D:6", 1, "is of type D, whose length is 8"},
+      {"create other 1ST:C:2", 1, "has no field name"},
+      {"create other ELEVENCHARS:C:2", 1, "has no field name"},
+      {"create other A:C:2 a:N:3", 1, "the field A is given twice"},
+  };
+  for (const Case& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(VxdbfApart(c.arguments, out, err), c.status) << c.arguments << "\n" << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.arguments << "\n" << err;
+  }
+  EXPECT_EQ(Read("plain.dbf"), before);
+  EXPECT_FALSE(std::filesystem::exists(Host("other.dbf")));
+}
+
 // A run-time error of the engine or its run time (a full line list, the heap) would end the tool
 // with the run time's line on standard output; the tool makes it a message on standard error.
 TEST(VxdbfRunErrors, EndTheToolWithAMessageOnStandardErrorAndStatus1) {

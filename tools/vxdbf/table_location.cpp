@@ -75,6 +75,8 @@ std::string SpecialFileKind(const std::filesystem::path& path) {
 std::filesystem::path MemoFileBeside(const std::filesystem::path& tableFile) {
   std::filesystem::path stem = tableFile;
   stem.replace_extension();
+  // A memo file still to be made is spelt as the table's extension is.
+  if (tableFile.extension() == ".dbf") return WithExtension(stem, {".dbt", ".DBT", ".Dbt"});
   return WithExtension(stem, {".DBT", ".dbt", ".Dbt"});
 }
 

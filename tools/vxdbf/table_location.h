@@ -24,8 +24,8 @@ bool LocateTable(const std::string& typed, TableLocation& location, std::string&
 // layer shows none of these, so without this they would all be reported as missing.
 std::string SpecialFileKind(const std::filesystem::path& path);
 
-// The memo file beside a table's file as it lies on the host (.DBT in any case); the upper-case
-// name when there is none.
+// The memo file beside a table's file as it lies on the host (.DBT in any case); when there is
+// none, the name it would get: .dbt beside a .dbf, .DBT otherwise.
 std::filesystem::path MemoFileBeside(const std::filesystem::path& tableFile);
 
 // A DOS base name: 1 to 8 characters of letters, digits and the punctuation DOS allows.

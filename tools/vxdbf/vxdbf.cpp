@@ -42,6 +42,10 @@ constexpr CommandHelp kHelp[] = {
      "    --no-header  no row of field names\n"
      "    --lenient  status 0 even when the table or its memo file is damaged (the records\n"
      "               that can be read are written and the damage is named either way)\n"},
+    {"create", "create TABLE NAME:TYPE:LENGTH[:DECIMALS] ...",
+     "  create   makes a new empty table with these fields (types C, N, F, D, L, M; the length\n"
+     "           of D, L and M may be left out) and a memo file when a field is M; an existing\n"
+     "           table is never replaced\n"},
     {"append", "append TABLE NAME=VALUE ...",
      "  append   adds a record with the given values (UTF-8, stored in the table's code page; a\n"
      "           character the code page lacks is refused, named) and prints\n"
@@ -125,6 +129,7 @@ const std::vector<std::string> kDumpFlags = {"--raw", "--memo", "--deleted", "--
 const CommandSpec kCommands[] = {
     {"info", 1, 1, {}, false, false},
     {"dump", 1, 1, kDumpFlags, true, false},
+    {"create", 2, SIZE_MAX, {}, false, false},
     {"append", 1, SIZE_MAX, {}, false, false},
     {"index", 3, 3, {"--unique"}, false, false},
     {"seek", 2, 2, kDumpFlags, true, true},
@@ -231,6 +236,7 @@ int RunVxdbf(int argc, char** argv) {
   if (command == "info") return InfoCommand(location);
   if (command == "dump") return DumpCommand(location, DumpOptionsOf(line));
   if (command == "append") return AppendCommand(location, rest);
+  if (command == "create") return CreateCommand(location, rest);
   if (command == "index") return IndexCommand(location, rest[0], rest[1], line.Has("--unique"));
   if (command == "seek") {
     DumpOptions seek = DumpOptionsOf(line);
