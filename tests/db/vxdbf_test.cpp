@@ -68,7 +68,7 @@ TEST_F(VxdbfTest, InfoDescribesHeaderAndFields) {
   WritePeople();
   const std::string text = Out("info people.dbf");
   EXPECT_NE(text.find("version      0x03 (no memo file)"), std::string::npos) << text;
-  EXPECT_NE(text.find("records      3"), std::string::npos) << text;
+  EXPECT_NE(text.find("records      3\ndeleted      1\n"), std::string::npos) << text;
   EXPECT_NE(text.find("header       161 bytes"), std::string::npos) << text;
   EXPECT_NE(text.find("record       29 bytes"), std::string::npos) << text;
   EXPECT_NE(text.find("last update  1995-01-31"), std::string::npos) << text;

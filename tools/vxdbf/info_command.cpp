@@ -19,6 +19,13 @@ const char* VersionMeaning(uint8_t version) {
   }
 }
 
+uint32_t DeletedCount(vx::DbfTable& table) {
+  uint32_t count = 0;
+  table.SetReadAhead(true);
+  for (table.Go(vx::goTop); !table.Eof(); table.Go(vx::goNext)) count += table.Deleted() ? 1 : 0;
+  return count;
+}
+
 }  // namespace
 
 int InfoCommand(const TableLocation& location) {
@@ -30,7 +37,8 @@ int InfoCommand(const TableLocation& location) {
   std::printf("version      0x%02X (%s)\n", table->Version(), VersionMeaning(table->Version()));
   std::printf("records      %u", table->RecCount());
   if (headerCount != table->RecCount()) std::printf(" (the header says %u)", headerCount);
-  std::printf("\nheader       %u bytes\n", table->HeaderLength());
+  std::printf("\ndeleted      %u\n", DeletedCount(*table));
+  std::printf("header       %u bytes\n", table->HeaderLength());
   std::printf("record       %u bytes\n", table->RecordLength());
   std::printf("code page    %s (language driver 0x%02X)\n", location.codePage->Name().c_str(), header[29]);
   std::printf("last update  %04d-%02d-%02d\n", 1900 + header[1], header[2], header[3]);
