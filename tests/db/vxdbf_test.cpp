@@ -42,6 +42,19 @@ class VxdbfTest : public DbTest {
     return status;
   }
 
+  // Runs vxdbf and checks its status and whole standard output, and that standard error holds
+  // errHolds - or is empty when errHolds is.
+  void ExpectRun(const std::string& arguments, int status, const std::string& out, const std::string& errHolds) {
+    std::string gotOut, gotErr;
+    EXPECT_EQ(VxdbfApart(arguments, gotOut, gotErr), status) << arguments << "\n" << gotErr;
+    EXPECT_EQ(gotOut, out) << arguments;
+    if (errHolds.empty()) {
+      EXPECT_EQ(gotErr, "") << arguments;
+    } else {
+      EXPECT_NE(gotErr.find(errHolds), std::string::npos) << arguments << "\n" << gotErr;
+    }
+  }
+
   std::string Out(const std::string& arguments) {
     std::string text;
     EXPECT_EQ(Vxdbf(arguments, &text), 0) << arguments << "\n" << text;
@@ -143,16 +156,7 @@ TEST_F(VxdbfTest, DumpShowsTheFieldsAskedFor) {
       {"--fields NAME,NOSUCH", 1, "", "the table has no field NOSUCH (--fields)"},
       {"--fields", 2, "", "--fields needs field names"},
   };
-  for (const Case& c : cases) {
-    std::string out, err;
-    EXPECT_EQ(VxdbfApart("dump people " + c.options, out, err), c.status) << c.options << "\n" << err;
-    EXPECT_EQ(out, c.out) << c.options;
-    if (c.err.empty()) {
-      EXPECT_EQ(err, "") << c.options;
-    } else {
-      EXPECT_NE(err.find(c.err), std::string::npos) << c.options << "\n" << err;
-    }
-  }
+  for (const Case& c : cases) ExpectRun("dump people " + c.options, c.status, c.out, c.err);
 }
 
 TEST_F(VxdbfTest, AppendStoresValuesAndPrintsTheRecordNumber) {
@@ -189,7 +193,6 @@ TEST_F(VxdbfTest, FailuresAreNamedAndEndWithNonZeroStatus) {
   wrongVersion[0] = 0x30;
   Write("FOX.DBF", wrongVersion);
   Write("BROKEN.DBF", FromHex("03 5F 01 1F 00000000 2000 0600"));
-  Write("my table.dbf", Read("PEOPLE.DBF"));
   struct Case {
     std::string arguments;
     int status;
@@ -213,14 +216,26 @@ TEST_F(VxdbfTest, FailuresAreNamedAndEndWithNonZeroStatus) {
       {"append people NAME=\"$(printf '\\342\\202\\254')\"", 1, "the character U+20AC, which code page 437 does not have"},
       {"append people NAME=\"$(printf '\\377')\"", 1, "a byte sequence that is not UTF-8"},
       {"append people noequals", 1, "'noequals' is no NAME=VALUE pair"},
+      {"create people CODE:C:5", 1, "PEOPLE.DBF: already exists; nothing was created"},
+      {"create other", 2, "too few arguments for create"},
+      {"create other CODE", 1, "'CODE' is no NAME:TYPE:LENGTH[:DECIMALS]"},
+      {"create other CODE:X:4", 1, "'CODE:X:4' has the type X"},
+      {"create other CODE:C", 1, "'CODE:C' needs a length"},
+      {"create other CODE:C:255", 1, "has the length 255 (1 to 254)"},
+      {"create other N:N:5:4", 1, "more decimals than its length leaves room for"},
+      {"create other D:D:6", 1, "is of type D, whose length is 8"},
+      {"create other 1ST:C:2", 1, "has no field name"},
+      {"create other ELEVENCHARS:C:2", 1, "has no field name"},
+      {"create other A:C:2 a:N:3", 1, "the field A is given twice"},
   };
   for (const Case& c : cases) {
     std::string output;
     EXPECT_EQ(Vxdbf(c.arguments, &output), c.status) << c.arguments << "\n" << output;
     EXPECT_NE(output.find(c.message), std::string::npos) << c.arguments << "\n" << output;
   }
-  // None of the refused appends wrote anything.
+  // None of the refused appends wrote anything, and no refused create made or replaced a table.
   EXPECT_EQ(Read("PEOPLE.DBF").size(), 161u + 3 * 29 + 1);
+  EXPECT_FALSE(std::filesystem::exists(Host("other.dbf")));
 }
 
 TEST_F(VxdbfTest, MissingMemoFileIsReportedButTheDumpGoesOn) {
@@ -399,14 +414,7 @@ TEST_F(VxdbfTest, DamagedInputIsWrittenAsFarAsItGoesAndNamed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.make();
-    std::string out, err;
-    EXPECT_EQ(VxdbfApart(c.arguments, out, err), c.status) << err;
-    EXPECT_EQ(out, c.out);
-    if (c.err.empty()) {
-      EXPECT_EQ(err, "");
-    } else {
-      EXPECT_NE(err.find(c.err), std::string::npos) << err;
-    }
+    ExpectRun(c.arguments, c.status, c.out, c.err);
   }
 }
 
@@ -541,12 +549,7 @@ TEST_F(VxdbfTest, AnyHostFileNameIsATable) {
       {"append link TITLE=Two TEXT=second", "2\n"},
       {"dump boston_tracts.dbf --memo", "TITLE,TEXT\r\nMemo,a note\r\nTwo,second\r\n"},
   };
-  for (const Case& c : cases) {
-    std::string out, err;
-    EXPECT_EQ(VxdbfApart(c.arguments, out, err), 0) << c.arguments << "\n" << err;
-    EXPECT_EQ(out, c.out) << c.arguments;
-    EXPECT_EQ(err, "") << c.arguments;
-  }
+  for (const Case& c : cases) ExpectRun(c.arguments, 0, c.out, "");
   EXPECT_TRUE(std::filesystem::is_symlink(Host("link.dbf")));
   EXPECT_NE(Out("info link").find("table        " + Host("boston_tracts.dbf").string()), std::string::npos);
   // Nothing was made under the names the files were reached by.
@@ -583,31 +586,6 @@ TEST_F(VxdbfTest, CreateMakesATableWithItsMemoFile) {
     EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && dbfdump 'new places.dbf' 2>&1", &output), 0) << output;
     EXPECT_NE(output.find("Basel"), std::string::npos) << output;
   }
-  const Bytes before = Read("plain.dbf");
-  struct Case {
-    std::string arguments;
-    int status;
-    std::string message;
-  } cases[] = {
-      {"create plain CODE:C:5", 1, "plain.dbf: already exists; nothing was created"},
-      {"create other", 2, "too few arguments for create"},
-      {"create other CODE", 1, "'CODE' is no NAME:TYPE:LENGTH[:DECIMALS]"},
-      {"create other CODE:X:4", 1, "'CODE:X:4' has the type X"},
-      {"create other CODE:C", 1, "'CODE:C' needs a length"},
-      {"create other CODE:C:255", 1, "has the length 255 (1 to 254)"},
-      {"create other N:N:5:4", 1, "more decimals than its length leaves room for"},
-      {"create other D:D:6", 1, "is of type D, whose length is 8"},
-      {"create other 1ST:C:2", 1, "has no field name"},
-      {"create other ELEVENCHARS:C:2", 1, "has no field name"},
-      {"create other A:C:2 a:N:3", 1, "the field A is given twice"},
-  };
-  for (const Case& c : cases) {
-    std::string out, err;
-    EXPECT_EQ(VxdbfApart(c.arguments, out, err), c.status) << c.arguments << "\n" << err;
-    EXPECT_NE(err.find(c.message), std::string::npos) << c.arguments << "\n" << err;
-  }
-  EXPECT_EQ(Read("plain.dbf"), before);
-  EXPECT_FALSE(std::filesystem::exists(Host("other.dbf")));
 }
 
 // A run-time error of the engine or its run time (a full line list, the heap) would end the tool
