@@ -588,6 +588,23 @@ TEST_F(VxdbfTest, CreateMakesATableWithItsMemoFile) {
   }
 }
 
+TEST_F(VxdbfTest, DeleteAndRecallChangeOnlyTheMark) {
+  WritePeople();
+  const Bytes before = Read("PEOPLE.DBF");
+  ExpectRun("delete people 1", 0, "", "");
+  ExpectRun("recall people 2", 0, "", "");
+  ExpectRun("dump people --deleted --fields NAME", 0, "deleted,NAME\r\n*,\"Müller, \"\"A\"\"\"\r\n,Gone\r\n,\"Line\nbreak\"\r\n", "");
+  ExpectRun("recall people 1", 0, "", "");
+  ExpectRun("delete people 2", 0, "", "");
+  Bytes after = Read("PEOPLE.DBF");
+  std::copy(before.begin() + 1, before.begin() + 4, after.begin() + 1);  // the date of the last update
+  EXPECT_EQ(after, before);
+  ExpectRun("delete people 4", 1, "", "there is no record 4 (the table has 3)");
+  ExpectRun("delete people 0", 1, "", "there is no record 0");
+  ExpectRun("recall people x1", 1, "", "'x1' is no record number");
+  ExpectRun("delete people", 2, "", "too few arguments for delete");
+}
+
 // A run-time error of the engine or its run time (a full line list, the heap) would end the tool
 // with the run time's line on standard output; the tool makes it a message on standard error.
 TEST(VxdbfRunErrors, EndTheToolWithAMessageOnStandardErrorAndStatus1) {

@@ -25,6 +25,8 @@ struct DumpOptions {
 int InfoCommand(const TableLocation& table);
 // specs are NAME:TYPE:LENGTH[:DECIMALS] texts; a memo field makes the table 0x83 with a memo file.
 int CreateCommand(const TableLocation& table, const std::vector<std::string>& specs);
+// Marks the record recordNumber (as typed) deleted, or takes the mark away.
+int MarkCommand(const TableLocation& table, const std::string& recordNumber, bool deleted);
 int DumpCommand(const TableLocation& table, const DumpOptions& options);
 // assignments are NAME=VALUE texts in UTF-8.
 int AppendCommand(const TableLocation& table, const std::vector<std::string>& assignments);

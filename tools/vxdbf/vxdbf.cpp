@@ -52,6 +52,10 @@ constexpr CommandHelp kHelp[] = {
      "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY; a memo field's\n"
      "           value becomes a memo (lines separated by LF); the table's own locks keep other\n"
      "           programs appending at the same time apart\n"},
+    {"delete", "delete TABLE RECNO",
+     "  delete   marks record RECNO deleted (dump leaves it out; its values stay in the file)\n"},
+    {"recall", "recall TABLE RECNO",
+     "  recall   takes the deletion mark from record RECNO\n"},
     {"index", "index TABLE FILE EXPRESSION [--unique]",
      "  index    writes the index FILE (.NDX or .NTX, by its extension) of every record on\n"
      "           EXPRESSION: fields joined with +, and STR(field), DTOS(field), DTOC(field),\n"
@@ -131,6 +135,8 @@ const CommandSpec kCommands[] = {
     {"dump", 1, 1, kDumpFlags, true, false},
     {"create", 2, SIZE_MAX, {}, false, false},
     {"append", 1, SIZE_MAX, {}, false, false},
+    {"delete", 2, 2, {}, false, false},
+    {"recall", 2, 2, {}, false, false},
     {"index", 3, 3, {"--unique"}, false, false},
     {"seek", 2, 2, kDumpFlags, true, true},
     {"check", 1, 1, {}, true, true},
@@ -237,6 +243,7 @@ int RunVxdbf(int argc, char** argv) {
   if (command == "dump") return DumpCommand(location, DumpOptionsOf(line));
   if (command == "append") return AppendCommand(location, rest);
   if (command == "create") return CreateCommand(location, rest);
+  if (command == "delete" || command == "recall") return MarkCommand(location, rest[0], command == "delete");
   if (command == "index") return IndexCommand(location, rest[0], rest[1], line.Has("--unique"));
   if (command == "seek") {
     DumpOptions seek = DumpOptionsOf(line);
