@@ -88,6 +88,21 @@ TEST_F(VxdbfTest, InfoDescribesHeaderAndFields) {
   EXPECT_NE(text.find("  2    AMOUNT      N         7        2"), std::string::npos) << text;
 }
 
+TEST_F(VxdbfTest, InfoAsJsonReadsInPython) {
+  WritePeople();
+  std::string output;
+  ASSERT_EQ(Vxdbf("info people --json > info.json", &output), 0) << output;
+  ASSERT_EQ(RunCommand("cd '" + folder_.string() + "' && " + SystemPython() +
+                           " -c \"import json; i = json.load(open('info.json')); print(i['records'], i['deleted'], "
+                           "i['version'], i['code_page'], i['last_update'], [(f['name'], f['type'], f['length'], "
+                           "f['decimals']) for f in i['fields']])\" 2>&1",
+                       &output),
+            0)
+      << output;
+  EXPECT_EQ(output, "3 1 3 437 1995-01-31 [('NAME', 'C', 12, 0), ('AMOUNT', 'N', 7, 2), ('BORN', 'D', 8, 0), "
+                    "('OK', 'L', 1, 0)]\n");
+}
+
 TEST_F(VxdbfTest, DumpWritesCsvInUtf8) {
   WritePeople();
   EXPECT_EQ(Out("dump PEOPLE"),
@@ -639,7 +654,7 @@ TEST_F(VxdbfTest, HelpAndVersionNeedNoTable) {
     std::string outBegins;  // standard output starts with this
     std::string outHolds;   // and holds this
   } cases[] = {
-      {"--help", "usage: vxdbf info TABLE\n", "--memo"},
+      {"--help", "usage: vxdbf info TABLE [--json]\n", "--memo"},
       {"--version", "vxdbf ", "\n"},
       {"dump --help", "usage: vxdbf dump TABLE", "--deleted"},
       {"dump nosuch --help", "usage: vxdbf dump TABLE", "--memo"},

@@ -22,7 +22,8 @@ struct DumpOptions {
   std::string seekKey;   // UTF-8
 };
 
-int InfoCommand(const TableLocation& table);
+// json: one JSON object instead of the table of text.
+int InfoCommand(const TableLocation& table, bool json = false);
 // specs are NAME:TYPE:LENGTH[:DECIMALS] texts; a memo field makes the table 0x83 with a memo file.
 int CreateCommand(const TableLocation& table, const std::vector<std::string>& specs);
 // Marks the record recordNumber (as typed) deleted, or takes the mark away.

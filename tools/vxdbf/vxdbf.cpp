@@ -22,8 +22,9 @@ struct CommandHelp {
 };
 
 constexpr CommandHelp kHelp[] = {
-    {"info", "info TABLE",
-     "  info     version, record count, lengths, last update and the fields\n"},
+    {"info", "info TABLE [--json]",
+     "  info     version, record and deleted counts, lengths, code page, last update, fields\n"
+     "    --json     the same as one JSON object\n"},
     {"dump", "dump TABLE [--index FILE] [--raw] [--memo] [--deleted] [--date-format NAME] [--century]\n"
              "                 [--fields A,B,...] [--no-header] [--lenient]",
      "  dump     the records as CSV (RFC 4180, UTF-8, a header row of field names); deleted\n"
@@ -131,7 +132,7 @@ const std::vector<std::string> kDumpFlags = {"--raw", "--memo", "--deleted", "--
                                              "--fields", "--no-header"};
 
 const CommandSpec kCommands[] = {
-    {"info", 1, 1, {}, false, false},
+    {"info", 1, 1, {"--json"}, false, false},
     {"dump", 1, 1, kDumpFlags, true, false},
     {"create", 2, SIZE_MAX, {}, false, false},
     {"append", 1, SIZE_MAX, {}, false, false},
@@ -239,7 +240,7 @@ int RunVxdbf(int argc, char** argv) {
   }
   const std::vector<std::string> rest(line.positional.begin() + 1, line.positional.end());
   const std::string command = spec->name;
-  if (command == "info") return InfoCommand(location);
+  if (command == "info") return InfoCommand(location, line.Has("--json"));
   if (command == "dump") return DumpCommand(location, DumpOptionsOf(line));
   if (command == "append") return AppendCommand(location, rest);
   if (command == "create") return CreateCommand(location, rest);
