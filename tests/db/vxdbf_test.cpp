@@ -174,6 +174,25 @@ TEST_F(VxdbfTest, DumpShowsTheFieldsAskedFor) {
   for (const Case& c : cases) ExpectRun("dump people " + c.options, c.status, c.out, c.err);
 }
 
+TEST_F(VxdbfTest, DumpWritesTsvAndJson) {
+  WritePeople();
+  ExpectRun("dump people --format tsv --fields NAME,BORN", 0,
+            "NAME\tBORN\nMüller, \"A\"\t1995-01-31\nLine\\nbreak\t\n", "");
+  ExpectRun("dump people --format ndjson --fields NAME,OK --no-header", 0,
+            "{\"NAME\": \"Müller, \\\"A\\\"\", \"OK\": \"T\"}\n{\"NAME\": \"Line\\nbreak\", \"OK\": \"\"}\n", "");
+  ExpectRun("dump people --format json --fields OK", 0, "[\n{\"OK\": \"T\"},\n{\"OK\": \"\"}\n]\n", "");
+  ExpectRun("dump people --format xml", 2, "", "unknown output format: xml");
+  std::string output;
+  ASSERT_EQ(Vxdbf("dump people --deleted --format json > all.json", &output), 0) << output;
+  ASSERT_EQ(RunCommand("cd '" + folder_.string() + "' && " + SystemPython() +
+                           " -c \"import json; print([(r['deleted'], r['NAME'], r['AMOUNT']) for r in "
+                           "json.load(open('all.json'))])\" 2>&1",
+                       &output),
+            0)
+      << output;
+  EXPECT_EQ(output, "[('', 'Müller, \"A\"', '12.50'), ('*', 'Gone', '1.00'), ('', 'Line\\nbreak', '0.00')]\n");
+}
+
 TEST_F(VxdbfTest, AppendStoresValuesAndPrintsTheRecordNumber) {
   WritePeople();
   EXPECT_EQ(Out("append people NAME='Zoë Ærå' AMOUNT=-7.5 BORN=2024-02-29 OK=y"), "4\n");

@@ -31,16 +31,25 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 std::string_view DateText(std::string_view stored, const DateStyle& style, std::string& scratch) {
-  const vx::DayNumber day = vx::FieldDate(Trimmed(stored));
+  const std::string_view text = Trimmed(stored);
+  const vx::DayNumber day = vx::FieldDate(text);
   if (day <= 0) return {};
   if (style.format != kIsoDates) {
     scratch = vx::DayToText(day);
     return scratch;
   }
+  if (text.size() == 8) {  // a valid YYYYMMDD: the digits only need their dashes
+    scratch.assign(text.substr(0, 4));
+    scratch.push_back('-');
+    scratch.append(text.substr(4, 2));
+    scratch.push_back('-');
+    scratch.append(text.substr(6, 2));
+    return scratch;
+  }
   const vx::CalendarDate date = vx::DayToDate(day);
-  char text[32];
-  const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-  scratch.assign(text, static_cast<std::size_t>(length));
+  char iso[32];
+  const int length = std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", date.year, date.month, date.day);
+  scratch.assign(iso, static_cast<std::size_t>(length));
   return scratch;
 }
 

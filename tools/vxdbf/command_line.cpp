@@ -15,6 +15,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--date-format", "a format name"},
     {"--encoding", "a code page"},
     {"--fields", "field names"},
+    {"--format", "csv, tsv, json or ndjson"},
 };
 
 const ValueOption* ValueOptionOf(const std::string& arg) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/vxdbf/cell_text.h"
+#include "tools/vxdbf/csv_output.h"
 #include "tools/vxdbf/table_location.h"
 
 namespace vxdbf {
@@ -15,7 +16,8 @@ struct DumpOptions {
   bool deleted = false;  // deleted records too, marked in a first column
   DateStyle dateStyle;   // how dates are written
   bool lenient = false;
-  bool header = true;               // the row of field names first
+  bool header = true;               // the row of field names first (CSV and TSV)
+  RowFormat format = RowFormat::kCsv;
   std::vector<std::string> fields;  // --fields: these fields (UTF-8 names) in this order; empty: all  // status 0 for a damaged table or memo file (the damage is still named)
   std::string index;     // an index file: records in its order
   bool seek = false;     // only the record of seekKey in the index (status 1 when there is none)

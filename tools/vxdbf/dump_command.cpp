@@ -63,7 +63,8 @@ std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, con
 }
 
 void HeaderRow(CsvOutput& out, vx::DbfTable& table, const DumpOptions& options, const std::vector<int>& columns) {
-  if (!options.header) return;
+  const bool named = options.format == RowFormat::kJson || options.format == RowFormat::kNdjson;
+  if (!options.header && !named) return;  // JSON needs the names for its objects
   if (options.deleted) out.Field("deleted");
   for (int n : columns) out.TextField(table.Field(n)->name);
   out.EndRow();
@@ -109,14 +110,14 @@ int DumpCommand(const TableLocation& location, const DumpOptions& options) {
   const bool memoMissing = options.memo && table->HasMemo() && table->Version() != vx::dbf::kMemoUnsupported && !memo;
 
   const std::vector<int> columns = Columns(location, *table, options);
-  CsvOutput out(*location.codePage);
+  CsvOutput out(*location.codePage, options.format);
   HeaderRow(out, *table, options, columns);
   table->SetReadAhead(true);
   for (table->Go(vx::goTop); !table->Eof(); table->Go(vx::goNext)) {
     if (table->Deleted() && !options.deleted) continue;
     RecordRow(out, *table, memo.get(), options, columns);
   }
-  if (!out.Flush()) Fail("standard output", "the dump could not be written");
+  if (!out.Finish()) Fail("standard output", "the dump could not be written");
   const bool memoTrouble = memoMissing || (memo && memo->ErrorCount() > 0);
   return DumpStatus(ReportShortTable(location, *table) || memoTrouble, options);
 }

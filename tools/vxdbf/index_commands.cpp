@@ -73,7 +73,7 @@ int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options
   table->UseIndex(index);
   std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, options.memo);
   const std::vector<int> columns = Columns(location, *table, options);
-  CsvOutput out(*location.codePage);
+  CsvOutput out(*location.codePage, options.format);
   if (options.seek) {
     if (!table->Seek(TypedKey(options.seekKey, *location.codePage))) {
       Warn(options.index, "no record has the key " + options.seekKey);
@@ -88,7 +88,7 @@ int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options
       RecordRow(out, *table, memo.get(), options, columns);
     }
   }
-  if (!out.Flush()) Fail("standard output", "the dump could not be written");
+  if (!out.Finish()) Fail("standard output", "the dump could not be written");
   return DumpStatus(ReportShortTable(location, *table) || (memo && memo->ErrorCount() > 0), options);
 }
 

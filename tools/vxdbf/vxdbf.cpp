@@ -26,7 +26,7 @@ constexpr CommandHelp kHelp[] = {
      "  info     version, record and deleted counts, lengths, code page, last update, fields\n"
      "    --json     the same as one JSON object\n"},
     {"dump", "dump TABLE [--index FILE] [--raw] [--memo] [--deleted] [--date-format NAME] [--century]\n"
-             "                 [--fields A,B,...] [--no-header] [--lenient]",
+             "                 [--format F] [--fields A,B,...] [--no-header] [--lenient]",
      "  dump     the records as CSV (RFC 4180, UTF-8, a header row of field names); deleted\n"
      "           records are left out; a value a field cannot hold (a number of stars, a blank\n"
      "           date, a logical ?, an empty memo) is an empty cell\n"
@@ -39,6 +39,8 @@ constexpr CommandHelp kHelp[] = {
      "               ansi (YY.MM.DD), british or french (DD/MM/YY), german (DD.MM.YY),\n"
      "               italian (DD-MM-YY), japan or ymd (YY/MM/DD), usa (MM-DD-YY), mdy, dmy\n"
      "    --century  four-digit years in those formats; alone it means american with them\n"
+     "    --format F  csv (the default), tsv (tab, LF, CR, \\ as \\t \\n \\r \\\\), json (an array\n"
+     "               of objects named by the fields, values as text) or ndjson (an object a line)\n"
      "    --fields A,B,...  only these fields, in this order\n"
      "    --no-header  no row of field names\n"
      "    --lenient  status 0 even when the table or its memo file is damaged (the records\n"
@@ -129,7 +131,7 @@ struct CommandSpec {
 };
 
 const std::vector<std::string> kDumpFlags = {"--raw", "--memo", "--deleted", "--century", "--date-format", "--lenient",
-                                             "--fields", "--no-header"};
+                                             "--fields", "--no-header", "--format"};
 
 const CommandSpec kCommands[] = {
     {"info", 1, 1, {"--json"}, false, false},
@@ -166,6 +168,10 @@ std::string Misfit(const CommandSpec& spec, const CommandLine& line) {
   const std::string index = line.Value("--index");
   if (!index.empty() && !spec.takesIndex) return name + " takes no --index";
   if (index.empty() && spec.needsIndex) return name + " needs --index FILE";
+  if (const std::string format = line.Value("--format");
+      !format.empty() && format != "csv" && format != "tsv" && format != "json" && format != "ndjson") {
+    return "unknown output format: " + format + " (csv, tsv, json or ndjson)";
+  }
   if (const std::string format = line.Value("--date-format"); !format.empty() && DateStyleNamed(format) == kNoDateStyle) {
     return "unknown date format: " + format + " (iso, american, ansi, british, french, german, italian, japan, usa, "
            "mdy, dmy or ymd)";
@@ -186,6 +192,10 @@ DumpOptions DumpOptionsOf(const CommandLine& line) {
   dump.dateStyle = DateStyleOf(line.Value("--date-format"), line.Has("--century"));
   dump.lenient = line.Has("--lenient");
   dump.header = !line.Has("--no-header");
+  const std::string format = line.Value("--format");
+  if (format == "tsv") dump.format = RowFormat::kTsv;
+  if (format == "json") dump.format = RowFormat::kJson;
+  if (format == "ndjson") dump.format = RowFormat::kNdjson;
   const std::string fields = line.Value("--fields");
   for (std::size_t start = 0; !fields.empty() && start <= fields.size();) {
     const std::size_t comma = std::min(fields.find(',', start), fields.size());
