@@ -165,6 +165,11 @@ bool MountDrive(char letter, const std::filesystem::path& hostFolder);
 // Maps the host folder to the first free letter from C on; returns the letter or 0.
 char MountFree(const std::filesystem::path& hostFolder);
 void UnmountDrive(char letter);
+// Makes the host file hostName in the root folder of the drive reachable as dosName there (an 8.3
+// name, upper case), for tools that open a file a user names whatever its host name is; the
+// program sees only the DOS name (listings show the file under it too). false if the drive is
+// not mapped.
+bool AliasHostFile(char letter, std::string_view dosName, std::string_view hostName);
 // Sets a drive's volume label (shown upper case, at most 11 characters; empty for none).
 void SetVolumeLabel(char letter, std::string_view label);
 // The host path a DOS path resolves to, for messages and tools: the existing entry, or the name a

@@ -3,6 +3,7 @@
 // and which drive is current. Loaded from the VELTIX_DRIVE_<L> and VELTIX_LABEL_<L> settings on
 // first use; MountDrive and friends change it at run time.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct Drive {
   std::filesystem::path root;            // absolute, symbolic links resolved
   std::vector<std::string> currentDir;   // DOS names from the root
   std::string label;                     // code page 437, upper case, at most 11 characters
+  // Host files of the root reached by a DOS name other than their own (AliasHostFile).
+  std::map<std::string, std::string> aliases;  // DOS name -> host name
 };
 
 // 0 = A. Null when the letter is not mapped.

@@ -123,7 +123,13 @@ std::vector<SearchRec> CollectEntries(const SearchFolder& folder, const FcbName&
   if ((mask & ~(faReadOnly | faArchive)) == faVolumeId) return found;
   uint8_t allowed = mask & (faHidden | faSystem | faDirectory);
   if (allowed & faDirectory) AddDotEntries(folder, pattern, found);
-  for (const internal::HostEntry& entry : internal::ListVisibleEntries(folder.fd.Get())) {
+  std::vector<internal::HostEntry> entries = internal::ListVisibleEntries(folder.fd.Get());
+  if (folder.isRoot) {
+    for (internal::HostEntry& alias : internal::AliasEntries(folder.drive, folder.fd.Get())) {
+      entries.push_back(std::move(alias));
+    }
+  }
+  for (const internal::HostEntry& entry : entries) {
     uint8_t attr = AttributesOf(folder, entry);
     if ((attr & (faHidden | faSystem | faDirectory)) & ~allowed) continue;
     if (!internal::MatchesTemplate(pattern, internal::ToFcbName(entry.dosName))) continue;

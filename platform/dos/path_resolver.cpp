@@ -200,6 +200,29 @@ UniqueFd OpenSubfolder(int folderFd, const std::string& hostName) {
       ::openat(folderFd, hostName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+std::vector<HostEntry> AliasEntries(int drive, int rootFd) {
+  std::vector<HostEntry> entries;
+  for (const auto& [dosName, hostName] : DriveAt(drive)->aliases) {
+    HostEntry entry;
+    entry.dosName = dosName;
+    entry.hostName = hostName;
+    if (StatEntry(rootFd, entry.hostName, entry.info)) entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+namespace {
+
+// The host file an alias of the drive's root gives dosName, when there is one and it exists.
+std::optional<HostEntry> AliasedEntry(int drive, int rootFd, const std::string& dosName) {
+  for (HostEntry& entry : AliasEntries(drive, rootFd)) {
+    if (entry.dosName == dosName) return std::move(entry);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 uint16_t ResolveDosPath(const DosPath& path, ResolvedPath& out) {
   out = ResolvedPath{};
   UniqueFd folder = OpenDriveRoot(path.drive);
@@ -220,7 +243,8 @@ uint16_t ResolveDosPath(const DosPath& path, ResolvedPath& out) {
   }
   if (path.lastNameError != kOk) return path.lastNameError;
   out.name = path.components.back();
-  out.entry = LookupEntry(folder.Get(), out.name);
+  out.entry = path.components.size() == 1 ? AliasedEntry(path.drive, folder.Get(), out.name) : std::nullopt;
+  if (!out.entry) out.entry = LookupEntry(folder.Get(), out.name);
   out.folder = std::move(folder);
   return kOk;
 }

@@ -49,6 +49,8 @@ struct HostEntry {
 // -case spelling when it exists) and the others are hidden. Sorted by DOS name.
 std::vector<HostEntry> ListVisibleEntries(int folderFd);
 std::optional<HostEntry> LookupEntry(int folderFd, std::string_view dosName);
+// The existing host files the aliases of a drive's root (AliasHostFile) name, under their DOS names.
+std::vector<HostEntry> AliasEntries(int drive, int rootFd);
 
 // The read-only attribute: the host file has no write permission bits, or we may not write it.
 bool ReadOnlyOnHost(int folderFd, const HostEntry& entry);

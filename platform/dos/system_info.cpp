@@ -44,6 +44,13 @@ void UnmountDrive(char letter) {
   internal::UnmountHostFolder(internal::UpperChar(static_cast<uint8_t>(letter)) - 'A');
 }
 
+bool AliasHostFile(char letter, std::string_view dosName, std::string_view hostName) {
+  internal::Drive* drive = internal::DriveAt(internal::UpperChar(static_cast<uint8_t>(letter)) - 'A');
+  if (drive == nullptr) return false;
+  drive->aliases[std::string(dosName)] = std::string(hostName);
+  return true;
+}
+
 void SetVolumeLabel(char letter, std::string_view label) {
   internal::SetDriveLabel(internal::UpperChar(static_cast<uint8_t>(letter)) - 'A', label);
 }

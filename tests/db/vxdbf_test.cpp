@@ -43,6 +43,19 @@ class VxdbfTest : public DbTest {
     return status;
   }
 
+  // Runs vxdbf and checks its status and whole standard output, and that standard error holds
+  // errHolds - or is empty when errHolds is.
+  void ExpectRun(const std::string& arguments, int status, const std::string& out, const std::string& errHolds) {
+    std::string gotOut, gotErr;
+    EXPECT_EQ(VxdbfApart(arguments, gotOut, gotErr), status) << arguments << "\n" << gotErr;
+    EXPECT_EQ(gotOut, out) << arguments;
+    if (errHolds.empty()) {
+      EXPECT_EQ(gotErr, "") << arguments;
+    } else {
+      EXPECT_NE(gotErr.find(errHolds), std::string::npos) << arguments << "\n" << gotErr;
+    }
+  }
+
   std::string Out(const std::string& arguments) {
     std::string text;
     EXPECT_EQ(Vxdbf(arguments, &text), 0) << arguments << "\n" << text;
@@ -69,28 +82,116 @@ TEST_F(VxdbfTest, InfoDescribesHeaderAndFields) {
   WritePeople();
   const std::string text = Out("info people.dbf");
   EXPECT_NE(text.find("version      0x03 (no memo file)"), std::string::npos) << text;
-  EXPECT_NE(text.find("records      3"), std::string::npos) << text;
+  EXPECT_NE(text.find("records      3\ndeleted      1\n"), std::string::npos) << text;
   EXPECT_NE(text.find("header       161 bytes"), std::string::npos) << text;
   EXPECT_NE(text.find("record       29 bytes"), std::string::npos) << text;
   EXPECT_NE(text.find("last update  1995-01-31"), std::string::npos) << text;
   EXPECT_NE(text.find("  2    AMOUNT      N         7        2"), std::string::npos) << text;
 }
 
+TEST_F(VxdbfTest, InfoAsJsonReadsInPython) {
+  WritePeople();
+  std::string output;
+  ASSERT_EQ(Vxdbf("info people --json > info.json", &output), 0) << output;
+  ASSERT_EQ(RunCommand("cd '" + folder_.string() + "' && " + SystemPython() +
+                           " -c \"import json; i = json.load(open('info.json')); print(i['records'], i['deleted'], "
+                           "i['version'], i['code_page'], i['last_update'], [(f['name'], f['type'], f['length'], "
+                           "f['decimals']) for f in i['fields']])\" 2>&1",
+                       &output),
+            0)
+      << output;
+  EXPECT_EQ(output, "3 1 3 437 1995-01-31 [('NAME', 'C', 12, 0), ('AMOUNT', 'N', 7, 2), ('BORN', 'D', 8, 0), "
+                    "('OK', 'L', 1, 0)]\n");
+}
+
 TEST_F(VxdbfTest, DumpWritesCsvInUtf8) {
   WritePeople();
   EXPECT_EQ(Out("dump PEOPLE"),
             "NAME,AMOUNT,BORN,OK\r\n"
-            "\"Müller, \"\"A\"\"\",12.50,01/31/95,T\r\n"
-            "\"Line\nbreak\",0.00,00/00/00,F\r\n");
+            "\"Müller, \"\"A\"\"\",12.50,1995-01-31,T\r\n"
+            "\"Line\nbreak\",0.00,,\r\n");
   EXPECT_EQ(Out("dump people.dbf --deleted --century"),
             "deleted,NAME,AMOUNT,BORN,OK\r\n"
             ",\"Müller, \"\"A\"\"\",12.50,01/31/1995,T\r\n"
-            "*,Gone,1.00,00/00/0000,F\r\n"
-            ",\"Line\nbreak\",0.00,00/00/0000,F\r\n");
+            "*,Gone,1.00,,F\r\n"
+            ",\"Line\nbreak\",0.00,,\r\n");
   EXPECT_EQ(Out("dump ./people --raw"),
             "NAME,AMOUNT,BORN,OK\r\n"
             "\"Müller, \"\"A\"\" \",  12.50,19950131,T\r\n"
             "\"Line\nbreak  \",   0.00,        ,?\r\n");
+}
+
+// Dates in every format the engine knows, and the values a field cannot hold as empty cells.
+TEST_F(VxdbfTest, DumpWritesDatesAsAskedAndMissingValuesAsEmptyCells) {
+  Write("DATES.DBF", DbfBuilder(0x03, {{"D", 'D', 8}}).Record("19000101").Record("20000101").Record("00000000").Build());
+  struct Case {
+    std::string options;
+    std::string dates;  // the rows after the header, each ended by |
+  } cases[] = {
+      {"", "1900-01-01|2000-01-01|\"\"|"},
+      {"--date-format iso --century", "1900-01-01|2000-01-01|\"\"|"},
+      {"--century", "01/01/1900|01/01/2000|\"\"|"},
+      {"--date-format german", "01.01.00|01.01.00|\"\"|"},
+      {"--date-format=german --century", "01.01.1900|01.01.2000|\"\"|"},
+      {"--date-format ansi --century", "1900.01.01|2000.01.01|\"\"|"},
+      {"--date-format british", "01/01/00|01/01/00|\"\"|"},
+      {"--date-format usa", "01-01-00|01-01-00|\"\"|"},
+  };
+  for (const Case& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(VxdbfApart("dump dates " + c.options, out, err), 0) << c.options << "\n" << err;
+    std::string expected = "D|" + c.dates;
+    for (std::size_t bar; (bar = expected.find('|')) != std::string::npos;) expected.replace(bar, 1, "\r\n");
+    EXPECT_EQ(out, expected) << c.options;
+  }
+  Write("VALUES.DBF", DbfBuilder(0x03, {{"N", 'N', 5, 1}, {"D", 'D', 8}, {"L", 'L', 1}, {"M", 'M', 10}})
+                          .Record("  1.519000101F         7")
+                          .Record("*****        T          ")
+                          .Record("     00000000?         0")
+                          .Record("  -.2        y          ")
+                          .Build());
+  EXPECT_EQ(Out("dump values"),
+            "N,D,L,M\r\n1.5,1900-01-01,F,---MEMO---\r\n,,T,\r\n,,,\r\n-.2,,T,\r\n");
+  std::string output;
+  EXPECT_EQ(Vxdbf("dump values --date-format klingon", &output), 2);
+  EXPECT_NE(output.find("unknown date format: klingon"), std::string::npos) << output;
+}
+
+TEST_F(VxdbfTest, DumpShowsTheFieldsAskedFor) {
+  WritePeople();
+  struct Case {
+    std::string options;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"--fields OK,NAME", 0, "OK,NAME\r\nT,\"Müller, \"\"A\"\"\"\r\n,\"Line\nbreak\"\r\n", ""},
+      {"--fields=amount --no-header", 0, "12.50\r\n0.00\r\n", ""},
+      {"--no-header --deleted --fields BORN", 0, ",1995-01-31\r\n*,\r\n,\r\n", ""},
+      {"--no-header --fields BORN", 0, "1995-01-31\r\n\"\"\r\n", ""},
+      {"--fields NAME,NOSUCH", 1, "", "the table has no field NOSUCH (--fields)"},
+      {"--fields", 2, "", "--fields needs field names"},
+  };
+  for (const Case& c : cases) ExpectRun("dump people " + c.options, c.status, c.out, c.err);
+}
+
+TEST_F(VxdbfTest, DumpWritesTsvAndJson) {
+  WritePeople();
+  ExpectRun("dump people --format tsv --fields NAME,BORN", 0,
+            "NAME\tBORN\nMüller, \"A\"\t1995-01-31\nLine\\nbreak\t\n", "");
+  ExpectRun("dump people --format ndjson --fields NAME,OK --no-header", 0,
+            "{\"NAME\": \"Müller, \\\"A\\\"\", \"OK\": \"T\"}\n{\"NAME\": \"Line\\nbreak\", \"OK\": \"\"}\n", "");
+  ExpectRun("dump people --format json --fields OK", 0, "[\n{\"OK\": \"T\"},\n{\"OK\": \"\"}\n]\n", "");
+  ExpectRun("dump people --format xml", 2, "", "unknown output format: xml");
+  std::string output;
+  ASSERT_EQ(Vxdbf("dump people --deleted --format json > all.json", &output), 0) << output;
+  ASSERT_EQ(RunCommand("cd '" + folder_.string() + "' && " + SystemPython() +
+                           " -c \"import json; print([(r['deleted'], r['NAME'], r['AMOUNT']) for r in "
+                           "json.load(open('all.json'))])\" 2>&1",
+                       &output),
+            0)
+      << output;
+  EXPECT_EQ(output, "[('', 'Müller, \"A\"', '12.50'), ('*', 'Gone', '1.00'), ('', 'Line\\nbreak', '0.00')]\n");
 }
 
 TEST_F(VxdbfTest, AppendStoresValuesAndPrintsTheRecordNumber) {
@@ -113,7 +214,7 @@ TEST_F(VxdbfTest, MemoValuesBecomeMemosInBothLayouts) {
     EXPECT_EQ(Out("append notes TITLE=First TEXT=\"$(printf 'Zeile eins\\nZeile zwei mit \\303\\244')\""), "1\n");
     EXPECT_EQ(Out("append notes TITLE=Long TEXT='" + paragraph + "'"), "2\n");
     EXPECT_EQ(Out("append notes TITLE=None"), "3\n");
-    EXPECT_EQ(Out("dump notes"), "TITLE,TEXT\r\nFirst,---MEMO---\r\nLong,---MEMO---\r\nNone,---memo---\r\n");
+    EXPECT_EQ(Out("dump notes"), "TITLE,TEXT\r\nFirst,---MEMO---\r\nLong,---MEMO---\r\nNone,\r\n");
     EXPECT_EQ(Out("dump notes --memo"),
               "TITLE,TEXT\r\nFirst,\"Zeile eins\nZeile zwei mit ä\"\r\nLong," + paragraph + "\r\nNone,\r\n")
         << int(version);
@@ -127,7 +228,6 @@ TEST_F(VxdbfTest, FailuresAreNamedAndEndWithNonZeroStatus) {
   wrongVersion[0] = 0x30;
   Write("FOX.DBF", wrongVersion);
   Write("BROKEN.DBF", FromHex("03 5F 01 1F 00000000 2000 0600"));
-  Write("my table.dbf", Read("PEOPLE.DBF"));
   struct Case {
     std::string arguments;
     int status;
@@ -141,8 +241,7 @@ TEST_F(VxdbfTest, FailuresAreNamedAndEndWithNonZeroStatus) {
       {"dump missing/people", 1, "does not exist"},
       {"info fox", 1, "not a table this engine reads (version byte not 0x03, 0x83, 0x8B or 0xF5) (error 1001 at 1204"},
       {"dump broken", 1, "the table header is damaged"},
-      {"dump 'my table.dbf'", 1, "no DOS 8.3 name"},
-      {"dump people.txt", 1, "must end in .DBF"},
+      {"dump people.txt", 1, "people.txt: the table file does not exist"},
       {"append people NOSUCH=1", 1, "the table has no field NOSUCH"},
       {"append people AMOUNT=12,5", 1, "the value of AMOUNT is not a number"},
       {"append people AMOUNT=123456789", 1, "the value of AMOUNT is too long: 9 characters, the field holds 7"},
@@ -152,14 +251,26 @@ TEST_F(VxdbfTest, FailuresAreNamedAndEndWithNonZeroStatus) {
       {"append people NAME=\"$(printf '\\342\\202\\254')\"", 1, "the character U+20AC, which code page 437 does not have"},
       {"append people NAME=\"$(printf '\\377')\"", 1, "a byte sequence that is not UTF-8"},
       {"append people noequals", 1, "'noequals' is no NAME=VALUE pair"},
+      {"create people CODE:C:5", 1, "PEOPLE.DBF: already exists; nothing was created"},
+      {"create other", 2, "too few arguments for create"},
+      {"create other CODE", 1, "'CODE' is no NAME:TYPE:LENGTH[:DECIMALS]"},
+      {"create other CODE:X:4", 1, "'CODE:X:4' has the type X"},
+      {"create other CODE:C", 1, "'CODE:C' needs a length"},
+      {"create other CODE:C:255", 1, "has the length 255 (1 to 254)"},
+      {"create other N:N:5:4", 1, "more decimals than its length leaves room for"},
+      {"create other D:D:6", 1, "is of type D, whose length is 8"},
+      {"create other 1ST:C:2", 1, "has no field name"},
+      {"create other ELEVENCHARS:C:2", 1, "has no field name"},
+      {"create other A:C:2 a:N:3", 1, "the field A is given twice"},
   };
   for (const Case& c : cases) {
     std::string output;
     EXPECT_EQ(Vxdbf(c.arguments, &output), c.status) << c.arguments << "\n" << output;
     EXPECT_NE(output.find(c.message), std::string::npos) << c.arguments << "\n" << output;
   }
-  // None of the refused appends wrote anything.
+  // None of the refused appends wrote anything, and no refused create made or replaced a table.
   EXPECT_EQ(Read("PEOPLE.DBF").size(), 161u + 3 * 29 + 1);
+  EXPECT_FALSE(std::filesystem::exists(Host("other.dbf")));
 }
 
 TEST_F(VxdbfTest, MissingMemoFileIsReportedButTheDumpGoesOn) {
@@ -171,6 +282,175 @@ TEST_F(VxdbfTest, MissingMemoFileIsReportedButTheDumpGoesOn) {
   EXPECT_NE(output.find("the memo file (.DBT) beside the table does not exist"), std::string::npos) << output;
   EXPECT_NE(output.find("A,---MEMO---"), std::string::npos) << output;
   EXPECT_NE(Vxdbf("append notes TEXT=x", &output), 0);
+}
+
+// A table in a given code page: the language driver byte, and a .cpg file when cpg is not empty.
+void WriteCityTable(const std::filesystem::path& folder, uint8_t driver, const std::string& cpg,
+                    const std::string& storedName) {
+  Bytes table = DbfBuilder(0x03, {{"NAME", 'C', 12}}).Record(storedName + std::string(12 - storedName.size(), ' ')).Build();
+  table[29] = driver;
+  WriteHostFile(folder / "CITIES.DBF", table);
+  std::filesystem::remove(folder / "CITIES.cpg");
+  if (!cpg.empty()) WriteHostFile(folder / "CITIES.cpg", Bytes(cpg.begin(), cpg.end()));
+}
+
+// The code page comes from the .cpg file, else the language driver byte, else is 437; text is
+// UTF-8 outside and the table's code page inside, both ways.
+TEST_F(VxdbfTest, TextIsConvertedInTheTablesCodePage) {
+  struct Case {
+    const char* what;
+    uint8_t driver;
+    std::string cpg;
+    std::string options;
+    std::string stored;    // the record's name as stored
+    std::string shown;     // as dumped
+    std::string appended;  // a value appended and read back
+    std::string appendedBytes;
+  } cases[] = {
+      {"no mark", 0x00, "", "", "M\x81ller", "Müller", "Ærå", "\x92r\x86"},
+      {"437 by driver", 0x01, "", "", "M\x81ller", "Müller", "Ærå", "\x92r\x86"},
+      {"1252 by driver 0x57", 0x57, "", "", "Na\xE7\xE3o", "Nação", "Zürich", "Z\xFCrich"},
+      {"1252 by driver 0x03", 0x03, "", "", "Na\xE7\xE3o", "Nação", "€5", "\x80" "5"},
+      {"1250 by driver 0xC8", 0xC8, "", "", "\xA3\xF3" "d\x9F", "Łódź", "Brno ř", "Brno \xF8"},
+      {"850 by driver 0x02", 0x02, "", "", "M\x81ller", "Müller", "Ø", "\x9D"},
+      {"UTF-8 by .cpg", 0x57, "UTF-8\r\n", "", "Zoë", "Zoë", "€ ok", "\xE2\x82\xAC ok"},
+      {"1252 by .cpg", 0x00, "1252", "", "Na\xE7\xE3o", "Nação", "é", "\xE9"},
+      {"--encoding over the driver", 0x57, "", "--encoding cp437", "M\x81ller", "Müller", "é", "\x82"},
+      {"--encoding over the .cpg", 0x00, "UTF-8", "--encoding=windows-1250", "\xA3\xF3" "d\x9F", "Łódź", "ś", "\x9C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteCityTable(folder_, c.driver, c.cpg, c.stored);
+    EXPECT_EQ(Out("dump cities " + c.options), "NAME\r\n" + c.shown + "\r\n");
+    EXPECT_EQ(Out("append cities " + c.options + " NAME='" + c.appended + "'"), "2\n");
+    const Bytes file = Read("CITIES.DBF");
+    const std::string second(file.begin() + 1 + 32 + 32 + 1 + 13, file.begin() + 1 + 32 + 32 + 1 + 13 + 12);
+    EXPECT_EQ(second, c.appendedBytes + std::string(12 - c.appendedBytes.size(), ' '));
+    EXPECT_EQ(Out("dump cities " + c.options), "NAME\r\n" + c.shown + "\r\n" + c.appended + "\r\n");
+  }
+  struct Refusal {
+    uint8_t driver;
+    std::string cpg;
+    std::string arguments;
+    int status;
+    std::string message;
+  } refusals[] = {
+      {0x57, "", "append cities NAME=ő", 1, "the character U+0151, which code page 1252 does not have"},
+      {0xC8, "", "append cities NAME=€€", 0, ""},
+      {0x01, "", "append cities NAME=€", 1, "the character U+20AC, which code page 437 does not have"},
+      {0x00, "KOI8-R", "dump cities", 1, "the .cpg file beside it names KOI8-R, a code page vxdbf does not know"},
+      {0x00, "", "dump cities --encoding ebcdic", 1, "--encoding ebcdic names no code page vxdbf knows"},
+  };
+  for (const Refusal& r : refusals) {
+    WriteCityTable(folder_, r.driver, r.cpg, "x");
+    std::string out, err;
+    EXPECT_EQ(VxdbfApart(r.arguments, out, err), r.status) << r.arguments << "\n" << err;
+    EXPECT_NE(err.find(r.message), std::string::npos) << r.arguments << "\n" << err;
+  }
+}
+
+// Appended text is stored so that other programs, told the same code page, read it back.
+TEST_F(VxdbfTest, AppendedTextReadsBackInPeerReaders) {
+  const bool haveDbfread = RunCommand(SystemPython() + " -c 'import dbfread' >/dev/null 2>&1") == 0;
+  const bool haveDbfdump = RunCommand("command -v dbfdump >/dev/null 2>&1") == 0;
+  if (!haveDbfread && !haveDbfdump) GTEST_SKIP() << "neither python3-dbfread nor shapelib's dbfdump is installed";
+  struct Case {
+    uint8_t driver;
+    std::string cpg;
+    const char* pythonEncoding;
+    std::string value;  // UTF-8
+    std::string stored;
+  } cases[] = {
+      {0x01, "", "cp437", "Müller", "M\x81ller"},
+      {0x57, "", "cp1252", "Zürich", "Z\xFCrich"},
+      {0xC8, "", "cp1250", "Łódź", "\xA3\xF3" "d\x9F"},
+      {0x00, "UTF-8", "utf-8", "Zürich €", "Z\xC3\xBCrich \xE2\x82\xAC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pythonEncoding);
+    WriteCityTable(folder_, c.driver, c.cpg, "Basel");
+    EXPECT_EQ(Out("append cities NAME='" + c.value + "'"), "2\n");
+    if (haveDbfread) {
+      std::string output;
+      EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && " + SystemPython() +
+                               " -c \"import dbfread; print('|'.join(r['NAME'] for r in dbfread.DBF('CITIES.DBF', "
+                               "encoding='" + c.pythonEncoding + "')))\" 2>&1",
+                           &output),
+                0)
+          << output;
+      EXPECT_EQ(output, "Basel|" + c.value + "\n");
+    }
+    if (haveDbfdump) {
+      std::string output;
+      EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && dbfdump CITIES.DBF 2>&1", &output), 0) << output;
+      EXPECT_NE(output.find(c.stored), std::string::npos) << output;
+    }
+  }
+}
+
+// Damage that cost records or memos is never a silent success: what could be read is written, the
+// damage is named on standard error, and the status is 1 (0 with --lenient).
+TEST_F(VxdbfTest, DamagedInputIsWrittenAsFarAsItGoesAndNamed) {
+  const auto people = [&] {
+    DbfBuilder table(0x03, {{"NAME", 'C', 4}});
+    for (const char* name : {"Anna", "Bert", "Cleo"}) table.Record(name);
+    return table.Build();
+  };
+  const auto notes = [&](uint32_t block) {
+    DbfBuilder table(0x83, {{"TITLE", 'C', 4}, {"TEXT", 'M', 10}});
+    table.Record("one          " + std::to_string(block));
+    Write("NOTES.DBF", table.Build());
+    Bytes memo(1024, 0);
+    dbf::Put32(memo.data(), 2);
+    memo[512] = 'a';
+    memo[513] = memo[514] = 0x1A;
+    Write("NOTES.DBT", memo);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string arguments;
+    std::string out;
+    std::string err;  // held by standard error; empty: nothing there
+    int status;
+  } cases[] = {
+      {"cut after its first record",
+       [&] {
+         Bytes table = people();
+         table.resize(table.size() - 2 * 5 - 1);
+         Write("PEOPLE.DBF", table);
+       },
+       "dump people", "NAME\r\nAnna\r\n", "it holds 1 whole records of the 3 announced", 1},
+      {"cut, leniently",
+       [&] {
+         Bytes table = people();
+         table.resize(table.size() - 5 - 1 - 2);
+         Write("PEOPLE.DBF", table);
+       },
+       "dump people --lenient", "NAME\r\nAnna\r\n", "it holds 1 whole records of the 3 announced", 0},
+      {"whole", [&] { Write("PEOPLE.DBF", people()); }, "dump people", "NAME\r\nAnna\r\nBert\r\nCleo\r\n", "", 0},
+      {"memo block beyond its file", [&] { notes(9); }, "dump notes --memo", "TITLE,TEXT\r\none,\r\n", "record 1, field TEXT", 1},
+      {"memo block beyond its file, leniently", [&] { notes(9); }, "dump notes --memo --lenient",
+       "TITLE,TEXT\r\none,\r\n", "record 1, field TEXT", 0},
+      {"memo file missing",
+       [&] {
+         notes(1);
+         std::filesystem::remove(Host("NOTES.DBT"));
+       },
+       "dump notes --memo", "TITLE,TEXT\r\none,---MEMO---\r\n", "does not exist", 1},
+      {"memo file missing, leniently",
+       [&] {
+         notes(1);
+         std::filesystem::remove(Host("NOTES.DBT"));
+       },
+       "dump --lenient notes --memo", "TITLE,TEXT\r\none,---MEMO---\r\n", "does not exist", 0},
+      {"memo readable", [&] { notes(1); }, "dump notes --memo", "TITLE,TEXT\r\none,a\r\n", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    ExpectRun(c.arguments, c.status, c.out, c.err);
+  }
 }
 
 // The files each refused append met, small and built here; every refusal is a message on standard
@@ -271,8 +551,7 @@ TEST_F(VxdbfTest, SpecialFilesAreNamedForWhatTheyAre) {
   } cases[] = {
       {"dump folder.dbf", "folder.dbf: is a directory, not a table file"},
       {"info PIPE", "PIPE: is a FIFO, not a table file"},
-      {"append link NAME=x", "link: is a symbolic link, not a table file"},
-      {"dump NULLDEV.DBF", "NULLDEV.DBF: is a symbolic link, not a table file"},
+      {"dump NULLDEV.DBF", "NULLDEV.DBF: is a device, not a table file"},
       {"dump /dev/null.dbf", "does not exist"},
   };
   for (const Case& c : cases) {
@@ -280,6 +559,85 @@ TEST_F(VxdbfTest, SpecialFilesAreNamedForWhatTheyAre) {
     EXPECT_EQ(VxdbfApart(c.arguments, out, err), 1) << c.arguments;
     EXPECT_NE(err.find(c.message), std::string::npos) << c.arguments << "\n" << err;
   }
+}
+
+// Every host name reaches its table and memo file, and a symbolic link the user names is followed.
+TEST_F(VxdbfTest, AnyHostFileNameIsATable) {
+  WriteMemoTable(0x83);
+  Out("append notes TITLE=Memo TEXT='a note'");
+  std::filesystem::create_directory(Host("long folder name"));
+  for (const char* name : {"boston_tracts", "NY8_utm18", "my table", "long folder name/x.y.z"}) {
+    std::filesystem::copy_file(Host("NOTES.DBF"), Host(std::string(name) + ".dbf"));
+    std::filesystem::copy_file(Host("NOTES.DBT"), Host(std::string(name) + ".dbt"));
+  }
+  std::filesystem::copy_file(Host("NOTES.DBF"), Host("table.dbase"));
+  std::filesystem::create_symlink("boston_tracts.dbf", Host("link.dbf"));
+  struct Case {
+    std::string arguments;
+    std::string out;
+  } cases[] = {
+      {"dump boston_tracts --memo", "TITLE,TEXT\r\nMemo,a note\r\n"},
+      {"dump NY8_utm18.dbf --memo", "TITLE,TEXT\r\nMemo,a note\r\n"},
+      {"dump 'my table.dbf' --memo", "TITLE,TEXT\r\nMemo,a note\r\n"},
+      {"dump 'long folder name/x.y.z.dbf' --memo", "TITLE,TEXT\r\nMemo,a note\r\n"},
+      {"dump table.dbase", "TITLE,TEXT\r\nMemo,---MEMO---\r\n"},
+      {"append link TITLE=Two TEXT=second", "2\n"},
+      {"dump boston_tracts.dbf --memo", "TITLE,TEXT\r\nMemo,a note\r\nTwo,second\r\n"},
+  };
+  for (const Case& c : cases) ExpectRun(c.arguments, 0, c.out, "");
+  EXPECT_TRUE(std::filesystem::is_symlink(Host("link.dbf")));
+  EXPECT_NE(Out("info link").find("table        " + Host("boston_tracts.dbf").string()), std::string::npos);
+  // Nothing was made under the names the files were reached by.
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    EXPECT_EQ(entry.path().filename().string().find("VXDBF"), std::string::npos) << entry.path();
+  }
+}
+
+// A made table takes records at once, and peer readers read it.
+TEST_F(VxdbfTest, CreateMakesATableWithItsMemoFile) {
+  EXPECT_EQ(Out("create 'new places' NAME:C:20 POP:N:9:1 FOUNDED:D OK:L NOTE:M"), "");
+  EXPECT_TRUE(std::filesystem::exists(Host("new places.dbt"))) << "the memo file's name follows the table's case";
+  EXPECT_EQ(Out("append 'new places' NAME=Basel POP=177654.5 FOUNDED=1225-01-01 OK=T NOTE='on the Rhine'"), "1\n");
+  EXPECT_EQ(Out("dump 'new places' --memo"),
+            "NAME,POP,FOUNDED,OK,NOTE\r\nBasel,177654.5,1225-01-01,T,on the Rhine\r\n");
+  const std::string info = Out("info 'new places'");
+  EXPECT_NE(info.find("version      0x83"), std::string::npos) << info;
+  EXPECT_NE(info.find("  2    POP         N         9        1"), std::string::npos) << info;
+  EXPECT_EQ(Out("create plain.dbf CODE:c:4"), "");
+  EXPECT_NE(Out("info plain").find("version      0x03"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Host("plain.dbt")));
+  if (RunCommand(SystemPython() + " -c 'import dbfread' >/dev/null 2>&1") == 0) {
+    std::string output;
+    EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && " + SystemPython() +
+                             " -c \"import dbfread; r = list(dbfread.DBF('new places.dbf'))[0]; print(r['NAME'], r['POP'], "
+                             "r['FOUNDED'], r['OK'], repr(r['NOTE']))\" 2>&1",
+                         &output),
+              0)
+        << output;
+    EXPECT_EQ(output.rfind("Basel 177654.5 1225-01-01 True 'on the Rhine", 0), 0u) << output;
+  }
+  if (RunCommand("command -v dbfdump >/dev/null 2>&1") == 0) {
+    std::string output;
+    EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && dbfdump 'new places.dbf' 2>&1", &output), 0) << output;
+    EXPECT_NE(output.find("Basel"), std::string::npos) << output;
+  }
+}
+
+TEST_F(VxdbfTest, DeleteAndRecallChangeOnlyTheMark) {
+  WritePeople();
+  const Bytes before = Read("PEOPLE.DBF");
+  ExpectRun("delete people 1", 0, "", "");
+  ExpectRun("recall people 2", 0, "", "");
+  ExpectRun("dump people --deleted --fields NAME", 0, "deleted,NAME\r\n*,\"Müller, \"\"A\"\"\"\r\n,Gone\r\n,\"Line\nbreak\"\r\n", "");
+  ExpectRun("recall people 1", 0, "", "");
+  ExpectRun("delete people 2", 0, "", "");
+  Bytes after = Read("PEOPLE.DBF");
+  std::copy(before.begin() + 1, before.begin() + 4, after.begin() + 1);  // the date of the last update
+  EXPECT_EQ(after, before);
+  ExpectRun("delete people 4", 1, "", "there is no record 4 (the table has 3)");
+  ExpectRun("delete people 0", 1, "", "there is no record 0");
+  ExpectRun("recall people x1", 1, "", "'x1' is no record number");
+  ExpectRun("delete people", 2, "", "too few arguments for delete");
 }
 
 // A run-time error of the engine or its run time (a full line list, the heap) would end the tool
@@ -309,10 +667,38 @@ TEST(VxdbfRunErrors, EndTheToolWithAMessageOnStandardErrorAndStatus1) {
   }
 }
 
-TEST_F(VxdbfTest, HelpShowsUsage) {
-  const std::string text = Out("--help");
-  EXPECT_EQ(text.rfind("usage: vxdbf info TABLE", 0), 0u) << text;
-  EXPECT_NE(text.find("--memo"), std::string::npos);
+// Help and version need no table and open none, wherever --help stands among the options.
+TEST_F(VxdbfTest, HelpAndVersionNeedNoTable) {
+  struct Case {
+    std::string arguments;
+    std::string outBegins;  // standard output starts with this
+    std::string outHolds;   // and holds this
+  } cases[] = {
+      {"--help", "usage: vxdbf info TABLE [--json]\n", "--memo"},
+      {"--version", "vxdbf ", "\n"},
+      {"dump --help", "usage: vxdbf dump TABLE", "--deleted"},
+      {"dump nosuch --help", "usage: vxdbf dump TABLE", "--memo"},
+      {"append -h", "usage: vxdbf append TABLE NAME=VALUE", "record number"},
+      {"help seek", "usage: vxdbf seek TABLE", "status 1 when no record"},
+      {"check --help", "usage: vxdbf check TABLE", "Exit status"},
+  };
+  for (const Case& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(VxdbfApart(c.arguments, out, err), 0) << c.arguments;
+    EXPECT_EQ(out.rfind(c.outBegins, 0), 0u) << c.arguments << "\n" << out;
+    EXPECT_NE(out.find(c.outHolds), std::string::npos) << c.arguments << "\n" << out;
+    EXPECT_EQ(err, "") << c.arguments;
+  }
+  std::string out, err;
+  VxdbfApart("dump --help", out, err);
+  EXPECT_EQ(out.find("usage: vxdbf info"), std::string::npos) << "only the command's own help\n" << out;
+  EXPECT_FALSE(std::filesystem::exists(Host("--HELP.DBF")));
+}
+
+// An empty line is no row to a CSV reader; a row of one empty value must still be a row.
+TEST_F(VxdbfTest, OneColumnOfEmptyValuesKeepsItsRows) {
+  Write("CODES.DBF", DbfBuilder(0x03, {{"CODE", 'C', 3}}).Record("   ").Record("ab ").Record("   ").Build());
+  EXPECT_EQ(Out("dump codes"), "CODE\r\n\"\"\r\nab\r\n\"\"\r\n");
 }
 
 TEST_F(VxdbfTest, VersionIsThePackageVersion) {

@@ -79,7 +79,11 @@ void RunToolInput(const uint8_t* data, std::size_t size) {
     assignments.push_back(rest.substr(start, end - start));
     start = end + 1;
   }
-  const vxdbf::DumpOptions options{(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
+  vxdbf::DumpOptions options;
+  options.raw = (flags & 1) != 0;
+  options.memo = (flags & 2) != 0;
+  options.deleted = (flags & 4) != 0;
+  options.dateStyle = vxdbf::DateStyleOf((flags & 0x20) != 0 ? "german" : "", (flags & 8) != 0);
   Run([&] { vxdbf::InfoCommand(location); });
   Run([&] { vxdbf::DumpCommand(location, options); });
   Run([&] { vxdbf::AppendCommand(location, assignments); });

@@ -8,7 +8,6 @@
 #include "db/day_number.h"
 #include "db/field_conversions.h"
 #include "db/pointer_list.h"
-#include "platform/rt/cp437.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/tool_error.h"
 
@@ -23,24 +22,9 @@ struct MemoLine {
 
 struct Assignment {
   const vx::FieldDescriptor* field = nullptr;
-  std::string value;  // CP437, ready to store
+  std::string value;  // in the table's code page, ready to store
   std::vector<MemoLine> memoLines;
 };
-
-// Typed text to the bytes of a field; false when it is not UTF-8 or holds a character code page
-// 437 lacks, and bad then names the problem.
-bool Utf8ToCp437(std::string_view text, std::string& bytes, std::string& bad) {
-  cp437::Utf8Failure failure;
-  if (cp437::FromUtf8(text, bytes, cp437::Symbols::kRejected, &failure)) return true;
-  if (failure.malformed) {
-    bad = "a byte sequence that is not UTF-8";
-  } else {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(failure.unmapped));
-    bad = std::string("the character ") + code + ", which code page 437 does not have";
-  }
-  return false;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -132,15 +116,16 @@ std::string CheckValue(ToolTable& table, Assignment& a) {
   return {};
 }
 
-Assignment ParseAssignment(ToolTable& table, const std::string& text, const std::string& subject) {
+Assignment ParseAssignment(ToolTable& table, const CodePage& codePage, const std::string& text,
+                           const std::string& subject) {
   const std::size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0) Fail(subject, "'" + text + "' is no NAME=VALUE pair");
   std::string name, bad;
-  if (!Utf8ToCp437(text.substr(0, equals), name, bad)) Fail(subject, "a field name holds " + bad);
+  if (!codePage.FromUtf8(text.substr(0, equals), name, bad)) Fail(subject, "a field name holds " + bad);
   Assignment a;
   a.field = table.FieldByName(name);
   if (!a.field) Fail(subject, "the table has no field " + text.substr(0, equals));
-  if (!Utf8ToCp437(text.substr(equals + 1), a.value, bad)) {
+  if (!codePage.FromUtf8(text.substr(equals + 1), a.value, bad)) {
     Fail(subject, "the value of " + text.substr(0, equals) + " holds " + bad);
   }
   const std::string problem = CheckValue(table, a);
@@ -196,7 +181,7 @@ int AppendCommand(const TableLocation& location, const std::vector<std::string>&
   table->Open();
   const std::string subject = location.hostFile.string();
   std::vector<Assignment> assignments;
-  for (const std::string& text : texts) assignments.push_back(ParseAssignment(*table, text, subject));
+  for (const std::string& text : texts) assignments.push_back(ParseAssignment(*table, *location.codePage, text, subject));
 
   table->AcquireAppendLock();
   uint32_t size = 0;

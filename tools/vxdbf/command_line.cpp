@@ -2,6 +2,32 @@
 
 namespace vxdbf {
 
+namespace {
+
+// The options that take a value, and what the value is called in the message when it is missing.
+struct ValueOption {
+  const char* name;
+  const char* value;
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--index", "a file"},
+    {"--date-format", "a format name"},
+    {"--encoding", "a code page"},
+    {"--fields", "field names"},
+    {"--format", "csv, tsv, json or ndjson"},
+};
+
+const ValueOption* ValueOptionOf(const std::string& arg) {
+  for (const ValueOption& option : kValueOptions) {
+    const std::string name = option.name;
+    if (arg == name || arg.starts_with(name + "=")) return &option;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::string ParseCommandLine(const std::vector<std::string>& args, std::size_t first, CommandLine& line) {
   bool optionsEnded = false;
   for (std::size_t i = first; i < args.size(); ++i) {
@@ -10,12 +36,17 @@ std::string ParseCommandLine(const std::vector<std::string>& args, std::size_t f
       line.positional.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
-    } else if (arg == "--index") {
-      if (i + 1 >= args.size()) return "--index needs a file";
-      line.index = args[++i];
-    } else if (arg.starts_with("--index=")) {
-      line.index = arg.substr(8);
-      if (line.index.empty()) return "--index needs a file";
+    } else if (const ValueOption* option = ValueOptionOf(arg)) {
+      const std::string name = option->name;
+      std::string value;
+      if (arg == name) {
+        if (i + 1 >= args.size()) return name + " needs " + option->value;
+        value = args[++i];
+      } else {
+        value = arg.substr(name.size() + 1);
+      }
+      if (value.empty()) return name + " needs " + option->value;
+      line.values[name] = value;
     } else if (!line.Has(arg)) {
       line.flags.push_back(arg);
     }

@@ -3,6 +3,7 @@
 // arguments, as users of command-line tools expect; "--" ends the options, so an argument that
 // begins with "--" can still be given.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,15 @@ namespace vxdbf {
 
 struct CommandLine {
   std::vector<std::string> positional;
-  std::vector<std::string> flags;  // options without a value, as typed ("--raw")
-  std::string index;               // the value of --index FILE (or --index=FILE)
+  std::vector<std::string> flags;              // options without a value, as typed ("--raw")
+  std::map<std::string, std::string> values;   // options with one ("--index" -> "PEOPLE.NDX")
 
   bool Has(const std::string& flag) const { return std::find(flags.begin(), flags.end(), flag) != flags.end(); }
+  // The value of an option, empty when it was not given.
+  std::string Value(const std::string& option) const {
+    const auto found = values.find(option);
+    return found == values.end() ? std::string() : found->second;
+  }
 };
 
 // Sorts args[first..] into line; the problem for the user, or empty.

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/vxdbf/cell_text.h"
+#include "tools/vxdbf/csv_output.h"
 #include "tools/vxdbf/table_location.h"
 
 namespace vxdbf {
@@ -12,13 +14,22 @@ struct DumpOptions {
   bool raw = false;      // field bytes as stored instead of display text
   bool memo = false;     // memo text instead of "---MEMO---"
   bool deleted = false;  // deleted records too, marked in a first column
-  bool century = false;  // dates with four-digit years
+  DateStyle dateStyle;   // how dates are written
+  bool lenient = false;
+  bool header = true;               // the row of field names first (CSV and TSV)
+  RowFormat format = RowFormat::kCsv;
+  std::vector<std::string> fields;  // --fields: these fields (UTF-8 names) in this order; empty: all  // status 0 for a damaged table or memo file (the damage is still named)
   std::string index;     // an index file: records in its order
   bool seek = false;     // only the record of seekKey in the index (status 1 when there is none)
   std::string seekKey;   // UTF-8
 };
 
-int InfoCommand(const TableLocation& table);
+// json: one JSON object instead of the table of text.
+int InfoCommand(const TableLocation& table, bool json = false);
+// specs are NAME:TYPE:LENGTH[:DECIMALS] texts; a memo field makes the table 0x83 with a memo file.
+int CreateCommand(const TableLocation& table, const std::vector<std::string>& specs);
+// Marks the record recordNumber (as typed) deleted, or takes the mark away.
+int MarkCommand(const TableLocation& table, const std::string& recordNumber, bool deleted);
 int DumpCommand(const TableLocation& table, const DumpOptions& options);
 // assignments are NAME=VALUE texts in UTF-8.
 int AppendCommand(const TableLocation& table, const std::vector<std::string>& assignments);

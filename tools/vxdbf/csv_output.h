@@ -4,28 +4,48 @@
 // collected in a large buffer, so a dump costs a handful of writes, not one per field.
 #include <string>
 #include <string_view>
+#include <vector>
+#include <cstdint>
+
+#include "tools/vxdbf/code_page.h"
 
 namespace vxdbf {
 
+// The other layouts a dump can take: tab-separated values (tab, LF, CR and backslash written as
+// \t, \n, \r and \\), or a JSON object per record named by the header row's fields - one per line
+// (ndjson) or all in one array (json).
+enum class RowFormat { kCsv, kTsv, kJson, kNdjson };
+
 class CsvOutput {
  public:
-  CsvOutput();
+  explicit CsvOutput(const CodePage& codePage, RowFormat format = RowFormat::kCsv);
   ~CsvOutput();
   CsvOutput(const CsvOutput&) = delete;
   CsvOutput& operator=(const CsvOutput&) = delete;
 
-  // Field text already in UTF-8, or CP437 bytes to convert on the way.
+  // Field text already in UTF-8, or bytes in the table's code page to convert on the way.
   void Field(std::string_view utf8);
-  void Cp437Field(std::string_view bytes);
+  void TextField(std::string_view bytes);
   void EndRow();
   // Writes what is buffered; false when standard output refused it.
   bool Flush();
+  // Ends the output (the JSON array's bracket) and writes it; false as Flush.
+  bool Finish();
 
  private:
   void Separate();
+  void JsonField(std::string_view utf8);
+  void TsvField(std::string_view utf8);
+  RowFormat format_;
+  bool namesRow_ = true;             // JSON: the first row names the fields
+  std::vector<std::string> names_;   // their names as JSON strings
+  std::size_t column_ = 0;
+  uint64_t records_ = 0;
+  const CodePage& codePage_;
   std::string buffer_;
   std::string scratch_;
   bool rowStarted_ = false;
+  std::size_t rowStart_ = 0;  // where the current row begins in buffer_
 };
 
 }  // namespace vxdbf

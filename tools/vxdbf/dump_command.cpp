@@ -46,43 +46,80 @@ std::string MemoText(ToolMemo& memo, const std::string& raw) {
 
 }  // namespace
 
-void HeaderRow(CsvOutput& out, vx::DbfTable& table, const DumpOptions& options) {
+std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options) {
+  std::vector<int> columns;
+  if (options.fields.empty()) {
+    for (int n = 1; n <= table.FieldCount(); ++n) columns.push_back(n);
+    return columns;
+  }
+  for (const std::string& name : options.fields) {
+    std::string stored, why;
+    const vx::FieldDescriptor* field =
+        location.codePage->FromUtf8(name, stored, why) ? table.FieldByName(stored) : nullptr;
+    if (!field) Fail(location.hostFile.string(), "the table has no field " + name + " (--fields)");
+    columns.push_back(field->number);
+  }
+  return columns;
+}
+
+void HeaderRow(CsvOutput& out, vx::DbfTable& table, const DumpOptions& options, const std::vector<int>& columns) {
+  const bool named = options.format == RowFormat::kJson || options.format == RowFormat::kNdjson;
+  if (!options.header && !named) return;  // JSON needs the names for its objects
   if (options.deleted) out.Field("deleted");
-  for (int n = 1; n <= table.FieldCount(); ++n) out.Cp437Field(table.Field(n)->name);
+  for (int n : columns) out.TextField(table.Field(n)->name);
   out.EndRow();
 }
 
-void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options) {
+void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options,
+               const std::vector<int>& columns) {
   if (options.deleted) out.Field(table.Deleted() ? "*" : "");
-  for (int n = 1; n <= table.FieldCount(); ++n) {
-    if (memo && table.Field(n)->type == 'M') {
-      memo->SetContext("record " + std::to_string(table.RecNo()) + ", field " + table.Field(n)->name);
-      out.Cp437Field(MemoText(*memo, table.GetRawN(n)));
+  std::string scratch;
+  for (int n : columns) {
+    const vx::FieldDescriptor& field = *table.Field(n);
+    if (memo && field.type == 'M') {
+      memo->SetContext("record " + std::to_string(table.RecNo()) + ", field " + field.name);
+      out.TextField(MemoText(*memo, table.GetRawN(n)));
+    } else if (options.raw) {
+      out.TextField(table.GetRawN(n));
     } else {
-      out.Cp437Field(options.raw ? table.GetRawN(n) : table.GetTextN(n));
+      out.TextField(CellText(field, table.RecordBuffer(), options.dateStyle, scratch));
     }
   }
   out.EndRow();
 }
 
+bool ReportShortTable(const TableLocation& location, vx::DbfTable& table) {
+  const uint32_t announced = vx::dbf::Get32(table.Header() + 4);
+  if (table.RecCount() >= announced) return false;
+  Warn(location.hostFile.string(), "the file is shorter than its header says: it holds " +
+                                       std::to_string(table.RecCount()) + " whole records of the " +
+                                       std::to_string(announced) + " announced, and only those were read");
+  return true;
+}
+
+int DumpStatus(bool damaged, const DumpOptions& options) {
+  return damaged && !options.lenient ? kFailure : kSuccess;
+}
+
 int DumpCommand(const TableLocation& location, const DumpOptions& options) {
-  vx::SetCenturyOn(options.century);
+  ApplyDateStyle(options.dateStyle);
   if (!options.index.empty()) return IndexedDumpCommand(location, options);
   auto table = vx::Create<ToolTable>(location.dosName, location.hostFile.string());
   table->Open();
   std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, options.memo);
   const bool memoMissing = options.memo && table->HasMemo() && table->Version() != vx::dbf::kMemoUnsupported && !memo;
 
-  CsvOutput out;
-  HeaderRow(out, *table, options);
+  const std::vector<int> columns = Columns(location, *table, options);
+  CsvOutput out(*location.codePage, options.format);
+  HeaderRow(out, *table, options, columns);
   table->SetReadAhead(true);
   for (table->Go(vx::goTop); !table->Eof(); table->Go(vx::goNext)) {
     if (table->Deleted() && !options.deleted) continue;
-    RecordRow(out, *table, memo.get(), options);
+    RecordRow(out, *table, memo.get(), options, columns);
   }
-  if (!out.Flush()) Fail("standard output", "the dump could not be written");
+  if (!out.Finish()) Fail("standard output", "the dump could not be written");
   const bool memoTrouble = memoMissing || (memo && memo->ErrorCount() > 0);
-  return memoTrouble ? kFailure : kSuccess;
+  return DumpStatus(ReportShortTable(location, *table) || memoTrouble, options);
 }
 
 }  // namespace vxdbf

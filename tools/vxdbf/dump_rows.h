@@ -2,6 +2,7 @@
 // The parts of a dump that every order of records shares: the memo file, the header row and one
 // record's row.
 #include <memory>
+#include <vector>
 
 #include "db/dbf_table.h"
 #include "tools/vxdbf/commands.h"
@@ -12,7 +13,14 @@ namespace vxdbf {
 
 // The memo file when the dump shows memo text and the table has one it can read.
 std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& table, bool wanted);
-void HeaderRow(CsvOutput& out, vx::DbfTable& table, const DumpOptions& options);
-void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options);
+// The numbers of the fields the dump shows (--fields, or all); ends the tool for an unknown name.
+std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options);
+void HeaderRow(CsvOutput& out, vx::DbfTable& table, const DumpOptions& options, const std::vector<int>& columns);
+void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options,
+               const std::vector<int>& columns);
+// Names on standard error the records a table cut short lost; true when it lost some.
+bool ReportShortTable(const TableLocation& location, vx::DbfTable& table);
+// The status of a dump that found damage (the damage already named) or none.
+int DumpStatus(bool damaged, const DumpOptions& options);
 
 }  // namespace vxdbf

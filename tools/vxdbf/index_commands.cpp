@@ -8,7 +8,6 @@
 
 #include "db/day_number.h"
 #include "db/field_conversions.h"
-#include "platform/rt/cp437.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/dump_rows.h"
 #include "tools/vxdbf/index_table.h"
@@ -25,11 +24,9 @@ IndexLocation Located(const std::string& typed) {
   return location;
 }
 
-std::string TypedKey(const std::string& utf8) {
-  std::string bytes;
-  if (!cp437::FromUtf8(utf8, bytes, cp437::Symbols::kRejected)) {
-    Fail(utf8, "the key is not UTF-8 or holds a character code page 437 lacks");
-  }
+std::string TypedKey(const std::string& utf8, const CodePage& codePage) {
+  std::string bytes, why;
+  if (!codePage.FromUtf8(utf8, bytes, why)) Fail(utf8, "the key holds " + why);
   return bytes;
 }
 
@@ -70,27 +67,29 @@ int ReportWritten(ToolIndexedTable& table, vx::TreeIndex& index, const std::stri
 }  // namespace
 
 int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options) {
+  ApplyDateStyle(options.dateStyle);
   std::unique_ptr<ToolIndexedTable> table = OpenIndexedTable(location);
   const IndexLocation index = Located(options.index);
   table->UseIndex(index);
   std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, options.memo);
-  CsvOutput out;
+  const std::vector<int> columns = Columns(location, *table, options);
+  CsvOutput out(*location.codePage, options.format);
   if (options.seek) {
-    if (!table->Seek(TypedKey(options.seekKey))) {
+    if (!table->Seek(TypedKey(options.seekKey, *location.codePage))) {
       Warn(options.index, "no record has the key " + options.seekKey);
       return kFailure;
     }
-    HeaderRow(out, *table, options);
-    RecordRow(out, *table, memo.get(), options);
+    HeaderRow(out, *table, options, columns);
+    RecordRow(out, *table, memo.get(), options, columns);
   } else {
-    HeaderRow(out, *table, options);
+    HeaderRow(out, *table, options, columns);
     for (table->Go(vx::goTop); !table->Eof(); table->Skip(1)) {
       if (table->Deleted() && !options.deleted) continue;
-      RecordRow(out, *table, memo.get(), options);
+      RecordRow(out, *table, memo.get(), options, columns);
     }
   }
-  if (!out.Flush()) Fail("standard output", "the dump could not be written");
-  return memo && memo->ErrorCount() > 0 ? kFailure : kSuccess;
+  if (!out.Finish()) Fail("standard output", "the dump could not be written");
+  return DumpStatus(ReportShortTable(location, *table) || (memo && memo->ErrorCount() > 0), options);
 }
 
 int IndexCommand(const TableLocation& location, const std::string& typed, const std::string& expression, bool unique) {

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "db/dbf_format.h"
-#include "platform/rt/cp437.h"
 #include "tools/vxdbf/commands.h"
+#include "tools/vxdbf/json_text.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
@@ -20,27 +20,64 @@ const char* VersionMeaning(uint8_t version) {
   }
 }
 
+uint32_t DeletedCount(vx::DbfTable& table) {
+  uint32_t count = 0;
+  table.SetReadAhead(true);
+  for (table.Go(vx::goTop); !table.Eof(); table.Go(vx::goNext)) count += table.Deleted() ? 1 : 0;
+  return count;
+}
+
+// The same facts as one JSON object, for scripts.
+int JsonInfo(const TableLocation& location, ToolTable& table) {
+  const uint8_t* header = table.Header();
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", 1900 + header[1], header[2], header[3]);
+  std::string text = "{\"table\": " + JsonString(location.hostFile.string());
+  text += ", \"version\": " + std::to_string(table.Version());
+  text += ", \"records\": " + std::to_string(table.RecCount());
+  text += ", \"header_records\": " + std::to_string(vx::dbf::Get32(header + 4));
+  text += ", \"deleted\": " + std::to_string(DeletedCount(table));
+  text += ", \"header_length\": " + std::to_string(table.HeaderLength());
+  text += ", \"record_length\": " + std::to_string(table.RecordLength());
+  text += ", \"code_page\": " + JsonString(location.codePage->Name());
+  text += ", \"language_driver\": " + std::to_string(header[29]);
+  text += ", \"last_update\": " + JsonString(date) + ", \"fields\": [";
+  for (int n = 1; n <= table.FieldCount(); ++n) {
+    const vx::FieldDescriptor* field = table.Field(n);
+    if (n > 1) text += ", ";
+    text += "{\"name\": " + JsonString(location.codePage->ToUtf8(field->name));
+    text += ", \"type\": " + JsonString(location.codePage->ToUtf8(std::string(1, field->type)));
+    text += ", \"length\": " + std::to_string(field->length);
+    text += ", \"decimals\": " + std::to_string(field->decimals) + "}";
+  }
+  text += "]}\n";
+  std::fputs(text.c_str(), stdout);
+  return std::fflush(stdout) == 0 ? kSuccess : kFailure;
+}
+
 }  // namespace
 
-int InfoCommand(const TableLocation& location) {
+int InfoCommand(const TableLocation& location, bool json) {
   auto table = vx::Create<ToolTable>(location.dosName, location.hostFile.string());
   table->Open();
+  if (json) return JsonInfo(location, *table);
   const uint8_t* header = table->Header();
   const uint32_t headerCount = vx::dbf::Get32(header + 4);
   std::printf("table        %s\n", location.hostFile.c_str());
   std::printf("version      0x%02X (%s)\n", table->Version(), VersionMeaning(table->Version()));
   std::printf("records      %u", table->RecCount());
   if (headerCount != table->RecCount()) std::printf(" (the header says %u)", headerCount);
-  std::printf("\nheader       %u bytes\n", table->HeaderLength());
+  std::printf("\ndeleted      %u\n", DeletedCount(*table));
+  std::printf("header       %u bytes\n", table->HeaderLength());
   std::printf("record       %u bytes\n", table->RecordLength());
+  std::printf("code page    %s (language driver 0x%02X)\n", location.codePage->Name().c_str(), header[29]);
   std::printf("last update  %04d-%02d-%02d\n", 1900 + header[1], header[2], header[3]);
   std::printf("fields       %u\n", table->FieldCount());
   std::printf("  %-4s %-11s %-4s %6s %8s\n", "#", "name", "type", "length", "decimals");
   for (int n = 1; n <= table->FieldCount(); ++n) {
     const vx::FieldDescriptor* field = table->Field(n);
-    const std::string name = cp437::ToUtf8(field->name, cp437::LowBytes::kNulAsSpace);
-    const std::string type =
-        cp437::ToUtf8(std::string(1, field->type), cp437::LowBytes::kNulAsSpace);
+    const std::string name = location.codePage->ToUtf8(field->name);
+    const std::string type = location.codePage->ToUtf8(std::string(1, field->type));
     std::printf("  %-4d %-11s %-4s %6u %8u\n", n, name.c_str(), type.c_str(), field->length, field->decimals);
   }
   return std::fflush(stdout) == 0 ? kSuccess : kFailure;

@@ -75,6 +75,8 @@ std::string SpecialFileKind(const std::filesystem::path& path) {
 std::filesystem::path MemoFileBeside(const std::filesystem::path& tableFile) {
   std::filesystem::path stem = tableFile;
   stem.replace_extension();
+  // A memo file still to be made is spelt as the table's extension is.
+  if (tableFile.extension() == ".dbf") return WithExtension(stem, {".dbt", ".DBT", ".Dbt"});
   return WithExtension(stem, {".DBT", ".dbt", ".Dbt"});
 }
 
@@ -102,27 +104,46 @@ bool MountFolder(const std::filesystem::path& folder, char& drive, std::string& 
   return true;
 }
 
+namespace {
+
+// A table whose host name is no DOS name: its folder gets a drive, and the table and its memo
+// file get DOS names there that lead to them.
+bool AliasTable(const std::filesystem::path& file, TableLocation& location, std::string& problem) {
+  constexpr const char* kAlias = "VXDBF~1";
+  char drive = 0;
+  if (!MountFolder(file.parent_path(), drive, problem)) return false;
+  dos::AliasHostFile(drive, std::string(kAlias) + ".DBF", file.filename().string());
+  dos::AliasHostFile(drive, std::string(kAlias) + ".DBT", MemoFileBeside(file).filename().string());
+  location.hostFile = file;
+  location.dosName = std::string(1, drive) + ":\\" + kAlias;
+  return true;
+}
+
+}  // namespace
+
 bool LocateTable(const std::string& typed, TableLocation& location, std::string& problem) {
   std::error_code error;
-  const std::filesystem::path file = std::filesystem::absolute(TableFile(typed), error);
+  // Absolute first: the entry is looked for in its folder, which a bare name leaves empty.
+  const std::filesystem::path absolute = std::filesystem::absolute(typed, error);
   if (error) {
     problem = "not a usable path";
     return false;
   }
-  if (Upper(file.extension().string()) != ".DBF") {
-    problem = "a table's file name must end in .DBF (its memo file then ends in .DBT)";
-    return false;
+  std::filesystem::path file = EntryIgnoringCase(TableFile(absolute));
+  // A symbolic link the user names is followed to the file it stands for.
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) {
+    file = std::filesystem::canonical(file, error);
+    if (error) {
+      problem = "is a symbolic link to nothing that exists";
+      return false;
+    }
   }
-  if (const std::string kind = SpecialFileKind(EntryIgnoringCase(file)); !kind.empty()) {
+  if (const std::string kind = SpecialFileKind(file); !kind.empty()) {
     problem = "is " + kind + ", not a table file (tables are opened only as plain files)";
     return false;
   }
   const std::string base = file.stem().string();
-  if (!IsDosBaseName(base)) {
-    problem = "the file name is no DOS 8.3 name (at most 8 letters, digits or - _ before .DBF), "
-              "so the table cannot be opened; copy or rename it to such a name";
-    return false;
-  }
+  if (!IsDosBaseName(base) || Upper(file.extension().string()) != ".DBF") return AliasTable(file, location, problem);
   char drive = 0;
   if (!MountFolder(file.parent_path(), drive, problem)) return false;
   location.hostFile = file;

@@ -1,16 +1,19 @@
 #pragma once
 // From a host path as a user types it ("data/people.dbf", "../PEOPLE", "/srv/x/HAP.DBF") to the
-// DOS name the engine opens: the table's folder becomes a drive of its own. Only names the DOS
-// layer can show are reachable, so a host name that is no 8.3 name is refused with a message
-// saying so (rename or copy the file) rather than guessed at.
+// DOS name the engine opens: the table's folder becomes a drive of its own. A host name that is no
+// 8.3 name ("boston_tracts.dbf") is reached through a DOS name the drive gives it, so every name
+// a user has works here while the toolkit and the demo keep seeing 8.3 names only.
 #include <filesystem>
 #include <string>
+
+#include "tools/vxdbf/code_page.h"
 
 namespace vxdbf {
 
 struct TableLocation {
   std::filesystem::path hostFile;  // the .DBF file as it lies on the host
   std::string dosName;             // "D:\PEOPLE", without the extension, as the engine takes it
+  const CodePage* codePage = &CodePage::Dos();  // what the table's text is stored in
 };
 
 // False with a message for the user when the path cannot name a table.
@@ -21,8 +24,8 @@ bool LocateTable(const std::string& typed, TableLocation& location, std::string&
 // layer shows none of these, so without this they would all be reported as missing.
 std::string SpecialFileKind(const std::filesystem::path& path);
 
-// The memo file beside a table's file as it lies on the host (.DBT in any case); the upper-case
-// name when there is none.
+// The memo file beside a table's file as it lies on the host (.DBT in any case); when there is
+// none, the name it would get: .dbt beside a .dbf, .DBT otherwise.
 std::filesystem::path MemoFileBeside(const std::filesystem::path& tableFile);
 
 // A DOS base name: 1 to 8 characters of letters, digits and the punctuation DOS allows.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/vxdbf/command_line.h"
+#include "tools/vxdbf/cell_text.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/tool_error.h"
 #include "veltix/version.h"
@@ -14,49 +15,110 @@ namespace vxdbf {
 
 namespace {
 
-constexpr const char* kUsageText =
-    "usage: vxdbf info TABLE\n"
-    "       vxdbf dump TABLE [--index FILE] [--raw] [--memo] [--deleted] [--century]\n"
-    "       vxdbf append TABLE NAME=VALUE ...\n"
-    "       vxdbf index TABLE FILE EXPRESSION [--unique]\n"
-    "       vxdbf seek TABLE --index FILE KEY [dump options]\n"
-    "       vxdbf check TABLE --index FILE\n"
-    "       vxdbf reindex TABLE FILE\n"
-    "       vxdbf --version\n"
-    "\n"
+// One command's line in the usage and its lines of help, indented by two.
+struct CommandHelp {
+  const char* name;
+  const char* usage;
+  const char* help;
+};
+
+constexpr CommandHelp kHelp[] = {
+    {"info", "info TABLE [--json]",
+     "  info     version, record and deleted counts, lengths, code page, last update, fields\n"
+     "    --json     the same as one JSON object\n"},
+    {"dump", "dump TABLE [--index FILE] [--raw] [--memo] [--deleted] [--date-format NAME] [--century]\n"
+             "                 [--format F] [--fields A,B,...] [--no-header] [--lenient]",
+     "  dump     the records as CSV (RFC 4180, UTF-8, a header row of field names); deleted\n"
+     "           records are left out; a value a field cannot hold (a number of stars, a blank\n"
+     "           date, a logical ?, an empty memo) is an empty cell\n"
+     "    --index FILE  records in the order of the index file instead of record order\n"
+     "    --raw      field bytes as stored instead of display text (converted from the code\n"
+     "               page like all text, nothing else: padding, stars and blanks stay)\n"
+     "    --memo     memo text instead of ---MEMO---\n"
+     "    --deleted  deleted records too, with a first column 'deleted' holding * for them\n"
+     "    --date-format NAME  dates as iso (YYYY-MM-DD, the default), american (MM/DD/YY),\n"
+     "               ansi (YY.MM.DD), british or french (DD/MM/YY), german (DD.MM.YY),\n"
+     "               italian (DD-MM-YY), japan or ymd (YY/MM/DD), usa (MM-DD-YY), mdy, dmy\n"
+     "    --century  four-digit years in those formats; alone it means american with them\n"
+     "    --format F  csv (the default), tsv (tab, LF, CR, \\ as \\t \\n \\r \\\\), json (an array\n"
+     "               of objects named by the fields, values as text) or ndjson (an object a line)\n"
+     "    --fields A,B,...  only these fields, in this order\n"
+     "    --no-header  no row of field names\n"
+     "    --lenient  status 0 even when the table or its memo file is damaged (the records\n"
+     "               that can be read are written and the damage is named either way)\n"},
+    {"create", "create TABLE NAME:TYPE:LENGTH[:DECIMALS] ...",
+     "  create   makes a new empty table with these fields (types C, N, F, D, L, M; the length\n"
+     "           of D, L and M may be left out) and a memo file when a field is M; an existing\n"
+     "           table is never replaced\n"},
+    {"append", "append TABLE NAME=VALUE ...",
+     "  append   adds a record with the given values (UTF-8, stored in the table's code page; a\n"
+     "           character the code page lacks is refused, named) and prints\n"
+     "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY; a memo field's\n"
+     "           value becomes a memo (lines separated by LF); the table's own locks keep other\n"
+     "           programs appending at the same time apart\n"},
+    {"delete", "delete TABLE RECNO",
+     "  delete   marks record RECNO deleted (dump leaves it out; its values stay in the file)\n"},
+    {"recall", "recall TABLE RECNO",
+     "  recall   takes the deletion mark from record RECNO\n"},
+    {"index", "index TABLE FILE EXPRESSION [--unique]",
+     "  index    writes the index FILE (.NDX or .NTX, by its extension) of every record on\n"
+     "           EXPRESSION: fields joined with +, and STR(field), DTOS(field), DTOC(field),\n"
+     "           UPPER(field); a number or date field alone sorts by value\n"
+     "    --unique   only the first record of each key gets an entry\n"},
+    {"seek", "seek TABLE --index FILE KEY [dump options]",
+     "  seek     prints the record of KEY in the index (CSV, as dump does); a character key is\n"
+     "           matched as if padded with blanks, a number by its value, a date as YYYYMMDD;\n"
+     "           status 1 when no record has the key\n"},
+    {"check", "check TABLE --index FILE",
+     "  check    verifies the index: the shape of its tree, and that every record is in it\n"
+     "           exactly once with the key its record gives; prints what is wrong\n"},
+    {"reindex", "reindex TABLE FILE",
+     "  reindex  writes the index FILE anew on the key expression it names\n"},
+};
+
+constexpr const char* kAbout =
     "Reads and writes dBase tables (.DBF, versions 0x03, 0x83, 0x8B, 0xF5), their memo files and\n"
     "their index files (.NDX of dBase, .NTX of Clipper). TABLE is a host path such as\n"
-    "data/people.dbf; the .dbf may be left out. File names must be DOS 8.3 names (at most 8\n"
-    "characters before the extension). Options may stand anywhere after the command; -- ends them.\n"
-    "\n"
-    "  info     version, record count, lengths, last update and the fields\n"
-    "  dump     the records as CSV (RFC 4180, UTF-8, a header row of field names); deleted\n"
-    "           records are left out\n"
-    "    --index FILE  records in the order of the index file instead of record order\n"
-    "    --raw      field bytes as stored instead of display text\n"
-    "    --memo     memo text instead of ---MEMO---\n"
-    "    --deleted  deleted records too, with a first column 'deleted' holding * for them\n"
-    "    --century  dates with four-digit years\n"
-    "  append   adds a record with the given values (UTF-8, stored in code page 437) and prints\n"
-    "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY; a memo field's\n"
-    "           value becomes a memo (lines separated by LF); the table's own locks keep other\n"
-    "           programs appending at the same time apart\n"
-    "  index    writes the index FILE (.NDX or .NTX, by its extension) of every record on\n"
-    "           EXPRESSION: fields joined with +, and STR(field), DTOS(field), DTOC(field),\n"
-    "           UPPER(field); a number or date field alone sorts by value\n"
-    "    --unique   only the first record of each key gets an entry\n"
-    "  seek     prints the record of KEY in the index (CSV, as dump does); a character key is\n"
-    "           matched as if padded with blanks, a number by its value, a date as YYYYMMDD;\n"
-    "           status 1 when no record has the key\n"
-    "  check    verifies the index: the shape of its tree, and that every record is in it\n"
-    "           exactly once with the key its record gives; prints what is wrong\n"
-    "  reindex  writes the index FILE anew on the key expression it names\n"
-    "\n"
+    "data/people.dbf or boston_tracts.dbf (any name; a symbolic link is followed); the .dbf may\n"
+    "be left out, and the memo file is the .dbt beside it. Index files need DOS 8.3 names.\n"
+    "Options may stand anywhere after the command; -- ends them.\n"
+    "--help after a command shows its help alone; vxdbf --version shows the version.\n"
+    "Text is UTF-8 on the command line and in the output, and is stored in the table's code page:\n"
+    "the one a .cpg file beside the table names (\"UTF-8\", \"1252\"), else the one its language\n"
+    "driver byte gives (0x01 437, 0x02 850, 0x03 or 0x57 1252, 0xC8 1250, 0xC9 1251, 0x64 852,\n"
+    "0x65 866, ...), else 437; --encoding NAME (437, 737, 850, 852, 857, 865, 866, 1250-1254,\n"
+    "latin1, UTF-8) overrides both, for every command.\n";
+
+constexpr const char* kExitText =
     "Exit status: 0 done, 1 the table or index could not be read or written, a seek found\n"
     "nothing or a check found faults (the message says which), 2 the command line is wrong.\n";
 
+std::string UsageLines(const CommandHelp* only) {
+  std::string text;
+  for (const CommandHelp& command : kHelp) {
+    if (only && only != &command) continue;
+    text += text.empty() ? "usage: vxdbf " : "       vxdbf ";
+    text += command.usage;
+    text += '\n';
+  }
+  return text;
+}
+
+std::string UsageText() {
+  std::string text = UsageLines(nullptr) + "\n" + kAbout + "\n";
+  for (const CommandHelp& command : kHelp) text += command.help;
+  return text + "\n" + kExitText;
+}
+
+std::string CommandHelpText(const std::string& name) {
+  for (const CommandHelp& command : kHelp) {
+    if (name == command.name) return UsageLines(&command) + "\n" + command.help + "\n" + kExitText;
+  }
+  return {};
+}
+
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "vxdbf: %s\n%s", message.c_str(), kUsageText);
+  std::fprintf(stderr, "vxdbf: %s\n%s", message.c_str(), UsageText().c_str());
   return ExitStatus::kUsage;
 }
 
@@ -69,12 +131,16 @@ struct CommandSpec {
   bool needsIndex;
 };
 
-const std::vector<std::string> kDumpFlags = {"--raw", "--memo", "--deleted", "--century"};
+const std::vector<std::string> kDumpFlags = {"--raw", "--memo", "--deleted", "--century", "--date-format", "--lenient",
+                                             "--fields", "--no-header", "--format"};
 
 const CommandSpec kCommands[] = {
-    {"info", 1, 1, {}, false, false},
+    {"info", 1, 1, {"--json"}, false, false},
     {"dump", 1, 1, kDumpFlags, true, false},
+    {"create", 2, SIZE_MAX, {}, false, false},
     {"append", 1, SIZE_MAX, {}, false, false},
+    {"delete", 2, 2, {}, false, false},
+    {"recall", 2, 2, {}, false, false},
     {"index", 3, 3, {"--unique"}, false, false},
     {"seek", 2, 2, kDumpFlags, true, true},
     {"check", 1, 1, {}, true, true},
@@ -91,13 +157,26 @@ const CommandSpec* FindCommand(const std::string& name) {
 // What is wrong with the command line for spec, or empty.
 std::string Misfit(const CommandSpec& spec, const CommandLine& line) {
   const std::string name = spec.name;
+  const auto known = [&](const std::string& option) {
+    return std::find(spec.flags.begin(), spec.flags.end(), option) != spec.flags.end();
+  };
   for (const std::string& flag : line.flags) {
-    if (std::find(spec.flags.begin(), spec.flags.end(), flag) == spec.flags.end()) {
-      return "unknown option for " + name + ": " + flag;
-    }
+    if (!known(flag)) return "unknown option for " + name + ": " + flag;
   }
-  if (!line.index.empty() && !spec.takesIndex) return name + " takes no --index";
-  if (line.index.empty() && spec.needsIndex) return name + " needs --index FILE";
+  for (const auto& [option, value] : line.values) {
+    if (option != "--index" && option != "--encoding" && !known(option)) return "unknown option for " + name + ": " + option;
+  }
+  const std::string index = line.Value("--index");
+  if (!index.empty() && !spec.takesIndex) return name + " takes no --index";
+  if (index.empty() && spec.needsIndex) return name + " needs --index FILE";
+  if (const std::string format = line.Value("--format");
+      !format.empty() && format != "csv" && format != "tsv" && format != "json" && format != "ndjson") {
+    return "unknown output format: " + format + " (csv, tsv, json or ndjson)";
+  }
+  if (const std::string format = line.Value("--date-format"); !format.empty() && DateStyleNamed(format) == kNoDateStyle) {
+    return "unknown date format: " + format + " (iso, american, ansi, british, french, german, italian, japan, usa, "
+           "mdy, dmy or ymd)";
+  }
   if (line.positional.empty()) return "no table given";
   if (line.positional.size() < spec.leastPositional) return "too few arguments for " + name;
   if (line.positional.size() > spec.mostPositional) {
@@ -111,26 +190,54 @@ DumpOptions DumpOptionsOf(const CommandLine& line) {
   dump.raw = line.Has("--raw");
   dump.memo = line.Has("--memo");
   dump.deleted = line.Has("--deleted");
-  dump.century = line.Has("--century");
-  dump.index = line.index;
+  dump.dateStyle = DateStyleOf(line.Value("--date-format"), line.Has("--century"));
+  dump.lenient = line.Has("--lenient");
+  dump.header = !line.Has("--no-header");
+  const std::string format = line.Value("--format");
+  if (format == "tsv") dump.format = RowFormat::kTsv;
+  if (format == "json") dump.format = RowFormat::kJson;
+  if (format == "ndjson") dump.format = RowFormat::kNdjson;
+  const std::string fields = line.Value("--fields");
+  for (std::size_t start = 0; !fields.empty() && start <= fields.size();) {
+    const std::size_t comma = std::min(fields.find(',', start), fields.size());
+    dump.fields.push_back(fields.substr(start, comma - start));
+    start = comma + 1;
+  }
+  dump.index = line.Value("--index");
   return dump;
+}
+
+// --help or -h among a command's options: the help is all it gets, no file is touched.
+bool AsksForHelp(const std::vector<std::string>& args) {
+  for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
+    if (args[i] == "--help" || args[i] == "-h") return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 int RunVxdbf(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "help" && FindCommand(args[1])) {
+    std::fputs(CommandHelpText(args[1]).c_str(), stdout);
+    return kSuccess;
+  }
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-    std::fputs(kUsageText, stdout);
+    std::fputs(UsageText().c_str(), stdout);
     return kSuccess;
   }
   if (!args.empty() && args[0] == "--version") {
-    std::puts("vxdbf " VELTIX_VERSION);
-    return kSuccess;
+    std::fputs("vxdbf " VELTIX_VERSION "\n", stdout);
+    return std::fflush(stdout) == 0 ? kSuccess : kFailure;
   }
   if (args.empty()) return UsageError("no command given");
   const CommandSpec* spec = FindCommand(args[0]);
   if (!spec) return UsageError("unknown command: " + args[0]);
+  if (AsksForHelp(args)) {
+    std::fputs(CommandHelpText(spec->name).c_str(), stdout);
+    return std::fflush(stdout) == 0 ? kSuccess : kFailure;
+  }
   CommandLine line;
   if (std::string problem = ParseCommandLine(args, 1, line); !problem.empty()) return UsageError(problem);
   if (std::string problem = Misfit(*spec, line); !problem.empty()) return UsageError(problem);
@@ -139,11 +246,16 @@ int RunVxdbf(int argc, char** argv) {
   TableLocation location;
   std::string problem;
   if (!LocateTable(typedTable, location, problem)) Fail(typedTable, problem);
+  if (!TableCodePage(location.hostFile, line.Value("--encoding"), location.codePage, problem)) {
+    Fail(typedTable, problem);
+  }
   const std::vector<std::string> rest(line.positional.begin() + 1, line.positional.end());
   const std::string command = spec->name;
-  if (command == "info") return InfoCommand(location);
+  if (command == "info") return InfoCommand(location, line.Has("--json"));
   if (command == "dump") return DumpCommand(location, DumpOptionsOf(line));
   if (command == "append") return AppendCommand(location, rest);
+  if (command == "create") return CreateCommand(location, rest);
+  if (command == "delete" || command == "recall") return MarkCommand(location, rest[0], command == "delete");
   if (command == "index") return IndexCommand(location, rest[0], rest[1], line.Has("--unique"));
   if (command == "seek") {
     DumpOptions seek = DumpOptionsOf(line);
@@ -151,7 +263,7 @@ int RunVxdbf(int argc, char** argv) {
     seek.seekKey = rest[0];
     return IndexedDumpCommand(location, seek);
   }
-  if (command == "check") return CheckCommand(location, line.index);
+  if (command == "check") return CheckCommand(location, line.Value("--index"));
   return ReindexCommand(location, rest[0]);
 }
 

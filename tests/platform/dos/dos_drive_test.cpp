@@ -71,6 +71,36 @@ TEST_F(DosDrive, MountingAtRunTime) {
   EXPECT_EQ(MountFree(Host("two")), 'D');
 }
 
+// A host file whose name is no DOS name is reached under the DOS name its alias gives it, in the
+// drive's root only, and only while the file exists.
+TEST_F(DosDrive, AliasedHostFilesAreReachedByTheirDosNames) {
+  MakeHostDir("long");
+  MakeHostDir("long/sub");
+  MakeHostFile("long/boston_tracts.dbf", "tracts");
+  MakeHostFile("long/sub/boston_tracts.dbf", "other");
+  const char drive = MountFree(Host("long"));
+  ASSERT_NE(drive, 0);
+  const std::string root = std::string(1, drive) + ":\\";
+  uint8_t attributes = 0;
+  EXPECT_EQ(GetAttributes(root + "TRACTS.DBF", attributes), kFileNotFound);
+  EXPECT_TRUE(AliasHostFile(drive, "TRACTS.DBF", "boston_tracts.dbf"));
+  EXPECT_TRUE(AliasHostFile(drive, "GONE.DBT", "boston_tracts.dbt"));
+  EXPECT_FALSE(AliasHostFile('Q', "X.DBF", "x"));
+  Handle handle = 0;
+  ASSERT_EQ(Open(root + "TRACTS.DBF", omRead, handle), kOk);
+  char text[16] = {};
+  std::size_t done = 0;
+  EXPECT_EQ(Read(handle, text, sizeof text, done), kOk);
+  EXPECT_EQ(std::string(text, done), "tracts");
+  Close(handle);
+  SearchRec rec;
+  ASSERT_EQ(FindFirst(root + "TRACTS.DBF", faArchive, rec), kOk);
+  EXPECT_EQ(rec.name, "TRACTS.DBF");
+  EXPECT_EQ(rec.size, 6u);
+  EXPECT_EQ(GetAttributes(root + "GONE.DBT", attributes), kFileNotFound) << "the aliased file does not exist";
+  EXPECT_EQ(GetAttributes(root + "SUB\\TRACTS.DBF", attributes), kFileNotFound) << "aliases are of the root";
+}
+
 TEST_F(DosDrive, DiskFiguresOfValidDrives) {
   int64_t size = DiskSize(0), free = DiskFree(0);
   EXPECT_GT(size, 0);

@@ -1,0 +1,188 @@
+#include "tools/vxdbf/code_page.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "platform/rt/cp437.h"
+#include "tools/vxdbf/code_page_tables.h"
+
+namespace vxdbf {
+
+namespace {
+
+// The language driver bytes of dBase and FoxPro tables, for the code pages vxdbf has.
+struct Driver {
+  uint8_t byte;
+  const char* page;
+};
+
+constexpr Driver kDrivers[] = {
+    {0x01, "437"},  {0x02, "850"},  {0x03, "1252"}, {0x08, "865"},  {0x09, "437"},  {0x0A, "850"},
+    {0x0B, "437"},  {0x0D, "437"},  {0x0E, "850"},  {0x0F, "437"},  {0x10, "850"},  {0x11, "437"},
+    {0x12, "850"},  {0x14, "850"},  {0x15, "437"},  {0x16, "850"},  {0x17, "865"},  {0x18, "437"},
+    {0x19, "437"},  {0x1A, "850"},  {0x1B, "437"},  {0x1D, "850"},  {0x1F, "852"},  {0x22, "852"},
+    {0x23, "852"},  {0x25, "850"},  {0x26, "866"},  {0x37, "850"},  {0x40, "852"},  {0x57, "1252"},
+    {0x58, "1252"}, {0x59, "1252"}, {0x64, "852"},  {0x65, "866"},  {0x66, "865"},  {0x6A, "737"},
+    {0x6B, "857"},  {0x86, "737"},  {0x87, "852"},  {0x88, "857"},  {0xC8, "1250"}, {0xC9, "1251"},
+    {0xCA, "1254"}, {0xCB, "1253"},
+};
+
+std::string Normalized(std::string_view name) {
+  std::string text;
+  for (char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (std::isalnum(b)) text += static_cast<char>(std::tolower(b));
+  }
+  for (const char* prefix : {"windows", "ansi", "oem", "ibm", "cp", "dos"}) {
+    const std::string p = prefix;
+    if (text.starts_with(p) && text.size() > p.size() && std::isdigit(static_cast<unsigned char>(text[p.size()]))) {
+      text.erase(0, p.size());
+      break;
+    }
+  }
+  if (text == "latin1" || text == "iso88591" || text == "88591") return "8859-1";
+  if (text == "utf8") return "UTF-8";
+  return text;
+}
+
+
+const std::vector<std::unique_ptr<CodePage>>& AllPages() {
+  static const std::vector<std::unique_ptr<CodePage>> pages = [] {
+    std::vector<std::unique_ptr<CodePage>> made;
+    char32_t dos[128];
+    for (int b = 0x80; b <= 0xFF; ++b) dos[b - 0x80] = cp437::ToUnicode(static_cast<uint8_t>(b));
+    made.push_back(std::make_unique<CodePage>("437", dos, false));
+    for (std::size_t i = 0; i < kUpperHalfCount; ++i) {
+      made.push_back(std::make_unique<CodePage>(kUpperHalves[i].name, kUpperHalves[i].chars, false));
+    }
+    made.push_back(std::make_unique<CodePage>("UTF-8", nullptr, true));
+    return made;
+  }();
+  return pages;
+}
+
+}  // namespace
+
+CodePage::CodePage(std::string name, const char32_t* upperHalf, bool utf8) : name_(std::move(name)), utf8_(utf8) {
+  for (int b = 0; b < 256; ++b) {
+    chars_[b] = b < 0x80 || !upperHalf ? static_cast<char32_t>(b) : upperHalf[b - 0x80];
+    std::string encoded;
+    cp437::AppendUtf8(encoded, b == 0 ? U' ' : chars_[b]);
+    utf8Length_[b] = static_cast<uint8_t>(encoded.size());
+    for (std::size_t i = 0; i < encoded.size(); ++i) utf8Of_[b][i] = encoded[i];
+  }
+}
+
+const CodePage* CodePage::Named(std::string_view name) {
+  const std::string wanted = Normalized(name);
+  for (const auto& page : AllPages()) {
+    if (page->Name() == wanted) return page.get();
+  }
+  return nullptr;
+}
+
+const CodePage* CodePage::OfLanguageDriver(uint8_t driver) {
+  for (const Driver& known : kDrivers) {
+    if (known.byte == driver) return Named(known.page);
+  }
+  return nullptr;
+}
+
+const CodePage& CodePage::Dos() { return *AllPages().front(); }
+
+void CodePage::AppendAsUtf8(std::string& out, std::string_view bytes) const {
+  if (utf8_) {
+    for (char c : bytes) out.push_back(c == '\0' ? ' ' : c);
+    return;
+  }
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out.append(utf8Of_[b], utf8Length_[b]);
+  }
+}
+
+std::string CodePage::ToUtf8(std::string_view bytes) const {
+  std::string text;
+  AppendAsUtf8(text, bytes);
+  return text;
+}
+
+bool CodePage::FromUtf8(std::string_view utf8, std::string& bytes, std::string& why) const {
+  bytes.clear();
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t start = pos;
+    const std::optional<char32_t> c = cp437::DecodeUtf8(utf8, pos);
+    if (!c) {
+      why = "a byte sequence that is not UTF-8";
+      bytes.clear();
+      return false;
+    }
+    if (utf8_) {
+      bytes.append(utf8.substr(start, pos - start));
+      continue;
+    }
+    int found = *c < 0x80 ? static_cast<int>(*c) : -1;
+    for (int b = 0x80; found < 0 && b < 256; ++b) {
+      if (chars_[b] == *c) found = b;
+    }
+    if (found < 0) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*c));
+      why = std::string("the character ") + code + ", which code page " + name_ + " does not have";
+      bytes.clear();
+      return false;
+    }
+    bytes.push_back(static_cast<char>(found));
+  }
+  return true;
+}
+
+namespace {
+
+// The first line of a .cpg file beside the table, empty when there is none.
+std::string CpgText(const std::filesystem::path& tableFile) {
+  for (const char* extension : {".cpg", ".CPG", ".Cpg"}) {
+    std::filesystem::path cpg = tableFile;
+    cpg.replace_extension(extension);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(cpg, error)) continue;
+    std::ifstream in(cpg);
+    std::string line;
+    std::getline(in, line);
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+    if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    return line.empty() ? std::string() : line;
+  }
+  return {};
+}
+
+uint8_t LanguageDriverByte(const std::filesystem::path& tableFile) {
+  std::ifstream in(tableFile, std::ios::binary);
+  char header[32] = {};
+  if (!in.read(header, sizeof header)) return 0;
+  return static_cast<uint8_t>(header[29]);
+}
+
+}  // namespace
+
+bool TableCodePage(const std::filesystem::path& tableFile, const std::string& override, const CodePage*& page,
+                   std::string& problem) {
+  if (!override.empty()) {
+    page = CodePage::Named(override);
+    if (!page) problem = "--encoding " + override + " names no code page vxdbf knows";
+    return page != nullptr;
+  }
+  if (const std::string cpg = CpgText(tableFile); !cpg.empty()) {
+    page = CodePage::Named(cpg);
+    if (!page) problem = "the .cpg file beside it names " + cpg + ", a code page vxdbf does not know (give --encoding)";
+    return page != nullptr;
+  }
+  page = CodePage::OfLanguageDriver(LanguageDriverByte(tableFile));
+  if (!page) page = &CodePage::Dos();
+  return true;
+}
+
+}  // namespace vxdbf
