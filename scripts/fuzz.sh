@@ -5,7 +5,7 @@
 # build-fuzz/fuzz-findings/<target>/ (keep it in tests/fuzz/corpus/<target>/ once fixed, so the
 # replay test guards it). The status is 1 when any target found something.
 #   scripts/fuzz.sh [SECONDS] [PARALLEL PROCESSES] [TARGET ...]
-# Targets: table memo help_source help_file tool script filespec datetime key (all when none is
+# Targets: table memo help_source help_file tool script filename datetime key (all when none is
 # named).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +13,7 @@ seconds=${1:-60}
 jobs=${2:-1}
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(table memo index help_source help_file tool script filespec datetime key)
+[ ${#targets[@]} -gt 0 ] || targets=(table memo index help_source help_file tool script filename datetime key)
 build=build-fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -41,17 +41,17 @@ constexpr uint16_t kSecondFloppy = 0x0040;
 constexpr char kFloppyIcon = static_cast<char>(240);
 constexpr char kDiskIcon = static_cast<char>(10);
 
-// The three parts of a file specification ("C:\DOS\", "EDIT", ".COM"), as DOS's splitter gives
-// them: the directory up to its last "\" or ":", the extension from the name's last ".".
-struct SpecParts {
+// The three parts of a typed path ("C:\DOS\", "EDIT", ".COM"), split as DOS splits them: the
+// directory up to its last "\" or ":", the extension from the name's last ".".
+struct PathParts {
   ShortString Dir, Name, Ext;
 };
 
-SpecParts SplitSpec(std::string_view spec) {
-  SpecParts parts;
-  const std::size_t nameStart = spec.find_last_of("\\:") + 1;  // npos + 1 == 0
-  parts.Dir = spec.substr(0, nameStart);
-  std::string_view name = spec.substr(nameStart);
+PathParts SplitPath(std::string_view path) {
+  PathParts parts;
+  const std::size_t nameStart = path.find_last_of("\\:") + 1;  // npos + 1 == 0
+  parts.Dir = path.substr(0, nameStart);
+  std::string_view name = path.substr(nameStart);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string_view::npos) {
     parts.Ext = name.substr(dot);
@@ -199,21 +199,21 @@ bool CheckFileEntry(ShortString& entry, uint16_t maxLength) {
   entry = RemoveBlanks(entry);
   const bool typedMask = HasWildcards(entry);
 
-  BoundedString<80> spec;
+  BoundedString<80> path;
   ShortString dir;
   // Input that cannot be a path ("/", "::", "\\", a late ":") gets the same answer as a drive
   // that cannot be reached: nothing changes and the user tries again.
-  if (!ParseFileSpec(entry, spec, dir) || (dir.size() >= 2 && dir[1] == ':' && !DriveValid(dir)) ||
+  if (!ParseFileSpec(entry, path, dir) || (dir.size() >= 2 && dir[1] == ':' && !DriveValid(dir)) ||
       ChangeDirectory(dir) != dos::kOk) {
     FlashMessage(kInvalidDrive);
     return false;
   }
   ReadCurrentDirectory();
 
-  const SpecParts parts = SplitSpec(spec);
+  const PathParts parts = SplitPath(path);
   const ShortString name = (parts.Name + parts.Ext).contains('.')
                                ? parts.Name + parts.Ext
-                               : parts.Name + SplitSpec(FileMask).Ext;
+                               : parts.Name + SplitPath(FileMask).Ext;
   if (typedMask) FileMask = name;
   if (CurDrive != oldDrive) ShowDriveIndex();
 

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus,
                                            Target{"help_file", vx::fuzz::RunHelpFileInput},
                                            Target{"tool", vx::fuzz::RunToolInput},
                                            Target{"script", vx::fuzz::RunScriptInput},
-                                           Target{"filespec", vx::fuzz::RunFileSpecInput},
+                                           Target{"filename", vx::fuzz::RunFileNameInput},
                                            Target{"datetime", vx::fuzz::RunDateTimeInput},
                                            Target{"key", vx::fuzz::RunKeyExpressionInput}),
                          [](const ::testing::TestParamInfo<Target>& param) { return std::string(param.param.folder); });

@@ -40,7 +40,7 @@ void RunToolInput(const uint8_t* data, std::size_t size);
 void RunScriptInput(const uint8_t* data, std::size_t size);
 
 // A typed file name or pattern, on a drive with a few folders and files.
-void RunFileSpecInput(const uint8_t* data, std::size_t size);
+void RunFileNameInput(const uint8_t* data, std::size_t size);
 
 // A pattern line, then a date, time or number text read with it.
 void RunDateTimeInput(const uint8_t* data, std::size_t size);

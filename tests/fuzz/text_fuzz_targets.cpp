@@ -83,7 +83,7 @@ void RunScriptInput(const uint8_t* data, std::size_t size) {
   sink = sink + actions.size();
 }
 
-void RunFileSpecInput(const uint8_t* data, std::size_t size) {
+void RunFileNameInput(const uint8_t* data, std::size_t size) {
   static const bool drives = [] {
     std::filesystem::create_directories(Drive().Folder() / "SUB" / "DEEPER");
     Drive().Put("SUB/FILE.TXT", nullptr, 0);
