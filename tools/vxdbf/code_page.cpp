@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -66,11 +67,16 @@ const std::vector<std::unique_ptr<CodePage>>& AllPages() {
 
 }  // namespace
 
+// UTF-8 tables keep their bytes as they are (a byte stands for itself), NUL aside.
 CodePage::CodePage(std::string name, const char32_t* upperHalf, bool utf8) : name_(std::move(name)), utf8_(utf8) {
   for (int b = 0; b < 256; ++b) {
     chars_[b] = b < 0x80 || !upperHalf ? static_cast<char32_t>(b) : upperHalf[b - 0x80];
     std::string encoded;
-    cp437::AppendUtf8(encoded, b == 0 ? U' ' : chars_[b]);
+    if (utf8 && b != 0) {
+      encoded.push_back(static_cast<char>(b));
+    } else {
+      cp437::AppendUtf8(encoded, b == 0 ? U' ' : chars_[b]);
+    }
     utf8Length_[b] = static_cast<uint8_t>(encoded.size());
     for (std::size_t i = 0; i < encoded.size(); ++i) utf8Of_[b][i] = encoded[i];
   }
@@ -93,15 +99,19 @@ const CodePage* CodePage::OfLanguageDriver(uint8_t driver) {
 
 const CodePage& CodePage::Dos() { return *AllPages().front(); }
 
+// The output grows once by the most the bytes can become and is cut back to what they became, so
+// a byte costs a table look-up, not a string append. Every form is copied whole (4 bytes), which
+// the spare bytes at the end leave room for.
 void CodePage::AppendAsUtf8(std::string& out, std::string_view bytes) const {
-  if (utf8_) {
-    for (char c : bytes) out.push_back(c == '\0' ? ' ' : c);
-    return;
-  }
+  const std::size_t start = out.size();
+  out.resize(start + bytes.size() * kLongestForm + kLongestForm);
+  char* to = out.data() + start;
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    out.append(utf8Of_[b], utf8Length_[b]);
+    std::memcpy(to, utf8Of_[b], kLongestForm);
+    to += utf8Length_[b];
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::string CodePage::ToUtf8(std::string_view bytes) const {

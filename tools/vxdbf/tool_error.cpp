@@ -172,7 +172,7 @@ void ToolTable::Error(uint16_t code, uint16_t where) {
 void ToolMemo::Error(uint16_t code, uint16_t where) {
   ++errorCount_;
   std::string subject = HostName(FileName());
-  if (!context_.empty()) subject += ": " + context_;
+  if (contextRecord_ > 0) subject += ": record " + std::to_string(contextRecord_) + ", field " + std::string(contextField_);
   Warn(subject, DescribeEngineError(code, where));
 }
 

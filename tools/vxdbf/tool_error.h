@@ -56,12 +56,17 @@ class ToolMemo : public vx::MemoFile {
  public:
   using vx::MemoFile::MemoFile;
   void Error(uint16_t code, uint16_t where) override;
-  // Text put in front of the next messages, such as the record being dumped.
-  void SetContext(std::string context) { context_ = std::move(context); }
+  // The record and field the next messages are about ("record 7, field NOTES"); the text is made
+  // only for a message, as a dump sets it for every memo.
+  void SetContext(uint32_t record, std::string_view field) {
+    contextRecord_ = record;
+    contextField_ = field;
+  }
   int ErrorCount() const { return errorCount_; }
 
  private:
-  std::string context_;
+  uint32_t contextRecord_ = 0;
+  std::string_view contextField_;
   int errorCount_ = 0;
 };
 
