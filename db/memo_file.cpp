@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "db/dbf_format.h"
+#include "db/field_conversions.h"
 
 namespace vx {
 
@@ -163,9 +164,9 @@ bool MemoFile::EndsInsideFile(uint64_t end) {
 }
 
 void MemoFile::WriteBlock(uint32_t block, const uint8_t* from) {
-  DropWindow();
   if (log_.open) SaveBeforeWriting(block);
   WriteAt(block, from, 1);
+  DropWindow();  // after the write: saving the block may have read it into the window
   if (BytesTransferred() < kBlockSize) writeFailed_ = true;
 }
 
@@ -267,6 +268,14 @@ void MemoFile::ReadMemo(uint32_t block) {
 // Ordinary text bytes are taken a run at a time; a run stops where a byte must be looked at
 // alone, where the line reaches the width at which it wraps, and where the stored length ends, so
 // every wrap and every end falls where a byte-by-byte reading puts it.
+void MemoFile::ReadMemoText(uint32_t block, std::string& text) {
+  text.clear();
+  textOut_ = &text;
+  linesMade_ = 0;
+  ReadMemo(block);
+  textOut_ = nullptr;
+}
+
 void MemoFile::ReadText() {
   Buffer& b = buffer_;
   while (!b.ended) {
@@ -348,13 +357,20 @@ void MemoFile::EndPendingLine(bool evenIfEmpty) {
 
 void MemoFile::AddLine(uint8_t tag, std::string_view text) {
   if (buffer_.ended && buffer_.rejected) return;
-  if (lines_->Count() >= PointerList::kMaxItems) {
+  if ((textOut_ ? linesMade_ : lines_->Count()) >= PointerList::kMaxItems) {
     // A memo longer than a line list can hold: keep the lines that fit and stop reading.
     buffer_.ended = buffer_.rejected = true;
     Error(erBadMemoBlock, elMemoTooManyLines);
     return;
   }
-  lines_->AddString(tag, text);
+  if (!textOut_) {
+    lines_->AddString(tag, text);
+    return;
+  }
+  if (linesMade_ > 0 && lastMadeTag_ == HardBreak) textOut_->push_back('\n');
+  textOut_->append(text.substr(0, kMaxText));
+  lastMadeTag_ = tag;
+  ++linesMade_;
 }
 
 // --- Writing --------------------------------------------------------------------------------------

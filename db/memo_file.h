@@ -42,6 +42,10 @@ class MemoFile : public DataFile {
   virtual uint32_t CountBlocks(uint32_t block);
   virtual void ClearLines();
   virtual void ReadMemo(uint32_t block);
+  // The memo at block as one text, as its lines would join again: the lines a paragraph was
+  // wrapped into run together, paragraphs are separated by LF. Everything ReadMemo reports is
+  // reported; the lines stay empty. For readers that want the text and not the lines (a dump).
+  void ReadMemoText(uint32_t block, std::string& text);
   // Line i from 0; LastTag becomes its tag.
   virtual std::string GetLine(int i);
   // i < 0 appends, 0 <= i < LineCount inserts before line i, otherwise nothing happens.
@@ -163,6 +167,10 @@ class MemoFile : public DataFile {
   PendingLink pendingLink_;
   WriteLog log_;
   ReadWindow window_;
+  // ReadMemoText: where the lines go instead of the list, how many were made, the last one's tag.
+  std::string* textOut_ = nullptr;
+  int linesMade_ = 0;
+  uint8_t lastMadeTag_ = 0;
   Buffer buffer_;
 };
 

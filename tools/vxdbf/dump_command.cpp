@@ -32,8 +32,8 @@ std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& 
 
 namespace {
 
-// The memo's text, into text: lines a paragraph was wrapped into are joined again, paragraphs
-// end in LF. stored is the memo field as the record holds it (a block number, blank for none).
+// The memo's text, into text. stored is the memo field as the record holds it (a block number,
+// blank for none).
 void MemoText(ToolMemo& memo, std::string_view stored, std::string& text) {
   text.clear();
   const std::size_t end = stored.find_last_not_of(' ');
@@ -42,15 +42,7 @@ void MemoText(ToolMemo& memo, std::string_view stored, std::string& text) {
       block > UINT32_MAX) {
     return;
   }
-  memo.ReadMemo(static_cast<uint32_t>(block));
-  if (!memo.Lines()) return;
-  vx::TaggedStringList& lines = *memo.Lines();
-  const int count = lines.Count();
-  for (int i = 0; i < count; ++i) {
-    const vx::TaggedString& line = *lines.Line(i);
-    text += line.text;
-    if (line.tag == vx::HardBreak && i + 1 < count) text += '\n';
-  }
+  memo.ReadMemoText(static_cast<uint32_t>(block), text);
 }
 
 }  // namespace
