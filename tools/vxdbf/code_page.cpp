@@ -50,19 +50,31 @@ std::string Normalized(std::string_view name) {
 }
 
 
-const std::vector<std::unique_ptr<CodePage>>& AllPages() {
-  static const std::vector<std::unique_ptr<CodePage>> pages = [] {
-    std::vector<std::unique_ptr<CodePage>> made;
+// The pages vxdbf knows: 437 first, the tables' pages, UTF-8 last. Each is built when it is first
+// asked for, so a run that converts with one page (an append started per record) builds one.
+constexpr std::size_t kPage437 = 0;
+const std::size_t kPageUtf8 = kUpperHalfCount + 1;
+
+std::string_view PageName(std::size_t index) {
+  if (index == kPage437) return "437";
+  if (index == kPageUtf8) return "UTF-8";
+  return kUpperHalves[index - 1].name;
+}
+
+const CodePage& PageAt(std::size_t index) {
+  static std::vector<std::unique_ptr<CodePage>> made(kPageUtf8 + 1);
+  std::unique_ptr<CodePage>& page = made[index];
+  if (page) return *page;
+  if (index == kPage437) {
     char32_t dos[128];
     for (int b = 0x80; b <= 0xFF; ++b) dos[b - 0x80] = cp437::ToUnicode(static_cast<uint8_t>(b));
-    made.push_back(std::make_unique<CodePage>("437", dos, false));
-    for (std::size_t i = 0; i < kUpperHalfCount; ++i) {
-      made.push_back(std::make_unique<CodePage>(kUpperHalves[i].name, kUpperHalves[i].chars, false));
-    }
-    made.push_back(std::make_unique<CodePage>("UTF-8", nullptr, true));
-    return made;
-  }();
-  return pages;
+    page = std::make_unique<CodePage>("437", dos, false);
+  } else if (index == kPageUtf8) {
+    page = std::make_unique<CodePage>("UTF-8", nullptr, true);
+  } else {
+    page = std::make_unique<CodePage>(kUpperHalves[index - 1].name, kUpperHalves[index - 1].chars, false);
+  }
+  return *page;
 }
 
 }  // namespace
@@ -84,8 +96,8 @@ CodePage::CodePage(std::string name, const char32_t* upperHalf, bool utf8) : nam
 
 const CodePage* CodePage::Named(std::string_view name) {
   const std::string wanted = Normalized(name);
-  for (const auto& page : AllPages()) {
-    if (page->Name() == wanted) return page.get();
+  for (std::size_t index = 0; index <= kPageUtf8; ++index) {
+    if (PageName(index) == wanted) return &PageAt(index);
   }
   return nullptr;
 }
@@ -97,7 +109,7 @@ const CodePage* CodePage::OfLanguageDriver(uint8_t driver) {
   return nullptr;
 }
 
-const CodePage& CodePage::Dos() { return *AllPages().front(); }
+const CodePage& CodePage::Dos() { return PageAt(kPage437); }
 
 // The output grows once by the most the bytes can become and is cut back to what they became, so
 // a byte costs a table look-up, not a string append. Every form is copied whole (4 bytes), which
