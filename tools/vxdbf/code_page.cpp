@@ -1,9 +1,13 @@
 #include "tools/vxdbf/code_page.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -164,16 +168,34 @@ bool CodePage::FromUtf8(std::string_view utf8, std::string& bytes, std::string& 
 
 namespace {
 
+// Up to count bytes from the start of the file, fewer when it is shorter or cannot be read. One
+// read, and no stream: a start per record pays for nothing it does not use.
+std::string FileStart(const std::filesystem::path& file, std::size_t count) {
+  std::string bytes(count, '\0');
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::read(fd, bytes.data() + done, count - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  bytes.resize(done);
+  return bytes;
+}
+
 // The first line of a .cpg file beside the table, empty when there is none.
 std::string CpgText(const std::filesystem::path& tableFile) {
+  constexpr std::size_t kLongestLine = 4096;  // far more than any code page's name
   for (const char* extension : {".cpg", ".CPG", ".Cpg"}) {
     std::filesystem::path cpg = tableFile;
     cpg.replace_extension(extension);
     std::error_code error;
     if (!std::filesystem::is_regular_file(cpg, error)) continue;
-    std::ifstream in(cpg);
-    std::string line;
-    std::getline(in, line);
+    std::string line = FileStart(cpg, kLongestLine);
+    line.resize(std::min(line.size(), line.find('\n')));
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
     if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     return line.empty() ? std::string() : line;
@@ -182,10 +204,9 @@ std::string CpgText(const std::filesystem::path& tableFile) {
 }
 
 uint8_t LanguageDriverByte(const std::filesystem::path& tableFile) {
-  std::ifstream in(tableFile, std::ios::binary);
-  char header[32] = {};
-  if (!in.read(header, sizeof header)) return 0;
-  return static_cast<uint8_t>(header[29]);
+  constexpr std::size_t kHeaderBytes = 32;
+  const std::string header = FileStart(tableFile, kHeaderBytes);
+  return header.size() < kHeaderBytes ? 0 : static_cast<uint8_t>(header[29]);
 }
 
 }  // namespace
