@@ -139,6 +139,8 @@ void MemoFile::FillWindow(uint32_t block) {
   window_.span = continues ? std::min(window_.span * 2, kWindowLargestSpan) : kWindowFirstSpan;
   window_.first = block;
   window_.filled = 0;
+  // A block past the largest position a DOS file has lies past the end of the file: no read.
+  if (uint64_t{block} * kBlockSize > UINT32_MAX) return;
   ReadAt(block, window_.bytes.data(), window_.span);
   window_.filled = BytesTransferred();
 }

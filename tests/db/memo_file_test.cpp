@@ -420,6 +420,7 @@ TEST_F(MemoFileTest, ReadAheadAndTextReadingGiveWhatLineReadingGives) {
       {"second layout over three blocks", kSecond, Join({Blocks({Le32(4)}), SecondMemo(spanning + spaced)}), 1},
       {"part last block", kSecond, Join({Blocks({Le32(2)}), SecondMemo("short\x0D\x0A")}), 1},
       {"block beyond the file", kFirst, Blocks({Le32(2), FromHex("41 1A1A")}), 7},
+      {"block far beyond the file", kSecond, Blocks({Le32(2)}), 0xFFFFFFFF},
       {"first layout without end mark", kFirst, Blocks({Le32(2), Text(std::string(512, 'a'))}), 1},
       {"second layout without mark", kSecond, Blocks({Le32(2), Text("not a memo")}), 1},
       {"length beyond the file", kSecond, Blocks({Le32(2), Join({FromHex("FFFF 0800 00040000"), Text("x")})}), 1},
