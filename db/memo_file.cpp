@@ -272,10 +272,14 @@ void MemoFile::ReadMemo(uint32_t block) {
 // every wrap and every end falls where a byte-by-byte reading puts it.
 void MemoFile::ReadMemoText(uint32_t block, std::string& text) {
   text.clear();
-  textOut_ = &text;
   linesMade_ = 0;
+  textOut_ = &text;
+  // Lines go to the list again however the reading ends (an Error of an heir may throw).
+  struct TextOut {
+    std::string*& out;
+    ~TextOut() { out = nullptr; }
+  } restore{textOut_};
   ReadMemo(block);
-  textOut_ = nullptr;
 }
 
 void MemoFile::ReadText() {
