@@ -65,24 +65,24 @@ TEST_F(VxdbfIndexTest, IndexDumpSeekAndCheckInBothFormats) {
 TEST_F(VxdbfIndexTest, CheckFindsFaultsAndReindexRepairsThem) {
   Out("index people name.ndx NAME");
   Out("index people name.ntx NAME");
-  const Bytes sound = Read("NAME.NDX");
+  const Bytes sound = Read("name.ndx");
 
   // A leaf entry that names another record: the key its record gives differs, one record twice.
   Bytes wrongRecord = sound;
   dbf::Put32(wrongRecord.data() + 512 + 4 + 16 + 4, 5);  // the second entry (record 4) now says 5
-  Write("NAME.NDX", wrongRecord);
+  Write("name.ndx", wrongRecord);
   std::string output;
   EXPECT_EQ(Vxdbf("check people --index name.ndx", &output), 1);
   EXPECT_NE(output.find("name.ndx: record 5 is in the index more than once"), std::string::npos) << output;
   EXPECT_NE(output.find("name.ndx: record 4 is missing from the index"), std::string::npos) << output;
   Out("reindex people name.ndx");
-  EXPECT_EQ(Read("NAME.NDX"), sound);
+  EXPECT_EQ(Read("name.ndx"), sound);
 
   // A header that contradicts the file: every command that reads it names it and says how to
   // repair it; reindex still knows the key expression from it.
   Bytes cut = sound;
   cut.resize(512);
-  Write("NAME.NDX", cut);
+  Write("name.ndx", cut);
   for (const std::string command : {"check people --index name.ndx", "seek people Koch --index name.ndx",
                                     "dump people --index name.ndx"}) {
     EXPECT_EQ(Vxdbf(command, &output), 1) << command;

@@ -33,9 +33,9 @@ std::string TypedKey(const std::string& utf8, const CodePage& codePage) {
 // What a damaged file still says about itself: the key expression and the unique flag at their
 // places in the header page of either format. False when the header names no expression.
 bool ReadDefinition(const IndexLocation& index, std::string& expression, bool& unique) {
-  std::ifstream in(HostName(index.dosName), std::ios::binary);
+  std::ifstream in(index.hostFile, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-  const bool ntx = vx::UpperStr(std::filesystem::path(index.dosName).extension().string()) == ".NTX";
+  const bool ntx = vx::UpperStr(index.hostFile.extension().string()) == ".NTX";
   const std::size_t at = ntx ? 22 : 24;
   const std::size_t room = ntx ? 256 : 488;
   const std::size_t uniqueAt = ntx ? 278 : 23;
