@@ -11,6 +11,7 @@
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/dump_rows.h"
 #include "tools/vxdbf/index_table.h"
+#include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
@@ -88,7 +89,7 @@ int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options
       RecordRow(out, *table, memo.get(), options, columns);
     }
   }
-  if (!out.Finish()) Fail("standard output", "the dump could not be written");
+  if (!out.Finish()) Fail(OutputName(), "the dump could not be written");
   return DumpStatus(ReportShortTable(location, *table) || (memo && memo->ErrorCount() > 0), options);
 }
 

@@ -1,0 +1,145 @@
+#include "tools/vxdbf/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+#include "tools/vxdbf/tool_error.h"
+
+namespace vxdbf {
+
+namespace {
+
+std::string& CurrentName() {
+  static std::string name = "standard output";
+  return name;
+}
+
+std::string Reason() { return std::strerror(errno); }
+
+// The mode a new file gets from the user's umask, as the shell would create it.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// A file of a unique name beside target, opened for writing; -1 with errno when there is none.
+int MakeTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& made) {
+  const std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".vxdbf-XXXXXX")).string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd >= 0) made = name.data();
+  return fd;
+}
+
+}  // namespace
+
+const std::string& OutputName() { return CurrentName(); }
+
+OutputFile::~OutputFile() {
+  Restore();
+  Discard();
+}
+
+bool OutputFile::Open(const std::string& typed, std::string& problem) {
+  if (typed.empty() || typed == "-") return true;
+  std::error_code error, absent;
+  std::filesystem::path target = std::filesystem::absolute(typed, error);
+  // A symbolic link the user names stays: the file it stands for is what is written.
+  if (!error && std::filesystem::is_symlink(std::filesystem::symlink_status(target, absent))) {
+    target = std::filesystem::weakly_canonical(target, error);
+  }
+  if (error) {
+    problem = "not a usable path";
+    return false;
+  }
+  const std::filesystem::file_status status = std::filesystem::status(target, absent);
+  if (std::filesystem::is_directory(status)) {
+    problem = "is a directory; name a file for the output";
+    return false;
+  }
+  int fd = -1;
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  } else {
+    fd = MakeTemporaryBeside(target, temporary_);
+    if (fd >= 0) {
+      RemoveOnFailure(temporary_);
+      struct stat existing {};
+      ::fchmod(fd, ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : NewFileMode());
+    }
+  }
+  if (fd < 0) {
+    problem = "cannot be written: " + Reason();
+    return false;
+  }
+  std::fflush(stdout);
+  savedOutput_ = ::dup(STDOUT_FILENO);
+  ::dup2(fd, STDOUT_FILENO);
+  ::close(fd);
+  typed_ = typed;
+  target_ = target;
+  CurrentName() = typed;
+  return true;
+}
+
+bool OutputFile::Is(const std::filesystem::path& path) const {
+  std::error_code error;
+  return !target_.empty() && std::filesystem::equivalent(target_, path, error);
+}
+
+void OutputFile::Restore() {
+  if (savedOutput_ < 0) return;
+  ::dup2(savedOutput_, STDOUT_FILENO);
+  ::close(savedOutput_);
+  savedOutput_ = -1;
+  CurrentName() = "standard output";
+}
+
+void OutputFile::Discard() {
+  if (temporary_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove(temporary_, ignored);
+  KeepAfterFailure(temporary_);
+  temporary_.clear();
+}
+
+int OutputFile::Close(int status) {
+  if (target_.empty()) return status;
+  // What is still buffered goes into the file, and the file onto the disk before it is renamed:
+  // after a crash the old file or the whole new one is there, never an empty one.
+  bool written = std::fflush(stdout) == 0;
+  if (written && !temporary_.empty()) written = ::fsync(STDOUT_FILENO) == 0;
+  const std::string reason = written ? std::string() : Reason();
+  Restore();
+  if (!written) {
+    Discard();
+    Warn(typed_, "cannot be written: " + reason + "; it was left as it was");
+    return kFailure;
+  }
+  if (temporary_.empty()) return status;
+  if (status != kSuccess) {
+    Discard();
+    Warn(typed_, "nothing was written to it, since the command did not succeed");
+    return status;
+  }
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const std::string why = Reason();
+    Discard();
+    Warn(typed_, "cannot be replaced: " + why + "; it was left as it was");
+    return kFailure;
+  }
+  KeepAfterFailure(temporary_);
+  temporary_.clear();
+  return status;
+}
+
+}  // namespace vxdbf
