@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <sstream>
 
 #include "platform/rt/program_end.h"
 #include "tests/db/db_test_support.h"
@@ -829,6 +830,46 @@ TEST_F(VxdbfTest, HelpAndVersionNeedNoTable) {
   VxdbfApart("dump --help", out, err);
   EXPECT_EQ(out.find("usage: vxdbf info"), std::string::npos) << "only the command's own help\n" << out;
   EXPECT_FALSE(std::filesystem::exists(Host("--HELP.DBF")));
+}
+
+// The manual page keeps up with the tool: every command and option the help lists has its place
+// there, the version is the tool's, and groff formats it without a warning.
+TEST_F(VxdbfTest, ManPageCoversEveryCommandAndOption) {
+  const Bytes page = ReadHostFile(VXDBF_MAN_PAGE);
+  const std::string man(page.begin(), page.end());
+  ASSERT_FALSE(man.empty()) << VXDBF_MAN_PAGE;
+  const auto roff = [](std::string text) {
+    for (std::size_t at = 0; (at = text.find('-', at)) != std::string::npos; at += 2) text.insert(at, "\\");
+    return text;
+  };
+  const std::string help = Out("--help");
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string first, second, command;
+    words >> first >> second >> command;
+    if (first == "usage:" && second == "vxdbf") {
+      EXPECT_NE(man.find("\n.SS " + command + "\n"), std::string::npos) << "no section for " << command;
+    } else if (first == "vxdbf" && !second.empty()) {
+      EXPECT_NE(man.find("\n.SS " + second + "\n"), std::string::npos) << "no section for " << second;
+    }
+    for (std::size_t at = 0; (at = line.find("-", at)) != std::string::npos;) {
+      std::size_t end = at;
+      while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '-')) ++end;
+      const std::string option = line.substr(at, end - at);
+      const bool named = option.size() >= 3 && option.starts_with("--") && std::isalpha(static_cast<unsigned char>(option[2]));
+      if (named || option == "-o" || option == "-h") {
+        EXPECT_NE(man.find(roff(option)), std::string::npos) << "the page lacks " << option;
+      }
+      at = std::max(end, at + 1);
+    }
+  }
+  EXPECT_NE(man.find("\"Veltix " VELTIX_VERSION "\""), std::string::npos);
+  if (RunCommand("command -v groff >/dev/null 2>&1") == 0) {
+    std::string output;
+    EXPECT_EQ(RunCommand("groff -man -Tutf8 -ww -z '" VXDBF_MAN_PAGE "' 2>&1", &output), 0) << output;
+    EXPECT_EQ(output, "");
+  }
 }
 
 // An empty line is no row to a CSV reader; a row of one empty value must still be a row.
