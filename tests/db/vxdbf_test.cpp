@@ -295,6 +295,10 @@ TEST_F(VxdbfTest, MemoRawKeepsBytesThatAreNoText) {
   std::filesystem::remove(Host("PICS.DBT"));
   ExpectRun("memo pics 1 PIC", 1, "", "does not exist");
   ExpectRun("memo pics 1 PIC --raw", 1, "", "does not exist");
+  // A memo field in a table whose version byte announces no memo file.
+  Write("PLAIN.DBF", DbfBuilder(0x03, {{"PIC", 'M', 10}}).Record("         1").Build());
+  ExpectRun("memo plain 1 PIC", 1, "", "announces no memo file");
+  ExpectRun("memo plain 1 PIC --raw", 1, "", "--raw reads the memo files of versions 0x83 and 0x8B only");
 }
 
 // --output: the file is replaced whole when the command succeeds and left as it was otherwise; a
@@ -817,6 +821,7 @@ TEST_F(VxdbfTest, HelpAndVersionNeedNoTable) {
       {"dump nosuch --help", "usage: vxdbf dump TABLE", "--memo"},
       {"append -h", "usage: vxdbf append TABLE NAME=VALUE", "record number"},
       {"help seek", "usage: vxdbf seek TABLE", "status 1 when no record"},
+      {"memo notes 1 TEXT --help", "usage: vxdbf memo TABLE RECNO FIELD", "--raw"},
       {"check --help", "usage: vxdbf check TABLE", "Exit status"},
   };
   for (const Case& c : cases) {

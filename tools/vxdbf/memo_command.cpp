@@ -77,6 +77,9 @@ int MemoCommand(const TableLocation& location, const std::string& recordNumber, 
   if (block == 0) return kSuccess;  // no memo: nothing to write
   if (raw) return WriteStoredMemo(location, *table, block, subject);
 
+  if (!table->HasMemo()) {
+    Fail(location.hostFile.string(), "the table's version byte announces no memo file; the memo cannot be read");
+  }
   std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, true);
   if (!memo) Fail(location.hostFile.string(), "the memo cannot be read");
   memo->SetContext(subject);
