@@ -66,6 +66,11 @@ bool OutputFile::Open(const std::string& typed, std::string& problem) {
     problem = "is a directory; name a file for the output";
     return false;
   }
+  // A file the user may not write stays so, though its folder would let a rename replace it.
+  if (std::filesystem::exists(status) && ::access(target.c_str(), W_OK) != 0) {
+    problem = "cannot be written: " + Reason();
+    return false;
+  }
   int fd = -1;
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
