@@ -57,6 +57,18 @@ class VxdbfTest : public DbTest {
     }
   }
 
+  // A command line and what it gives: the status, the whole standard output, and what standard
+  // error holds (nothing when err is empty).
+  struct Run {
+    std::string arguments;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  void ExpectRuns(const std::vector<Run>& runs, const std::string& prefix = "") {
+    for (const Run& run : runs) ExpectRun(prefix + run.arguments, run.status, run.out, run.err);
+  }
+
   std::string Out(const std::string& arguments) {
     std::string text;
     EXPECT_EQ(Vxdbf(arguments, &text), 0) << arguments << "\n" << text;
@@ -160,20 +172,14 @@ TEST_F(VxdbfTest, DumpWritesDatesAsAskedAndMissingValuesAsEmptyCells) {
 
 TEST_F(VxdbfTest, DumpShowsTheFieldsAskedFor) {
   WritePeople();
-  struct Case {
-    std::string options;
-    int status;
-    std::string out;
-    std::string err;
-  } cases[] = {
+  ExpectRuns({
       {"--fields OK,NAME", 0, "OK,NAME\r\nT,\"Müller, \"\"A\"\"\"\r\n,\"Line\nbreak\"\r\n", ""},
       {"--fields=amount --no-header", 0, "12.50\r\n0.00\r\n", ""},
       {"--no-header --deleted --fields BORN", 0, ",1995-01-31\r\n*,\r\n,\r\n", ""},
       {"--no-header --fields BORN", 0, "1995-01-31\r\n\"\"\r\n", ""},
       {"--fields NAME,NOSUCH", 1, "", "the table has no field NOSUCH (--fields)"},
       {"--fields", 2, "", "--fields needs field names"},
-  };
-  for (const Case& c : cases) ExpectRun("dump people " + c.options, c.status, c.out, c.err);
+  }, "dump people ");
 }
 
 TEST_F(VxdbfTest, DumpWritesTsvAndJson) {
@@ -231,12 +237,7 @@ TEST_F(VxdbfTest, MemoWritesOneMemoOfARecord) {
     Out("append notes TITLE=Gone TEXT=bye");
     Out("append notes TITLE=None");
     Out("delete notes 2");
-    struct Case {
-      std::string arguments;
-      int status;
-      std::string out;
-      std::string err;
-    } cases[] = {
+    ExpectRuns({
         {"memo notes 1 TEXT", 0, "Zeile eins\nZeile zwei mit ä\n", ""},
         {"memo notes 1 text --raw", 0, "Zeile eins\r\nZeile zwei mit \x84\r\n", ""},
         {"memo notes 2 TEXT", 0, "bye\n", ""},
@@ -248,8 +249,7 @@ TEST_F(VxdbfTest, MemoWritesOneMemoOfARecord) {
         {"memo notes 1 NOSUCH", 1, "", "the table has no field NOSUCH"},
         {"memo notes 1", 2, "", "too few arguments for memo"},
         {"memo notes 1 TEXT --memo", 2, "", "unknown option for memo: --memo"},
-    };
-    for (const Case& c : cases) ExpectRun(c.arguments, c.status, c.out, c.err);
+    });
   }
 }
 
