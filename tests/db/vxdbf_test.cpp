@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <sstream>
 
 #include "platform/rt/program_end.h"
 #include "tests/db/db_test_support.h"
+#include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/tool_error.h"
 #include "veltix/version.h"
 
@@ -779,6 +781,46 @@ TEST_F(VxdbfTest, DeleteAndRecallChangeOnlyTheMark) {
   ExpectRun("delete people 0", 1, "", "there is no record 0");
   ExpectRun("recall people x1", 1, "", "'x1' is no record number");
   ExpectRun("delete people", 2, "", "too few arguments for delete");
+}
+
+// A run ended by a signal (Ctrl-C, kill) takes its temporary output file with it and leaves the
+// file it would have replaced as it was; an ignored signal stays ignored.
+TEST_F(VxdbfTest, OutputEndedBySignalLeavesNothingBehind) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    Write("out.csv", {'o', 'l', 'd'});
+    const pid_t pid = fork();
+    if (pid == 0) {
+      vxdbf::OutputFile output;
+      std::string problem;
+      if (!output.Open(Host("out.csv").string(), problem)) _exit(3);
+      std::fputs("half a dump", stdout);
+      std::fflush(stdout);
+      raise(signal);
+      _exit(4);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(Read("out.csv"), Bytes({'o', 'l', 'd'}));
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      EXPECT_EQ(entry.path().filename().string().find(".vxdbf-"), std::string::npos) << entry.path();
+    }
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGHUP, SIG_IGN);  // as nohup leaves it
+    vxdbf::OutputFile output;
+    std::string problem;
+    if (!output.Open(Host("out.csv").string(), problem)) _exit(3);
+    std::fputs("whole", stdout);
+    raise(SIGHUP);
+    _exit(output.Close(0));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Read("out.csv"), Bytes({'w', 'h', 'o', 'l', 'e'}));
 }
 
 // A run-time error of the engine or its run time (a full line list, the heap) would end the tool

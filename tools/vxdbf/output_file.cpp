@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -40,6 +42,38 @@ int MakeTemporaryBeside(const std::filesystem::path& target, std::filesystem::pa
   return fd;
 }
 
+// A run stopped by Ctrl-C, kill or a closed terminal takes its temporary file with it. The
+// handler may only do what is safe in a signal: the name waits in a plain array.
+char pendingTemporary[4096];
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previousActions[std::size(kEndingSignals)];
+
+void RemoveTemporaryAndEnd(int signal) {
+  ::unlink(pendingTemporary);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void RemoveOnSignals(const std::filesystem::path& temporary) {
+  const std::string name = temporary.string();
+  if (name.size() >= sizeof pendingTemporary) return;
+  std::memcpy(pendingTemporary, name.c_str(), name.size() + 1);
+  struct sigaction action {};
+  action.sa_handler = RemoveTemporaryAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    ::sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
+    // A signal the caller ignores (nohup) stays ignored.
+    if (previousActions[i].sa_handler != SIG_IGN) ::sigaction(kEndingSignals[i], &action, nullptr);
+  }
+}
+
+void KeepOnSignals() {
+  if (pendingTemporary[0] == '\0') return;
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
+  pendingTemporary[0] = '\0';
+}
+
 }  // namespace
 
 const std::string& OutputName() { return CurrentName(); }
@@ -49,10 +83,13 @@ OutputFile::~OutputFile() {
   Discard();
 }
 
-bool OutputFile::Open(const std::string& typed, std::string& problem) {
-  if (typed.empty() || typed == "-") return true;
+namespace {
+
+// The file typed names, a symbolic link followed; false with the problem when it cannot take
+// the output.
+bool WritableTarget(const std::string& typed, std::filesystem::path& target, std::string& problem) {
   std::error_code error, absent;
-  std::filesystem::path target = std::filesystem::absolute(typed, error);
+  target = std::filesystem::absolute(typed, error);
   // A symbolic link the user names stays: the file it stands for is what is written.
   if (!error && std::filesystem::is_symlink(std::filesystem::symlink_status(target, absent))) {
     target = std::filesystem::weakly_canonical(target, error);
@@ -71,17 +108,31 @@ bool OutputFile::Open(const std::string& typed, std::string& problem) {
     problem = "cannot be written: " + Reason();
     return false;
   }
-  int fd = -1;
+  return true;
+}
+
+}  // namespace
+
+int OutputFile::OpenForWriting(const std::filesystem::path& target) {
+  std::error_code absent;
+  const std::filesystem::file_status status = std::filesystem::status(target, absent);
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-  } else {
-    fd = MakeTemporaryBeside(target, temporary_);
-    if (fd >= 0) {
-      RemoveOnFailure(temporary_);
-      struct stat existing {};
-      ::fchmod(fd, ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : NewFileMode());
-    }
+    return ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
   }
+  const int fd = MakeTemporaryBeside(target, temporary_);
+  if (fd < 0) return fd;
+  RemoveOnFailure(temporary_);
+  RemoveOnSignals(temporary_);
+  struct stat existing {};
+  ::fchmod(fd, ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : NewFileMode());
+  return fd;
+}
+
+bool OutputFile::Open(const std::string& typed, std::string& problem) {
+  if (typed.empty() || typed == "-") return true;
+  std::filesystem::path target;
+  if (!WritableTarget(typed, target, problem)) return false;
+  const int fd = OpenForWriting(target);
   if (fd < 0) {
     problem = "cannot be written: " + Reason();
     return false;
@@ -114,6 +165,7 @@ void OutputFile::Discard() {
   std::error_code ignored;
   std::filesystem::remove(temporary_, ignored);
   KeepAfterFailure(temporary_);
+  KeepOnSignals();
   temporary_.clear();
 }
 
@@ -143,6 +195,7 @@ int OutputFile::Close(int status) {
     return kFailure;
   }
   KeepAfterFailure(temporary_);
+  KeepOnSignals();
   temporary_.clear();
   return status;
 }

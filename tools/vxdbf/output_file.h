@@ -26,6 +26,8 @@ class OutputFile {
   int Close(int status);
 
  private:
+  // The file descriptor the output goes to (a temporary beside a plain file), -1 with errno.
+  int OpenForWriting(const std::filesystem::path& target);
   void Restore();
   void Discard();
 
