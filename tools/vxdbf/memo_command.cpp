@@ -37,7 +37,8 @@ uint32_t MemoBlock(const std::string& stored, const std::string& subject) {
   return static_cast<uint32_t>(block);
 }
 
-bool Write(const std::string& bytes) {
+// Writes bytes to standard output; false when it refused them.
+bool WriteOut(const std::string& bytes) {
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
   return std::fflush(stdout) == 0 && written;
 }
@@ -57,7 +58,7 @@ int WriteStoredMemo(const TableLocation& location, ToolTable& table, uint32_t bl
   }
   std::string bytes, problem;
   const bool whole = ReadStoredMemo(memoFile, table.Version(), block, bytes, problem);
-  if (!Write(bytes)) Fail(OutputName(), "the memo could not be written");
+  if (!WriteOut(bytes)) Fail(OutputName(), "the memo could not be written");
   if (whole) return kSuccess;
   Warn(memoFile.string() + ": " + subject, problem);
   return kFailure;
@@ -86,7 +87,7 @@ int MemoCommand(const TableLocation& location, const std::string& recordNumber, 
   std::string text = location.codePage->ToUtf8(MemoText(*memo, stored));
   // Text ends in a line feed as lines of text do; take one away to have the memo exactly.
   if (!text.empty()) text += '\n';
-  if (!Write(text)) Fail(OutputName(), "the memo could not be written");
+  if (!WriteOut(text)) Fail(OutputName(), "the memo could not be written");
   return memo->ErrorCount() > 0 ? kFailure : kSuccess;
 }
 
