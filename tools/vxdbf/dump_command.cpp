@@ -6,6 +6,7 @@
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/csv_output.h"
 #include "tools/vxdbf/dump_rows.h"
+#include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
@@ -30,10 +31,6 @@ std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& 
   return memo;
 }
 
-namespace {
-
-// The memo's text, into text. stored is the memo field as the record holds it (a block number,
-// blank for none).
 void MemoText(ToolMemo& memo, std::string_view stored, std::string& text) {
   text.clear();
   const std::size_t end = stored.find_last_not_of(' ');
@@ -44,8 +41,6 @@ void MemoText(ToolMemo& memo, std::string_view stored, std::string& text) {
   }
   memo.ReadMemoText(static_cast<uint32_t>(block), text);
 }
-
-}  // namespace
 
 std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options) {
   std::vector<int> columns;
@@ -120,7 +115,7 @@ int DumpCommand(const TableLocation& location, const DumpOptions& options) {
     if (table->Deleted() && !options.deleted) continue;
     RecordRow(out, *table, memo.get(), options, columns);
   }
-  if (!out.Finish()) Fail("standard output", "the dump could not be written");
+  if (!out.Finish()) Fail(OutputName(), "the dump could not be written");
   const bool memoTrouble = memoMissing || (memo && memo->ErrorCount() > 0);
   return DumpStatus(ReportShortTable(location, *table) || memoTrouble, options);
 }

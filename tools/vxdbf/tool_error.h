@@ -3,10 +3,12 @@
 // with a bare code, every error is named with its code, the place it happened and what it means.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "db/dbf_table.h"
 #include "db/memo_file.h"
@@ -27,6 +29,12 @@ void ReportRunErrorsOnStandardError();
 // Prints "vxdbf: SUBJECT: MESSAGE" to standard error and ends with status kFailure.
 [[noreturn]] void Fail(std::string_view subject, std::string_view message);
 void Warn(std::string_view subject, std::string_view message);
+
+// A file a command made that must not outlive its failure (an output still being written, an
+// index file still empty): Fail and the end by a run-time error remove it before the tool ends.
+// KeepAfterFailure takes it off the list once it is whole.
+void RemoveOnFailure(const std::filesystem::path& file);
+void KeepAfterFailure(const std::filesystem::path& file);
 
 // For running the commands inside another program (the fuzz targets): where the messages go
 // (standard error by default), and what Fail does after its message instead of ending the
@@ -56,15 +64,22 @@ class ToolMemo : public vx::MemoFile {
  public:
   using vx::MemoFile::MemoFile;
   void Error(uint16_t code, uint16_t where) override;
-  // The record and field the next messages are about ("record 7, field NOTES"); the text is made
-  // only for a message, as a dump sets it for every memo.
+  // Text put in front of the next messages, such as the record being read.
+  void SetContext(std::string context) {
+    context_ = std::move(context);
+    contextRecord_ = 0;
+  }
+  // The same for record and field ("record 7, field NOTES"), the text made only for a message:
+  // a dump sets it for every memo.
   void SetContext(uint32_t record, std::string_view field) {
+    context_.clear();
     contextRecord_ = record;
     contextField_ = field;
   }
   int ErrorCount() const { return errorCount_; }
 
  private:
+  std::string context_;
   uint32_t contextRecord_ = 0;
   std::string_view contextField_;
   int errorCount_ = 0;
