@@ -137,6 +137,7 @@ void MemoFile::MemoStart() {
   b.bytesDone = 0;
   b.ended = false;
   b.rejected = false;
+  b.afterTag = false;
   if (!SecondLayout()) return;
   if (dbf::Get16(b.bytes) != kSecondLayoutMark) {
     b.rejected = true;
@@ -212,6 +213,8 @@ void MemoFile::TakeByte(uint8_t byte) {
       if (!line.empty() && line.back() != ' ' && line.back() != '-') line.push_back(' ');
       break;
     case kLineFeed:
+      // Other programs end lines with a line feed alone; the engine puts one behind each tag.
+      if (!buffer_.afterTag) EndPendingLine(true);
       break;
     case HardBreak:
       EndPendingLine(true);
@@ -219,6 +222,7 @@ void MemoFile::TakeByte(uint8_t byte) {
     default:
       line.push_back(static_cast<char>(byte));
   }
+  buffer_.afterTag = byte == HardBreak || byte == SoftBreak;
 }
 
 void MemoFile::WrapPending() {

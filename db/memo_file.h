@@ -81,6 +81,7 @@ class MemoFile : public DataFile {
     uint32_t length = 0;
     bool ended = false;
     bool rejected = false;
+    bool afterTag = false;  // the byte before was a line tag, so a line feed is its filler
     std::string pending;
   };
 

@@ -225,8 +225,8 @@ TEST_F(VxdbfTest, FailuresAreNamedAndEndWithNonZeroStatus) {
   WritePeople();
   WriteMemoTable(0x83);
   Bytes wrongVersion = Read("PEOPLE.DBF");
-  wrongVersion[0] = 0x30;
-  Write("FOX.DBF", wrongVersion);
+  wrongVersion[0] = 0x43;
+  Write("SQL.DBF", wrongVersion);
   Write("BROKEN.DBF", FromHex("03 5F 01 1F 00000000 2000 0600"));
   struct Case {
     std::string arguments;
@@ -239,7 +239,7 @@ TEST_F(VxdbfTest, FailuresAreNamedAndEndWithNonZeroStatus) {
       {"info people extra", 2, "info takes only the table"},
       {"dump nosuch", 1, "nosuch.dbf: the table file does not exist (error 2 at 1204: opening the table)"},
       {"dump missing/people", 1, "does not exist"},
-      {"info fox", 1, "not a table this engine reads (version byte not 0x03, 0x83, 0x8B or 0xF5) (error 1001 at 1204"},
+      {"info sql", 1, "not a table this engine reads (version byte not 0x03, 0x83, 0x8B, 0xF5, 0x30, 0x31 or 0x32) (error 1001 at 1204"},
       {"dump broken", 1, "the table header is damaged"},
       {"dump people.txt", 1, "people.txt: the table file does not exist"},
       {"append people NOSUCH=1", 1, "the table has no field NOSUCH"},

@@ -27,6 +27,7 @@ const vxdbf::TableLocation& ToolSetUp() {
   static const vxdbf::TableLocation location = [] {
     vxdbf::SetMessageStream(std::fopen("/dev/null", "w"));
     vxdbf::SetFailureEnd(EndCommand);
+    vx::DbfTable::SetReadsVisualFoxPro(true);
     vxdbf::TableLocation found;
     std::string problem;
     if (!vxdbf::LocateTable((Drive().Folder() / "FUZZ.DBF").string(), found, problem)) std::abort();
@@ -65,11 +66,10 @@ void RunToolInput(const uint8_t* data, std::size_t size) {
   Drive().Put("FUZZ.DBF", data + at, tableSize);
   at += tableSize;
   const std::size_t memoSize = std::min<std::size_t>(Le16(data + 3), size - at);
-  if (flags & 0x10) {
-    std::filesystem::remove(Drive().Folder() / "FUZZ.DBT");
-  } else {
-    Drive().Put("FUZZ.DBT", data + at, memoSize);
-  }
+  // Flag 0x40 makes the memo bytes the FoxPro memo file instead of the dBase one.
+  const char* memoName = (flags & 0x40) ? "FUZZ.FPT" : "FUZZ.DBT";
+  for (const char* name : {"FUZZ.DBT", "FUZZ.FPT"}) std::filesystem::remove(Drive().Folder() / name);
+  if (!(flags & 0x10)) Drive().Put(memoName, data + at, memoSize);
   at += memoSize;
   std::vector<std::string> assignments;
   const std::string rest(reinterpret_cast<const char*>(data + at), size - at);

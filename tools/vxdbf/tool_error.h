@@ -68,4 +68,8 @@ class ToolMemo : public vx::MemoFile {
 // The host path of a DOS file name, for messages.
 std::string HostName(std::string_view dosName);
 
+// A memo file's error on standard error: the file's host path, what was being read (context, may
+// be empty) and what the engine reported.
+void WarnMemoError(std::string_view dosName, const std::string& context, uint16_t code, uint16_t where);
+
 }  // namespace vxdbf
