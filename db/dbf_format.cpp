@@ -18,7 +18,7 @@ bool VersionHasMemo(uint8_t version) {
 
 bool KeepsMemoInDbt(uint8_t version) { return version == kMemoFirstLayout || version == kMemoSecondLayout; }
 
-bool IsVisualFoxProMemoType(char type) { return type == 'M' || type == 'G' || type == 'W'; }
+bool IsVisualFoxProMemoType(char type) { return type == 'M' || type == 'G' || type == 'W' || type == 'P'; }
 
 bool TableHasMemo(uint8_t version, const std::vector<FieldLayout>& fields) {
   if (!IsVisualFoxPro(version)) return VersionHasMemo(version);

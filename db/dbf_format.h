@@ -59,7 +59,7 @@
 //
 // Visual FoxPro fields beyond C N F D L: I integer (4 bytes), Y currency (8-byte integer of
 // ten-thousandths), T date and time (4-byte Julian day, 4-byte milliseconds since midnight), B
-// double (8 bytes), M G W memos as 4-byte block numbers, V Q text and bytes of varying length
+// double (8 bytes), M G W P memos as 4-byte block numbers, V Q text and bytes of varying length
 // (when not full, the last byte holds the length), 0 the null flags: one bit per V or Q field
 // (set: not full), then one per field that may be null (set: null), from bit 0 of its first byte.
 //
@@ -189,7 +189,7 @@ bool IsVisualFoxPro(uint8_t version);
 bool VersionHasMemo(uint8_t version);
 // Whether the memo file is a .DBT of the engine's two layouts (else a FoxPro .FPT, or none).
 bool KeepsMemoInDbt(uint8_t version);
-// Visual FoxPro memo fields: 4-byte block numbers into the .FPT.
+// Visual FoxPro memo fields (M G W P): 4-byte block numbers into the .FPT.
 bool IsVisualFoxProMemoType(char type);
 
 inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }

@@ -1,7 +1,8 @@
-// The vxdbf commands on a fuzzed table and memo file: info, dump (with the input's options) and
-// an append of the input's NAME=VALUE texts, each run inside this process. A refusal ends a
-// command by an exception instead of the end of the process; what must never happen is a crash,
-// a bare run-time error or a write outside the files.
+// The vxdbf commands on a fuzzed table and memo file (.DBT, or .FPT for FoxPro tables by flag
+// 0x40): info, dump (with the input's options) and an append of the input's NAME=VALUE texts,
+// each run inside this process. A refusal ends a command by an exception instead of the end of
+// the process; what must never happen is a crash, a bare run-time error or a write outside the
+// files.
 #include <fcntl.h>
 #include <unistd.h>
 

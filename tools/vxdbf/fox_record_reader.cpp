@@ -153,7 +153,11 @@ std::string_view FoxRecordReader::Cell(const vx::FieldDescriptor& field, const D
   const uint8_t* record = table_.RecordBuffer();
   const FlagBits& bits = bits_[static_cast<std::size_t>(field.number - 1)];
   if (BitSet(record, bits.null)) return {};
-  if (IsMemoType(visual_, field.type) && (memo_ || !options.raw || visual_)) return MemoCell(field, record, scratch);
+  if (IsMemoType(visual_, field.type)) {
+    // --raw alone keeps a FoxPro 2 memo's stored block number, as it does for dBase memos.
+    if (options.raw && !memo_ && !visual_) return Stored(field, record);
+    return MemoCell(field, record, scratch);
+  }
   if (visual_) return VisualFoxProCell(field, record, options, scratch);
   return options.raw ? Stored(field, record) : CellText(field, record, options.dateStyle, scratch);
 }

@@ -20,7 +20,8 @@ constexpr TypeMeaning kFoxProTypes[] = {{'G', "general memo"}, {'P', "picture me
 
 constexpr TypeMeaning kVisualFoxProTypes[] = {
     {'I', "integer"},       {'Y', "currency"},     {'T', "date and time"},   {'B', "double"},
-    {'G', "general memo"},  {'W', "blob memo"},    {'V', "varchar"},         {'Q', "varbinary"},
+    {'G', "general memo"},  {'W', "blob memo"},    {'P', "picture memo"},    {'V', "varchar"},
+    {'Q', "varbinary"},
     {'0', "null flags"},
 };
 
