@@ -10,7 +10,7 @@
 
 #include "db/dbf_table.h"
 #include "tools/vxdbf/commands.h"
-#include "tools/vxdbf/tool_fox_memo.h"
+#include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
 

@@ -181,9 +181,4 @@ void WarnMemoError(std::string_view dosName, const std::string& context, uint16_
   Warn(subject, DescribeEngineError(code, where));
 }
 
-void ToolMemo::Error(uint16_t code, uint16_t where) {
-  ++errorCount_;
-  WarnMemoError(FileName(), context_, code, where);
-}
-
 }  // namespace vxdbf
