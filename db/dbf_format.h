@@ -60,8 +60,9 @@
 // Visual FoxPro fields beyond C N F D L: I integer (4 bytes), Y currency (8-byte integer of
 // ten-thousandths), T date and time (4-byte Julian day, 4-byte milliseconds since midnight), B
 // double (8 bytes), M G W P memos as 4-byte block numbers, V Q text and bytes of varying length
-// (when not full, the last byte holds the length), 0 the null flags: one bit per V or Q field
-// (set: not full), then one per field that may be null (set: null), from bit 0 of its first byte.
+// (when not full, the last byte holds the length), 0 the null flags: from bit 0 of its first
+// byte on, each field in order takes a bit when it is V or Q (set: not full), then one when it
+// may be null (set: null).
 //
 // FoxPro memo file (.FPT; all integers here are big-endian), read only:
 // | place                 | size | meaning                                                      |

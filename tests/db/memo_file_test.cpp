@@ -112,9 +112,9 @@ TEST_F(MemoFileTest, SecondLayoutReadsUpToItsLength) {
 
 // Other programs end lines with a line feed alone; only a line feed behind a tag is a filler.
 TEST_F(MemoFileTest, PlainLineFeedsEndLinesInBothLayouts) {
-  const std::string text = "one\ntwo\r\nthree\n\nfour\x8D\nfive";
-  const Lines expected{{"one", HardBreak}, {"two", HardBreak}, {"three", HardBreak},
-                       {"", HardBreak},    {"four five", HardBreak}};
+  const std::string text = "one\ntwo\r\nthree\n\nfour\x8D\nfive\rsix\nseven";
+  const Lines expected{{"one", HardBreak},       {"two", HardBreak}, {"three", HardBreak}, {"", HardBreak},
+                       {"four five", HardBreak}, {"six", HardBreak}, {"seven", HardBreak}};
   auto first = OpenMemo(kFirst, Blocks({Le32(2), Join({Text(text), FromHex("1A1A")})}));
   first->ReadMemo(1);
   EXPECT_EQ(LinesOf(*first), expected);
