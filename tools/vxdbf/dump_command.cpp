@@ -7,6 +7,7 @@
 #include "tools/vxdbf/csv_output.h"
 #include "tools/vxdbf/dump_rows.h"
 #include "tools/vxdbf/table_kind.h"
+#include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
@@ -25,8 +26,6 @@ std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& 
   return memo;
 }
 
-namespace {
-
 // The memo's text: lines a paragraph was wrapped into are joined again, paragraphs end in LF.
 std::string MemoText(ToolMemo& memo, const std::string& raw) {
   int64_t block = 0;
@@ -39,8 +38,6 @@ std::string MemoText(ToolMemo& memo, const std::string& raw) {
   }
   return text;
 }
-
-}  // namespace
 
 std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options) {
   std::vector<int> columns;
@@ -118,7 +115,7 @@ int DumpCommand(const TableLocation& location, const DumpOptions& options) {
     if (table->Deleted() && !options.deleted) continue;
     RecordRow(out, *table, memo.get(), options, columns, fox.get());
   }
-  if (!out.Finish()) Fail("standard output", "the dump could not be written");
+  if (!out.Finish()) Fail(OutputName(), "the dump could not be written");
   const bool memoTrouble = memoMissing || (memo && memo->ErrorCount() > 0) || (fox && fox->Damaged());
   return DumpStatus(ReportShortTable(location, *table) || memoTrouble, options);
 }

@@ -83,17 +83,6 @@ std::string_view DateTime(const uint8_t* p, const DateStyle& style, std::string&
   return scratch;
 }
 
-// Lines end in LF in a dump's memos, as the .DBT memos' paragraphs do.
-std::string_view WithLineFeeds(const std::string& text, std::string& scratch) {
-  if (text.find('\r') == std::string::npos) return text;
-  scratch.clear();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    scratch.push_back(text[i]);
-  }
-  return scratch;
-}
-
 bool IsMemoType(bool visual, char type) {
   return visual ? vx::dbf::IsVisualFoxProMemoType(type) : type == 'M' || type == 'G' || type == 'P';
 }
@@ -120,6 +109,17 @@ FoxRecordReader::FoxRecordReader(vx::DbfTable& table, std::unique_ptr<ToolFoxMem
   }
 }
 
+// Lines end in LF in a dump's memos, as the .DBT memos' paragraphs do.
+std::string_view FoxRecordReader::WithLineFeeds(const std::string& text, std::string& scratch) {
+  if (text.find('\r') == std::string::npos) return text;
+  scratch.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    scratch.push_back(text[i]);
+  }
+  return scratch;
+}
+
 bool FoxRecordReader::Damaged() const { return memoTrouble_ || (memo_ && memo_->ErrorCount() > 0); }
 
 bool FoxRecordReader::BitSet(const uint8_t* record, int bit) const {
@@ -136,16 +136,29 @@ uint32_t FoxRecordReader::MemoBlock(const vx::FieldDescriptor& field, const uint
   return static_cast<uint32_t>(block);
 }
 
+const std::string* FoxRecordReader::StoredMemo(const vx::FieldDescriptor& field, uint32_t* type) {
+  const uint32_t block = MemoBlock(field, table_.RecordBuffer());
+  if (block == 0 || BitSet(table_.RecordBuffer(), bits_[static_cast<std::size_t>(field.number - 1)].null) ||
+      !memo_ || !memo_->Readable()) {
+    return nullptr;
+  }
+  memo_->SetContext("record " + std::to_string(table_.RecNo()) + ", field " + field.name);
+  const int errorsBefore = memo_->ErrorCount();
+  const std::string& bytes = memo_->ReadMemo(block);
+  if (type) *type = memo_->LastType();
+  return memo_->ErrorCount() > errorsBefore && bytes.empty() ? nullptr : &bytes;
+}
+
 std::string_view FoxRecordReader::MemoCell(const vx::FieldDescriptor& field, const uint8_t* record,
                                            std::string& scratch) {
-  const uint32_t block = MemoBlock(field, record);
-  if (block == 0) return {};
+  if (MemoBlock(field, record) == 0) return {};
   // Pictures and objects are no text to show; neither is any memo of a file that cannot be read.
   if (!memo_ || !memo_->Readable() || field.type != 'M') return kMemoPlaceholder;
-  memo_->SetContext("record " + std::to_string(table_.RecNo()) + ", field " + field.name);
-  const std::string& text = memo_->ReadMemo(block);
-  if (memo_->LastType() != vx::dbf::kFoxMemoText && !text.empty()) return kMemoPlaceholder;
-  return WithLineFeeds(text, scratch);
+  uint32_t type = 0;
+  const std::string* bytes = StoredMemo(field, &type);
+  if (!bytes) return {};
+  if (type != vx::dbf::kFoxMemoText && !bytes->empty()) return kMemoPlaceholder;
+  return WithLineFeeds(*bytes, scratch);
 }
 
 std::string_view FoxRecordReader::Cell(const vx::FieldDescriptor& field, const DumpOptions& options,

@@ -23,6 +23,12 @@ class FoxRecordReader {
   // The text of field in the table's current record, still in the table's code page; scratch
   // holds it when it is made rather than found in the record.
   std::string_view Cell(const vx::FieldDescriptor& field, const DumpOptions& options, std::string& scratch);
+  // The memo of field in the current record as the .FPT file holds it, its type in *type (1 text,
+  // 0 picture, 2 object); null for no memo and for a memo that cannot be read (named on standard
+  // error). Needs the reader opened with the memo wanted.
+  const std::string* StoredMemo(const vx::FieldDescriptor& field, uint32_t* type = nullptr);
+  // Memo text with its line ends as the dump writes them: LF, a CR LF pair made one LF.
+  static std::string_view WithLineFeeds(const std::string& text, std::string& scratch);
   // Whether a memo could not be read (named on standard error).
   bool Damaged() const;
 
