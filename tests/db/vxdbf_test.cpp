@@ -902,6 +902,27 @@ TEST_F(FoxTablesTest, FoxProTablesAreDumpedWithTheirMemos) {
   EXPECT_NE(Out("info fox").find("version      0xF5 (FoxPro, memo file .FPT; read only)"), std::string::npos);
 }
 
+// vxdbf memo gives a FoxPro memo's text with LF line ends, or with --raw its bytes as stored.
+TEST_F(FoxTablesTest, MemoCommandReadsFoxProMemos) {
+  WriteFoxPro();
+  WriteVisualFoxPro();
+  std::vector<uint32_t> blocks;
+  Write("PICS.FPT", BuildFoxMemoFile(64, {{0, "\x89PNG"}}, &blocks));
+  Write("PICS.DBF", DbfBuilder(0x30, {{"PIC", 'M', 4}}).Record(Le32(blocks[0])).Build());
+  ExpectRuns({
+      {"memo fox 1 TEXT", 0, "first\nsecond\nthird\n", ""},
+      {"memo fox 1 TEXT --raw", 0, "first\r\nsecond\nthird", ""},
+      {"memo fox 2 TEXT", 0, "", ""},
+      {"memo vfp 1 NOTE", 0, "memo\ntext\n", ""},
+      {"memo vfp 2 NOTE", 0, "", ""},
+      {"memo pics 1 PIC --raw", 0, "\x89PNG", ""},
+      {"memo pics 1 PIC", 1, "", "the memo is no text (a picture or an object); --raw writes its bytes"},
+      {"memo fox 1 PIC", 1, "", "not a memo field (M)"},
+  });
+  std::filesystem::remove(Host("FOX.FPT"));
+  ExpectRun("memo fox 1 TEXT", 1, "", "the memo file (.FPT) beside the table does not exist");
+}
+
 // A missing .fpt or a memo beyond it costs the memos only: the records are written, the damage
 // named, and the status is 1 (0 with --lenient).
 TEST_F(FoxTablesTest, DamagedMemoFilesAreNamed) {
