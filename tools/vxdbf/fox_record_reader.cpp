@@ -1,9 +1,9 @@
 #include "tools/vxdbf/fox_record_reader.h"
 
+#include <bit>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 
 #include "db/day_number.h"
 #include "db/field_conversions.h"
@@ -190,11 +190,7 @@ std::string_view FoxRecordReader::VisualFoxProCell(const vx::FieldDescriptor& fi
       if (sized(8)) return DateTime(stored, options.dateStyle, scratch);
       break;
     case 'B':
-      if (sized(8)) {
-        double value = 0;
-        std::memcpy(&value, stored, sizeof value);  // stored little-endian, as the host keeps it
-        return Decimal(value, scratch);
-      }
+      if (sized(8)) return Decimal(std::bit_cast<double>(static_cast<uint64_t>(Get64Signed(stored))), scratch);
       break;
     case 'V':
     case 'Q': {
