@@ -8,8 +8,24 @@ bool IsAcceptedVersion(uint8_t version) {
   return version == kPlain || VersionHasMemo(version);
 }
 
+bool IsVisualFoxPro(uint8_t version) {
+  return version == kVisualFoxPro || version == kVisualFoxProAutoIncrement || version == kVisualFoxProVarchar;
+}
+
 bool VersionHasMemo(uint8_t version) {
-  return version == kMemoFirstLayout || version == kMemoSecondLayout || version == kMemoUnsupported;
+  return KeepsMemoInDbt(version) || version == kFoxProMemo;
+}
+
+bool KeepsMemoInDbt(uint8_t version) { return version == kMemoFirstLayout || version == kMemoSecondLayout; }
+
+bool IsVisualFoxProMemoType(char type) { return type == 'M' || type == 'G' || type == 'W' || type == 'P'; }
+
+bool TableHasMemo(uint8_t version, const std::vector<FieldLayout>& fields) {
+  if (!IsVisualFoxPro(version)) return VersionHasMemo(version);
+  for (const FieldLayout& field : fields) {
+    if (IsVisualFoxProMemoType(field.type)) return true;
+  }
+  return false;
 }
 
 HeaderInfo ReadHeaderInfo(const uint8_t (&header)[kHeaderSize]) {
@@ -41,6 +57,7 @@ bool LayFields(const uint8_t* descriptors, std::size_t size, uint16_t recordLeng
     field.type = static_cast<char>(d[11]);
     field.length = d[16];
     field.decimals = d[17];
+    field.flags = d[18];
     field.offset = static_cast<uint16_t>(offset);
     field.number = static_cast<uint16_t>(i + 1);
     offset += field.length;

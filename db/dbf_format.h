@@ -7,14 +7,17 @@
 // | offset             | size   | meaning                                                       |
 // |--------------------|--------|---------------------------------------------------------------|
 // | 0                  | 1      | version: 0x03 no memo, 0x83 memo (first layout), 0x8B memo      |
-// |                    |        | (second layout), 0xF5 memo announced but not supported          |
+// |                    |        | (second layout), 0xF5 FoxPro with a .FPT memo file (the engine  |
+// |                    |        | itself leaves its memos alone); read only, when the program asks |
+// |                    |        | for them: 0x30, 0x31, 0x32 Visual FoxPro                        |
 // | 1                  | 3      | date of last update: year - 1900, month, day                  |
 // | 4                  | 4      | number of records (rewritten from the file size on updates)   |
 // | 8                  | 2      | HL, header length: 32 + 32 * fields + 1                        |
 // | 10                 | 2      | RL, record length, deletion byte included                     |
 // | 12                 | 20     | reserved; never read or written                               |
 // | 32                 | 32 * n | field descriptors, n = (HL - 33) / 32 or fewer (see below)   |
-// | HL - 1             | 1      | 0x0D, end of the descriptors                                   |
+// | HL - 1             | 1      | 0x0D, end of the descriptors (Visual FoxPro: 0x0D after the    |
+// |                    |        | descriptors, then 263 bytes naming the table's database)      |
 // | HL + (k - 1) * RL  | RL     | record k, k from 1                                             |
 // | after the last one | 1      | 0x1A end-of-file byte (optional on reading, always written)   |
 //
@@ -26,7 +29,9 @@
 // | 12     | 4    | ignored                                                                    |
 // | 16     | 1    | field length in bytes                                                      |
 // | 17     | 1    | decimal count                                                              |
-// | 18     | 14   | ignored                                                                    |
+// | 18     | 1    | Visual FoxPro field flags: 0x01 system field (hidden), 0x02 may be null,   |
+// |        |      | 0x04 binary; other versions: ignored                                       |
+// | 19     | 13   | ignored                                                                    |
 //
 // Record: byte 0 is '*' for a deleted record, ' ' otherwise; the fields follow in descriptor order
 // without gaps. C, D and L contents are left-aligned, N, F and M right-aligned, space-padded.
@@ -49,7 +54,23 @@
 // | from byte 8                    |      | lines, each + tag byte + 0x0A; no end marker     |
 // | free run, bytes 0-3            | 4    | next run; the chain ends at the file size        |
 // | free run, bytes 4-7            | 4    | length of the run in blocks                      |
-// Line tags: 0x0D ends a paragraph, 0x8D ends a line made by wrapping; 0x0A bytes are fillers.
+// Line tags: 0x0D ends a paragraph, 0x8D ends a line made by wrapping; a 0x0A behind a tag is a
+// filler, and one anywhere else (other programs end their lines so) ends a paragraph as well.
+//
+// Visual FoxPro fields beyond C N F D L: I integer (4 bytes), Y currency (8-byte integer of
+// ten-thousandths), T date and time (4-byte Julian day, 4-byte milliseconds since midnight), B
+// double (8 bytes), M G W P memos as 4-byte block numbers, V Q text and bytes of varying length
+// (when not full, the last byte holds the length), 0 the null flags: from bit 0 of its first
+// byte on, each field in order takes a bit when it is V or Q (set: not full), then one when it
+// may be null (set: null).
+//
+// FoxPro memo file (.FPT; all integers here are big-endian), read only:
+// | place                 | size | meaning                                                      |
+// |-----------------------|------|--------------------------------------------------------------|
+// | bytes 0-3             | 4    | next free block                                              |
+// | bytes 6-7             | 2    | block size in bytes; the first 512 bytes are the header      |
+// | memo block, bytes 0-3 | 4    | type: 1 text, 0 picture, 2 object                            |
+// | bytes 4-7             | 4    | length of the memo's bytes, which follow unchanged           |
 //
 // What the engine refuses (a damaged or hostile file must never make it read or write outside a
 // buffer, loop or crash; a valid file never meets these checks):
@@ -75,6 +96,9 @@
 // |      |       | in block 0 is 0 or beyond the file: nothing is written                      |
 // | 1005 | 6108  | the memo file lacks its header block (shorter than 512 bytes): nothing is   |
 // |      |       | written, since block 1 may belong to a memo a record still refers to        |
+// | 1005 | 6109  | a .FPT memo file lacks its header or gives a block size of 0: no memo of    |
+// |      |       | it is read                                                                 |
+// | 1001 | 1209  | a record write into a table of a version the engine only reads             |
 // | 1010 | 7101  | an index file's header contradicts itself or the file (tree_index.h)      |
 // | 1010 | 7102  | an index page: a reference outside the file, a loop, a count or slot      |
 // |      |       | beyond the page; the index then finds nothing and changes nothing          |
@@ -115,6 +139,7 @@ enum EngineLocation : uint16_t {
   elAppendLock = 1206,
   elGo = 1207,
   elRecordWriteSize = 1208,
+  elReadOnlyVersion = 1209,
   elTypedAccess = 1299,
   elMemoMissing = 6101,
   elMemoLock = 6102,
@@ -124,6 +149,8 @@ enum EngineLocation : uint16_t {
   elMemoTooManyLines = 6106,
   elNextFree = 6107,
   elMemoNotWhole = 6108,
+  elFoxMemoHeader = 6109,
+  elFoxMemoMissing = 6110,
   elMemoMark = 6199,
   elIndexOpen = 7101,
   elIndexPage = 7102,
@@ -146,15 +173,33 @@ enum Version : uint8_t {
   kPlain = 0x03,
   kMemoFirstLayout = 0x83,
   kMemoSecondLayout = 0x8B,
-  kMemoUnsupported = 0xF5,
+  kFoxProMemo = 0xF5,
+  kVisualFoxPro = 0x30,
+  kVisualFoxProAutoIncrement = 0x31,
+  kVisualFoxProVarchar = 0x32,
 };
 
+// Field flags of Visual FoxPro descriptors.
+inline constexpr uint8_t kSystemField = 0x01;
+inline constexpr uint8_t kNullableField = 0x02;
+
+// The versions the engine reads and writes.
 bool IsAcceptedVersion(uint8_t version);
+// The versions read on request only (DbfTable::SetReadsVisualFoxPro), never written.
+bool IsVisualFoxPro(uint8_t version);
 bool VersionHasMemo(uint8_t version);
+// Whether the memo file is a .DBT of the engine's two layouts (else a FoxPro .FPT, or none).
+bool KeepsMemoInDbt(uint8_t version);
+// Visual FoxPro memo fields (M G W P): 4-byte block numbers into the .FPT.
+bool IsVisualFoxProMemoType(char type);
 
 inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 inline uint32_t Get32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+inline uint16_t GetBig16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+inline uint32_t GetBig32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
 }
 inline void Put16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -181,6 +226,7 @@ struct FieldLayout {
   char type = 0;
   uint8_t length = 0;
   uint8_t decimals = 0;
+  uint8_t flags = 0;    // descriptor byte 18 (meaningful for Visual FoxPro only)
   uint16_t offset = 0;  // first byte inside the record, after the deletion byte
   uint16_t number = 0;  // 1-based
 };
@@ -190,6 +236,15 @@ struct FieldLayout {
 // fit into a record of recordLength bytes.
 bool LayFields(const uint8_t* descriptors, std::size_t size, uint16_t recordLength,
                std::vector<FieldLayout>& fields);
+
+// Whether a table of version with fields has a memo file: by its version, and for Visual FoxPro
+// (whose header flag other programs leave unset) by its memo fields.
+bool TableHasMemo(uint8_t version, const std::vector<FieldLayout>& fields);
+
+// The FoxPro memo file's header.
+inline constexpr std::size_t kFoxMemoHeaderSize = 512;
+inline constexpr std::size_t kFoxMemoBlockHeader = 8;
+inline constexpr uint32_t kFoxMemoText = 1;
 
 }  // namespace dbf
 }  // namespace vx

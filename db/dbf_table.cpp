@@ -14,6 +14,11 @@ uint16_t& RetryLimitSetting() {
   return limit;
 }
 
+bool& ReadsVisualFoxProSetting() {
+  static bool on = false;
+  return on;
+}
+
 constexpr uint32_t kHeaderLockLength = 8;  // date and record count
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
 
@@ -33,6 +38,8 @@ bool Retry(Attempt attempt) {
 
 uint16_t DbfTable::RetryLimit() { return RetryLimitSetting(); }
 void DbfTable::SetRetryLimit(uint16_t limit) { RetryLimitSetting() = limit; }
+bool DbfTable::ReadsVisualFoxPro() { return ReadsVisualFoxProSetting(); }
+void DbfTable::SetReadsVisualFoxPro(bool on) { ReadsVisualFoxProSetting() = on; }
 
 DbfTable::DbfTable(std::string_view name)
     : DataFile(std::string(name) + ".DBF", kSharedReadWrite) {}
@@ -64,7 +71,7 @@ bool DbfTable::Start() {
   record_[recordLength_] = dbf::kEndOfFile;
   tableLocked_ = false;
   lockCount_ = 0;
-  hasMemo_ = dbf::VersionHasMemo(version_);
+  hasMemo_ = dbf::TableHasMemo(version_, fields_);
   deleted_ = false;
   tableState_ = tsClosed;
   return true;
@@ -77,7 +84,8 @@ bool DbfTable::ReadHeader() {
     return false;
   }
   const dbf::HeaderInfo info = dbf::ReadHeaderInfo(header_);
-  if (!dbf::IsAcceptedVersion(info.version)) {
+  const bool readOnly = ReadsVisualFoxPro() && dbf::IsVisualFoxPro(info.version);
+  if (!dbf::IsAcceptedVersion(info.version) && !readOnly) {
     version_ = 0;
     Error(erBadVersion, elTableOpen);
     return false;
@@ -257,8 +265,15 @@ void DbfTable::GiveBackEnd(uint32_t size, uint32_t rest) {
   if (rest == 1) DataFile::WriteAt(size - 1, &dbf::kEndOfFile, 1);
 }
 
+// A table the engine only reads keeps every byte: its fields are not the engine's to store.
+bool DbfTable::RefusedAsReadOnly() {
+  if (dbf::IsAcceptedVersion(version_)) return false;
+  Error(erBadVersion, elReadOnlyVersion);
+  return true;
+}
+
 void DbfTable::Append() {
-  if (tableState_ == tsUnusable) return;
+  if (tableState_ == tsUnusable || RefusedAsReadOnly()) return;
   if (IsNetwork() && !AcquireAppendLock()) return;
   uint32_t size = 0;
   if (!SizeFitsLayout(size)) {
@@ -286,7 +301,7 @@ void DbfTable::Append() {
 }
 
 void DbfTable::WriteRecord(int64_t n) {
-  if (tableState_ == tsUnusable) return;
+  if (tableState_ == tsUnusable || RefusedAsReadOnly()) return;
   if (n > recCount_ || n < 1) {
     Append();
     return;
@@ -318,7 +333,8 @@ bool DbfTable::LockHeaderBytes() {
 }
 
 void DbfTable::WriteHeader() {
-  if (tableState_ == tsUnusable) return;
+  // Nothing was written to a read-only table, so its header has nothing to record.
+  if (tableState_ == tsUnusable || !dbf::IsAcceptedVersion(version_)) return;
   const bool lockHere = Shared() && !tableLocked_;
   if (lockHere && !LockHeaderBytes()) {
     Error(dos::kAccessDenied, elHeaderLock);

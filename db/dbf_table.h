@@ -41,6 +41,12 @@ class DbfTable : public DataFile {
   static constexpr uint32_t kLockBase = 0x40000000;
   static uint16_t RetryLimit();
   static void SetRetryLimit(uint16_t limit);
+  // Whether tables opened from now on may be Visual FoxPro tables, to be read only: their
+  // records are given as stored, and every write to them is refused (erBadVersion at
+  // elReadOnlyVersion). Off by default: the toolkit and the demo keep to the versions the engine
+  // writes.
+  static bool ReadsVisualFoxPro();
+  static void SetReadsVisualFoxPro(bool on);
 
   // name is the table's DOS name without the extension; Create<DbfTable>(name) also reads it.
   explicit DbfTable(std::string_view name);
@@ -136,6 +142,7 @@ class DbfTable : public DataFile {
  private:
   bool ReadHeader();
   bool ReadDescriptors();
+  bool RefusedAsReadOnly();
   bool LockRequest(uint32_t offset, uint32_t length);
   bool LockHeaderBytes();
   bool ReadRecord(uint32_t target);

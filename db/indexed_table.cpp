@@ -41,7 +41,7 @@ IndexedTable::~IndexedTable() { IndexedTable::Close(); }
 
 bool IndexedTable::Start() {
   if (!DbfTable::Start()) return false;
-  if (HasMemo() && Version() != dbf::kMemoUnsupported) {
+  if (HasMemo() && dbf::KeepsMemoInDbt(Version())) {
     memo_ = Create<TableMemo>(*this, tableName_, Version());
   }
   return true;

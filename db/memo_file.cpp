@@ -229,6 +229,7 @@ void MemoFile::MemoStart() {
   b.bytesDone = 0;
   b.ended = false;
   b.rejected = false;
+  b.fillerAt = UINT32_MAX;
   if (!SecondLayout()) return;
   if (const uint16_t fault = SecondLayoutFault()) {
     b.rejected = true;
@@ -335,11 +336,15 @@ void MemoFile::TakeByte(uint8_t byte) {
       break;
     case SoftBreak:
       if (!line.empty() && line.back() != ' ' && line.back() != '-') line.push_back(' ');
+      buffer_.fillerAt = buffer_.bytesDone + 1;
       break;
     case kLineFeed:
+      // Other programs end lines with a line feed alone; the engine puts one behind each tag.
+      if (buffer_.bytesDone != buffer_.fillerAt) EndPendingLine(true);
       break;
     case HardBreak:
       EndPendingLine(true);
+      buffer_.fillerAt = buffer_.bytesDone + 1;
       break;
     default:
       line.push_back(static_cast<char>(byte));

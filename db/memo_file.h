@@ -95,6 +95,7 @@ class MemoFile : public DataFile {
     uint32_t length = 0;
     bool ended = false;
     bool rejected = false;
+    uint32_t fillerAt = UINT32_MAX;  // bytesDone where a line feed is the filler behind a tag
     std::string pending;
   };
 

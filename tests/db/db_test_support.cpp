@@ -65,7 +65,10 @@ uint16_t DbfBuilder::RecordLength() const {
   return static_cast<uint16_t>(length);
 }
 
-uint16_t DbfBuilder::HeaderLength() const { return static_cast<uint16_t>(32 * fields_.size() + 33); }
+uint16_t DbfBuilder::HeaderLength() const {
+  const std::size_t backlink = dbf::IsVisualFoxPro(version_) ? 263 : 0;
+  return static_cast<uint16_t>(32 * fields_.size() + 33 + backlink);
+}
 
 Bytes DbfBuilder::Build() const {
   Bytes bytes(32, 0);
@@ -80,9 +83,11 @@ Bytes DbfBuilder::Build() const {
     d[11] = static_cast<uint8_t>(f.type);
     d[16] = f.length;
     d[17] = f.decimals;
+    d[18] = f.flags;
     bytes.insert(bytes.end(), d, d + 32);
   }
   bytes.push_back(0x0D);
+  bytes.resize(HeaderLength(), 0);
   for (const std::string& r : records_) {
     std::string record = r;
     record.resize(RecordLength(), ' ');
@@ -90,6 +95,28 @@ Bytes DbfBuilder::Build() const {
   }
   if (endByte_) bytes.push_back(0x1A);
   return bytes;
+}
+
+Bytes BuildFoxMemoFile(uint16_t blockSize, const std::vector<FoxMemo>& memos, std::vector<uint32_t>* blocks) {
+  Bytes file(512, 0);
+  uint32_t next = (512 + blockSize - 1) / blockSize;
+  file.resize(std::size_t{next} * blockSize, 0);
+  for (const FoxMemo& memo : memos) {
+    if (blocks) blocks->push_back(next);
+    Bytes head(8);
+    for (int i = 0; i < 4; ++i) {
+      head[static_cast<std::size_t>(i)] = static_cast<uint8_t>(memo.type >> (24 - 8 * i));
+      head[static_cast<std::size_t>(4 + i)] = static_cast<uint8_t>(memo.bytes.size() >> (24 - 8 * i));
+    }
+    file.insert(file.end(), head.begin(), head.end());
+    file.insert(file.end(), memo.bytes.begin(), memo.bytes.end());
+    next = static_cast<uint32_t>((file.size() + blockSize - 1) / blockSize);
+    file.resize(std::size_t{next} * blockSize, 0);
+  }
+  for (int i = 0; i < 4; ++i) file[static_cast<std::size_t>(i)] = static_cast<uint8_t>(next >> (24 - 8 * i));
+  file[6] = static_cast<uint8_t>(blockSize >> 8);
+  file[7] = static_cast<uint8_t>(blockSize);
+  return file;
 }
 
 void DbTest::SetUp() {

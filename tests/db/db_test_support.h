@@ -40,9 +40,11 @@ struct FieldSpec {
   char type;
   uint8_t length;
   uint8_t decimals = 0;
+  uint8_t flags = 0;  // Visual FoxPro field flags (descriptor byte 18)
 };
 
-// Builds a table file: header, descriptors, the 0x0D end mark, records, and optionally 0x1A.
+// Builds a table file: header, descriptors, the 0x0D end mark (and for Visual FoxPro versions
+// the 263 bytes behind it), records, and optionally 0x1A. Records may hold any bytes.
 class DbfBuilder {
  public:
   DbfBuilder(uint8_t version, std::vector<FieldSpec> fields);
@@ -59,6 +61,15 @@ class DbfBuilder {
   std::vector<std::string> records_;
   bool endByte_ = true;
 };
+
+// A FoxPro memo file (.FPT) of blockSize-byte blocks holding memos of the given types and bytes,
+// one after another from the first block behind the 512-byte header; the block numbers of the
+// memos go to blocks when it is given.
+struct FoxMemo {
+  uint32_t type;
+  std::string bytes;
+};
+Bytes BuildFoxMemoFile(uint16_t blockSize, const std::vector<FoxMemo>& memos, std::vector<uint32_t>* blocks = nullptr);
 
 // A fresh scratch folder mounted as a free drive, with the engine's module state reset.
 class DbTest : public ::testing::Test {

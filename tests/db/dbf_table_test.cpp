@@ -88,6 +88,37 @@ TEST_F(DbfTableTest, AcceptedVersionsAndMemoFlag) {
   }
 }
 
+// Visual FoxPro tables open only when the program asks, and then every write is refused.
+TEST_F(DbfTableTest, VisualFoxProTablesAreReadOnlyAndOnlyOnRequest) {
+  DbfBuilder builder(0x30, {{"NAME", 'C', 4, 0, 0x02}, {"QTY", 'I', 4}, {"NOTE", 'M', 4}, {"_NullFlags", '0', 1, 0, 0x05}});
+  const Bytes bytes = builder.Record(std::string("Anna\x2A\0\0\0\0\0\0\0\0", 13)).Build();
+  DbfTable::SetReadsVisualFoxPro(true);
+  auto table = OpenTable("VFP", bytes);
+  DbfTable::SetReadsVisualFoxPro(false);
+  ASSERT_TRUE(table);
+  EXPECT_TRUE(table->errors.empty());
+  EXPECT_EQ(table->HeaderLength(), 32 + 4 * 32 + 1 + 263);
+  EXPECT_TRUE(table->HasMemo()) << "by its memo field; the header flag is often left unset";
+  ASSERT_EQ(table->FieldCount(), 4);
+  EXPECT_EQ(table->Field(1)->flags, 0x02);
+  EXPECT_EQ(table->Field(4)->offset, 13);
+  table->Open();
+  table->Go(1);
+  EXPECT_EQ(table->GetTextN(1), "Anna");
+  table->PutTextN(1, "Bert");
+  table->Post();
+  table->Append();
+  table->MarkDeleted();
+  table->Commit();
+  table->Close();
+  EXPECT_EQ(table->errors, (ErrorList{{erBadVersion, elReadOnlyVersion}, {erBadVersion, elReadOnlyVersion},
+                                      {erBadVersion, elReadOnlyVersion}}));
+  EXPECT_EQ(Read("VFP.DBF"), bytes);
+
+  auto refused = OpenTable("VFP", bytes);
+  EXPECT_EQ(refused->errors, (ErrorList{{erBadVersion, elTableOpen}}));
+}
+
 TEST_F(DbfTableTest, EmptyTableSetsEofAndBofForEveryMove) {
   auto table = People(0);
   for (int64_t n : {-1, -2, -3, -4, 1, 0}) {

@@ -7,6 +7,10 @@
 #include "db/field_conversions.h"
 #include "tests/db/db_test_support.h"
 
+#ifndef VXDBF_PATH
+#define VXDBF_PATH VX_BINARY_DIR "/tools/vxdbf/vxdbf"
+#endif
+
 namespace vx::test {
 namespace {
 
@@ -182,6 +186,49 @@ t.close()
   EXPECT_GT(memo->BlockCount(), 2u);
   EXPECT_TRUE(memo->errors.empty());
   EXPECT_TRUE(table->errors.empty());
+}
+
+// FoxPro 2 and Visual FoxPro tables as python3-dbf writes them, read by vxdbf with their memos.
+TEST_F(InteropTest, VxdbfReadsFoxProTablesOfPythonDbf) {
+  if (!Installed(SystemPython() + " -c 'import dbf'")) GTEST_SKIP() << "python3-dbf is not installed";
+  if (!std::filesystem::exists(VXDBF_PATH)) GTEST_SKIP() << "build the vxdbf target first";
+  Python(R"(
+import dbf, datetime
+from decimal import Decimal
+t = dbf.Table('fox.dbf', 'NAME C(10); AMOUNT N(8,2); NOTES M', dbf_type='fp', codepage='cp1252')
+t.open(dbf.READ_WRITE)
+t.append(('Zoë', 12.5, 'line one\r\nline two\nthree'))
+t.append(('Bob', -3, ''))
+t.append(('Long', 0, 'word ' * 300))
+t.close()
+t = dbf.Table('visual.dbf', 'NAME C(10) NULL; QTY I; PRICE Y; WHEN T NULL; RATIO B; NOTES M NULL; BORN D',
+              dbf_type='vfp', codepage='cp1252')
+t.open(dbf.READ_WRITE)
+t.append(('Zoë', 42, Decimal('12.3456'), datetime.datetime(2024, 12, 24, 13, 45, 7), 0.1, 'memo\ntext',
+          datetime.date(1995, 1, 31)))
+t.append((None, -7, Decimal('-0.5'), None, 1e300, None, None))
+t.append(('Gone', 1, Decimal('1'), None, 2.5, 'gone too', None))
+with t[2] as r:
+    dbf.delete(r)
+t.close()
+)");
+  const auto dump = [&](const std::string& arguments) {
+    std::string output;
+    EXPECT_EQ(RunIn(folder_, VXDBF_PATH, arguments, &output), 0) << arguments << "\n" << output;
+    return output;
+  };
+  std::string words;
+  for (int i = 0; i < 300; ++i) words += "word ";
+  EXPECT_EQ(dump("dump fox.dbf --memo"),
+            "NAME,AMOUNT,NOTES\r\nZoë,12.50,\"line one\nline two\nthree\"\r\nBob,-3.00,\r\nLong,0.00," + words + "\r\n");
+  EXPECT_EQ(dump("dump visual --memo --deleted"),
+            "deleted,NAME,QTY,PRICE,WHEN,RATIO,NOTES,BORN\r\n"
+            ",Zoë,42,12.3456,2024-12-24T13:45:07,0.1,\"memo\ntext\",1995-01-31\r\n"
+            ",,-7,-0.5000,,1e+300,,\r\n"
+            "*,Gone,1,1.0000,,2.5,gone too,\r\n");
+  const std::string info = dump("info visual");
+  EXPECT_NE(info.find("0x30 (Visual FoxPro; read only)"), std::string::npos) << info;
+  EXPECT_NE(info.find("null flags, hidden"), std::string::npos) << info;
 }
 
 TEST_F(InteropTest, ShapelibAndEngineAppendToTheSameTable) {

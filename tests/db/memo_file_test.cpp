@@ -110,6 +110,21 @@ TEST_F(MemoFileTest, SecondLayoutReadsUpToItsLength) {
   EXPECT_TRUE(memo->errors.empty());
 }
 
+// Other programs end lines with a line feed alone; only a line feed behind a tag is a filler.
+TEST_F(MemoFileTest, PlainLineFeedsEndLinesInBothLayouts) {
+  const std::string text = "one\ntwo\r\nthree\n\nfour\x8D\nfive\rsix\nseven";
+  const Lines expected{{"one", HardBreak},       {"two", HardBreak}, {"three", HardBreak}, {"", HardBreak},
+                       {"four five", HardBreak}, {"six", HardBreak}, {"seven", HardBreak}};
+  auto first = OpenMemo(kFirst, Blocks({Le32(2), Join({Text(text), FromHex("1A1A")})}));
+  first->ReadMemo(1);
+  EXPECT_EQ(LinesOf(*first), expected);
+  auto second = OpenMemo(kSecond, Blocks({Le32(2), SecondMemo(text)}));
+  second->ReadMemo(1);
+  EXPECT_EQ(LinesOf(*second), expected);
+  EXPECT_TRUE(first->errors.empty());
+  EXPECT_TRUE(second->errors.empty());
+}
+
 TEST_F(MemoFileTest, SecondLayoutMemoSpanningBlocks) {
   std::string text;
   for (int i = 0; i < 20; ++i) text += std::string(40, static_cast<char>('a' + i)) + "\x0D\x0A";

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "platform/rt/program_end.h"
@@ -368,8 +370,8 @@ TEST_F(VxdbfTest, FailuresAreNamedAndEndWithNonZeroStatus) {
   WritePeople();
   WriteMemoTable(0x83);
   Bytes wrongVersion = Read("PEOPLE.DBF");
-  wrongVersion[0] = 0x30;
-  Write("FOX.DBF", wrongVersion);
+  wrongVersion[0] = 0x43;
+  Write("SQL.DBF", wrongVersion);
   Write("BROKEN.DBF", FromHex("03 5F 01 1F 00000000 2000 0600"));
   struct Case {
     std::string arguments;
@@ -382,7 +384,7 @@ TEST_F(VxdbfTest, FailuresAreNamedAndEndWithNonZeroStatus) {
       {"info people extra", 2, "info takes only the table"},
       {"dump nosuch", 1, "nosuch.dbf: the table file does not exist (error 2 at 1204: opening the table)"},
       {"dump missing/people", 1, "does not exist"},
-      {"info fox", 1, "not a table this engine reads (version byte not 0x03, 0x83, 0x8B or 0xF5) (error 1001 at 1204"},
+      {"info sql", 1, "not a table this engine reads (version byte not 0x03, 0x83, 0x8B, 0xF5, 0x30, 0x31 or 0x32) (error 1001 at 1204"},
       {"dump broken", 1, "the table header is damaged"},
       {"dump people.txt", 1, "people.txt: the table file does not exist"},
       {"append people NOSUCH=1", 1, "the table has no field NOSUCH"},
@@ -793,6 +795,201 @@ TEST_F(VxdbfTest, DeleteAndRecallChangeOnlyTheMark) {
   ExpectRun("delete people 0", 1, "", "there is no record 0");
   ExpectRun("recall people x1", 1, "", "'x1' is no record number");
   ExpectRun("delete people", 2, "", "too few arguments for delete");
+}
+
+// Other programs end memo lines with a line feed alone; the dump keeps them in both layouts.
+TEST_F(VxdbfTest, PlainLineFeedsInMemosAreKept) {
+  const std::string text = "one\ntwo\r\nthree\n\nfour";
+  for (uint8_t version : {0x83, 0x8B}) {
+    SCOPED_TRACE(int(version));
+    Write("NOTES.DBF", DbfBuilder(version, {{"TEXT", 'M', 10}}).Record("         1").Build());
+    Bytes memo(512, 0);
+    dbf::Put32(memo.data(), 3);
+    if (version == 0x83) {
+      memo.insert(memo.end(), text.begin(), text.end());
+      memo.insert(memo.end(), {0x1A, 0x1A});
+    } else {
+      memo.insert(memo.end(), {0xFF, 0xFF, 0x08, 0x00});
+      memo.resize(memo.size() + 4);
+      dbf::Put32(&memo[516], static_cast<uint32_t>(text.size() + 8));
+      memo.insert(memo.end(), text.begin(), text.end());
+    }
+    memo.resize(1024, 0);
+    Write("NOTES.DBT", memo);
+    ExpectRun("dump notes --memo", 0, "TEXT\r\n\"one\ntwo\nthree\n\nfour\"\r\n", "");
+    ExpectRun("dump notes --memo --format ndjson", 0, "{\"TEXT\": \"one\\ntwo\\nthree\\n\\nfour\"}\n", "");
+  }
+}
+
+namespace {
+
+std::string Le32(uint32_t v) {
+  std::string bytes(4, '\0');
+  dbf::Put32(reinterpret_cast<uint8_t*>(bytes.data()), v);
+  return bytes;
+}
+
+std::string Le64(uint64_t v) { return Le32(static_cast<uint32_t>(v)) + Le32(static_cast<uint32_t>(v >> 32)); }
+
+std::string DoubleBytes(double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return Le64(bits);
+}
+
+}  // namespace
+
+class FoxTablesTest : public VxdbfTest {
+ protected:
+  // A FoxPro 2 table with two memos in its .FPT (64-byte blocks) and a record without one.
+  void WriteFoxPro() {
+    std::vector<uint32_t> blocks;
+    Write("FOX.FPT", BuildFoxMemoFile(64, {{1, "first\r\nsecond\nthird"}, {0, "\x01\x02picture"}}, &blocks));
+    const auto number = [](uint32_t block) {
+      const std::string digits = std::to_string(block);
+      return std::string(10 - digits.size(), ' ') + digits;
+    };
+    Write("FOX.DBF", DbfBuilder(0xF5, {{"TITLE", 'C', 5}, {"TEXT", 'M', 10}, {"PIC", 'G', 10}})
+                         .Record("One  " + number(blocks[0]) + number(blocks[1]))
+                         .Record("Two  " + std::string(20, ' '))
+                         .Build());
+  }
+
+  // A Visual FoxPro table of each field type the tool reads; nulls in record 2.
+  void WriteVisualFoxPro() {
+    std::vector<uint32_t> blocks;
+    Write("VFP.FPT", BuildFoxMemoFile(64, {{1, "memo\r\ntext"}}, &blocks));
+    DbfBuilder table(0x30, {{"NAME", 'C', 6, 0, 0x02},
+                            {"QTY", 'I', 4},
+                            {"PRICE", 'Y', 8, 4},
+                            {"WHEN", 'T', 8, 0, 0x02},
+                            {"RATIO", 'B', 8},
+                            {"NOTE", 'M', 4, 0, 0x02},
+                            {"CODE", 'V', 6},
+                            {"RAW", 'Q', 4},
+                            {"_NullFlags", '0', 1, 0, 0x05}});
+    // Bits: NAME null 0, WHEN null 1, NOTE null 2, CODE short 3, RAW short 4.
+    table.Record("Zo\x89   " + Le32(42) + Le64(123456) + Le32(2460669) + Le32(49507000) + DoubleBytes(0.1) +
+                 Le32(blocks[0]) + std::string("ab\0\0\0\x02", 6) + "\x01\x02\x03\x04" + "\x08");
+    // Null wins over what the field holds.
+    table.Record("hidden" + Le32(static_cast<uint32_t>(-7)) + Le64(static_cast<uint64_t>(-5000)) + Le32(2460669) +
+                 Le32(0) + DoubleBytes(1e300) + Le32(blocks[0]) + "abcdef" + std::string("\xAB\0\0\x01", 4) + "\x17");
+    table.DeletedRecord("Gone  " + Le32(0x80000000u) + Le64(0x8000000000000000ull) + std::string(8, ' ') +
+                        DoubleBytes(-2.5) + Le32(0) + std::string(6, '\0') + std::string(4, '\0') + "\x18");
+    Write("VFP.DBF", table.Build());
+  }
+};
+
+TEST_F(FoxTablesTest, FoxProTablesAreDumpedWithTheirMemos) {
+  WriteFoxPro();
+  WriteVisualFoxPro();
+  struct Case {
+    std::string arguments;
+    std::string out;
+  } cases[] = {
+      {"dump fox --memo", "TITLE,TEXT,PIC\r\nOne,\"first\nsecond\nthird\",---MEMO---\r\nTwo,,\r\n"},
+      {"dump fox", "TITLE,TEXT,PIC\r\nOne,---MEMO---,---MEMO---\r\nTwo,,\r\n"},
+      {"dump vfp --memo",
+       "NAME,QTY,PRICE,WHEN,RATIO,NOTE,CODE,RAW\r\n"
+       "Zoë,42,12.3456,2024-12-24T13:45:07,0.1,\"memo\ntext\",ab,01020304\r\n"
+       ",-7,-0.5000,,1e+300,,abcdef,AB\r\n"},
+      {"dump vfp --deleted --fields QTY,PRICE,WHEN,RATIO,CODE,RAW",
+       "deleted,QTY,PRICE,WHEN,RATIO,CODE,RAW\r\n"
+       ",42,12.3456,2024-12-24T13:45:07,0.1,ab,01020304\r\n"
+       ",-7,-0.5000,,1e+300,abcdef,AB\r\n"
+       "*,-2147483648,-922337203685477.5808,,-2.5,,\r\n"},
+      {"dump vfp --fields NAME,NOTE --format ndjson",
+       "{\"NAME\": \"Zoë\", \"NOTE\": \"---MEMO---\"}\n{\"NAME\": \"\", \"NOTE\": \"\"}\n"},
+      {"dump vfp --fields WHEN --date-format german --century --no-header", "24.12.2024 13:45:07\r\n\"\"\r\n"},
+  };
+  for (const Case& c : cases) ExpectRun(c.arguments, 0, c.out, "");
+  const std::string info = Out("info vfp");
+  for (const char* line : {"version      0x30 (Visual FoxPro; read only)\n",
+                           "  1    NAME        C         6        0  character, may be null\n",
+                           "  3    PRICE       Y         8        4  currency\n",
+                           "  4    WHEN        T         8        0  date and time, may be null\n",
+                           "  9    _NullFlags  0         1        0  null flags, hidden\n"}) {
+    EXPECT_NE(info.find(line), std::string::npos) << line << info;
+  }
+  EXPECT_NE(Out("info fox").find("version      0xF5 (FoxPro, memo file .FPT; read only)"), std::string::npos);
+}
+
+// vxdbf memo gives a FoxPro memo's text with LF line ends, or with --raw its bytes as stored.
+TEST_F(FoxTablesTest, MemoCommandReadsFoxProMemos) {
+  WriteFoxPro();
+  WriteVisualFoxPro();
+  std::vector<uint32_t> blocks;
+  Write("PICS.FPT", BuildFoxMemoFile(64, {{0, "\x89PNG"}}, &blocks));
+  Write("PICS.DBF", DbfBuilder(0x30, {{"PIC", 'M', 4}}).Record(Le32(blocks[0])).Build());
+  ExpectRuns({
+      {"memo fox 1 TEXT", 0, "first\nsecond\nthird\n", ""},
+      {"memo fox 1 TEXT --raw", 0, "first\r\nsecond\nthird", ""},
+      {"memo fox 2 TEXT", 0, "", ""},
+      {"memo vfp 1 NOTE", 0, "memo\ntext\n", ""},
+      {"memo vfp 2 NOTE", 0, "", ""},
+      {"memo pics 1 PIC --raw", 0, "\x89PNG", ""},
+      {"memo pics 1 PIC", 1, "", "the memo is no text (a picture or an object); --raw writes its bytes"},
+      {"memo fox 1 PIC", 1, "", "not a memo field (M)"},
+  });
+  std::filesystem::remove(Host("FOX.FPT"));
+  ExpectRun("memo fox 1 TEXT", 1, "", "the memo file (.FPT) beside the table does not exist");
+}
+
+// A missing .fpt or a memo beyond it costs the memos only: the records are written, the damage
+// named, and the status is 1 (0 with --lenient).
+TEST_F(FoxTablesTest, DamagedMemoFilesAreNamed) {
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    std::string arguments;
+    std::string out;
+    std::string err;
+    int status;
+  } cases[] = {
+      {"missing", [&] { std::filesystem::remove(Host("FOX.FPT")); }, "dump fox --memo --fields TEXT",
+       "TEXT\r\n---MEMO---\r\n\"\"\r\n", "the memo file (.FPT) beside the table does not exist", 1},
+      {"missing, leniently", [&] { std::filesystem::remove(Host("VFP.FPT")); }, "dump vfp --memo --lenient --fields NOTE",
+       "NOTE\r\n---MEMO---\r\n\"\"\r\n", "the memo file (.FPT) beside the table does not exist", 0},
+      {"cut before its memos", [&] { std::filesystem::resize_file(Host("FOX.FPT"), 512); },
+       "dump fox --memo --fields TEXT", "TEXT\r\n\"\"\r\n\"\"\r\n", "FOX.FPT: record 1, field TEXT: a memo lies", 1},
+      {"cut inside a memo", [&] { std::filesystem::resize_file(Host("VFP.FPT"), 512 + 8 + 4); },
+       "dump vfp --memo --fields NOTE", "NOTE\r\nmemo\r\n\"\"\r\n", "VFP.FPT: record 1, field NOTE: a memo lies", 1},
+      {"header gone", [&] { std::filesystem::resize_file(Host("FOX.FPT"), 100); }, "dump fox --memo --fields TEXT",
+       "TEXT\r\n---MEMO---\r\n\"\"\r\n", "lacks its header or gives no block size", 1},
+      {"not asked for", [&] { std::filesystem::remove(Host("FOX.FPT")); }, "dump fox --fields TEXT",
+       "TEXT\r\n---MEMO---\r\n\"\"\r\n", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFoxPro();
+    WriteVisualFoxPro();
+    c.damage();
+    ExpectRun(c.arguments, c.status, c.out, c.err);
+  }
+}
+
+// vxdbf writes only the dBase versions; every write to another table is refused before it
+// touches the table or its memo file.
+TEST_F(FoxTablesTest, WritesAreRefusedAndLeaveTheFilesAsTheyWere) {
+  WriteFoxPro();
+  WriteVisualFoxPro();
+  const std::map<std::string, Bytes> before = {
+      {"FOX.DBF", Read("FOX.DBF")}, {"FOX.FPT", Read("FOX.FPT")}, {"VFP.DBF", Read("VFP.DBF")}, {"VFP.FPT", Read("VFP.FPT")}};
+  struct Case {
+    std::string arguments;
+    std::string err;
+  } cases[] = {
+      {"append fox TITLE=New", "this is a FoxPro table (version 0xF5), which it only reads; nothing was changed"},
+      {"append vfp NAME=New", "this is a Visual FoxPro table (version 0x30), which it only reads; nothing was changed"},
+      {"append vfp", "vxdbf writes only dBase tables (versions 0x03, 0x83, 0x8B)"},
+      {"delete fox 1", "this is a FoxPro table (version 0xF5)"},
+      {"delete vfp 1", "this is a Visual FoxPro table (version 0x30)"},
+      {"recall vfp 3", "this is a Visual FoxPro table (version 0x30)"},
+      {"index vfp NAMES.NDX NAME", "the index commands work on dBase and FoxPro 2 tables"},
+  };
+  for (const Case& c : cases) ExpectRun(c.arguments, 1, "", c.err);
+  for (const auto& [name, bytes] : before) EXPECT_EQ(Read(name), bytes) << name;
+  EXPECT_FALSE(std::filesystem::exists(Host("NAMES.NDX")));
 }
 
 // A run ended by a signal (Ctrl-C, kill) takes its temporary output file with it and leaves the

@@ -1,8 +1,8 @@
-// The vxdbf commands on a fuzzed table and memo file: info, dump (with the input's options), the
-// memo of the first memo field in the first two records (as text or raw) and an append of the
-// input's NAME=VALUE texts, each run inside this process. A refusal ends a command by an
-// exception instead of the end of the process; what must never happen is a crash, a bare
-// run-time error or a write outside the files.
+// The vxdbf commands on a fuzzed table and memo file (.DBT, or .FPT for FoxPro tables by flag
+// 0x80): info, dump (with the input's options), the memo of the first memo field in the first two
+// records (as text or raw) and an append of the input's NAME=VALUE texts, each run inside this
+// process. A refusal ends a command by an exception instead of the end of the process; what must
+// never happen is a crash, a bare run-time error or a write outside the files.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,6 +28,7 @@ const vxdbf::TableLocation& ToolSetUp() {
   static const vxdbf::TableLocation location = [] {
     vxdbf::SetMessageStream(std::fopen("/dev/null", "w"));
     vxdbf::SetFailureEnd(EndCommand);
+    vx::DbfTable::SetReadsVisualFoxPro(true);
     vxdbf::TableLocation found;
     std::string problem;
     if (!vxdbf::LocateTable((Drive().Folder() / "FUZZ.DBF").string(), found, problem)) std::abort();
@@ -79,11 +80,10 @@ void RunToolInput(const uint8_t* data, std::size_t size) {
   Drive().Put("FUZZ.DBF", data + at, tableSize);
   at += tableSize;
   const std::size_t memoSize = std::min<std::size_t>(Le16(data + 3), size - at);
-  if (flags & 0x10) {
-    std::filesystem::remove(Drive().Folder() / "FUZZ.DBT");
-  } else {
-    Drive().Put("FUZZ.DBT", data + at, memoSize);
-  }
+  // Flag 0x80 makes the memo bytes the FoxPro memo file instead of the dBase one.
+  const char* memoName = (flags & 0x80) ? "FUZZ.FPT" : "FUZZ.DBT";
+  for (const char* name : {"FUZZ.DBT", "FUZZ.FPT"}) std::filesystem::remove(Drive().Folder() / name);
+  if (!(flags & 0x10)) Drive().Put(memoName, data + at, memoSize);
   at += memoSize;
   std::vector<std::string> assignments;
   const std::string rest(reinterpret_cast<const char*>(data + at), size - at);

@@ -9,6 +9,7 @@
 #include "db/field_conversions.h"
 #include "db/pointer_list.h"
 #include "tools/vxdbf/commands.h"
+#include "tools/vxdbf/table_kind.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
@@ -178,8 +179,9 @@ void WriteMemos(const TableLocation& location, ToolMemo& memo, std::vector<Assig
 // were.
 int AppendCommand(const TableLocation& location, const std::vector<std::string>& texts) {
   auto table = vx::Create<ToolTable>(location.dosName, location.hostFile.string());
-  table->Open();
   const std::string subject = location.hostFile.string();
+  if (const std::string why = WhyNotWritable(table->Version()); !why.empty()) Fail(subject, why);
+  table->Open();
   std::vector<Assignment> assignments;
   for (const std::string& text : texts) assignments.push_back(ParseAssignment(*table, *location.codePage, text, subject));
 

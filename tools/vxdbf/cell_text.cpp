@@ -99,7 +99,7 @@ std::string_view CellText(const vx::FieldDescriptor& field, const uint8_t* recor
   switch (field.type) {
     case 'D': return DateText(stored, style, scratch);
     case 'L': return LogicalText(stored);
-    case 'M': return Trimmed(stored) > "0" ? "---MEMO---" : "";
+    case 'M': return Trimmed(stored) > "0" ? kMemoPlaceholder : "";
     case 'N':
     case 'F': return NumberText(stored);
     default: return TrimmedRight(stored);

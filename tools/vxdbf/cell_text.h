@@ -11,6 +11,9 @@
 
 namespace vxdbf {
 
+// What a memo field with a memo shows when its text is not asked for or cannot be had.
+inline constexpr std::string_view kMemoPlaceholder = "---MEMO---";
+
 inline constexpr int kIsoDates = -1;
 inline constexpr int kNoDateStyle = -2;
 

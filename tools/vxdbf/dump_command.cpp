@@ -6,18 +6,14 @@
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/csv_output.h"
 #include "tools/vxdbf/dump_rows.h"
+#include "tools/vxdbf/table_kind.h"
 #include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
 
 std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& table, bool wanted) {
-  if (!wanted || !table.HasMemo()) return nullptr;
-  if (table.Version() == vx::dbf::kMemoUnsupported) {
-    Warn(location.hostFile.string(), "the memo layout of version 0xF5 is not supported; memo fields are "
-                                     "shown as ---MEMO---");
-    return nullptr;
-  }
+  if (!wanted || !table.HasMemo() || !vx::dbf::KeepsMemoInDbt(table.Version())) return nullptr;
   const std::filesystem::path memoFile = MemoFileBeside(location.hostFile);
   if (const std::string kind = SpecialFileKind(memoFile); !kind.empty()) {
     Warn(location.hostFile.string(), "its memo file " + memoFile.string() + " is " + kind +
@@ -45,7 +41,9 @@ void MemoText(ToolMemo& memo, std::string_view stored, std::string& text) {
 std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options) {
   std::vector<int> columns;
   if (options.fields.empty()) {
-    for (int n = 1; n <= table.FieldCount(); ++n) columns.push_back(n);
+    for (int n = 1; n <= table.FieldCount(); ++n) {
+      if (!IsHiddenField(table.Version(), *table.Field(n))) columns.push_back(n);
+    }
     return columns;
   }
   for (const std::string& name : options.fields) {
@@ -67,12 +65,14 @@ void HeaderRow(CsvOutput& out, vx::DbfTable& table, const DumpOptions& options, 
 }
 
 void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options,
-               const std::vector<int>& columns) {
+               const std::vector<int>& columns, FoxRecordReader* fox) {
   if (options.deleted) out.Field(table.Deleted() ? "*" : "");
   std::string scratch;
   for (int n : columns) {
     const vx::FieldDescriptor& field = *table.Field(n);
-    if (memo && field.type == 'M') {
+    if (fox) {
+      out.TextField(fox->Cell(field, options, scratch));
+    } else if (memo && field.type == 'M') {
       memo->SetContext(table.RecNo(), field.name);
       const std::string_view stored(reinterpret_cast<const char*>(table.RecordBuffer()) + field.offset, field.length);
       MemoText(*memo, stored, scratch);
@@ -105,7 +105,8 @@ int DumpCommand(const TableLocation& location, const DumpOptions& options) {
   auto table = vx::Create<ToolTable>(location.dosName, location.hostFile.string());
   table->Open();
   std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, options.memo);
-  const bool memoMissing = options.memo && table->HasMemo() && table->Version() != vx::dbf::kMemoUnsupported && !memo;
+  const bool memoMissing = options.memo && table->HasMemo() && vx::dbf::KeepsMemoInDbt(table->Version()) && !memo;
+  std::unique_ptr<FoxRecordReader> fox = OpenFoxReader(location, *table, options.memo);
 
   const std::vector<int> columns = Columns(location, *table, options);
   CsvOutput out(*location.codePage, options.format);
@@ -113,10 +114,10 @@ int DumpCommand(const TableLocation& location, const DumpOptions& options) {
   table->SetReadAhead(true);
   for (table->Go(vx::goTop); !table->Eof(); table->Go(vx::goNext)) {
     if (table->Deleted() && !options.deleted) continue;
-    RecordRow(out, *table, memo.get(), options, columns);
+    RecordRow(out, *table, memo.get(), options, columns, fox.get());
   }
   if (!out.Finish()) Fail(OutputName(), "the dump could not be written");
-  const bool memoTrouble = memoMissing || (memo && memo->ErrorCount() > 0);
+  const bool memoTrouble = memoMissing || (memo && memo->ErrorCount() > 0) || (fox && fox->Damaged());
   return DumpStatus(ReportShortTable(location, *table) || memoTrouble, options);
 }
 

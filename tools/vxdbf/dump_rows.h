@@ -9,21 +9,24 @@
 #include "db/dbf_table.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/csv_output.h"
+#include "tools/vxdbf/fox_record_reader.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
 
-// The memo file when the dump shows memo text and the table has one it can read.
+// The .DBT memo file when the dump shows memo text and the table has one it can read.
 std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& table, bool wanted);
 // Into text, the text of the memo a memo field's stored value (its block number) names, in the
 // table's code page: lines a paragraph was wrapped into joined again, paragraphs separated by LF.
 // Empty for no memo; damage is reported through memo.
 void MemoText(ToolMemo& memo, std::string_view stored, std::string& text);
-// The numbers of the fields the dump shows (--fields, or all); ends the tool for an unknown name.
+// The numbers of the fields the dump shows (--fields, or all but hidden ones); ends the tool for an
+// unknown name.
 std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options);
 void HeaderRow(CsvOutput& out, vx::DbfTable& table, const DumpOptions& options, const std::vector<int>& columns);
+// fox reads the fields of FoxPro tables (null for dBase tables).
 void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options,
-               const std::vector<int>& columns);
+               const std::vector<int>& columns, FoxRecordReader* fox = nullptr);
 // Names on standard error the records a table cut short lost; true when it lost some.
 bool ReportShortTable(const TableLocation& location, vx::DbfTable& table);
 // The status of a dump that found damage (the damage already named) or none.

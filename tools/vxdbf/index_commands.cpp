@@ -73,6 +73,7 @@ int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options
   const IndexLocation index = Located(options.index);
   table->UseIndex(index);
   std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, options.memo);
+  std::unique_ptr<FoxRecordReader> fox = OpenFoxReader(location, *table, options.memo);
   const std::vector<int> columns = Columns(location, *table, options);
   CsvOutput out(*location.codePage, options.format);
   if (options.seek) {
@@ -81,16 +82,17 @@ int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options
       return kFailure;
     }
     HeaderRow(out, *table, options, columns);
-    RecordRow(out, *table, memo.get(), options, columns);
+    RecordRow(out, *table, memo.get(), options, columns, fox.get());
   } else {
     HeaderRow(out, *table, options, columns);
     for (table->Go(vx::goTop); !table->Eof(); table->Skip(1)) {
       if (table->Deleted() && !options.deleted) continue;
-      RecordRow(out, *table, memo.get(), options, columns);
+      RecordRow(out, *table, memo.get(), options, columns, fox.get());
     }
   }
   if (!out.Finish()) Fail(OutputName(), "the dump could not be written");
-  return DumpStatus(ReportShortTable(location, *table) || (memo && memo->ErrorCount() > 0), options);
+  const bool memoTrouble = (memo && memo->ErrorCount() > 0) || (fox && fox->Damaged());
+  return DumpStatus(ReportShortTable(location, *table) || memoTrouble, options);
 }
 
 int IndexCommand(const TableLocation& location, const std::string& typed, const std::string& expression, bool unique) {

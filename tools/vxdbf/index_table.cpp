@@ -125,6 +125,11 @@ vx::TreeIndex& ToolIndexedTable::CreateIndex(const IndexLocation& index, std::st
 
 std::unique_ptr<ToolIndexedTable> OpenIndexedTable(const TableLocation& location) {
   auto table = vx::Create<ToolIndexedTable>(location.dosName, location.hostFile.string());
+  // Their binary fields make no keys the index files know, and their own indexes are .CDX files.
+  if (vx::dbf::IsVisualFoxPro(table->Version())) {
+    Fail(location.hostFile.string(), "the index commands work on dBase and FoxPro 2 tables, not on a Visual "
+                                     "FoxPro table such as this one");
+  }
   table->Open();
   return table;
 }

@@ -4,20 +4,19 @@
 #include "db/dbf_format.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/json_text.h"
+#include "tools/vxdbf/table_kind.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
 
 namespace {
 
-const char* VersionMeaning(uint8_t version) {
-  switch (version) {
-    case vx::dbf::kPlain: return "no memo file";
-    case vx::dbf::kMemoFirstLayout: return "memo file, first layout";
-    case vx::dbf::kMemoSecondLayout: return "memo file, second layout";
-    case vx::dbf::kMemoUnsupported: return "memo announced, memo layout not supported";
-    default: return "unknown";
-  }
+// The field's notes beyond its type: whether it may be null, whether users see it.
+std::string FieldNotes(uint8_t version, const vx::FieldDescriptor& field) {
+  std::string notes = FieldTypeMeaning(version, field.type);
+  if (IsNullableField(version, field)) notes += ", may be null";
+  if (IsHiddenField(version, field)) notes += ", hidden";
+  return notes;
 }
 
 uint32_t DeletedCount(vx::DbfTable& table) {
@@ -48,7 +47,10 @@ int JsonInfo(const TableLocation& location, ToolTable& table) {
     text += "{\"name\": " + JsonString(location.codePage->ToUtf8(field->name));
     text += ", \"type\": " + JsonString(location.codePage->ToUtf8(std::string(1, field->type)));
     text += ", \"length\": " + std::to_string(field->length);
-    text += ", \"decimals\": " + std::to_string(field->decimals) + "}";
+    text += ", \"decimals\": " + std::to_string(field->decimals);
+    text += ", \"meaning\": " + JsonString(FieldTypeMeaning(table.Version(), field->type));
+    text += std::string(", \"nullable\": ") + (IsNullableField(table.Version(), *field) ? "true" : "false");
+    text += std::string(", \"hidden\": ") + (IsHiddenField(table.Version(), *field) ? "true" : "false") + "}";
   }
   text += "]}\n";
   std::fputs(text.c_str(), stdout);
@@ -73,12 +75,13 @@ int InfoCommand(const TableLocation& location, bool json) {
   std::printf("code page    %s (language driver 0x%02X)\n", location.codePage->Name().c_str(), header[29]);
   std::printf("last update  %04d-%02d-%02d\n", 1900 + header[1], header[2], header[3]);
   std::printf("fields       %u\n", table->FieldCount());
-  std::printf("  %-4s %-11s %-4s %6s %8s\n", "#", "name", "type", "length", "decimals");
+  std::printf("  %-4s %-11s %-4s %6s %8s  %s\n", "#", "name", "type", "length", "decimals", "meaning");
   for (int n = 1; n <= table->FieldCount(); ++n) {
     const vx::FieldDescriptor* field = table->Field(n);
     const std::string name = location.codePage->ToUtf8(field->name);
     const std::string type = location.codePage->ToUtf8(std::string(1, field->type));
-    std::printf("  %-4d %-11s %-4s %6u %8u\n", n, name.c_str(), type.c_str(), field->length, field->decimals);
+    std::printf("  %-4d %-11s %-4s %6u %8u  %s\n", n, name.c_str(), type.c_str(), field->length, field->decimals,
+                FieldNotes(table->Version(), *field).c_str());
   }
   return std::fflush(stdout) == 0 ? kSuccess : kFailure;
 }

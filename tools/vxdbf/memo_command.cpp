@@ -64,6 +64,26 @@ int WriteStoredMemo(const TableLocation& location, ToolTable& table, uint32_t bl
   return kFailure;
 }
 
+// The memo of a FoxPro 2 or Visual FoxPro table, from the .FPT file beside it.
+int WriteFoxMemo(FoxRecordReader& reader, const vx::FieldDescriptor& field, const TableLocation& location,
+                 bool raw) {
+  uint32_t type = 0;
+  const std::string* bytes = reader.StoredMemo(field, &type);
+  const int status = reader.Damaged() ? kFailure : kSuccess;
+  if (!bytes || bytes->empty()) return status;
+  if (raw) {
+    if (!WriteOut(*bytes)) Fail(OutputName(), "the memo could not be written");
+    return status;
+  }
+  if (type != vx::dbf::kFoxMemoText) {
+    Fail(location.hostFile.string(), "the memo is no text (a picture or an object); --raw writes its bytes");
+  }
+  std::string scratch;
+  const std::string text = location.codePage->ToUtf8(FoxRecordReader::WithLineFeeds(*bytes, scratch)) + '\n';
+  if (!WriteOut(text)) Fail(OutputName(), "the memo could not be written");
+  return status;
+}
+
 }  // namespace
 
 int MemoCommand(const TableLocation& location, const std::string& recordNumber, const std::string& fieldName,
@@ -72,6 +92,9 @@ int MemoCommand(const TableLocation& location, const std::string& recordNumber, 
   table->Open();
   const vx::FieldDescriptor& field = MemoField(location, *table, fieldName);
   table->Go(RecordNumber(*table, recordNumber, location.hostFile.string()));
+  if (std::unique_ptr<FoxRecordReader> fox = OpenFoxReader(location, *table, true)) {
+    return WriteFoxMemo(*fox, field, location, raw);
+  }
   const std::string subject = "record " + recordNumber + ", field " + fieldName;
   const std::string stored = table->GetRawN(field.number);
   const uint32_t block = MemoBlock(stored, location.hostFile.string() + ": " + subject);

@@ -72,12 +72,26 @@ std::string SpecialFileKind(const std::filesystem::path& path) {
   }
 }
 
-std::filesystem::path MemoFileBeside(const std::filesystem::path& tableFile) {
+namespace {
+
+// The file beside a table with the extension in lower case, upper case or capitalised.
+std::filesystem::path FileBeside(const std::filesystem::path& tableFile, const char* lower, const char* upper,
+                                 const char* capitalised) {
   std::filesystem::path stem = tableFile;
   stem.replace_extension();
   // A memo file still to be made is spelt as the table's extension is.
-  if (tableFile.extension() == ".dbf") return WithExtension(stem, {".dbt", ".DBT", ".Dbt"});
-  return WithExtension(stem, {".DBT", ".dbt", ".Dbt"});
+  if (tableFile.extension() == ".dbf") return WithExtension(stem, {lower, upper, capitalised});
+  return WithExtension(stem, {upper, lower, capitalised});
+}
+
+}  // namespace
+
+std::filesystem::path MemoFileBeside(const std::filesystem::path& tableFile) {
+  return FileBeside(tableFile, ".dbt", ".DBT", ".Dbt");
+}
+
+std::filesystem::path FoxMemoFileBeside(const std::filesystem::path& tableFile) {
+  return FileBeside(tableFile, ".fpt", ".FPT", ".Fpt");
 }
 
 bool IsDosBaseName(const std::string& name) {
@@ -114,6 +128,7 @@ bool AliasTable(const std::filesystem::path& file, TableLocation& location, std:
   if (!MountFolder(file.parent_path(), drive, problem)) return false;
   dos::AliasHostFile(drive, std::string(kAlias) + ".DBF", file.filename().string());
   dos::AliasHostFile(drive, std::string(kAlias) + ".DBT", MemoFileBeside(file).filename().string());
+  dos::AliasHostFile(drive, std::string(kAlias) + ".FPT", FoxMemoFileBeside(file).filename().string());
   location.hostFile = file;
   location.dosName = std::string(1, drive) + ":\\" + kAlias;
   return true;

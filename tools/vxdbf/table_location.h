@@ -36,6 +36,8 @@ bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& wh
 // The memo file beside a table's file as it lies on the host (.DBT in any case); when there is
 // none, the name it would get: .dbt beside a .dbf, .DBT otherwise.
 std::filesystem::path MemoFileBeside(const std::filesystem::path& tableFile);
+// The same for the .FPT memo file of FoxPro tables.
+std::filesystem::path FoxMemoFileBeside(const std::filesystem::path& tableFile);
 
 // A DOS base name: 1 to 8 characters of letters, digits and the punctuation DOS allows.
 bool IsDosBaseName(const std::string& name);

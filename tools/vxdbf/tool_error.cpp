@@ -48,6 +48,10 @@ constexpr PairText kPairMeanings[] = {
     {vx::erBadMemoBlock, vx::elNextFree,
      "the memo file is damaged: the block number in its header points outside the file; nothing was written"},
     {vx::erBadMemoBlock, vx::elMemoMark, "a memo block lacks its 0xFFFF mark"},
+    {2, vx::elFoxMemoMissing, "the memo file (.FPT) beside the table does not exist"},
+    {vx::erBadMemoBlock, vx::elFoxMemoHeader,
+     "the memo file (.FPT) is damaged: it lacks its header or gives no block size; no memo of it was read"},
+    {vx::erBadVersion, vx::elReadOnlyVersion, "a table of this version is only read, never written; nothing was written"},
 };
 
 constexpr Text kCodeMeanings[] = {
@@ -63,7 +67,7 @@ constexpr Text kCodeMeanings[] = {
     {32, "sharing violation: another program has the file open in a conflicting way"},
     {33, "lock violation"},
     {vx::erListIndex, "list index out of range"},
-    {vx::erBadVersion, "not a table this engine reads (version byte not 0x03, 0x83, 0x8B or 0xF5)"},
+    {vx::erBadVersion, "not a table this engine reads (version byte not 0x03, 0x83, 0x8B, 0xF5, 0x30, 0x31 or 0x32)"},
     {vx::erBadRecordNumber, "bad record number"},
     {vx::erNoSuchField, "no field of that name"},
     {vx::erWrongFieldType, "the field has another type"},
@@ -92,6 +96,8 @@ constexpr Text kPlaces[] = {
     {vx::elMemoLength, "reading a memo"}, {vx::elFreeChain, "finding room for a memo"},
     {vx::elMemoTooManyLines, "reading a memo"}, {vx::elNextFree, "finding room for a memo"},
     {vx::elMemoMark, "reading a memo"},
+    {vx::elFoxMemoMissing, "opening the memo file"}, {vx::elFoxMemoHeader, "opening the memo file"},
+    {vx::elReadOnlyVersion, "writing a record"},
     {vx::elIndexOpen, "opening an index"}, {vx::elIndexPage, "reading an index page"},
     {vx::elIndexLock, "locking an index"}, {vx::elIndexCreate, "writing an index"},
 };
@@ -189,14 +195,9 @@ void ToolTable::Error(uint16_t code, uint16_t where) {
   Fail(subject_, DescribeEngineError(code, where));
 }
 
-void ToolMemo::Error(uint16_t code, uint16_t where) {
-  ++errorCount_;
-  std::string subject = HostName(FileName());
-  if (contextRecord_ > 0) {
-    subject += ": record " + std::to_string(contextRecord_) + ", field " + std::string(contextField_);
-  } else if (!context_.empty()) {
-    subject += ": " + context_;
-  }
+void WarnMemoError(std::string_view dosName, const std::string& context, uint16_t code, uint16_t where) {
+  std::string subject = HostName(dosName);
+  if (!context.empty()) subject += ": " + context;
   Warn(subject, DescribeEngineError(code, where));
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/dbf_table.h"
+#include "db/fox_memo_file.h"
 #include "db/memo_file.h"
 
 namespace vxdbf {
@@ -58,12 +59,20 @@ class ToolTable : public vx::DbfTable {
   std::function<void()> undo_;
 };
 
+// A memo file's error on standard error: the file's host path, what was being read (context, may
+// be empty) and what the engine reported.
+void WarnMemoError(std::string_view dosName, const std::string& context, uint16_t code, uint16_t where);
+
 // Memo errors are reported and counted; the command decides whether it can go on (a dump shows
 // the other memos, an append stops before the record is written).
-class ToolMemo : public vx::MemoFile {
+template <class MemoBase>
+class ReportingMemo : public MemoBase {
  public:
-  using vx::MemoFile::MemoFile;
-  void Error(uint16_t code, uint16_t where) override;
+  using MemoBase::MemoBase;
+  void Error(uint16_t code, uint16_t where) override {
+    ++errorCount_;
+    WarnMemoError(this->FileName(), contextRecord_ > 0 ? RecordContext() : context_, code, where);
+  }
   // Text put in front of the next messages, such as the record being read.
   void SetContext(std::string context) {
     context_ = std::move(context);
@@ -79,11 +88,18 @@ class ToolMemo : public vx::MemoFile {
   int ErrorCount() const { return errorCount_; }
 
  private:
+  std::string RecordContext() const {
+    return "record " + std::to_string(contextRecord_) + ", field " + std::string(contextField_);
+  }
+
   std::string context_;
   uint32_t contextRecord_ = 0;
   std::string_view contextField_;
   int errorCount_ = 0;
 };
+using ToolMemo = ReportingMemo<vx::MemoFile>;
+// The .FPT file of FoxPro tables.
+using ToolFoxMemo = ReportingMemo<vx::FoxMemoFile>;
 
 // The host path of a DOS file name, for messages.
 std::string HostName(std::string_view dosName);

@@ -32,11 +32,15 @@ constexpr CommandHelp kHelp[] = {
              "                 [--format F] [--fields A,B,...] [--no-header] [--lenient] [-o FILE]",
      "  dump     the records as CSV (RFC 4180, UTF-8, a header row of field names); deleted\n"
      "           records are left out; a value a field cannot hold (a number of stars, a blank\n"
-     "           date, a logical ?, an empty memo) is an empty cell\n"
+     "           date, a logical ?, an empty memo, a Visual FoxPro null) is an empty cell;\n"
+     "           Visual FoxPro integers and doubles as numbers, currency with four decimals, date\n"
+     "           and time as YYYY-MM-DDTHH:MM:SS, varbinary as hex; its null flags stay hidden\n"
      "    --index FILE  records in the order of the index file instead of record order\n"
      "    --raw      field bytes as stored instead of display text (converted from the code\n"
-     "               page like all text, nothing else: padding, stars and blanks stay)\n"
-     "    --memo     memo text instead of ---MEMO---\n"
+     "               page like all text, nothing else: padding, stars and blanks stay;\n"
+     "               Visual FoxPro's binary fields are still shown as their values)\n"
+     "    --memo     memo text instead of ---MEMO--- (lines end in LF; pictures and other\n"
+     "               binary memos stay ---MEMO---)\n"
      "    --deleted  deleted records too, with a first column 'deleted' holding * for them\n"
      "    --date-format NAME  dates as iso (YYYY-MM-DD, the default), american (MM/DD/YY),\n"
      "               ansi (YY.MM.DD), british or french (DD/MM/YY), german (DD.MM.YY),\n"
@@ -88,10 +92,11 @@ constexpr CommandHelp kHelp[] = {
 };
 
 constexpr const char* kAbout =
-    "Reads and writes dBase tables (.DBF, versions 0x03, 0x83, 0x8B, 0xF5), their memo files and\n"
-    "their index files (.NDX of dBase, .NTX of Clipper). TABLE is a host path such as\n"
+    "Reads and writes dBase tables (.DBF, versions 0x03, 0x83, 0x8B), their memo files and their\n"
+    "index files (.NDX of dBase, .NTX of Clipper); reads FoxPro 2 (0xF5) and Visual FoxPro tables\n"
+    "(0x30, 0x31, 0x32) with their .fpt memo files. TABLE is a host path such as\n"
     "data/people.dbf or boston_tracts.dbf (any name; a symbolic link is followed); the .dbf may\n"
-    "be left out, and the memo file is the .dbt beside it. Index files may have any name too.\n"
+    "be left out, and the memo file is the .dbt (.fpt) beside it. Index files may have any name too.\n"
     "Options may stand anywhere after the command; -- ends them.\n"
     "--help after a command shows its help alone; vxdbf --version shows the version.\n"
     "Text is UTF-8 on the command line and in the output, and is stored in the table's code page:\n"
@@ -275,6 +280,7 @@ int RunVxdbf(int argc, char** argv) {
   if (std::string problem = ParseCommandLine(args, 1, line); !problem.empty()) return UsageError(problem);
   if (std::string problem = Misfit(*spec, line); !problem.empty()) return UsageError(problem);
 
+  vx::DbfTable::SetReadsVisualFoxPro(true);
   const std::string& typedTable = line.positional[0];
   TableLocation location;
   std::string problem;

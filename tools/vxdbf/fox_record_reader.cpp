@@ -1,0 +1,228 @@
+#include "tools/vxdbf/fox_record_reader.h"
+
+#include <bit>
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+
+#include "db/day_number.h"
+#include "db/field_conversions.h"
+#include "tools/vxdbf/cell_text.h"
+#include "tools/vxdbf/table_kind.h"
+#include "tools/vxdbf/tool_error.h"
+
+namespace vxdbf {
+
+namespace {
+
+constexpr uint32_t kMillisecondsPerDay = 86400000;
+
+int32_t Get32Signed(const uint8_t* p) { return static_cast<int32_t>(vx::dbf::Get32(p)); }
+
+int64_t Get64Signed(const uint8_t* p) {
+  return static_cast<int64_t>(uint64_t{vx::dbf::Get32(p)} | uint64_t{vx::dbf::Get32(p + 4)} << 32);
+}
+
+bool AllBytes(const uint8_t* p, std::size_t n, uint8_t value) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] != value) return false;
+  }
+  return true;
+}
+
+std::string_view Stored(const vx::FieldDescriptor& field, const uint8_t* record) {
+  return {reinterpret_cast<const char*>(record) + field.offset, field.length};
+}
+
+std::string_view Hex(const uint8_t* p, std::size_t n, std::string& scratch) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  scratch.clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    scratch.push_back(kDigits[p[i] >> 4]);
+    scratch.push_back(kDigits[p[i] & 15]);
+  }
+  return scratch;
+}
+
+template <class Number>
+std::string_view Decimal(Number value, std::string& scratch) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  scratch.assign(text, end);
+  return scratch;
+}
+
+// Ten-thousandths as a decimal with four places.
+std::string_view Currency(int64_t value, std::string& scratch) {
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  char text[32];
+  const int length = std::snprintf(text, sizeof text, "%s%" PRIu64 ".%04" PRIu64, value < 0 ? "-" : "",
+                                   magnitude / 10000, magnitude % 10000);
+  scratch.assign(text, static_cast<std::size_t>(length));
+  return scratch;
+}
+
+// A Julian day and the milliseconds since its midnight; blank (zeros or spaces) or impossible
+// values have no time to show.
+std::string_view DateTime(const uint8_t* p, const DateStyle& style, std::string& scratch) {
+  if (AllBytes(p, 8, 0) || AllBytes(p, 8, ' ')) return {};
+  const auto day = static_cast<vx::DayNumber>(vx::dbf::Get32(p));
+  const uint32_t milliseconds = vx::dbf::Get32(p + 4);
+  const vx::CalendarDate date = vx::DayToDate(day);
+  if (date.year == 0 || milliseconds >= kMillisecondsPerDay) return {};
+  const uint32_t seconds = milliseconds / 1000;
+  char time[16];
+  std::snprintf(time, sizeof time, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  if (style.format != kIsoDates) {
+    scratch = vx::DayToText(day) + " " + time;
+    return scratch;
+  }
+  char text[40];
+  const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%s", date.year, date.month, date.day, time);
+  scratch.assign(text, static_cast<std::size_t>(length));
+  return scratch;
+}
+
+bool IsMemoType(bool visual, char type) {
+  return visual ? vx::dbf::IsVisualFoxProMemoType(type) : type == 'M' || type == 'G' || type == 'P';
+}
+
+}  // namespace
+
+FoxRecordReader::FoxRecordReader(vx::DbfTable& table, std::unique_ptr<ToolFoxMemo> memo, bool memoTrouble)
+    : table_(table),
+      visual_(vx::dbf::IsVisualFoxPro(table.Version())),
+      memo_(std::move(memo)),
+      memoTrouble_(memoTrouble),
+      bits_(table.FieldCount()) {
+  if (!visual_) return;
+  int next = 0;
+  for (int n = 1; n <= table.FieldCount(); ++n) {
+    const vx::FieldDescriptor& field = *table.Field(n);
+    if (field.type == '0') {
+      nullFlags_ = &field;
+      continue;
+    }
+    FlagBits& bits = bits_[static_cast<std::size_t>(n - 1)];
+    if (field.type == 'V' || field.type == 'Q') bits.length = next++;
+    if (IsNullableField(table.Version(), field)) bits.null = next++;
+  }
+}
+
+// Lines end in LF in a dump's memos, as the .DBT memos' paragraphs do.
+std::string_view FoxRecordReader::WithLineFeeds(const std::string& text, std::string& scratch) {
+  if (text.find('\r') == std::string::npos) return text;
+  scratch.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    scratch.push_back(text[i]);
+  }
+  return scratch;
+}
+
+bool FoxRecordReader::Damaged() const { return memoTrouble_ || (memo_ && memo_->ErrorCount() > 0); }
+
+bool FoxRecordReader::BitSet(const uint8_t* record, int bit) const {
+  if (bit < 0 || !nullFlags_ || bit >= nullFlags_->length * 8) return false;
+  return (record[nullFlags_->offset + bit / 8] >> (bit % 8) & 1) != 0;
+}
+
+uint32_t FoxRecordReader::MemoBlock(const vx::FieldDescriptor& field, const uint8_t* record) const {
+  const uint8_t* stored = record + field.offset;
+  if (visual_ && field.length == 4) return AllBytes(stored, 4, ' ') ? 0 : vx::dbf::Get32(stored);
+  int64_t block = 0;
+  const std::string_view digits = Stored(field, record);
+  if (!vx::TextToWhole(vx::Trim(digits).str(), block) || block <= 0 || block > UINT32_MAX) return 0;
+  return static_cast<uint32_t>(block);
+}
+
+const std::string* FoxRecordReader::StoredMemo(const vx::FieldDescriptor& field, uint32_t* type) {
+  const uint32_t block = MemoBlock(field, table_.RecordBuffer());
+  if (block == 0 || BitSet(table_.RecordBuffer(), bits_[static_cast<std::size_t>(field.number - 1)].null) ||
+      !memo_ || !memo_->Readable()) {
+    return nullptr;
+  }
+  memo_->SetContext("record " + std::to_string(table_.RecNo()) + ", field " + field.name);
+  const int errorsBefore = memo_->ErrorCount();
+  const std::string& bytes = memo_->ReadMemo(block);
+  if (type) *type = memo_->LastType();
+  return memo_->ErrorCount() > errorsBefore && bytes.empty() ? nullptr : &bytes;
+}
+
+std::string_view FoxRecordReader::MemoCell(const vx::FieldDescriptor& field, const uint8_t* record,
+                                           std::string& scratch) {
+  if (MemoBlock(field, record) == 0) return {};
+  // Pictures and objects are no text to show; neither is any memo of a file that cannot be read.
+  if (!memo_ || !memo_->Readable() || field.type != 'M') return kMemoPlaceholder;
+  uint32_t type = 0;
+  const std::string* bytes = StoredMemo(field, &type);
+  if (!bytes) return {};
+  if (type != vx::dbf::kFoxMemoText && !bytes->empty()) return kMemoPlaceholder;
+  return WithLineFeeds(*bytes, scratch);
+}
+
+std::string_view FoxRecordReader::Cell(const vx::FieldDescriptor& field, const DumpOptions& options,
+                                       std::string& scratch) {
+  const uint8_t* record = table_.RecordBuffer();
+  const FlagBits& bits = bits_[static_cast<std::size_t>(field.number - 1)];
+  if (BitSet(record, bits.null)) return {};
+  if (IsMemoType(visual_, field.type)) {
+    // --raw alone keeps a FoxPro 2 memo's stored block number, as it does for dBase memos.
+    if (options.raw && !memo_ && !visual_) return Stored(field, record);
+    return MemoCell(field, record, scratch);
+  }
+  if (visual_) return VisualFoxProCell(field, record, options, scratch);
+  return options.raw ? Stored(field, record) : CellText(field, record, options.dateStyle, scratch);
+}
+
+std::string_view FoxRecordReader::VisualFoxProCell(const vx::FieldDescriptor& field, const uint8_t* record,
+                                                   const DumpOptions& options, std::string& scratch) const {
+  const uint8_t* stored = record + field.offset;
+  const auto sized = [&](std::size_t wanted) { return field.length >= wanted; };
+  switch (field.type) {
+    case 'I':
+      if (sized(4)) return Decimal(Get32Signed(stored), scratch);
+      break;
+    case 'Y':
+      if (sized(8)) return Currency(Get64Signed(stored), scratch);
+      break;
+    case 'T':
+      if (sized(8)) return DateTime(stored, options.dateStyle, scratch);
+      break;
+    case 'B':
+      if (sized(8)) return Decimal(std::bit_cast<double>(static_cast<uint64_t>(Get64Signed(stored))), scratch);
+      break;
+    case 'V':
+    case 'Q': {
+      std::size_t length = field.length;
+      // Not full: the last byte holds the length of the value before it.
+      if (BitSet(record, bits_[static_cast<std::size_t>(field.number - 1)].length) && length > 0) {
+        length = std::min<std::size_t>(stored[length - 1], length - 1);
+      }
+      if (field.type == 'Q') return Hex(stored, length, scratch);
+      return {reinterpret_cast<const char*>(stored), length};
+    }
+    case '0':
+      return Hex(stored, field.length, scratch);
+    default:
+      return options.raw ? Stored(field, record) : CellText(field, record, options.dateStyle, scratch);
+  }
+  return {};  // a field too short for its type holds no value
+}
+
+std::unique_ptr<FoxRecordReader> OpenFoxReader(const TableLocation& location, vx::DbfTable& table, bool memoWanted) {
+  const uint8_t version = table.Version();
+  if (version != vx::dbf::kFoxProMemo && !vx::dbf::IsVisualFoxPro(version)) return nullptr;
+  if (!memoWanted || !table.HasMemo()) return std::make_unique<FoxRecordReader>(table, nullptr, false);
+  const std::filesystem::path memoFile = FoxMemoFileBeside(location.hostFile);
+  if (const std::string kind = SpecialFileKind(memoFile); !kind.empty()) {
+    Warn(location.hostFile.string(), "its memo file " + memoFile.string() + " is " + kind +
+                                         ", not a plain file; memo fields are shown as ---MEMO---");
+    return std::make_unique<FoxRecordReader>(table, nullptr, true);
+  }
+  auto memo = vx::Create<ToolFoxMemo>(location.dosName);
+  memo->Open();
+  return std::make_unique<FoxRecordReader>(table, std::move(memo), false);
+}
+
+}  // namespace vxdbf
