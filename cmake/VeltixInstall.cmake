@@ -17,6 +17,10 @@ install(TARGETS ${vx_targets} vx_platform EXPORT VeltixLibraries
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# The window backend's module, which the host opens from lib/veltix/ (platform/display/sdl_module.h);
+# programs never link it, so it is no part of the package's targets.
+install(TARGETS vx_sdl_backend LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/veltix)
+
 # The headers include each other from the repository root ("views/view.h"). Installed they are
 # reached as <veltix/views/view.h> with only include/ on the path, so their own includes are
 # rewritten to that form on the way: a program's own views/ or db/ folder can never be taken
@@ -40,13 +44,18 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/VeltixConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/VeltixConfig.cmake ${PROJECT_BINARY_DIR}/VeltixConfigVersion.cmake
         DESTINATION ${VX_CMAKE_DIR})
 
-# pkg-config: static libraries need SDL2 and libpng on the program's own link line.
+# pkg-config: static libraries need libpng on the program's own link line, and the program shows
+# the host layer inside it to the window module. SDL is the module's own business.
 list(TRANSFORM VX_INSTALLED_LIBRARIES PREPEND -lveltix_ OUTPUT_VARIABLE vx_link_flags)
 list(JOIN vx_link_flags " " VX_PC_LIBS)
 if(BUILD_SHARED_LIBS)
   set(VX_PC_REQUIRES_FIELD Requires.private)
 else()
   set(VX_PC_REQUIRES_FIELD Requires)
+  string(APPEND VX_PC_LIBS " -Wl,--export-dynamic")
+endif()
+if(CMAKE_DL_LIBS)
+  string(APPEND VX_PC_LIBS " -l${CMAKE_DL_LIBS}")
 endif()
 # The prefix is found from the file's own place, so the tree can be installed anywhere.
 file(RELATIVE_PATH VX_PC_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
