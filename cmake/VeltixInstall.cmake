@@ -26,10 +26,15 @@ install(TARGETS vx_sdl_backend LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/velti
 # rewritten to that form on the way: a program's own views/ or db/ folder can never be taken
 # for ours.
 set(VX_HEADER_DIRS platform gfx views controls services db)
+set(VX_TESTING_HEADERS)
+if(TARGET vx_testing)
+  set(VX_TESTING_HEADERS tests/ui/screen_harness.h)
+endif()
 install(CODE "
   set(VX_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
   set(VX_STAGE_DIR \"${PROJECT_BINARY_DIR}/installed-headers\")
   set(VX_HEADER_DIRS \"${VX_HEADER_DIRS}\")
+  set(VX_TESTING_HEADERS \"${VX_TESTING_HEADERS}\")
   set(VX_HEADER_DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_INCLUDEDIR}\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/InstallHeaders.cmake\")")
 install(FILES ${PROJECT_BINARY_DIR}/generated/veltix/version.h
@@ -37,6 +42,13 @@ install(FILES ${PROJECT_BINARY_DIR}/generated/veltix/version.h
 
 set(VX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Veltix)
 install(EXPORT VeltixLibraries NAMESPACE Veltix:: DESTINATION ${VX_CMAKE_DIR})
+# The screen harness is a component of its own (find_package(Veltix COMPONENTS testing)): only
+# programs that ask for it need GoogleTest.
+if(TARGET vx_testing)
+  set_target_properties(vx_testing PROPERTIES EXPORT_NAME testing OUTPUT_NAME veltix_testing)
+  install(TARGETS vx_testing EXPORT VeltixTesting ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(EXPORT VeltixTesting NAMESPACE Veltix:: DESTINATION ${VX_CMAKE_DIR})
+endif()
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/VeltixConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/VeltixConfig.cmake INSTALL_DESTINATION ${VX_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/VeltixConfigVersion.cmake
