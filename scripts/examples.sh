@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the example programs the two ways a program of one's own uses Veltix, and runs each on
 # the headless backend with its script from examples/scripts/:
-#   1. against the package installed into a fresh prefix (find_package, and pkg-config for hello);
+#   1. against the package installed into a fresh prefix (find_package, and pkg-config for hello),
+#      with the tree that built the package removed first;
 #   2. with Veltix as a subproject (FetchContent), as shared libraries and without a build type.
+# Each way also runs the order form's screen test (the screen harness, Veltix::testing) and makes
+# sure a program finds the window backend's module.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -22,6 +25,18 @@ run_example() {
   echo "examples: $dir/$name ran"
 }
 
+# check_window_module PROGRAM: asked for a window where there is no display, the program must
+# get as far as SDL (its module found and loaded) and then refuse for want of a display.
+check_window_module() {
+  local message
+  message=$(env -u DISPLAY -u WAYLAND_DISPLAY VELTIX_BACKEND=sdl "$1" 2>&1 < /dev/null) || true
+  if [[ "$message" != *"no display reachable"* ]]; then
+    echo "examples: $1 did not load the window module: '$message'" >&2
+    exit 1
+  fi
+  echo "examples: $1 found the window module"
+}
+
 run_all() {
   local dir=$1
   run_example "$dir" hello ""
@@ -35,27 +50,39 @@ run_all() {
     echo "examples: table_viewer on a non-table: status $status, '$message'" >&2
     exit 1
   fi
+  check_window_module "$dir/hello"
+  if [ ! -x "$dir/order_form_test" ]; then
+    echo "examples: the order form's screen test was not built (no Veltix::testing?)" >&2
+    exit 1
+  fi
+  ctest --test-dir "$dir" --output-on-failure
 }
 
 echo "== installed package"
 cmake -S . -B "$work/veltix" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=OFF \
-      -DVX_BUILD_BENCH=OFF -DVX_BUILD_DEMO=OFF -DVX_BUILD_TOOLS=OFF > /dev/null
+      -DVX_BUILD_BENCH=OFF -DVX_BUILD_DEMO=OFF -DVX_BUILD_TOOLS=OFF -DCMAKE_INSTALL_PREFIX="$work/prefix" > /dev/null
 cmake --build "$work/veltix" -j "$jobs"
-cmake --install "$work/veltix" --prefix "$work/prefix" > /dev/null
+cmake --install "$work/veltix" > /dev/null
+for file in lib/veltix/libveltix-sdl.so include/veltix/testing/screen_harness.h; do
+  if [ ! -f "$work/prefix/$file" ]; then
+    echo "examples: the install has no $file" >&2
+    exit 1
+  fi
+done
+rm -rf "$work/veltix"
 cmake -S examples -B "$work/examples" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" > /dev/null
 cmake --build "$work/examples" -j "$jobs"
 run_all "$work/examples"
-ctest --test-dir "$work/examples" --output-on-failure
 
 echo "== pkg-config"
 export PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig"
 c++ -std=c++20 examples/hello.cpp $(pkg-config --cflags --libs veltix) -o "$work/hello-pc"
 VELTIX_BACKEND=headless VELTIX_SCRIPT="$root/examples/scripts/hello.txt" "$work/hello-pc"
 echo "examples: hello built with pkg-config ran"
+check_window_module "$work/hello-pc"
 
 echo "== subproject"
 cmake -S examples/subproject -B "$work/subproject" -G Ninja -DBUILD_SHARED_LIBS=ON > /dev/null
 cmake --build "$work/subproject" -j "$jobs"
 run_all "$work/subproject/examples"
-ctest --test-dir "$work/subproject/examples" --output-on-failure
 echo "examples: all ran"

@@ -98,6 +98,23 @@ TEST_F(SdlWindowTest, Window_ShowsTheFramebufferScaledWithThePaletteRegisters) {
   EXPECT_TRUE(shows(19, 39, {0xAA, 0x00, 0x00}));
 }
 
+// Xvfb's 1600 x 1200 screen has room for scale 2 with the window's frame, not for 3.
+TEST_F(SdlWindowTest, DefaultScale_IsTheLargestThatFitsTheScreen) {
+  ui_test::StopHost();
+  host::Settings settings;
+  settings.backend = "sdl";
+  std::string error;
+  ASSERT_TRUE(host::TryStart(settings, error)) << error;
+  ASSERT_GE(ui_test::StartVgaGraphics(), 0) << graph::DeviceFailureReason();
+  backend_ = static_cast<display::SdlBackend*>(host::CurrentBackend());
+  int width = 0, height = 0;
+  ASSERT_TRUE(probe_->WindowSize(backend_->NativeWindow(), width, height));
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(height, 960);
+  EXPECT_EQ(backend_->Scale(), 2);
+  EXPECT_EQ(backend_->Layout().pixelsPerPoint, 1.0);
+}
+
 TEST_F(SdlWindowTest, Cursor_IsDrawnOverThePictureWhileShown) {
   graph::Screen().Fill(7);
   mouse::Reset();
