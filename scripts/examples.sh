@@ -26,7 +26,7 @@ run_example() {
 }
 
 # check_window_module PROGRAM: asked for a window where there is no display, the program must
-# get as far as SDL (its module found and loaded) and then refuse for want of a display.
+# get as far as SDL (its module found and loaded) and then refuse for want of a display...
 check_window_module() {
   local message
   message=$(env -u DISPLAY -u WAYLAND_DISPLAY VELTIX_BACKEND=sdl "$1" 2>&1 < /dev/null) || true
@@ -34,7 +34,13 @@ check_window_module() {
     echo "examples: $1 did not load the window module: '$message'" >&2
     exit 1
   fi
-  echo "examples: $1 found the window module"
+  # and run headless it never loads SDL at all.
+  if LD_DEBUG=libs VELTIX_BACKEND=headless VELTIX_SCRIPT="$root/examples/scripts/hello.txt" "$1" 2>&1 |
+      grep -q "libSDL2"; then
+    echo "examples: $1 loaded SDL on the headless backend" >&2
+    exit 1
+  fi
+  echo "examples: $1 found the window module, and runs headless without SDL"
 }
 
 run_all() {
