@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the example programs the two ways a program of one's own uses Veltix, and runs each on
 # the headless backend with its script from examples/scripts/:
-#   1. against the package installed into a fresh prefix (find_package, and pkg-config for hello),
-#      with the tree that built the package removed first;
+#   1. against the package installed into a fresh prefix, as static and as shared libraries
+#      (find_package, and pkg-config for hello), with the tree that built the package removed;
 #   2. with Veltix as a subproject (FetchContent), as shared libraries and without a build type.
 # Each way also runs the order form's screen test (the screen harness, Veltix::testing) and makes
 # sure a program finds the window backend's module.
@@ -40,6 +40,15 @@ check_window_module() {
     echo "examples: $1 loaded SDL on the headless backend" >&2
     exit 1
   fi
+  # Where a virtual X server is at hand, it opens its window and waits there until stopped.
+  if command -v xvfb-run > /dev/null; then
+    local status=0 errors
+    errors=$(VELTIX_BACKEND=sdl xvfb-run -a timeout 5 "$1" 2>&1 > /dev/null < /dev/null) || status=$?
+    if [ "$status" -ne 124 ]; then
+      echo "examples: $1 did not keep a window open (status $status): $errors" >&2
+      exit 1
+    fi
+  fi
   echo "examples: $1 found the window module, and runs headless without SDL"
 }
 
@@ -64,24 +73,34 @@ run_all() {
   ctest --test-dir "$dir" --output-on-failure
 }
 
-echo "== installed package"
-cmake -S . -B "$work/veltix" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=OFF \
-      -DVX_BUILD_BENCH=OFF -DVX_BUILD_DEMO=OFF -DVX_BUILD_TOOLS=OFF -DCMAKE_INSTALL_PREFIX="$work/prefix" > /dev/null
-cmake --build "$work/veltix" -j "$jobs"
-cmake --install "$work/veltix" > /dev/null
-for file in lib/veltix/libveltix-sdl.so include/veltix/testing/screen_harness.h; do
-  if [ ! -f "$work/prefix/$file" ]; then
-    echo "examples: the install has no $file" >&2
-    exit 1
-  fi
-done
-rm -rf "$work/veltix"
-cmake -S examples -B "$work/examples" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" > /dev/null
-cmake --build "$work/examples" -j "$jobs"
-run_all "$work/examples"
+# install_package NAME CMAKE_ARGS...: Veltix built and installed into $work/NAME-prefix, and the
+# tree that built it removed, so the examples can only use what was installed.
+install_package() {
+  local name=$1; shift
+  cmake -S . -B "$work/$name-build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=OFF \
+        -DVX_BUILD_BENCH=OFF -DVX_BUILD_DEMO=OFF -DVX_BUILD_TOOLS=OFF \
+        -DCMAKE_INSTALL_PREFIX="$work/$name-prefix" "$@" > /dev/null
+  cmake --build "$work/$name-build" -j "$jobs"
+  cmake --install "$work/$name-build" > /dev/null
+  for file in lib/veltix/libveltix-sdl.so include/veltix/testing/screen_harness.h; do
+    if [ ! -f "$work/$name-prefix/$file" ]; then
+      echo "examples: the $name install has no $file" >&2
+      exit 1
+    fi
+  done
+  rm -rf "$work/$name-build"
+  cmake -S examples -B "$work/$name-examples" -G Ninja -DCMAKE_PREFIX_PATH="$work/$name-prefix" > /dev/null
+  cmake --build "$work/$name-examples" -j "$jobs"
+  run_all "$work/$name-examples"
+}
+
+echo "== installed package, static libraries"
+install_package static
+echo "== installed package, shared libraries"
+install_package shared -DBUILD_SHARED_LIBS=ON
 
 echo "== pkg-config"
-export PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig"
+export PKG_CONFIG_PATH="$work/static-prefix/lib/pkgconfig"
 c++ -std=c++20 examples/hello.cpp $(pkg-config --cflags --libs veltix) -o "$work/hello-pc"
 VELTIX_BACKEND=headless VELTIX_SCRIPT="$root/examples/scripts/hello.txt" "$work/hello-pc"
 echo "examples: hello built with pkg-config ran"
