@@ -6,8 +6,9 @@ include(CMakePackageConfigHelpers)
 # The libraries a program can link, by their short package names. The rest of the list is what
 # those two need below them.
 set(VX_INSTALLED_LIBRARIES toolkit db helpers display graph bios dos rt)
+# Shared, each finds the ones below it in its own folder, wherever the prefix is.
 foreach(short ${VX_INSTALLED_LIBRARIES})
-  set_target_properties(vx_${short} PROPERTIES EXPORT_NAME ${short} OUTPUT_NAME veltix_${short})
+  set_target_properties(vx_${short} PROPERTIES EXPORT_NAME ${short} OUTPUT_NAME veltix_${short} INSTALL_RPATH "$ORIGIN")
 endforeach()
 set_target_properties(vx_platform PROPERTIES EXPORT_NAME platform)
 list(TRANSFORM VX_INSTALLED_LIBRARIES PREPEND vx_ OUTPUT_VARIABLE vx_targets)
