@@ -45,9 +45,36 @@ std::string VersionText(int32_t version) {
          std::to_string((version >> 8) & 0xFF) + " r" + std::to_string(version & 0xFF);
 }
 
+using SdlBackendFactory = Backend* (*)(int);
+
 template <typename Function>
 Function ModuleFunction(void* module, const char* name) {
   return reinterpret_cast<Function>(dlsym(module, name));
+}
+
+// Opens the module and checks it fits; its factory, or nullptr with the reason.
+SdlBackendFactory OpenSdlModule(const std::string& shown, const std::filesystem::path& path, std::string& error) {
+  // All of the module's symbols are bound now, so a module that does not fit this program is
+  // refused here instead of failing at its first call. It stays loaded for the process's life:
+  // its code runs until the last backend is gone, and SDL does not expect to be unloaded.
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    error = shown + ": cannot be loaded: " + LoaderError();
+    return nullptr;
+  }
+  using VersionFunction = int32_t (*)();
+  auto version = ModuleFunction<VersionFunction>(module, "veltix_sdl_module_version");
+  auto create = ModuleFunction<SdlBackendFactory>(module, "veltix_sdl_backend_create");
+  if (version == nullptr || create == nullptr) {
+    error = shown + ": not a Veltix window module (" + LoaderError() + ")";
+    return nullptr;
+  }
+  if (version() != kSdlModuleVersion) {
+    error = shown + ": a window module of another Veltix (" + VersionText(version()) + ", this program needs " +
+            VersionText(kSdlModuleVersion) + ")";
+    return nullptr;
+  }
+  return create;
 }
 
 }  // namespace
@@ -74,39 +101,19 @@ std::vector<std::filesystem::path> SdlModuleCandidates(const std::string& overri
 std::unique_ptr<Backend> LoadSdlBackend(int scale, std::string& error) {
   const std::string override = rt::EnvironmentValue("VELTIX_SDL_MODULE");
   const std::vector<std::filesystem::path> candidates = SdlModuleCandidates(override);
-  const std::string named = override.empty() ? "" : "VELTIX_SDL_MODULE=";
   std::error_code ignored;
   auto found = std::find_if(candidates.begin(), candidates.end(),
                             [&ignored](const auto& path) { return std::filesystem::is_regular_file(path, ignored); });
+  const std::string named = override.empty() ? "" : "VELTIX_SDL_MODULE=";
   if (found == candidates.end()) {
     error = override.empty() ? std::string("the window backend needs ") + kSdlModuleFile +
                                    ", found in none of: " + JoinedPaths(candidates)
                              : named + override + ": no such file";
     return nullptr;
   }
-  const std::string path = found->string();
-  // All of the module's symbols are bound now, so a module that does not fit this program is
-  // refused here instead of failing at its first call. It stays loaded for the process's life:
-  // its code runs until the last backend is gone, and SDL does not expect to be unloaded.
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) {
-    error = named + path + ": cannot be loaded: " + LoaderError();
-    return nullptr;
-  }
-  using VersionFunction = int32_t (*)();
-  using CreateFunction = Backend* (*)(int);
-  auto version = ModuleFunction<VersionFunction>(module, "veltix_sdl_module_version");
-  auto create = ModuleFunction<CreateFunction>(module, "veltix_sdl_backend_create");
-  if (version == nullptr || create == nullptr) {
-    error = named + path + ": not a Veltix window module (" + LoaderError() + ")";
-    return nullptr;
-  }
-  if (version() != kSdlModuleVersion) {
-    error = named + path + ": a window module of another Veltix (" + VersionText(version()) + ", this program needs " +
-            VersionText(kSdlModuleVersion) + ")";
-    return nullptr;
-  }
-  return std::unique_ptr<Backend>(create(scale));
+  // Absolute, or the loader would search its own path for a bare name instead of opening this file.
+  SdlBackendFactory create = OpenSdlModule(named + found->string(), std::filesystem::absolute(*found, ignored), error);
+  return create ? std::unique_ptr<Backend>(create(scale)) : nullptr;
 }
 
 }  // namespace display

@@ -64,7 +64,19 @@ TEST(SdlModule, AMissingBrokenOrStaleModuleIsRefusedNamingTheFile) {
     EXPECT_EQ(error.rfind("VELTIX_SDL_MODULE=" + c.path + ": " + c.reason, 0), 0u) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
   }
-  std::filesystem::remove(notALibrary);
+  // A bare name is the file in the current folder, not one the loader finds on its own path.
+  const std::filesystem::path before = std::filesystem::current_path();
+  const std::filesystem::path folder = test_files::TempPath("module_folder");
+  std::filesystem::create_directories(folder);
+  std::filesystem::rename(notALibrary, folder / display::kSdlModuleFile);
+  std::filesystem::current_path(folder);
+  {
+    ModuleOverride module(display::kSdlModuleFile);
+    const std::string error = StartError(true);
+    EXPECT_NE(error.find(": cannot be loaded: " + (folder / display::kSdlModuleFile).string()), std::string::npos) << error;
+  }
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(SdlModule, WhenTheWindowIsOnlyTheDefaultTheMessageSaysHowToRunWithoutIt) {
