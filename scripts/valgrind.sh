@@ -54,7 +54,9 @@ printf '\x03\x5f\x01\x1f\x00\x00\x00\x00\x41\x00\x06\x00' >"$work/t.dbf"
 head -c 20 /dev/zero >>"$work/t.dbf"
 printf 'NAME\0\0\0\0\0\0\0C\0\0\0\0\x05\0\0\0\0\0\0\0\0\0\0\0\0\0\0\r\x1a' >>"$work/t.dbf"
 n=0
-for args in "append $work/t.dbf NAME=Anna" "dump $work/t.dbf" "info $work/t.dbf" "dump $work/none.dbf"; do
+for args in "append $work/t.dbf NAME=Anna" "dump $work/t.dbf" "info $work/t.dbf" "dump $work/none.dbf" \
+            "dump data/people.dbf --memo -o $work/people.csv" "memo data/people.dbf 1 NOTES" \
+            "memo data/people.dbf 1 NOTES --raw" "index data/people.dbf $work/by_name.index.ndx NAME"; do
   n=$((n + 1))
   "${memcheck[@]}" --log-file="$log/vxdbf.$n.log" build/tools/vxdbf/vxdbf $args >/dev/null 2>&1 || true
 done

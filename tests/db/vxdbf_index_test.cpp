@@ -65,24 +65,24 @@ TEST_F(VxdbfIndexTest, IndexDumpSeekAndCheckInBothFormats) {
 TEST_F(VxdbfIndexTest, CheckFindsFaultsAndReindexRepairsThem) {
   Out("index people name.ndx NAME");
   Out("index people name.ntx NAME");
-  const Bytes sound = Read("NAME.NDX");
+  const Bytes sound = Read("name.ndx");
 
   // A leaf entry that names another record: the key its record gives differs, one record twice.
   Bytes wrongRecord = sound;
   dbf::Put32(wrongRecord.data() + 512 + 4 + 16 + 4, 5);  // the second entry (record 4) now says 5
-  Write("NAME.NDX", wrongRecord);
+  Write("name.ndx", wrongRecord);
   std::string output;
   EXPECT_EQ(Vxdbf("check people --index name.ndx", &output), 1);
   EXPECT_NE(output.find("name.ndx: record 5 is in the index more than once"), std::string::npos) << output;
   EXPECT_NE(output.find("name.ndx: record 4 is missing from the index"), std::string::npos) << output;
   Out("reindex people name.ndx");
-  EXPECT_EQ(Read("NAME.NDX"), sound);
+  EXPECT_EQ(Read("name.ndx"), sound);
 
   // A header that contradicts the file: every command that reads it names it and says how to
   // repair it; reindex still knows the key expression from it.
   Bytes cut = sound;
   cut.resize(512);
-  Write("NAME.NDX", cut);
+  Write("name.ndx", cut);
   for (const std::string command : {"check people --index name.ndx", "seek people Koch --index name.ndx",
                                     "dump people --index name.ndx"}) {
     EXPECT_EQ(Vxdbf(command, &output), 1) << command;
@@ -96,6 +96,55 @@ TEST_F(VxdbfIndexTest, CheckFindsFaultsAndReindexRepairsThem) {
   Write("OTHER.DBF", DbfBuilder(0x03, {{"CODE", 'C', 4}}).Record("A001").Build());
   EXPECT_EQ(Vxdbf("dump other --index name.ntx", &output), 1);
   EXPECT_NE(output.find("name.ntx: its key expression NAME does not fit the table's fields"), std::string::npos) << output;
+}
+
+// Index files have any host name: made under the name typed, found in any case, reached through a
+// symbolic link (which stays a link when the index is rebuilt), and never left half made.
+TEST_F(VxdbfIndexTest, IndexFilesMayHaveAnyHostName) {
+  std::filesystem::create_directory(Host("my indexes"));
+  const std::string byName = "NAME,AMOUNT\r\nAdams,-5.00\r\nAdams,100.00\r\nKoch,0.00\r\nMeyer,12.50\r\n";
+  for (const std::string file : {"by_name.index.ndx", "'my indexes/Name Order.NTX'"}) {
+    SCOPED_TRACE(file);
+    std::string output;
+    EXPECT_EQ(Vxdbf("index people " + file + " NAME", &output), 0) << output;
+    EXPECT_EQ(Out("dump people --index " + file), byName);
+    EXPECT_EQ(Out("seek people Koch --index " + file), "NAME,AMOUNT\r\nKoch,0.00\r\n");
+    EXPECT_NE(Out("check people --index " + file).find(": sound: 5 entries"), std::string::npos);
+    EXPECT_NE(Out("reindex people " + file).find(": 5 entries for 5 records on NAME"), std::string::npos);
+  }
+  EXPECT_TRUE(std::filesystem::exists(Host("by_name.index.ndx")));
+  EXPECT_TRUE(std::filesystem::exists(Host("my indexes/Name Order.NTX")));
+  EXPECT_EQ(Out("dump people --index BY_NAME.INDEX.NDX"), byName);
+
+  std::filesystem::create_symlink("by_name.index.ndx", Host("link.ndx"));
+  const Bytes before = Read("by_name.index.ndx");
+  EXPECT_EQ(Out("dump people --index link.ndx"), byName);
+  Out("reindex people link.ndx");
+  EXPECT_TRUE(std::filesystem::is_symlink(Host("link.ndx")));
+  EXPECT_EQ(Read("by_name.index.ndx"), before);
+  EXPECT_EQ(Out("seek people Meyer --index link.ndx -o found.csv"), "");
+  EXPECT_EQ(Read("found.csv"), Bytes({'N', 'A', 'M', 'E', ',', 'A', 'M', 'O', 'U', 'N', 'T', '\r', '\n', 'M', 'e',
+                                      'y', 'e', 'r', ',', '1', '2', '.', '5', '0', '\r', '\n'}));
+
+  std::filesystem::create_directory(Host("folder.ndx"));
+  std::filesystem::create_symlink("nothing.ndx", Host("dangling.ndx"));
+  struct Case {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"index people by_code.ndx NOSUCH", "by_code.ndx: the key expression NOSUCH does not fit"},
+      {"index people 'no folder/x.ndx' NAME", "the folder"},
+      {"check people --index folder.ndx", "folder.ndx: is a directory, not an index file"},
+      {"dump people --index dangling.ndx", "dangling.ndx: is a symbolic link to nothing that exists"},
+      {"dump people --index missing.ndx", "missing.ndx: the index file does not exist"},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    EXPECT_EQ(Vxdbf(c.arguments, &output), 1) << c.arguments << "\n" << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.arguments << "\n" << output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Host("by_code.ndx"))) << "a refused index leaves no file";
+  EXPECT_FALSE(std::filesystem::exists(Host("missing.ndx")));
 }
 
 TEST_F(VxdbfIndexTest, CommandLinesThatCannotWork) {

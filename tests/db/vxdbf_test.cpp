@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
+#include <sstream>
 
 #include "platform/rt/program_end.h"
 #include "tests/db/db_test_support.h"
+#include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/tool_error.h"
 #include "veltix/version.h"
 
@@ -54,6 +57,18 @@ class VxdbfTest : public DbTest {
     } else {
       EXPECT_NE(gotErr.find(errHolds), std::string::npos) << arguments << "\n" << gotErr;
     }
+  }
+
+  // A command line and what it gives: the status, the whole standard output, and what standard
+  // error holds (nothing when err is empty).
+  struct Run {
+    std::string arguments;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  void ExpectRuns(const std::vector<Run>& runs, const std::string& prefix = "") {
+    for (const Run& run : runs) ExpectRun(prefix + run.arguments, run.status, run.out, run.err);
   }
 
   std::string Out(const std::string& arguments) {
@@ -159,20 +174,14 @@ TEST_F(VxdbfTest, DumpWritesDatesAsAskedAndMissingValuesAsEmptyCells) {
 
 TEST_F(VxdbfTest, DumpShowsTheFieldsAskedFor) {
   WritePeople();
-  struct Case {
-    std::string options;
-    int status;
-    std::string out;
-    std::string err;
-  } cases[] = {
+  ExpectRuns({
       {"--fields OK,NAME", 0, "OK,NAME\r\nT,\"Müller, \"\"A\"\"\"\r\n,\"Line\nbreak\"\r\n", ""},
       {"--fields=amount --no-header", 0, "12.50\r\n0.00\r\n", ""},
       {"--no-header --deleted --fields BORN", 0, ",1995-01-31\r\n*,\r\n,\r\n", ""},
       {"--no-header --fields BORN", 0, "1995-01-31\r\n\"\"\r\n", ""},
       {"--fields NAME,NOSUCH", 1, "", "the table has no field NOSUCH (--fields)"},
       {"--fields", 2, "", "--fields needs field names"},
-  };
-  for (const Case& c : cases) ExpectRun("dump people " + c.options, c.status, c.out, c.err);
+  }, "dump people ");
 }
 
 TEST_F(VxdbfTest, DumpWritesTsvAndJson) {
@@ -219,6 +228,140 @@ TEST_F(VxdbfTest, MemoValuesBecomeMemosInBothLayouts) {
               "TITLE,TEXT\r\nFirst,\"Zeile eins\nZeile zwei mit ä\"\r\nLong," + paragraph + "\r\nNone,\r\n")
         << int(version);
   }
+}
+
+// One memo on its own: its text in UTF-8 with a line feed after it, or its bytes exactly as stored.
+TEST_F(VxdbfTest, MemoWritesOneMemoOfARecord) {
+  for (uint8_t version : {0x83, 0x8B}) {
+    SCOPED_TRACE(int(version));
+    WriteMemoTable(version);
+    Out("append notes TITLE=First TEXT=\"$(printf 'Zeile eins\\nZeile zwei mit \\303\\244')\"");
+    Out("append notes TITLE=Gone TEXT=bye");
+    Out("append notes TITLE=None");
+    Out("delete notes 2");
+    ExpectRuns({
+        {"memo notes 1 TEXT", 0, "Zeile eins\nZeile zwei mit ä\n", ""},
+        {"memo notes 1 text --raw", 0, "Zeile eins\r\nZeile zwei mit \x84\r\n", ""},
+        {"memo notes 2 TEXT", 0, "bye\n", ""},
+        {"memo notes 3 TEXT", 0, "", ""},
+        {"memo notes 3 TEXT --raw", 0, "", ""},
+        {"memo notes 4 TEXT", 1, "", "there is no record 4 (the table has 3)"},
+        {"memo notes x TEXT", 1, "", "'x' is no record number"},
+        {"memo notes 1 TITLE", 1, "", "the field TITLE is of type C, not a memo field (M)"},
+        {"memo notes 1 NOSUCH", 1, "", "the table has no field NOSUCH"},
+        {"memo notes 1", 2, "", "too few arguments for memo"},
+        {"memo notes 1 TEXT --memo", 2, "", "unknown option for memo: --memo"},
+    });
+  }
+}
+
+// A memo of any bytes, in the second layout: --raw gives them back untouched, end marks and all.
+TEST_F(VxdbfTest, MemoRawKeepsBytesThatAreNoText) {
+  const std::string picture("\x89PNG\r\n\x1A\n\0\x8D\xFF", 11);
+  const auto write = [&](const std::string& field, uint16_t mark, uint32_t length) {
+    Write("PICS.DBF", DbfBuilder(0x8B, {{"PIC", 'M', 10}}).Record(field).Build());
+    Bytes memo(1024, 0);
+    dbf::Put32(memo.data(), 3);
+    dbf::Put16(&memo[512], mark);
+    dbf::Put16(&memo[514], 8);
+    dbf::Put32(&memo[516], length);
+    std::copy(picture.begin(), picture.end(), memo.begin() + 520);
+    Write("PICS.DBT", memo);
+  };
+  struct Case {
+    const char* what;
+    std::string field;
+    uint16_t mark;
+    uint32_t length;
+    std::string arguments;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"whole", "         1", 0xFFFF, 8 + 11, "memo pics 1 PIC --raw", 0, picture, ""},
+      {"into a file", "         1", 0xFFFF, 8 + 11, "memo pics 1 PIC --raw -o pic.png", 0, "", ""},
+      {"no mark", "         1", 0x0000, 8 + 11, "memo pics 1 PIC --raw", 1, "", "lacks its 0xFFFF mark"},
+      {"longer than its file", "         1", 0xFFFF, 4000, "memo pics 1 PIC --raw", 1, "", "stored length or text offset is impossible"},
+      {"block beyond the file", "         9", 0xFFFF, 8 + 11, "memo pics 1 PIC --raw", 1, "", "record 1, field PIC: the memo lies beyond"},
+      {"as text, beyond the file", "         9", 0xFFFF, 8 + 11, "memo pics 1 PIC", 1, "", "record 1, field PIC"},
+      {"no block number", "       abc", 0xFFFF, 8 + 11, "memo pics 1 PIC", 1, "", "holds 'abc', which is no memo block number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write(c.field, c.mark, c.length);
+    ExpectRun(c.arguments, c.status, c.out, c.err);
+  }
+  const Bytes file = Read("pic.png");
+  EXPECT_EQ(std::string(file.begin(), file.end()), picture);
+  write("         1", 0xFFFF, 8 + 11);
+  std::filesystem::remove(Host("PICS.DBT"));
+  ExpectRun("memo pics 1 PIC", 1, "", "does not exist");
+  ExpectRun("memo pics 1 PIC --raw", 1, "", "does not exist");
+  // A memo field in a table whose version byte announces no memo file.
+  Write("PLAIN.DBF", DbfBuilder(0x03, {{"PIC", 'M', 10}}).Record("         1").Build());
+  ExpectRun("memo plain 1 PIC", 1, "", "announces no memo file");
+  ExpectRun("memo plain 1 PIC --raw", 1, "", "--raw reads the memo files of versions 0x83 and 0x8B only");
+}
+
+// --output: the file is replaced whole when the command succeeds and left as it was otherwise; a
+// file the command reads is never the output, and nothing is left behind.
+TEST_F(VxdbfTest, OutputFileIsReplacedOnlyWhenTheCommandSucceeds) {
+  WritePeople();
+  std::filesystem::create_symlink("PEOPLE.DBF", Host("link.dbf"));
+  const std::string dump = "NAME\r\n\"Müller, \"\"A\"\"\"\r\n\"Line\nbreak\"\r\n";
+  Write("CUT.DBF", [&] {
+    Bytes table = Read("PEOPLE.DBF");
+    table.resize(table.size() - 29 - 1);
+    return table;
+  }());
+  std::filesystem::create_directory(Host("folder"));
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string out;
+    std::string err;
+    std::string file;  // out.csv afterwards; it holds "old" before
+  } cases[] = {
+      {"dump people --fields NAME -o out.csv", 0, "", "", dump},
+      {"dump --output=out.csv people --fields NAME", 0, "", "", dump},
+      {"dump people --fields NAME -o -", 0, dump, "", "old"},
+      {"info people --json -o out.csv", 0, "", "", "{\"table\": "},
+      {"dump people --fields NOSUCH -o out.csv", 1, "", "the table has no field NOSUCH", "old"},
+      {"dump cut --fields NAME -o out.csv", 1, "", "nothing was written to it, since the command did not succeed", "old"},
+      {"dump cut --fields NAME -o out.csv --lenient", 0, "", "whole records of the 3 announced", "NAME\r\n\"Müller, \"\"A\"\"\"\r\n"},
+      {"dump nosuch -o out.csv", 1, "", "the table file does not exist", "old"},
+      {"dump people -o PEOPLE.DBF", 1, "", "PEOPLE.DBF: is a file the command reads", "old"},
+      {"dump people -o ./link.dbf", 1, "", "link.dbf: is a file the command reads", "old"},
+      {"dump people -o folder", 1, "", "folder: is a directory", "old"},
+      {"dump people -o nosuch/out.csv", 1, "", "nosuch/out.csv: cannot be written: No such file or directory", "old"},
+      {"dump people -o /dev/full", 1, "", "/dev/full", "old"},
+      {"dump people -o /dev/null", 0, "", "", "old"},
+      {"dump people -o", 2, "", "--output needs a file", "old"},
+  };
+  for (const Case& c : cases) {
+    Write("out.csv", {'o', 'l', 'd'});
+    chmod(Host("out.csv").c_str(), 0640);
+    ExpectRun(c.arguments, c.status, c.out, c.err);
+    const Bytes file = Read("out.csv");
+    const std::string text(file.begin(), file.end());
+    EXPECT_EQ(text.substr(0, c.file.size()), c.file) << c.arguments;
+    if (c.file == "old") {
+      EXPECT_EQ(text, "old") << c.arguments;
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(Host("out.csv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u) << c.arguments << ": the file keeps its mode";
+  }
+  EXPECT_EQ(Read("PEOPLE.DBF").size(), 161u + 3 * 29 + 1);
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    EXPECT_EQ(entry.path().filename().string().find(".vxdbf-"), std::string::npos) << entry.path();
+  }
+  // Through a symbolic link the file it stands for is written, and the link stays.
+  std::filesystem::create_symlink("out.csv", Host("link.csv"));
+  ExpectRun("dump people --fields NAME -o link.csv", 0, "", "");
+  EXPECT_TRUE(std::filesystem::is_symlink(Host("link.csv")));
+  const Bytes linked = Read("out.csv");
+  EXPECT_EQ(std::string(linked.begin(), linked.end()), dump);
 }
 
 TEST_F(VxdbfTest, FailuresAreNamedAndEndWithNonZeroStatus) {
@@ -640,6 +783,46 @@ TEST_F(VxdbfTest, DeleteAndRecallChangeOnlyTheMark) {
   ExpectRun("delete people", 2, "", "too few arguments for delete");
 }
 
+// A run ended by a signal (Ctrl-C, kill) takes its temporary output file with it and leaves the
+// file it would have replaced as it was; an ignored signal stays ignored.
+TEST_F(VxdbfTest, OutputEndedBySignalLeavesNothingBehind) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    Write("out.csv", {'o', 'l', 'd'});
+    const pid_t pid = fork();
+    if (pid == 0) {
+      vxdbf::OutputFile output;
+      std::string problem;
+      if (!output.Open(Host("out.csv").string(), problem)) _exit(3);
+      std::fputs("half a dump", stdout);
+      std::fflush(stdout);
+      raise(signal);
+      _exit(4);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(Read("out.csv"), Bytes({'o', 'l', 'd'}));
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      EXPECT_EQ(entry.path().filename().string().find(".vxdbf-"), std::string::npos) << entry.path();
+    }
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGHUP, SIG_IGN);  // as nohup leaves it
+    vxdbf::OutputFile output;
+    std::string problem;
+    if (!output.Open(Host("out.csv").string(), problem)) _exit(3);
+    std::fputs("whole", stdout);
+    raise(SIGHUP);
+    _exit(output.Close(0));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Read("out.csv"), Bytes({'w', 'h', 'o', 'l', 'e'}));
+}
+
 // A run-time error of the engine or its run time (a full line list, the heap) would end the tool
 // with the run time's line on standard output; the tool makes it a message on standard error.
 TEST(VxdbfRunErrors, EndTheToolWithAMessageOnStandardErrorAndStatus1) {
@@ -674,12 +857,13 @@ TEST_F(VxdbfTest, HelpAndVersionNeedNoTable) {
     std::string outBegins;  // standard output starts with this
     std::string outHolds;   // and holds this
   } cases[] = {
-      {"--help", "usage: vxdbf info TABLE [--json]\n", "--memo"},
+      {"--help", "usage: vxdbf info TABLE [--json] [-o FILE]\n", "--memo"},
       {"--version", "vxdbf ", "\n"},
       {"dump --help", "usage: vxdbf dump TABLE", "--deleted"},
       {"dump nosuch --help", "usage: vxdbf dump TABLE", "--memo"},
       {"append -h", "usage: vxdbf append TABLE NAME=VALUE", "record number"},
       {"help seek", "usage: vxdbf seek TABLE", "status 1 when no record"},
+      {"memo notes 1 TEXT --help", "usage: vxdbf memo TABLE RECNO FIELD", "--raw"},
       {"check --help", "usage: vxdbf check TABLE", "Exit status"},
   };
   for (const Case& c : cases) {
@@ -693,6 +877,46 @@ TEST_F(VxdbfTest, HelpAndVersionNeedNoTable) {
   VxdbfApart("dump --help", out, err);
   EXPECT_EQ(out.find("usage: vxdbf info"), std::string::npos) << "only the command's own help\n" << out;
   EXPECT_FALSE(std::filesystem::exists(Host("--HELP.DBF")));
+}
+
+// The manual page keeps up with the tool: every command and option the help lists has its place
+// there, the version is the tool's, and groff formats it without a warning.
+TEST_F(VxdbfTest, ManPageCoversEveryCommandAndOption) {
+  const Bytes page = ReadHostFile(VXDBF_MAN_PAGE);
+  const std::string man(page.begin(), page.end());
+  ASSERT_FALSE(man.empty()) << VXDBF_MAN_PAGE;
+  const auto roff = [](std::string text) {
+    for (std::size_t at = 0; (at = text.find('-', at)) != std::string::npos; at += 2) text.insert(at, "\\");
+    return text;
+  };
+  const std::string help = Out("--help");
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string first, second, command;
+    words >> first >> second >> command;
+    if (first == "usage:" && second == "vxdbf") {
+      EXPECT_NE(man.find("\n.SS " + command + "\n"), std::string::npos) << "no section for " << command;
+    } else if (first == "vxdbf" && !second.empty()) {
+      EXPECT_NE(man.find("\n.SS " + second + "\n"), std::string::npos) << "no section for " << second;
+    }
+    for (std::size_t at = 0; (at = line.find("-", at)) != std::string::npos;) {
+      std::size_t end = at;
+      while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '-')) ++end;
+      const std::string option = line.substr(at, end - at);
+      const bool named = option.size() >= 3 && option.starts_with("--") && std::isalpha(static_cast<unsigned char>(option[2]));
+      if (named || option == "-o" || option == "-h") {
+        EXPECT_NE(man.find(roff(option)), std::string::npos) << "the page lacks " << option;
+      }
+      at = std::max(end, at + 1);
+    }
+  }
+  EXPECT_NE(man.find("\"Veltix " VELTIX_VERSION "\""), std::string::npos);
+  if (RunCommand("command -v groff >/dev/null 2>&1") == 0) {
+    std::string output;
+    EXPECT_EQ(RunCommand("groff -man -Tutf8 -ww -z '" VXDBF_MAN_PAGE "' 2>&1", &output), 0) << output;
+    EXPECT_EQ(output, "");
+  }
 }
 
 // An empty line is no row to a CSV reader; a row of one empty value must still be a row.

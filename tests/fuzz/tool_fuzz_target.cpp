@@ -1,7 +1,8 @@
-// The vxdbf commands on a fuzzed table and memo file: info, dump (with the input's options) and
-// an append of the input's NAME=VALUE texts, each run inside this process. A refusal ends a
-// command by an exception instead of the end of the process; what must never happen is a crash,
-// a bare run-time error or a write outside the files.
+// The vxdbf commands on a fuzzed table and memo file: info, dump (with the input's options), the
+// memo of the first memo field in the first two records (as text or raw) and an append of the
+// input's NAME=VALUE texts, each run inside this process. A refusal ends a command by an
+// exception instead of the end of the process; what must never happen is a crash, a bare
+// run-time error or a write outside the files.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -54,6 +55,19 @@ void Run(Command command) {
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
+// The name of the table's first memo field, for the memo command; empty when it has none.
+std::string FirstMemoField(const vxdbf::TableLocation& location) {
+  std::string name;
+  Run([&] {
+    auto table = vx::Create<vxdbf::ToolTable>(location.dosName, "fuzz");
+    table->Open();
+    for (int n = 1; n <= table->FieldCount() && name.empty(); ++n) {
+      if (table->Field(n)->type == 'M') name = location.codePage->ToUtf8(table->Field(n)->name);
+    }
+  });
+  return name;
+}
+
 }  // namespace
 
 void RunToolInput(const uint8_t* data, std::size_t size) {
@@ -86,6 +100,9 @@ void RunToolInput(const uint8_t* data, std::size_t size) {
   options.dateStyle = vxdbf::DateStyleOf((flags & 0x20) != 0 ? "german" : "", (flags & 8) != 0);
   Run([&] { vxdbf::InfoCommand(location); });
   Run([&] { vxdbf::DumpCommand(location, options); });
+  if (const std::string field = FirstMemoField(location); !field.empty()) {
+    for (const char* record : {"1", "2"}) Run([&] { vxdbf::MemoCommand(location, record, field, (flags & 0x40) != 0); });
+  }
   Run([&] { vxdbf::AppendCommand(location, assignments); });
 }
 

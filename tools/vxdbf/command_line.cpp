@@ -8,6 +8,7 @@ namespace {
 struct ValueOption {
   const char* name;
   const char* value;
+  const char* shortName = nullptr;  // a one-letter form taking its value as the next argument
 };
 
 constexpr ValueOption kValueOptions[] = {
@@ -16,12 +17,13 @@ constexpr ValueOption kValueOptions[] = {
     {"--encoding", "a code page"},
     {"--fields", "field names"},
     {"--format", "csv, tsv, json or ndjson"},
+    {"--output", "a file (- for standard output)", "-o"},
 };
 
 const ValueOption* ValueOptionOf(const std::string& arg) {
   for (const ValueOption& option : kValueOptions) {
     const std::string name = option.name;
-    if (arg == name || arg.starts_with(name + "=")) return &option;
+    if (arg == name || arg.starts_with(name + "=") || (option.shortName && arg == option.shortName)) return &option;
   }
   return nullptr;
 }
@@ -32,14 +34,15 @@ std::string ParseCommandLine(const std::vector<std::string>& args, std::size_t f
   bool optionsEnded = false;
   for (std::size_t i = first; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (optionsEnded || !arg.starts_with("--")) {
+    const ValueOption* option = optionsEnded ? nullptr : ValueOptionOf(arg);
+    if (optionsEnded || (!arg.starts_with("--") && !option)) {
       line.positional.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
-    } else if (const ValueOption* option = ValueOptionOf(arg)) {
+    } else if (option) {
       const std::string name = option->name;
       std::string value;
-      if (arg == name) {
+      if (arg == name || (option->shortName && arg == option->shortName)) {
         if (i + 1 >= args.size()) return name + " needs " + option->value;
         value = args[++i];
       } else {

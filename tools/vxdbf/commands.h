@@ -31,6 +31,9 @@ int CreateCommand(const TableLocation& table, const std::vector<std::string>& sp
 // Marks the record recordNumber (as typed) deleted, or takes the mark away.
 int MarkCommand(const TableLocation& table, const std::string& recordNumber, bool deleted);
 int DumpCommand(const TableLocation& table, const DumpOptions& options);
+// Writes the memo of field (a UTF-8 name) in record recordNumber (as typed) to standard output:
+// its text in UTF-8 and a line feed, or with raw its bytes as stored.
+int MemoCommand(const TableLocation& table, const std::string& recordNumber, const std::string& field, bool raw);
 // assignments are NAME=VALUE texts in UTF-8.
 int AppendCommand(const TableLocation& table, const std::vector<std::string>& assignments);
 

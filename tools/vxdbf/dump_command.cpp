@@ -6,6 +6,7 @@
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/csv_output.h"
 #include "tools/vxdbf/dump_rows.h"
+#include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
@@ -29,8 +30,6 @@ std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& 
   return memo;
 }
 
-namespace {
-
 // The memo's text: lines a paragraph was wrapped into are joined again, paragraphs end in LF.
 std::string MemoText(ToolMemo& memo, const std::string& raw) {
   int64_t block = 0;
@@ -43,8 +42,6 @@ std::string MemoText(ToolMemo& memo, const std::string& raw) {
   }
   return text;
 }
-
-}  // namespace
 
 std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options) {
   std::vector<int> columns;
@@ -117,7 +114,7 @@ int DumpCommand(const TableLocation& location, const DumpOptions& options) {
     if (table->Deleted() && !options.deleted) continue;
     RecordRow(out, *table, memo.get(), options, columns);
   }
-  if (!out.Finish()) Fail("standard output", "the dump could not be written");
+  if (!out.Finish()) Fail(OutputName(), "the dump could not be written");
   const bool memoTrouble = memoMissing || (memo && memo->ErrorCount() > 0);
   return DumpStatus(ReportShortTable(location, *table) || memoTrouble, options);
 }

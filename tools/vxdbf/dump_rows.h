@@ -2,6 +2,7 @@
 // The parts of a dump that every order of records shares: the memo file, the header row and one
 // record's row.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "db/dbf_table.h"
@@ -13,6 +14,10 @@ namespace vxdbf {
 
 // The memo file when the dump shows memo text and the table has one it can read.
 std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& table, bool wanted);
+// The text of the memo a memo field's stored value (its block number) names, in the table's code
+// page: lines a paragraph was wrapped into joined again, paragraphs separated by LF. Empty for no
+// memo; damage is reported through memo.
+std::string MemoText(ToolMemo& memo, const std::string& raw);
 // The numbers of the fields the dump shows (--fields, or all); ends the tool for an unknown name.
 std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options);
 void HeaderRow(CsvOutput& out, vx::DbfTable& table, const DumpOptions& options, const std::vector<int>& columns);

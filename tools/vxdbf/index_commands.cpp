@@ -11,6 +11,7 @@
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/dump_rows.h"
 #include "tools/vxdbf/index_table.h"
+#include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
@@ -33,9 +34,9 @@ std::string TypedKey(const std::string& utf8, const CodePage& codePage) {
 // What a damaged file still says about itself: the key expression and the unique flag at their
 // places in the header page of either format. False when the header names no expression.
 bool ReadDefinition(const IndexLocation& index, std::string& expression, bool& unique) {
-  std::ifstream in(HostName(index.dosName), std::ios::binary);
+  std::ifstream in(index.hostFile, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-  const bool ntx = vx::UpperStr(std::filesystem::path(index.dosName).extension().string()) == ".NTX";
+  const bool ntx = vx::UpperStr(index.hostFile.extension().string()) == ".NTX";
   const std::size_t at = ntx ? 22 : 24;
   const std::size_t room = ntx ? 256 : 488;
   const std::size_t uniqueAt = ntx ? 278 : 23;
@@ -88,7 +89,7 @@ int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options
       RecordRow(out, *table, memo.get(), options, columns);
     }
   }
-  if (!out.Finish()) Fail("standard output", "the dump could not be written");
+  if (!out.Finish()) Fail(OutputName(), "the dump could not be written");
   return DumpStatus(ReportShortTable(location, *table) || (memo && memo->ErrorCount() > 0), options);
 }
 

@@ -1,7 +1,10 @@
 #include "tools/vxdbf/index_table.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "db/dbf_format.h"
@@ -22,26 +25,22 @@ bool IsMemoLocation(uint16_t where) { return where >= vx::elMemoMissing && where
 }  // namespace
 
 bool LocateIndex(const std::string& typed, IndexLocation& location, std::string& problem) {
-  std::error_code error;
-  const std::filesystem::path file = std::filesystem::absolute(typed, error);
-  if (error) {
-    problem = "not a usable path";
-    return false;
-  }
+  std::filesystem::path absolute, file;
+  if (!AbsolutePath(typed, absolute, problem) || !PlainFileNamed(absolute, "an index file", file, problem)) return false;
   const std::string extension = Upper(file.extension().string());
   if (extension != ".NDX" && extension != ".NTX") {
     problem = "an index file's name ends in .NDX (dBase) or .NTX (Clipper)";
     return false;
   }
-  if (!IsDosBaseName(file.stem().string())) {
-    problem = "the file name is no DOS 8.3 name (at most 8 letters, digits or - _ before the extension); "
-              "copy or rename it to such a name";
-    return false;
-  }
+  // The file is reached through a DOS name its folder's drive gives it, whatever its host name;
+  // the extension stays, since it tells the engine the format.
   char drive = 0;
   if (!MountFolder(file.parent_path(), drive, problem)) return false;
+  const std::string alias = "VXDBF~2" + extension;
+  dos::AliasHostFile(drive, alias, file.filename().string());
   location.typed = typed;
-  location.dosName = std::string(1, drive) + ":\\" + Upper(file.filename().string());
+  location.hostFile = file;
+  location.dosName = std::string(1, drive) + ":\\" + alias;
   return true;
 }
 
@@ -109,11 +108,18 @@ vx::TreeIndex& ToolIndexedTable::UseIndex(const IndexLocation& index) {
 
 vx::TreeIndex& ToolIndexedTable::CreateIndex(const IndexLocation& index, std::string_view expression, bool unique) {
   std::string problem;
+  // A new index is made under the name typed; the DOS name reaches only a file that exists.
+  std::error_code error;
+  if (!std::filesystem::exists(index.hostFile, error)) {
+    if (!std::ofstream(index.hostFile, std::ios::binary)) Fail(index.typed, "cannot be made: " + std::string(std::strerror(errno)));
+    RemoveOnFailure(index.hostFile);
+  }
   opening_ = true;
   openingCode_ = 0;
   std::unique_ptr<vx::TreeIndex> created = vx::CreateIndexFile(*this, index.dosName, expression, unique, &problem);
   opening_ = false;
   if (!created) FailOnIndex(problem, index.typed);
+  KeepAfterFailure(index.hostFile);
   return Attach(index, std::move(created), problem);
 }
 

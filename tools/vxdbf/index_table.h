@@ -2,6 +2,7 @@
 // The table of vxdbf's index commands: a navigable table whose errors end the tool with a message
 // that names the file at fault, the index file when an index is damaged or does not fit the
 // table, and says how to repair it.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,13 +14,15 @@
 
 namespace vxdbf {
 
-// An index file as the user typed it and the DOS name the engine opens.
+// An index file as the user typed it, as it lies on the host, and the DOS name the engine opens.
 struct IndexLocation {
   std::string typed;
+  std::filesystem::path hostFile;
   std::string dosName;
 };
 
-// False with a message when the path cannot name an index file (.NDX or .NTX, an 8.3 name).
+// False with a message when the path cannot name an index file (.NDX or .NTX in any case; any
+// host name, a symbolic link followed).
 bool LocateIndex(const std::string& typed, IndexLocation& location, std::string& problem);
 
 class ToolIndexedTable : public vx::IndexedTable {

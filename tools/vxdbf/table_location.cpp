@@ -121,15 +121,18 @@ bool AliasTable(const std::filesystem::path& file, TableLocation& location, std:
 
 }  // namespace
 
-bool LocateTable(const std::string& typed, TableLocation& location, std::string& problem) {
+bool AbsolutePath(const std::string& typed, std::filesystem::path& absolute, std::string& problem) {
   std::error_code error;
   // Absolute first: the entry is looked for in its folder, which a bare name leaves empty.
-  const std::filesystem::path absolute = std::filesystem::absolute(typed, error);
-  if (error) {
-    problem = "not a usable path";
-    return false;
-  }
-  std::filesystem::path file = EntryIgnoringCase(TableFile(absolute));
+  absolute = std::filesystem::absolute(typed, error);
+  if (error) problem = "not a usable path";
+  return !error;
+}
+
+bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& what, std::filesystem::path& file,
+                    std::string& problem) {
+  std::error_code error;
+  file = EntryIgnoringCase(absolute);
   // A symbolic link the user names is followed to the file it stands for.
   if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) {
     file = std::filesystem::canonical(file, error);
@@ -139,7 +142,15 @@ bool LocateTable(const std::string& typed, TableLocation& location, std::string&
     }
   }
   if (const std::string kind = SpecialFileKind(file); !kind.empty()) {
-    problem = "is " + kind + ", not a table file (tables are opened only as plain files)";
+    problem = "is " + kind + ", not " + what + " (only plain files are opened)";
+    return false;
+  }
+  return true;
+}
+
+bool LocateTable(const std::string& typed, TableLocation& location, std::string& problem) {
+  std::filesystem::path absolute, file;
+  if (!AbsolutePath(typed, absolute, problem) || !PlainFileNamed(TableFile(absolute), "a table file", file, problem)) {
     return false;
   }
   const std::string base = file.stem().string();

@@ -24,6 +24,15 @@ bool LocateTable(const std::string& typed, TableLocation& location, std::string&
 // layer shows none of these, so without this they would all be reported as missing.
 std::string SpecialFileKind(const std::filesystem::path& path);
 
+// The absolute form of a path as typed; false with a message when it has none.
+bool AbsolutePath(const std::string& typed, std::filesystem::path& absolute, std::string& problem);
+
+// The plain file an absolute path names: its entry in any case of the name (the path itself when
+// there is none yet), a symbolic link followed to its file. False with a message when it names
+// something else; what says what was wanted ("a table file").
+bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& what, std::filesystem::path& file,
+                    std::string& problem);
+
 // The memo file beside a table's file as it lies on the host (.DBT in any case); when there is
 // none, the name it would get: .dbt beside a .dbf, .DBT otherwise.
 std::filesystem::path MemoFileBeside(const std::filesystem::path& tableFile);

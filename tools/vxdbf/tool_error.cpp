@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 #include "db/dbf_format.h"
 #include "platform/dos/dos.h"
@@ -121,7 +122,24 @@ FailureEndProc& FailureEnd() {
   return end;
 }
 
+std::vector<std::filesystem::path>& FilesToRemove() {
+  static std::vector<std::filesystem::path> files;
+  return files;
+}
+
+void RemoveUnfinishedFiles() {
+  std::error_code ignored;
+  for (const std::filesystem::path& file : FilesToRemove()) std::filesystem::remove(file, ignored);
+  FilesToRemove().clear();
+}
+
 }  // namespace
+
+void RemoveOnFailure(const std::filesystem::path& file) { FilesToRemove().push_back(file); }
+
+void KeepAfterFailure(const std::filesystem::path& file) {
+  std::erase(FilesToRemove(), file);
+}
 
 std::string DescribeEngineError(uint16_t code, uint16_t where) {
   return std::string(Meaning(code, where)) + " (error " + std::to_string(code) + " at " +
@@ -139,6 +157,7 @@ void Warn(std::string_view subject, std::string_view message) {
 
 void Fail(std::string_view subject, std::string_view message) {
   Warn(subject, message);
+  RemoveUnfinishedFiles();
   if (FailureEnd()) FailureEnd()();
   std::exit(kFailure);
 }
@@ -153,6 +172,7 @@ void ReportRunErrorsOnStandardError() {
     if (!rt::IsRunError()) return;
     const int code = rt::ExitCode();
     rt::ClearRunErrorLine();
+    RemoveUnfinishedFiles();
     std::fflush(stdout);
     std::fprintf(MessageStream(), "vxdbf: the engine stopped with run-time error %d (%s)\n", code,
                  Find(kCodeMeanings, static_cast<uint16_t>(code), "unknown error"));

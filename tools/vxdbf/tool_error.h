@@ -3,10 +3,12 @@
 // with a bare code, every error is named with its code, the place it happened and what it means.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "db/dbf_table.h"
 #include "db/memo_file.h"
@@ -27,6 +29,12 @@ void ReportRunErrorsOnStandardError();
 // Prints "vxdbf: SUBJECT: MESSAGE" to standard error and ends with status kFailure.
 [[noreturn]] void Fail(std::string_view subject, std::string_view message);
 void Warn(std::string_view subject, std::string_view message);
+
+// A file a command made that must not outlive its failure (an output still being written, an
+// index file still empty): Fail and the end by a run-time error remove it before the tool ends.
+// KeepAfterFailure takes it off the list once it is whole.
+void RemoveOnFailure(const std::filesystem::path& file);
+void KeepAfterFailure(const std::filesystem::path& file);
 
 // For running the commands inside another program (the fuzz targets): where the messages go
 // (standard error by default), and what Fail does after its message instead of ending the

@@ -8,6 +8,7 @@
 #include "tools/vxdbf/command_line.h"
 #include "tools/vxdbf/cell_text.h"
 #include "tools/vxdbf/commands.h"
+#include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/tool_error.h"
 #include "veltix/version.h"
 
@@ -23,11 +24,12 @@ struct CommandHelp {
 };
 
 constexpr CommandHelp kHelp[] = {
-    {"info", "info TABLE [--json]",
+    {"info", "info TABLE [--json] [-o FILE]",
      "  info     version, record and deleted counts, lengths, code page, last update, fields\n"
-     "    --json     the same as one JSON object\n"},
+     "    --json     the same as one JSON object\n"
+     "    -o FILE, --output FILE  into FILE instead of standard output (see dump)\n"},
     {"dump", "dump TABLE [--index FILE] [--raw] [--memo] [--deleted] [--date-format NAME] [--century]\n"
-             "                 [--format F] [--fields A,B,...] [--no-header] [--lenient]",
+             "                 [--format F] [--fields A,B,...] [--no-header] [--lenient] [-o FILE]",
      "  dump     the records as CSV (RFC 4180, UTF-8, a header row of field names); deleted\n"
      "           records are left out; a value a field cannot hold (a number of stars, a blank\n"
      "           date, a logical ?, an empty memo) is an empty cell\n"
@@ -45,7 +47,16 @@ constexpr CommandHelp kHelp[] = {
      "    --fields A,B,...  only these fields, in this order\n"
      "    --no-header  no row of field names\n"
      "    --lenient  status 0 even when the table or its memo file is damaged (the records\n"
-     "               that can be read are written and the damage is named either way)\n"},
+     "               that can be read are written and the damage is named either way)\n"
+     "    -o FILE, --output FILE  into FILE instead of standard output (- is standard output);\n"
+     "               the file is replaced only when the command succeeds, never left half\n"
+     "               written (a damaged table leaves it as it was, unless --lenient)\n"},
+    {"memo", "memo TABLE RECNO FIELD [--raw] [-o FILE]",
+     "  memo     writes the memo of FIELD in record RECNO (deleted records too): its text in\n"
+     "           UTF-8, paragraphs separated by LF, and one LF after it; nothing for an empty memo\n"
+     "    --raw      the memo's bytes exactly as stored, nothing converted or added (for memos\n"
+     "               that hold no text)\n"
+     "    -o FILE, --output FILE  into FILE instead of standard output (see dump)\n"},
     {"create", "create TABLE NAME:TYPE:LENGTH[:DECIMALS] ...",
      "  create   makes a new empty table with these fields (types C, N, F, D, L, M; the length\n"
      "           of D, L and M may be left out) and a memo file when a field is M; an existing\n"
@@ -65,7 +76,7 @@ constexpr CommandHelp kHelp[] = {
      "           EXPRESSION: fields joined with +, and STR(field), DTOS(field), DTOC(field),\n"
      "           UPPER(field); a number or date field alone sorts by value\n"
      "    --unique   only the first record of each key gets an entry\n"},
-    {"seek", "seek TABLE --index FILE KEY [dump options]",
+    {"seek", "seek TABLE --index FILE KEY [dump options] [-o FILE]",
      "  seek     prints the record of KEY in the index (CSV, as dump does); a character key is\n"
      "           matched as if padded with blanks, a number by its value, a date as YYYYMMDD;\n"
      "           status 1 when no record has the key\n"},
@@ -80,7 +91,7 @@ constexpr const char* kAbout =
     "Reads and writes dBase tables (.DBF, versions 0x03, 0x83, 0x8B, 0xF5), their memo files and\n"
     "their index files (.NDX of dBase, .NTX of Clipper). TABLE is a host path such as\n"
     "data/people.dbf or boston_tracts.dbf (any name; a symbolic link is followed); the .dbf may\n"
-    "be left out, and the memo file is the .dbt beside it. Index files need DOS 8.3 names.\n"
+    "be left out, and the memo file is the .dbt beside it. Index files may have any name too.\n"
     "Options may stand anywhere after the command; -- ends them.\n"
     "--help after a command shows its help alone; vxdbf --version shows the version.\n"
     "Text is UTF-8 on the command line and in the output, and is stored in the table's code page:\n"
@@ -132,11 +143,12 @@ struct CommandSpec {
 };
 
 const std::vector<std::string> kDumpFlags = {"--raw", "--memo", "--deleted", "--century", "--date-format", "--lenient",
-                                             "--fields", "--no-header", "--format"};
+                                             "--fields", "--no-header", "--format", "--output"};
 
 const CommandSpec kCommands[] = {
-    {"info", 1, 1, {"--json"}, false, false},
+    {"info", 1, 1, {"--json", "--output"}, false, false},
     {"dump", 1, 1, kDumpFlags, true, false},
+    {"memo", 3, 3, {"--raw", "--output"}, false, false},
     {"create", 2, SIZE_MAX, {}, false, false},
     {"append", 1, SIZE_MAX, {}, false, false},
     {"delete", 2, 2, {}, false, false},
@@ -215,6 +227,27 @@ bool AsksForHelp(const std::vector<std::string>& args) {
   return false;
 }
 
+// Runs the command on the table found; its exit status.
+int RunCommand(const CommandSpec& spec, const CommandLine& line, const TableLocation& location) {
+  const std::vector<std::string> rest(line.positional.begin() + 1, line.positional.end());
+  const std::string command = spec.name;
+  if (command == "info") return InfoCommand(location, line.Has("--json"));
+  if (command == "dump") return DumpCommand(location, DumpOptionsOf(line));
+  if (command == "memo") return MemoCommand(location, rest[0], rest[1], line.Has("--raw"));
+  if (command == "append") return AppendCommand(location, rest);
+  if (command == "create") return CreateCommand(location, rest);
+  if (command == "delete" || command == "recall") return MarkCommand(location, rest[0], command == "delete");
+  if (command == "index") return IndexCommand(location, rest[0], rest[1], line.Has("--unique"));
+  if (command == "seek") {
+    DumpOptions seek = DumpOptionsOf(line);
+    seek.seek = true;
+    seek.seekKey = rest[0];
+    return IndexedDumpCommand(location, seek);
+  }
+  if (command == "check") return CheckCommand(location, line.Value("--index"));
+  return ReindexCommand(location, rest[0]);
+}
+
 }  // namespace
 
 int RunVxdbf(int argc, char** argv) {
@@ -249,22 +282,13 @@ int RunVxdbf(int argc, char** argv) {
   if (!TableCodePage(location.hostFile, line.Value("--encoding"), location.codePage, problem)) {
     Fail(typedTable, problem);
   }
-  const std::vector<std::string> rest(line.positional.begin() + 1, line.positional.end());
-  const std::string command = spec->name;
-  if (command == "info") return InfoCommand(location, line.Has("--json"));
-  if (command == "dump") return DumpCommand(location, DumpOptionsOf(line));
-  if (command == "append") return AppendCommand(location, rest);
-  if (command == "create") return CreateCommand(location, rest);
-  if (command == "delete" || command == "recall") return MarkCommand(location, rest[0], command == "delete");
-  if (command == "index") return IndexCommand(location, rest[0], rest[1], line.Has("--unique"));
-  if (command == "seek") {
-    DumpOptions seek = DumpOptionsOf(line);
-    seek.seek = true;
-    seek.seekKey = rest[0];
-    return IndexedDumpCommand(location, seek);
+  OutputFile output;
+  if (!output.Open(line.Value("--output"), problem)) Fail(line.Value("--output"), problem);
+  if (output.Is(location.hostFile) || output.Is(MemoFileBeside(location.hostFile)) ||
+      (!line.Value("--index").empty() && output.Is(line.Value("--index")))) {
+    Fail(line.Value("--output"), "is a file the command reads; the output would replace it");
   }
-  if (command == "check") return CheckCommand(location, line.Value("--index"));
-  return ReindexCommand(location, rest[0]);
+  return output.Close(RunCommand(*spec, line, location));
 }
 
 }  // namespace vxdbf
