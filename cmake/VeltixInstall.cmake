@@ -6,8 +6,9 @@ include(CMakePackageConfigHelpers)
 # The libraries a program can link, by their short package names. The rest of the list is what
 # those two need below them.
 set(VX_INSTALLED_LIBRARIES toolkit db helpers display graph bios dos rt)
+# Shared, each finds the ones below it in its own folder, wherever the prefix is.
 foreach(short ${VX_INSTALLED_LIBRARIES})
-  set_target_properties(vx_${short} PROPERTIES EXPORT_NAME ${short} OUTPUT_NAME veltix_${short})
+  set_target_properties(vx_${short} PROPERTIES EXPORT_NAME ${short} OUTPUT_NAME veltix_${short} INSTALL_RPATH "$ORIGIN")
 endforeach()
 set_target_properties(vx_platform PROPERTIES EXPORT_NAME platform)
 list(TRANSFORM VX_INSTALLED_LIBRARIES PREPEND vx_ OUTPUT_VARIABLE vx_targets)
@@ -17,15 +18,24 @@ install(TARGETS ${vx_targets} vx_platform EXPORT VeltixLibraries
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# The window backend's module, which the host opens from lib/veltix/ (platform/display/sdl_module.h);
+# programs never link it, so it is no part of the package's targets.
+install(TARGETS vx_sdl_backend LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/veltix)
+
 # The headers include each other from the repository root ("views/view.h"). Installed they are
 # reached as <veltix/views/view.h> with only include/ on the path, so their own includes are
 # rewritten to that form on the way: a program's own views/ or db/ folder can never be taken
 # for ours.
 set(VX_HEADER_DIRS platform gfx views controls services db)
+set(VX_TESTING_HEADERS)
+if(TARGET vx_testing)
+  set(VX_TESTING_HEADERS tests/ui/screen_harness.h)
+endif()
 install(CODE "
   set(VX_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
   set(VX_STAGE_DIR \"${PROJECT_BINARY_DIR}/installed-headers\")
   set(VX_HEADER_DIRS \"${VX_HEADER_DIRS}\")
+  set(VX_TESTING_HEADERS \"${VX_TESTING_HEADERS}\")
   set(VX_HEADER_DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_INCLUDEDIR}\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/InstallHeaders.cmake\")")
 install(FILES ${PROJECT_BINARY_DIR}/generated/veltix/version.h
@@ -33,6 +43,13 @@ install(FILES ${PROJECT_BINARY_DIR}/generated/veltix/version.h
 
 set(VX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Veltix)
 install(EXPORT VeltixLibraries NAMESPACE Veltix:: DESTINATION ${VX_CMAKE_DIR})
+# The screen harness is a component of its own (find_package(Veltix COMPONENTS testing)): only
+# programs that ask for it need GoogleTest.
+if(TARGET vx_testing)
+  set_target_properties(vx_testing PROPERTIES EXPORT_NAME testing OUTPUT_NAME veltix_testing)
+  install(TARGETS vx_testing EXPORT VeltixTesting ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(EXPORT VeltixTesting NAMESPACE Veltix:: DESTINATION ${VX_CMAKE_DIR})
+endif()
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/VeltixConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/VeltixConfig.cmake INSTALL_DESTINATION ${VX_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/VeltixConfigVersion.cmake
@@ -40,13 +57,18 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/VeltixConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/VeltixConfig.cmake ${PROJECT_BINARY_DIR}/VeltixConfigVersion.cmake
         DESTINATION ${VX_CMAKE_DIR})
 
-# pkg-config: static libraries need SDL2 and libpng on the program's own link line.
+# pkg-config: static libraries need libpng on the program's own link line, and the program shows
+# the host layer inside it to the window module. SDL is the module's own business.
 list(TRANSFORM VX_INSTALLED_LIBRARIES PREPEND -lveltix_ OUTPUT_VARIABLE vx_link_flags)
 list(JOIN vx_link_flags " " VX_PC_LIBS)
 if(BUILD_SHARED_LIBS)
   set(VX_PC_REQUIRES_FIELD Requires.private)
 else()
   set(VX_PC_REQUIRES_FIELD Requires)
+  string(APPEND VX_PC_LIBS " -Wl,--export-dynamic")
+endif()
+if(CMAKE_DL_LIBS)
+  string(APPEND VX_PC_LIBS " -l${CMAKE_DL_LIBS}")
 endif()
 # The prefix is found from the file's own place, so the tree can be installed anywhere.
 file(RELATIVE_PATH VX_PC_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)

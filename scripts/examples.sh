@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the example programs the two ways a program of one's own uses Veltix, and runs each on
 # the headless backend with its script from examples/scripts/:
-#   1. against the package installed into a fresh prefix (find_package, and pkg-config for hello);
+#   1. against the package installed into a fresh prefix, as static and as shared libraries
+#      (find_package, and pkg-config for hello), with the tree that built the package removed;
 #   2. with Veltix as a subproject (FetchContent), as shared libraries and without a build type.
+# Each way also runs the order form's screen test (the screen harness, Veltix::testing) and makes
+# sure a program finds the window backend's module.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -22,6 +25,33 @@ run_example() {
   echo "examples: $dir/$name ran"
 }
 
+# check_window_module PROGRAM: asked for a window where there is no display, the program must
+# get as far as SDL (its module found and loaded) and then refuse for want of a display...
+check_window_module() {
+  local message
+  message=$(env -u DISPLAY -u WAYLAND_DISPLAY VELTIX_BACKEND=sdl "$1" 2>&1 < /dev/null) || true
+  if [[ "$message" != *"no display reachable"* ]]; then
+    echo "examples: $1 did not load the window module: '$message'" >&2
+    exit 1
+  fi
+  # and run headless it never loads SDL at all.
+  if LD_DEBUG=libs VELTIX_BACKEND=headless VELTIX_SCRIPT="$root/examples/scripts/hello.txt" "$1" 2>&1 |
+      grep -q "libSDL2"; then
+    echo "examples: $1 loaded SDL on the headless backend" >&2
+    exit 1
+  fi
+  # Where a virtual X server is at hand, it opens its window and waits there until stopped.
+  if command -v xvfb-run > /dev/null; then
+    local status=0 errors
+    errors=$(VELTIX_BACKEND=sdl xvfb-run -a timeout 5 "$1" 2>&1 > /dev/null < /dev/null) || status=$?
+    if [ "$status" -ne 124 ]; then
+      echo "examples: $1 did not keep a window open (status $status): $errors" >&2
+      exit 1
+    fi
+  fi
+  echo "examples: $1 found the window module, and runs headless without SDL"
+}
+
 run_all() {
   local dir=$1
   run_example "$dir" hello ""
@@ -35,27 +65,49 @@ run_all() {
     echo "examples: table_viewer on a non-table: status $status, '$message'" >&2
     exit 1
   fi
+  check_window_module "$dir/hello"
+  if [ ! -x "$dir/order_form_test" ]; then
+    echo "examples: the order form's screen test was not built (no Veltix::testing?)" >&2
+    exit 1
+  fi
+  ctest --test-dir "$dir" --output-on-failure
 }
 
-echo "== installed package"
-cmake -S . -B "$work/veltix" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=OFF \
-      -DVX_BUILD_BENCH=OFF -DVX_BUILD_DEMO=OFF -DVX_BUILD_TOOLS=OFF > /dev/null
-cmake --build "$work/veltix" -j "$jobs"
-cmake --install "$work/veltix" --prefix "$work/prefix" > /dev/null
-cmake -S examples -B "$work/examples" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" > /dev/null
-cmake --build "$work/examples" -j "$jobs"
-run_all "$work/examples"
-ctest --test-dir "$work/examples" --output-on-failure
+# install_package NAME CMAKE_ARGS...: Veltix built and installed into $work/NAME-prefix, and the
+# tree that built it removed, so the examples can only use what was installed.
+install_package() {
+  local name=$1; shift
+  cmake -S . -B "$work/$name-build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=OFF \
+        -DVX_BUILD_BENCH=OFF -DVX_BUILD_DEMO=OFF -DVX_BUILD_TOOLS=OFF \
+        -DCMAKE_INSTALL_PREFIX="$work/$name-prefix" "$@" > /dev/null
+  cmake --build "$work/$name-build" -j "$jobs"
+  cmake --install "$work/$name-build" > /dev/null
+  for file in lib/veltix/libveltix-sdl.so include/veltix/testing/screen_harness.h; do
+    if [ ! -f "$work/$name-prefix/$file" ]; then
+      echo "examples: the $name install has no $file" >&2
+      exit 1
+    fi
+  done
+  rm -rf "$work/$name-build"
+  cmake -S examples -B "$work/$name-examples" -G Ninja -DCMAKE_PREFIX_PATH="$work/$name-prefix" > /dev/null
+  cmake --build "$work/$name-examples" -j "$jobs"
+  run_all "$work/$name-examples"
+}
+
+echo "== installed package, static libraries"
+install_package static
+echo "== installed package, shared libraries"
+install_package shared -DBUILD_SHARED_LIBS=ON
 
 echo "== pkg-config"
-export PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig"
+export PKG_CONFIG_PATH="$work/static-prefix/lib/pkgconfig"
 c++ -std=c++20 examples/hello.cpp $(pkg-config --cflags --libs veltix) -o "$work/hello-pc"
 VELTIX_BACKEND=headless VELTIX_SCRIPT="$root/examples/scripts/hello.txt" "$work/hello-pc"
 echo "examples: hello built with pkg-config ran"
+check_window_module "$work/hello-pc"
 
 echo "== subproject"
 cmake -S examples/subproject -B "$work/subproject" -G Ninja -DBUILD_SHARED_LIBS=ON > /dev/null
 cmake --build "$work/subproject" -j "$jobs"
 run_all "$work/subproject/examples"
-ctest --test-dir "$work/subproject/examples" --output-on-failure
 echo "examples: all ran"

@@ -11,7 +11,7 @@
 #include "platform/bios/keyboard.h"
 #include "platform/display/backend.h"
 #include "platform/display/headless/headless_backend.h"
-#include "platform/display/sdl/sdl_backend.h"
+#include "platform/display/sdl_module.h"
 #include "platform/dos/dos.h"
 #include "platform/graph/device.h"
 #include "platform/mouse/mouse_driver.h"
@@ -99,7 +99,12 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
 }
 
 std::unique_ptr<display::Backend> MakeBackend(const Settings& settings, std::string& error) {
-  if (settings.backend == "sdl") return std::make_unique<display::SdlBackend>(settings.scale);
+  if (settings.backend == "sdl") {
+    std::unique_ptr<display::Backend> window = display::LoadSdlBackend(settings.scale, error);
+    // Nobody asked for a window, so say how to run without one.
+    if (!window && !settings.backendChosen) error += " (the window is the default; VELTIX_BACKEND=headless runs without one)";
+    return window;
+  }
   if (settings.backend != "headless") {
     error = "VELTIX_BACKEND=" + settings.backend + ": unknown backend (sdl, headless)";
     return nullptr;
@@ -163,7 +168,10 @@ bool ParseClockStart(const std::string& text, LocalDateTime& start) {
 
 bool SettingsFromEnvironment(Settings& settings, std::string& error) {
   Settings s;
-  if (std::string backend = rt::EnvironmentValue("VELTIX_BACKEND"); !backend.empty()) s.backend = backend;
+  if (std::string backend = rt::EnvironmentValue("VELTIX_BACKEND"); !backend.empty()) {
+    s.backend = backend;
+    s.backendChosen = true;
+  }
   if (std::string scale = rt::EnvironmentValue("VELTIX_SCALE"); !scale.empty()) {
     if (!ParseInt(scale, s.scale) || s.scale < 1 || s.scale > 8) {
       error = "VELTIX_SCALE=" + scale + ": must be a whole number from 1 to 8";

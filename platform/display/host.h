@@ -4,6 +4,7 @@
 // source of input, time and sound for the keyboard, the mouse driver and the run time.
 //
 //   VELTIX_BACKEND   sdl (a window; default) or headless (no window, scripted input, virtual time)
+//   VELTIX_SDL_MODULE  the window backend's module file (default: found as sdl_module.h says)
 //   VELTIX_SCALE     window scale, 1..8 (default: the largest that fits the screen)
 //   VELTIX_MOUSE     0 runs without a mouse driver (default 1)
 //   VELTIX_SCRIPT    input script file for the headless backend
@@ -27,6 +28,7 @@ namespace host {
 
 struct Settings {
   std::string backend = "sdl";
+  bool backendChosen = false;  // named by VELTIX_BACKEND, not merely the default
   int scale = 0;  // 0: the largest that fits the screen
   bool mouse = true;
   std::string scriptPath;

@@ -13,6 +13,9 @@
 //
 // Code under test that waits for input after the queued input is used up does not hang: the
 // harness throws ScriptExhausted, which fails the test with the script line it stopped after.
+//
+// Programs built on Veltix use it for their own screen tests as <veltix/testing/screen_harness.h>,
+// target Veltix::testing (docs/guide.md, examples/order_form_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdint>

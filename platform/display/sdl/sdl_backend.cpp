@@ -33,13 +33,32 @@ constexpr uint16_t kAltX = 0x2D00;
 constexpr auto kLongestHold = std::chrono::milliseconds(100);
 constexpr std::size_t kScreenBytes = std::size_t{graph::kScreenWidth} * graph::kScreenHeight;
 
-// The largest scale whose window fits the usable part of the first screen (without panels). On a
-// high-density screen that area counts many pixels, so the picture comes out large enough there too.
-int ScreenFittingScale() {
+// The window's pixels per point: above 1 where the host draws a window of a given size with more
+// pixels on a dense screen.
+double PixelsPerPoint(SDL_Window* window) {
+  int points = 0, pointsHigh = 0, pixels = 0, pixelsHigh = 0;
+  SDL_GetWindowSize(window, &points, &pointsHigh);
+  SDL_GetWindowSizeInPixels(window, &pixels, &pixelsHigh);
+  return points > 0 && pixels > 0 ? static_cast<double>(pixels) / points : 1.0;
+}
+
+// The screen the window is on: its usable part (without panels) and its density.
+ScreenArea ScreenAreaOf(SDL_Window* window) {
+  ScreenArea area;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
-  // The window's frame and title bar take some of the area.
-  return FittingScale(usable.w - 16, usable.h - 48);
+  if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+    area.width = usable.w;
+    area.height = usable.h;
+  } else {
+    // Unknown: room for scale 2 at the normal density, the size most screens take.
+    area.width = 2 * graph::kScreenWidth + 64;
+    area.height = 2 * graph::kScreenHeight + 64;
+  }
+  area.pixelsPerPoint = PixelsPerPoint(window);
+  float diagonal = 0, horizontal = 0, vertical = 0;
+  if (SDL_GetDisplayDPI(display, &diagonal, &horizontal, &vertical) == 0) area.dpi = horizontal;
+  return area;
 }
 
 bool IsInvisibleVideoDriver(const char* name) {
@@ -133,16 +152,23 @@ bool SdlBackend::Open(std::string& reason) {
   // The program has a screen saver of its own; the desktop's may run as for any other window.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (!StartVideo(reason)) return false;
-  const int scale = scale_ > 0 ? scale_ : ScreenFittingScale();
-  window_ = SDL_CreateWindow("Veltix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             graph::kScreenWidth * scale, graph::kScreenHeight * scale,
-                             SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Opened hidden at the picture's size first: how many pixels the host gives a point is known
+  // only once a window exists, and the scale is counted in pixels so the picture stays sharp.
+  window_ = SDL_CreateWindow("Veltix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, graph::kScreenWidth,
+                             graph::kScreenHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     reason = std::string("no window can be opened: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, graph::kScreenWidth, graph::kScreenHeight);
+  const ScreenArea area = ScreenAreaOf(window_);
+  int width = 0, height = 0;
+  WindowSizeFor(1, area.pixelsPerPoint, width, height);
+  SDL_SetWindowMinimumSize(window_, width, height);
+  WindowSizeFor(scale_ > 0 ? scale_ : DefaultScale(area), area.pixelsPerPoint, width, height);
+  SDL_SetWindowSize(window_, width, height);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_ShowWindow(window_);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   fullscreen_ = false;
@@ -226,7 +252,7 @@ void SdlBackend::HandleWheel(const SDL_Event& event) {
 
 void SdlBackend::MovePointerTo(int windowX, int windowY) {
   int x = 0, y = 0;
-  WindowToScreen(layout_, static_cast<int>(windowX * pixelsPerPoint_), static_cast<int>(windowY * pixelsPerPoint_), x, y);
+  WindowToScreen(layout_, windowX, windowY, x, y);
   mouse::HostMoveTo(x, y);
 }
 
@@ -234,10 +260,11 @@ void SdlBackend::MovePointerTo(int windowX, int windowY) {
 void SdlBackend::UpdateLayout() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
-  layout_ = FitPicture(surface->w, surface->h);
+  // The surface is what the picture is drawn into, so its size against the window's gives the
+  // ratio the mouse is mapped through.
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  pixelsPerPoint_ = width > 0 ? static_cast<double>(surface->w) / width : 1.0;
+  layout_ = FitPicture(surface->w, surface->h, width > 0 ? static_cast<double>(surface->w) / width : 1.0);
   if (shadow_ && (shadow_->w != surface->w || shadow_->h != surface->h)) {
     SDL_FreeSurface(shadow_);
     shadow_ = nullptr;
@@ -317,7 +344,7 @@ void SdlBackend::MovePointerIfAsked() {
   if (SDL_GetMouseFocus() != window_) return;
   int windowX = 0, windowY = 0;
   ScreenToWindow(layout_, x, y, windowX, windowY);
-  SDL_WarpMouseInWindow(window_, static_cast<int>(windowX / pixelsPerPoint_), static_cast<int>(windowY / pixelsPerPoint_));
+  SDL_WarpMouseInWindow(window_, windowX, windowY);
 }
 
 // Host input arrives in bursts (a fast typist, a robot, a busy program), but a program reads one

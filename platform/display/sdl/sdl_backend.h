@@ -6,7 +6,8 @@
 //
 // The comforts of a host window, none of which the program sees: the window can be resized and
 // keeps the picture whole-number scaled and centred; without a scale asked for it opens at the
-// largest that fits the screen; Alt+Enter switches to fullscreen and back; Print Screen writes a
+// largest that fits the screen, counted in the screen's own pixels on a high-density one (the
+// mouse, which the host reports in points, is mapped through the ratio); Alt+Enter switches to fullscreen and back; Print Screen writes a
 // PNG of the framebuffer into the pictures folder; the wheel types Up and Down. A frame goes out
 // only when its pixels changed, at once unless the last one went out less than a frame ago.
 //
@@ -34,7 +35,8 @@ class SdlTone;
 
 class SdlBackend : public Backend {
  public:
-  // scale 0: the largest whole number at which the window fits the screen.
+  // scale 0: the largest whole number at which the window fits the screen. The scale counts the
+  // screen's pixels per picture pixel, also where the host gives a point several of them.
   explicit SdlBackend(int scale);
   ~SdlBackend() override;
 
@@ -95,8 +97,6 @@ class SdlBackend : public Backend {
 
   int scale_;  // asked for; 0 fits the screen
   WindowLayout layout_;
-  // Window coordinates (the mouse's) to the surface's pixels; above 1 on a high-density screen.
-  double pixelsPerPoint_ = 1.0;
   bool clearBorders_ = true;
   bool fullscreen_ = false;
   int windowedWidth_ = 0;  // the window's size before fullscreen

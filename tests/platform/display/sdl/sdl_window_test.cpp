@@ -39,15 +39,8 @@ class SdlWindowTest : public ::testing::Test {
     if (!ui_test::HaveDisplay()) GTEST_SKIP() << ui_test::kNoDisplayReason;
     lock_ = std::make_unique<ui_test::DisplayLock>();
     ui_test::ResetHostModules();
-    host::Settings settings;
-    settings.backend = "sdl";
-    settings.scale = 2;
+    ASSERT_NO_FATAL_FAILURE(StartWindow(2));
     std::string error;
-    ASSERT_TRUE(host::TryStart(settings, error)) << error;
-    ASSERT_GE(ui_test::StartVgaGraphics(), 0) << graph::DeviceFailureReason();
-    backend_ = static_cast<display::SdlBackend*>(host::CurrentBackend());
-    window_ = backend_->NativeWindow();
-    ASSERT_NE(window_, 0u);
     probe_ = x11_probe::Probe::Connect(error);
     ASSERT_TRUE(probe_) << error;
     // Input sent the instant the window appears can miss it; a person is never that quick.
@@ -57,6 +50,19 @@ class SdlWindowTest : public ::testing::Test {
     probe_.reset();
     ui_test::StopHost();
     lock_.reset();
+  }
+
+  // The window backend started at the scale (0 fits the screen), with graphics on.
+  void StartWindow(int scale) {
+    host::Settings settings;
+    settings.backend = "sdl";
+    settings.scale = scale;
+    std::string error;
+    ASSERT_TRUE(host::TryStart(settings, error)) << error;
+    ASSERT_GE(ui_test::StartVgaGraphics(), 0) << graph::DeviceFailureReason();
+    backend_ = static_cast<display::SdlBackend*>(host::CurrentBackend());
+    window_ = backend_->NativeWindow();
+    ASSERT_NE(window_, 0u);
   }
 
   // Tries the condition (which polls, as a program's loop would, when it needs input) until it
@@ -96,6 +102,18 @@ TEST_F(SdlWindowTest, Window_ShowsTheFramebufferScaledWithThePaletteRegisters) {
   EXPECT_TRUE(shows(22, 40, {0xAA, 0x00, 0x00}));
   EXPECT_TRUE(shows(20, 42, {0xAA, 0x00, 0x00}));
   EXPECT_TRUE(shows(19, 39, {0xAA, 0x00, 0x00}));
+}
+
+// Xvfb's 1600 x 1200 screen has room for scale 2 with the window's frame, not for 3.
+TEST_F(SdlWindowTest, DefaultScale_IsTheLargestThatFitsTheScreen) {
+  ui_test::StopHost();
+  ASSERT_NO_FATAL_FAILURE(StartWindow(0));
+  int width = 0, height = 0;
+  ASSERT_TRUE(probe_->WindowSize(window_, width, height));
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(height, 960);
+  EXPECT_EQ(backend_->Scale(), 2);
+  EXPECT_EQ(backend_->Layout().pixelsPerPoint, 1.0);
 }
 
 TEST_F(SdlWindowTest, Cursor_IsDrawnOverThePictureWhileShown) {
