@@ -1,9 +1,11 @@
 #include "db/memo_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "db/dbf_format.h"
+#include "db/field_conversions.h"
 
 namespace vx {
 
@@ -16,6 +18,18 @@ constexpr uint32_t kSecondLayoutTextOffset = 8;
 constexpr int kMemoLockAttempts = 10;
 // A line never grows past the 255 bytes a line holds: it wraps one byte after the width.
 constexpr uint16_t kWidestLine = 254;
+// The read-ahead window: a first read elsewhere in the file stays small, so memos read out of
+// order (through an index) cost little more than a block each; every read that continues where
+// the last one ended doubles, up to 1 MiB.
+constexpr uint32_t kWindowFirstSpan = 8;
+constexpr uint32_t kWindowLargestSpan = 2048;
+
+// The bytes of memo text that mean more than themselves.
+constexpr std::array<bool, 256> kTakenAlone = [] {
+  std::array<bool, 256> alone{};
+  for (uint8_t byte : {kEndOfText, uint8_t{SoftBreak}, kLineFeed, uint8_t{HardBreak}}) alone[byte] = true;
+  return alone;
+}();
 
 uint32_t CeilBlocks(uint32_t bytes) { return bytes / MemoFile::kBlockSize + (bytes % MemoFile::kBlockSize != 0); }
 
@@ -43,6 +57,7 @@ void MemoFile::Open() {
 
 void MemoFile::Close() {
   ClearLines();
+  DropWindow();
   DataFile::Close();
   if (memoState_ != msMissing) memoState_ = msClosed;
 }
@@ -81,15 +96,79 @@ void MemoFile::PutLine(int i, std::string_view text) {
 uint32_t MemoFile::BlocksInFile() { return CeilBlocks(FileBytes()); }
 
 bool MemoFile::ReadBlock(uint32_t block, uint8_t* into) {
+  if (window_.bytes.empty()) return ReadBlockFromFile(block, into);
+  if (!WindowHolds(block)) FillWindow(block);
+  return CopyFromWindow(block, into);
+}
+
+bool MemoFile::ReadBlockFromFile(uint32_t block, uint8_t* into) {
   std::memset(into, 0, kBlockSize);
   if (block >= BlocksInFile()) return false;
   ReadAt(block, into, 1);
   return BytesTransferred() > 0;
 }
 
+// --- Read-ahead -----------------------------------------------------------------------------------
+
+void MemoFile::SetReadAhead(bool on) {
+  DropWindow();
+  if (on) {
+    window_.bytes.assign(std::size_t{kWindowLargestSpan} * kBlockSize, 0);
+  } else {
+    window_.bytes.clear();
+    window_.bytes.shrink_to_fit();
+  }
+}
+
+void MemoFile::DropWindow() {
+  window_.first = 0;
+  window_.filled = 0;
+  window_.span = kWindowFirstSpan;
+}
+
+// Only whole blocks count: a part block at the end of what was read may have grown since.
+bool MemoFile::WindowHolds(uint32_t block) const {
+  return block >= window_.first && (uint64_t{block} - window_.first + 1) * kBlockSize <= window_.filled;
+}
+
+// A read that comes up empty is the end of the file, as the size would have said; one that fails
+// is reported by ReadAt, as the read of the single block would have been.
+void MemoFile::FillWindow(uint32_t block) {
+  const uint64_t end = uint64_t{window_.first} + window_.filled / kBlockSize;
+  const bool continues = window_.filled > 0 && block >= end && block < end + window_.span;
+  window_.span = continues ? std::min(window_.span * 2, kWindowLargestSpan) : kWindowFirstSpan;
+  window_.first = block;
+  window_.filled = 0;
+  // A block past the largest position a DOS file has lies past the end of the file: no read.
+  if (uint64_t{block} * kBlockSize > UINT32_MAX) return;
+  ReadAt(block, window_.bytes.data(), window_.span);
+  window_.filled = BytesTransferred();
+}
+
+// A part block is filled up with zeros, as a short read leaves the block buffer.
+bool MemoFile::CopyFromWindow(uint32_t block, uint8_t* into) const {
+  const uint64_t offset = (uint64_t{block} - window_.first) * kBlockSize;
+  if (block < window_.first || offset >= window_.filled) {
+    std::memset(into, 0, kBlockSize);
+    return false;
+  }
+  const std::size_t present = static_cast<std::size_t>(std::min<uint64_t>(kBlockSize, window_.filled - offset));
+  std::memcpy(into, window_.bytes.data() + offset, present);
+  std::memset(into + present, 0, kBlockSize - present);
+  return true;
+}
+
+// Whether a memo ending at byte end lies inside the file (its part block at the end counted as a
+// whole block); what the window has read answers without asking the file's size.
+bool MemoFile::EndsInsideFile(uint64_t end) {
+  if (!window_.bytes.empty() && end <= uint64_t{window_.first} * kBlockSize + window_.filled) return true;
+  return end <= uint64_t{BlocksInFile()} * kBlockSize;
+}
+
 void MemoFile::WriteBlock(uint32_t block, const uint8_t* from) {
   if (log_.open) SaveBeforeWriting(block);
   WriteAt(block, from, 1);
+  DropWindow();  // after the write: saving the block may have read it into the window
   if (BytesTransferred() < kBlockSize) writeFailed_ = true;
 }
 
@@ -130,6 +209,19 @@ uint32_t MemoFile::CountBlocks(uint32_t block) {
 
 // --- Reading --------------------------------------------------------------------------------------
 
+// What makes the second-layout memo whose first block is in the buffer unreadable (elMemoMark,
+// elMemoLength), 0 for nothing: it needs its mark, and its text must start inside the block and
+// end inside the file.
+uint16_t MemoFile::SecondLayoutFault() {
+  const uint8_t* bytes = buffer_.bytes;
+  if (dbf::Get16(bytes) != kSecondLayoutMark) return elMemoMark;
+  const uint32_t length = dbf::Get32(bytes + 4);
+  const uint32_t position = dbf::Get16(bytes + 2);
+  const uint64_t end = uint64_t{memoBlock_} * kBlockSize + length;
+  if (position >= kBlockSize || length < position || !EndsInsideFile(end)) return elMemoLength;
+  return 0;
+}
+
 void MemoFile::MemoStart() {
   Buffer& b = buffer_;
   b.length = 0;
@@ -139,22 +231,14 @@ void MemoFile::MemoStart() {
   b.rejected = false;
   b.fillerAt = UINT32_MAX;
   if (!SecondLayout()) return;
-  if (dbf::Get16(b.bytes) != kSecondLayoutMark) {
+  if (const uint16_t fault = SecondLayoutFault()) {
     b.rejected = true;
-    Error(erBadMemoBlock, elMemoMark);
+    Error(erBadMemoBlock, fault);
     return;
   }
   b.length = dbf::Get32(b.bytes + 4);
   b.position = dbf::Get16(b.bytes + 2);
   b.bytesDone = b.position;
-  // The text must start inside the block and end inside the file.
-  const uint64_t end = uint64_t{memoBlock_} * kBlockSize + b.length;
-  if (b.position >= kBlockSize || b.length < b.position ||
-      end > uint64_t{BlocksInFile()} * kBlockSize) {
-    b.rejected = true;
-    Error(erBadMemoBlock, elMemoLength);
-    return;
-  }
   b.ended = b.bytesDone == b.length;
 }
 
@@ -167,7 +251,14 @@ void MemoFile::ReadMemo(uint32_t block) {
     Error(dos::kInvalidHandle, flReadAt);
     return;
   }
-  if (!ReadBlock(block, buffer_.bytes)) {
+  bool found = ReadBlock(block, buffer_.bytes);
+  // The window may show blocks as they were before another program reused them: a memo start
+  // that looks damaged there is read from the file again before anything is reported.
+  if (found && ReadAhead() && SecondLayout() && SecondLayoutFault() != 0) {
+    DropWindow();
+    found = ReadBlock(block, buffer_.bytes);
+  }
+  if (!found) {
     Error(erBadMemoBlock, elMemoBeyondFile);
     return;
   }
@@ -177,15 +268,37 @@ void MemoFile::ReadMemo(uint32_t block) {
   ReadText();
 }
 
+// Ordinary text bytes are taken a run at a time; a run stops where a byte must be looked at
+// alone, where the line reaches the width at which it wraps, and where the stored length ends, so
+// every wrap and every end falls where a byte-by-byte reading puts it.
+void MemoFile::ReadMemoText(uint32_t block, std::string& text) {
+  text.clear();
+  linesMade_ = 0;
+  textOut_ = &text;
+  // Lines go to the list again however the reading ends (an Error of an heir may throw).
+  struct TextOut {
+    std::string*& out;
+    ~TextOut() { out = nullptr; }
+  } restore{textOut_};
+  ReadMemo(block);
+}
+
 void MemoFile::ReadText() {
   Buffer& b = buffer_;
   while (!b.ended) {
     ++blockCount_;
-    for (; b.position < kBlockSize && !b.ended; ++b.position) {
-      TakeByte(b.bytes[b.position]);
-      if (b.ended) break;
+    while (b.position < kBlockSize && !b.ended) {
+      std::size_t run = PlainRun();
+      if (run > 0) {
+        b.pending.append(reinterpret_cast<const char*>(b.bytes + b.position), run);
+      } else {
+        TakeByte(b.bytes[b.position]);
+        if (b.ended) break;
+        run = 1;
+      }
+      b.position += static_cast<uint32_t>(run);
       WrapPending();
-      ++b.bytesDone;
+      b.bytesDone += static_cast<uint32_t>(run);
       if (b.bytesDone == b.length) {
         b.ended = true;
         EndPendingLine(false);
@@ -200,6 +313,18 @@ void MemoFile::ReadText() {
     }
     b.position = 0;
   }
+}
+
+std::size_t MemoFile::PlainRun() const {
+  const Buffer& b = buffer_;
+  const std::size_t width = std::clamp<uint16_t>(lineWidth_, 1, kWidestLine);
+  std::size_t limit = kBlockSize - b.position;
+  limit = std::min(limit, b.pending.size() < width ? width + 1 - b.pending.size() : 1);
+  if (b.length > b.bytesDone) limit = std::min<std::size_t>(limit, b.length - b.bytesDone);
+  const uint8_t* from = b.bytes + b.position;
+  std::size_t run = 0;
+  while (run < limit && !kTakenAlone[from[run]]) ++run;
+  return run;
 }
 
 void MemoFile::TakeByte(uint8_t byte) {
@@ -243,13 +368,20 @@ void MemoFile::EndPendingLine(bool evenIfEmpty) {
 
 void MemoFile::AddLine(uint8_t tag, std::string_view text) {
   if (buffer_.ended && buffer_.rejected) return;
-  if (lines_->Count() >= PointerList::kMaxItems) {
+  if ((textOut_ ? linesMade_ : lines_->Count()) >= PointerList::kMaxItems) {
     // A memo longer than a line list can hold: keep the lines that fit and stop reading.
     buffer_.ended = buffer_.rejected = true;
     Error(erBadMemoBlock, elMemoTooManyLines);
     return;
   }
-  lines_->AddString(tag, text);
+  if (!textOut_) {
+    lines_->AddString(tag, text);
+    return;
+  }
+  if (linesMade_ > 0 && lastMadeTag_ == HardBreak) textOut_->push_back('\n');
+  textOut_->append(text.substr(0, kMaxText));
+  lastMadeTag_ = tag;
+  ++linesMade_;
 }
 
 // --- Writing --------------------------------------------------------------------------------------
@@ -263,8 +395,10 @@ bool MemoFile::LockForWriting() {
   return false;
 }
 
+// A write starts from the file as it is under the lock, never from what the window read before.
 void MemoFile::StartLog() {
   LockForWriting();
+  DropWindow();
   log_.open = true;
   log_.sizeBefore = FileBytes();
   log_.saved.clear();
@@ -285,6 +419,7 @@ void MemoFile::BeginChange() {
 void MemoFile::GiveBack() {
   if (!log_.open) return;
   log_.open = false;
+  DropWindow();
   for (auto s = log_.saved.rbegin(); s != log_.saved.rend(); ++s) WriteAt(s->block, s->bytes.data(), 1);
   CutBackTo(log_.sizeBefore);
   log_.saved.clear();

@@ -42,6 +42,10 @@ class MemoFile : public DataFile {
   virtual uint32_t CountBlocks(uint32_t block);
   virtual void ClearLines();
   virtual void ReadMemo(uint32_t block);
+  // The memo at block as one text, as its lines would join again: the lines a paragraph was
+  // wrapped into run together, paragraphs are separated by LF. Everything ReadMemo reports is
+  // reported; the lines stay empty. For readers that want the text and not the lines (a dump).
+  void ReadMemoText(uint32_t block, std::string& text);
   // Line i from 0; LastTag becomes its tag.
   virtual std::string GetLine(int i);
   // i < 0 appends, 0 <= i < LineCount inserts before line i, otherwise nothing happens.
@@ -55,6 +59,16 @@ class MemoFile : public DataFile {
   virtual void MemoStart();
   virtual void SetWidth(uint16_t width);
   virtual void Open();
+
+  // Reading memo after memo (a dump): blocks come from a window of the file read in one call
+  // that grows while the reads run forward, and the file's size is asked only for a memo that
+  // ends past what the window has seen. A block past the window is read from the file again, so
+  // memos another program appends meanwhile are found; blocks rewritten in place inside the
+  // window are seen when it moves on, as with the table's read-ahead. A second-layout memo that
+  // looks damaged in the window is read from the file again before the damage is reported. The
+  // object's own writes empty the window.
+  void SetReadAhead(bool on);
+  bool ReadAhead() const { return !window_.bytes.empty(); }
 
   // Memos and the record that refers to them as one change: from BeginChange to EndChange the
   // memo lock stays held and every block a WriteMemo overwrites is remembered, so that GiveBack
@@ -85,9 +99,26 @@ class MemoFile : public DataFile {
     std::string pending;
   };
 
+  // Blocks the read-ahead window holds: first its first block, filled the bytes read there, span
+  // the blocks its next read asks for.
+  struct ReadWindow {
+    std::vector<uint8_t> bytes;
+    uint32_t first = 0;
+    uint32_t filled = 0;
+    uint32_t span = 0;
+  };
+
   bool SecondLayout() const;
   uint32_t BlocksInFile();
   bool ReadBlock(uint32_t block, uint8_t* into);
+  bool ReadBlockFromFile(uint32_t block, uint8_t* into);
+  bool WindowHolds(uint32_t block) const;
+  void FillWindow(uint32_t block);
+  bool CopyFromWindow(uint32_t block, uint8_t* into) const;
+  void DropWindow();
+  bool EndsInsideFile(uint64_t end);
+  uint16_t SecondLayoutFault();
+  std::size_t PlainRun() const;
   void WriteBlock(uint32_t block, const uint8_t* from);
   void ReadText();
   void TakeByte(uint8_t byte);
@@ -136,6 +167,11 @@ class MemoFile : public DataFile {
   bool inChange_ = false;
   PendingLink pendingLink_;
   WriteLog log_;
+  ReadWindow window_;
+  // ReadMemoText: where the lines go instead of the list, how many were made, the last one's tag.
+  std::string* textOut_ = nullptr;
+  int linesMade_ = 0;
+  uint8_t lastMadeTag_ = 0;
   Buffer buffer_;
 };
 

@@ -49,6 +49,9 @@ for suite in "${suites[@]}"; do
 done
 
 echo "== vxdbf and the demo on their own"
+# vxdbf is linked statically where it can be; memcheck checks its twin on the shared C library.
+vxdbf=build/tools/vxdbf/vxdbf
+if cmake --build build --target vxdbf_dynamic >/dev/null 2>&1; then vxdbf=build/tools/vxdbf/vxdbf_dynamic; fi
 work=$(mktemp -d)
 printf '\x03\x5f\x01\x1f\x00\x00\x00\x00\x41\x00\x06\x00' >"$work/t.dbf"
 head -c 20 /dev/zero >>"$work/t.dbf"
@@ -58,7 +61,7 @@ for args in "append $work/t.dbf NAME=Anna" "dump $work/t.dbf" "info $work/t.dbf"
             "dump data/people.dbf --memo -o $work/people.csv" "memo data/people.dbf 1 NOTES" \
             "memo data/people.dbf 1 NOTES --raw" "index data/people.dbf $work/by_name.index.ndx NAME"; do
   n=$((n + 1))
-  "${memcheck[@]}" --log-file="$log/vxdbf.$n.log" build/tools/vxdbf/vxdbf $args >/dev/null 2>&1 || true
+  "${memcheck[@]}" --log-file="$log/vxdbf.$n.log" "$vxdbf" $args >/dev/null 2>&1 || true
 done
 printf 'key Alt+O\nkey Esc\nkey Esc\nkey y\n' >"$work/quit.txt"
 VELTIX_BACKEND=headless VELTIX_SCRIPT="$work/quit.txt" XDG_DATA_HOME="$work/data" \

@@ -123,16 +123,17 @@ std::vector<SearchRec> CollectEntries(const SearchFolder& folder, const FcbName&
   if ((mask & ~(faReadOnly | faArchive)) == faVolumeId) return found;
   uint8_t allowed = mask & (faHidden | faSystem | faDirectory);
   if (allowed & faDirectory) AddDotEntries(folder, pattern, found);
-  std::vector<internal::HostEntry> entries = internal::ListVisibleEntries(folder.fd.Get());
+  std::vector<internal::HostEntry> entries = internal::ListVisibleEntries(folder.fd.Get(), &pattern);
   if (folder.isRoot) {
     for (internal::HostEntry& alias : internal::AliasEntries(folder.drive, folder.fd.Get())) {
       entries.push_back(std::move(alias));
     }
   }
+  // The name first: the attributes cost a host call for each entry.
   for (const internal::HostEntry& entry : entries) {
+    if (!internal::MatchesTemplate(pattern, internal::ToFcbName(entry.dosName))) continue;
     uint8_t attr = AttributesOf(folder, entry);
     if ((attr & (faHidden | faSystem | faDirectory)) & ~allowed) continue;
-    if (!internal::MatchesTemplate(pattern, internal::ToFcbName(entry.dosName))) continue;
     found.push_back(MakeRec(entry.dosName, attr, entry.info));
   }
   return found;

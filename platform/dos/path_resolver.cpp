@@ -145,9 +145,12 @@ std::string JoinComponents(const std::vector<std::string>& components, std::size
   return text;
 }
 
-std::vector<HostEntry> ListVisibleEntries(int folderFd) {
+// Entries of other names never meet the template's in the choice between spellings, so leaving
+// them out before their stat changes nothing but the cost of a search in a large folder.
+std::vector<HostEntry> ListVisibleEntries(int folderFd, const FcbName* searchTemplate) {
   std::vector<HostEntry> entries;
   ForEachNamedEntry(folderFd, [&](std::string_view hostName, const std::string& dosName) {
+    if (searchTemplate && !MatchesTemplate(*searchTemplate, ToFcbName(dosName))) return;
     HostEntry entry;
     if (!StatEntry(folderFd, hostName, entry.info)) return;
     entry.dosName = dosName;

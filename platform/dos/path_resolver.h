@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_name.h"
 #include "platform/dos/unique_fd.h"
 
 namespace dos::internal {
@@ -46,8 +47,9 @@ struct HostEntry {
 
 // The entries of a host folder the program can see: regular files and folders whose names are
 // valid 8.3 names. When host names differ only in case, the byte-wise smallest wins (the all-upper
-// -case spelling when it exists) and the others are hidden. Sorted by DOS name.
-std::vector<HostEntry> ListVisibleEntries(int folderFd);
+// -case spelling when it exists) and the others are hidden. Sorted by DOS name. With a search
+// template only the entries whose DOS names match it are looked at and given.
+std::vector<HostEntry> ListVisibleEntries(int folderFd, const FcbName* searchTemplate = nullptr);
 std::optional<HostEntry> LookupEntry(int folderFd, std::string_view dosName);
 // The existing host files the aliases of a drive's root (AliasHostFile) name, under their DOS names.
 std::vector<HostEntry> AliasEntries(int drive, int rootFd);

@@ -399,5 +399,126 @@ TEST_F(MemoFileTest, FreeingSomethingThatIsNoMemoLeavesTheChainAlone) {
   EXPECT_EQ(dbf::Get32(after.data()), 4u);
 }
 
+// --- Reading ahead and reading as text -------------------------------------------------------------
+
+// The text a reader of the lines makes: wrapped lines run together, paragraphs separated by LF.
+std::string JoinedLines(TestMemo& memo) {
+  std::string text;
+  for (int i = 0; i < memo.LineCount(); ++i) {
+    text += memo.GetLine(i);
+    if (memo.LastTag() == HardBreak && i + 1 < memo.LineCount()) text += '\n';
+  }
+  return text;
+}
+
+// Every way of reading gives the same text and the same reports, sound memos and damaged ones:
+// line by line from the file, through the read-ahead window, and as one text.
+TEST_F(MemoFileTest, ReadAheadAndTextReadingGiveWhatLineReadingGives) {
+  const std::string spaced = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp";
+  std::string spanning;
+  for (int i = 0; i < 20; ++i) spanning += std::string(40, static_cast<char>('a' + i)) + "\x0D\x0A";
+  Bytes manyLines(PointerList::kMaxItems + 5, 0x0D);
+  manyLines.push_back(0x1A);
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    Bytes file;
+    uint32_t block;
+  } cases[] = {
+      {"wrapped paragraphs", kFirst,
+       Blocks({Le32(3), Join({Text(std::string(100, 'x')), FromHex("0D0A"), Text(spaced), FromHex("0D0A1A1A")})}), 1},
+      {"stored soft breaks and empty lines", kFirst,
+       Blocks({Le32(2), Join({Text("one"), FromHex("8D0A"), Text("two-"), FromHex("8D0A"), Text("three"),
+                              FromHex("0D0A 0D0A 0D0A 1A1A")})}), 1},
+      {"second layout", kSecond, Blocks({Le32(3), SecondMemo("AB\x0D\x0A""C\x0D\x0AXYZ"), SecondMemo("")}), 1},
+      {"second layout, empty", kSecond, Blocks({Le32(3), SecondMemo("AB"), SecondMemo("")}), 2},
+      {"second layout over three blocks", kSecond, Join({Blocks({Le32(4)}), SecondMemo(spanning + spaced)}), 1},
+      {"part last block", kSecond, Join({Blocks({Le32(2)}), SecondMemo("short\x0D\x0A")}), 1},
+      {"block beyond the file", kFirst, Blocks({Le32(2), FromHex("41 1A1A")}), 7},
+      {"block far beyond the file", kSecond, Blocks({Le32(2)}), 0xFFFFFFFF},
+      {"first layout without end mark", kFirst, Blocks({Le32(2), Text(std::string(512, 'a'))}), 1},
+      {"second layout without mark", kSecond, Blocks({Le32(2), Text("not a memo")}), 1},
+      {"length beyond the file", kSecond, Blocks({Le32(2), Join({FromHex("FFFF 0800 00040000"), Text("x")})}), 1},
+      {"offset beyond the block", kSecond, Blocks({Le32(2), Join({FromHex("FFFF 0004 10000000"), Text("x")})}), 1},
+      {"more lines than a list holds", kFirst, Join({Blocks({Le32(40)}), manyLines}), 1},
+  };
+  for (const Case& c : cases) {
+    auto byLines = OpenMemo(c.kind, c.file);
+    byLines->ReadMemo(c.block);
+    const std::string expected = JoinedLines(*byLines);
+    auto ahead = OpenMemo(c.kind, c.file);
+    ahead->SetReadAhead(true);
+    ahead->ReadMemo(c.block);
+    EXPECT_EQ(JoinedLines(*ahead), expected) << c.what;
+    EXPECT_EQ(ahead->BlockCount(), byLines->BlockCount()) << c.what;
+    EXPECT_EQ(ahead->errors, byLines->errors) << c.what;
+    std::string text = "left over";
+    ahead->ReadMemoText(c.block, text);
+    EXPECT_EQ(text, expected) << c.what;
+    EXPECT_EQ(ahead->LineCount(), 0) << c.what;
+    ahead->errors.resize(ahead->errors.size() / 2);  // the same reports a second time
+    EXPECT_EQ(ahead->errors, byLines->errors) << c.what;
+  }
+}
+
+// The window holds what the file held when it was read: memos another program adds behind it,
+// and a part block it has since filled, are read from the file.
+TEST_F(MemoFileTest, ReadAheadFindsWhatAnotherProgramAddsLater) {
+  const Bytes start = Join({Blocks({Le32(2)}), SecondMemo("first\x0D\x0A")});  // ends in a part block
+  auto memo = OpenMemo(kSecond, start);
+  memo->SetReadAhead(true);
+  std::string text;
+  memo->ReadMemoText(1, text);
+  EXPECT_EQ(text, "first");
+  Bytes grown = Blocks({Le32(4), SecondMemo("first, longer now\x0D\x0A"), SecondMemo("second\x0D\x0A")});
+  grown = Join({grown, SecondMemo("third\x0D\x0A")});
+  WriteHostFile(Host("T.DBT"), grown);
+  memo->ReadMemoText(3, text);
+  EXPECT_EQ(text, "third");
+  memo->ReadMemoText(1, text);
+  EXPECT_EQ(text, "first, longer now");
+  memo->ReadMemoText(2, text);
+  EXPECT_EQ(text, "second");
+  EXPECT_TRUE(memo->errors.empty());
+  memo->ReadMemoText(4, text);
+  EXPECT_EQ(memo->errors, (ErrorList{{1005, 6103}}));
+}
+
+// Blocks the window read as a free run may hold a memo by now: what looks damaged in the window
+// is read again before it is reported; what is damaged in the file is reported.
+TEST_F(MemoFileTest, ReadAheadReadsADamagedLookingMemoAgainBeforeReportingIt) {
+  auto memo = OpenMemo(kSecond, Blocks({Le32(2), SecondMemo("kept"), Join({Le32(4), Le32(1)}), Text("gone")}));
+  memo->SetReadAhead(true);
+  std::string text;
+  memo->ReadMemoText(1, text);
+  EXPECT_EQ(text, "kept");
+  WriteHostFile(Host("T.DBT"), Blocks({Le32(4), SecondMemo("kept"), SecondMemo("reused"), Text("gone")}));
+  memo->ReadMemoText(2, text);
+  EXPECT_EQ(text, "reused");
+  EXPECT_TRUE(memo->errors.empty());
+  memo->ReadMemoText(3, text);
+  EXPECT_EQ(memo->errors, (ErrorList{{1005, 6199}}));
+  EXPECT_EQ(text, "");
+}
+
+// The window is read from the file again after the object's own writes.
+TEST_F(MemoFileTest, ReadAheadSeesTheObjectsOwnWrites) {
+  for (uint8_t kind : {kFirst, kSecond}) {
+    auto memo = OpenMemo(kind, Blocks({Le32(1)}));
+    memo->SetReadAhead(true);
+    std::string text;
+    memo->PutLine(-1, "one");
+    const uint32_t one = memo->WriteMemo(0);
+    memo->ReadMemoText(one, text);
+    EXPECT_EQ(text, "one") << int(kind);
+    memo->ReadMemo(one);
+    memo->PutLine(-1, "and more");
+    const uint32_t again = memo->WriteMemo(one);
+    memo->ReadMemoText(again, text);
+    EXPECT_EQ(text, "one\nand more") << int(kind);
+    EXPECT_TRUE(memo->errors.empty()) << int(kind);
+  }
+}
+
 }  // namespace
 }  // namespace vx::test

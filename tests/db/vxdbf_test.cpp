@@ -738,6 +738,18 @@ TEST_F(VxdbfTest, AnyHostFileNameIsATable) {
   }
 }
 
+// A folder may hold a name in two spellings: the table read and written is the one named.
+TEST_F(VxdbfTest, TheSpellingNamedIsTheTableUsed) {
+  for (const char* name : {"pair.dbf", "PAIR.DBF"}) {
+    Write(name, DbfBuilder(0x03, {{"NAME", 'C', 8}}).Record(name).Build());
+  }
+  ExpectRun("dump pair.dbf", 0, "NAME\r\npair.dbf\r\n", "");
+  ExpectRun("dump PAIR.DBF", 0, "NAME\r\nPAIR.DBF\r\n", "");
+  ExpectRun("append pair.dbf NAME=added", 0, "2\n", "");
+  ExpectRun("dump pair.dbf", 0, "NAME\r\npair.dbf\r\nadded\r\n", "");
+  ExpectRun("dump PAIR.DBF", 0, "NAME\r\nPAIR.DBF\r\n", "");
+}
+
 // A made table takes records at once, and peer readers read it.
 TEST_F(VxdbfTest, CreateMakesATableWithItsMemoFile) {
   EXPECT_EQ(Out("create 'new places' NAME:C:20 POP:N:9:1 FOUNDED:D OK:L NOTE:M"), "");

@@ -1,8 +1,13 @@
 #include "tools/vxdbf/code_page.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -49,28 +54,45 @@ std::string Normalized(std::string_view name) {
 }
 
 
-const std::vector<std::unique_ptr<CodePage>>& AllPages() {
-  static const std::vector<std::unique_ptr<CodePage>> pages = [] {
-    std::vector<std::unique_ptr<CodePage>> made;
+// The pages vxdbf knows: 437 first, the tables' pages, UTF-8 last. Each is built when it is first
+// asked for, so a run that converts with one page (an append started per record) builds one.
+constexpr std::size_t kPage437 = 0;
+const std::size_t kPageUtf8 = kUpperHalfCount + 1;
+
+std::string_view PageName(std::size_t index) {
+  if (index == kPage437) return "437";
+  if (index == kPageUtf8) return "UTF-8";
+  return kUpperHalves[index - 1].name;
+}
+
+const CodePage& PageAt(std::size_t index) {
+  static std::vector<std::unique_ptr<CodePage>> made(kPageUtf8 + 1);
+  std::unique_ptr<CodePage>& page = made[index];
+  if (page) return *page;
+  if (index == kPage437) {
     char32_t dos[128];
     for (int b = 0x80; b <= 0xFF; ++b) dos[b - 0x80] = cp437::ToUnicode(static_cast<uint8_t>(b));
-    made.push_back(std::make_unique<CodePage>("437", dos, false));
-    for (std::size_t i = 0; i < kUpperHalfCount; ++i) {
-      made.push_back(std::make_unique<CodePage>(kUpperHalves[i].name, kUpperHalves[i].chars, false));
-    }
-    made.push_back(std::make_unique<CodePage>("UTF-8", nullptr, true));
-    return made;
-  }();
-  return pages;
+    page = std::make_unique<CodePage>("437", dos, false);
+  } else if (index == kPageUtf8) {
+    page = std::make_unique<CodePage>("UTF-8", nullptr, true);
+  } else {
+    page = std::make_unique<CodePage>(kUpperHalves[index - 1].name, kUpperHalves[index - 1].chars, false);
+  }
+  return *page;
 }
 
 }  // namespace
 
+// UTF-8 tables keep their bytes as they are (a byte stands for itself), NUL aside.
 CodePage::CodePage(std::string name, const char32_t* upperHalf, bool utf8) : name_(std::move(name)), utf8_(utf8) {
   for (int b = 0; b < 256; ++b) {
     chars_[b] = b < 0x80 || !upperHalf ? static_cast<char32_t>(b) : upperHalf[b - 0x80];
     std::string encoded;
-    cp437::AppendUtf8(encoded, b == 0 ? U' ' : chars_[b]);
+    if (utf8 && b != 0) {
+      encoded.push_back(static_cast<char>(b));
+    } else {
+      cp437::AppendUtf8(encoded, b == 0 ? U' ' : chars_[b]);
+    }
     utf8Length_[b] = static_cast<uint8_t>(encoded.size());
     for (std::size_t i = 0; i < encoded.size(); ++i) utf8Of_[b][i] = encoded[i];
   }
@@ -78,8 +100,8 @@ CodePage::CodePage(std::string name, const char32_t* upperHalf, bool utf8) : nam
 
 const CodePage* CodePage::Named(std::string_view name) {
   const std::string wanted = Normalized(name);
-  for (const auto& page : AllPages()) {
-    if (page->Name() == wanted) return page.get();
+  for (std::size_t index = 0; index <= kPageUtf8; ++index) {
+    if (PageName(index) == wanted) return &PageAt(index);
   }
   return nullptr;
 }
@@ -91,17 +113,21 @@ const CodePage* CodePage::OfLanguageDriver(uint8_t driver) {
   return nullptr;
 }
 
-const CodePage& CodePage::Dos() { return *AllPages().front(); }
+const CodePage& CodePage::Dos() { return PageAt(kPage437); }
 
+// The output grows once by the most the bytes can become and is cut back to what they became, so
+// a byte costs a table look-up, not a string append. Every form is copied whole (4 bytes), which
+// the spare bytes at the end leave room for.
 void CodePage::AppendAsUtf8(std::string& out, std::string_view bytes) const {
-  if (utf8_) {
-    for (char c : bytes) out.push_back(c == '\0' ? ' ' : c);
-    return;
-  }
+  const std::size_t start = out.size();
+  out.resize(start + bytes.size() * kLongestForm + kLongestForm);
+  char* to = out.data() + start;
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    out.append(utf8Of_[b], utf8Length_[b]);
+    std::memcpy(to, utf8Of_[b], kLongestForm);
+    to += utf8Length_[b];
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::string CodePage::ToUtf8(std::string_view bytes) const {
@@ -142,16 +168,34 @@ bool CodePage::FromUtf8(std::string_view utf8, std::string& bytes, std::string& 
 
 namespace {
 
+// Up to count bytes from the start of the file, fewer when it is shorter or cannot be read. One
+// read, and no stream: a start per record pays for nothing it does not use.
+std::string FileStart(const std::filesystem::path& file, std::size_t count) {
+  std::string bytes(count, '\0');
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::read(fd, bytes.data() + done, count - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  bytes.resize(done);
+  return bytes;
+}
+
 // The first line of a .cpg file beside the table, empty when there is none.
 std::string CpgText(const std::filesystem::path& tableFile) {
+  constexpr std::size_t kLongestLine = 4096;  // far more than any code page's name
   for (const char* extension : {".cpg", ".CPG", ".Cpg"}) {
     std::filesystem::path cpg = tableFile;
     cpg.replace_extension(extension);
     std::error_code error;
     if (!std::filesystem::is_regular_file(cpg, error)) continue;
-    std::ifstream in(cpg);
-    std::string line;
-    std::getline(in, line);
+    std::string line = FileStart(cpg, kLongestLine);
+    line.resize(std::min(line.size(), line.find('\n')));
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
     if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     return line.empty() ? std::string() : line;
@@ -160,10 +204,9 @@ std::string CpgText(const std::filesystem::path& tableFile) {
 }
 
 uint8_t LanguageDriverByte(const std::filesystem::path& tableFile) {
-  std::ifstream in(tableFile, std::ios::binary);
-  char header[32] = {};
-  if (!in.read(header, sizeof header)) return 0;
-  return static_cast<uint8_t>(header[29]);
+  constexpr std::size_t kHeaderBytes = 32;
+  const std::string header = FileStart(tableFile, kHeaderBytes);
+  return header.size() < kHeaderBytes ? 0 : static_cast<uint8_t>(header[29]);
 }
 
 }  // namespace

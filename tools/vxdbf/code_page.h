@@ -34,10 +34,12 @@ class CodePage {
   CodePage(std::string name, const char32_t* upperHalf, bool utf8);
 
  private:
+  static constexpr std::size_t kLongestForm = 4;  // bytes of UTF-8 a character takes at most
+
   std::string name_;
   bool utf8_;
   char32_t chars_[256];
-  char utf8Of_[256][4];
+  char utf8Of_[256][kLongestForm] = {};
   uint8_t utf8Length_[256];
 };
 

@@ -1,5 +1,6 @@
 #include "tools/vxdbf/csv_output.h"
 
+#include <array>
 #include <cstdio>
 
 #include "tools/vxdbf/json_text.h"
@@ -11,21 +12,35 @@ namespace {
 
 constexpr std::size_t kFlushAt = 1 << 20;
 
-// One pass over the text, where a search per special character would take four.
-bool NeedsQuotes(std::string_view text) {
-  for (char c : text) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
-  }
-  return false;
+// What each byte asks of a CSV field: quotes (comma, quote, CR, LF), conversion (NUL and the
+// upper half), both, or nothing. One look-up a byte, where a test per special character took six.
+enum ByteNeed : uint8_t { kAsIs = 0, kQuotes = 1, kConversion = 2 };
+
+constexpr std::array<uint8_t, 256> kByteNeeds = [] {
+  std::array<uint8_t, 256> needs{};
+  for (unsigned b = 0x80; b < 256; ++b) needs[b] = kConversion;
+  needs[0] = kConversion;
+  for (unsigned char c : {',', '"', '\r', '\n'}) needs[c] = kQuotes;
+  return needs;
+}();
+
+uint8_t NeedsOf(std::string_view text, uint8_t mask) {
+  uint8_t found = 0;
+  for (char c : text) found |= kByteNeeds[static_cast<unsigned char>(c)];
+  return found & mask;
 }
 
-// Plain text needs neither quotes nor conversion: no CSV specials, no NUL, no byte above 0x7F.
-bool IsPlain(std::string_view bytes) {
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80 || b == 0 || c == ',' || c == '"' || c == '\r' || c == '\n') return false;
+bool NeedsQuotes(std::string_view utf8) { return NeedsOf(utf8, kQuotes) != 0; }
+
+// The text between quotes, a quote inside doubled; the runs between quotes are copied whole.
+void AppendQuoted(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos; text.remove_prefix(quote + 1)) {
+    out.append(text.substr(0, quote + 1));
+    out.push_back('"');
   }
-  return true;
+  out.append(text);
+  out.push_back('"');
 }
 
 }  // namespace
@@ -79,23 +94,31 @@ void CsvOutput::Field(std::string_view utf8) {
     buffer_.append(utf8);
     return;
   }
-  buffer_.push_back('"');
-  for (char c : utf8) {
-    if (c == '"') buffer_.push_back('"');
-    buffer_.push_back(c);
-  }
-  buffer_.push_back('"');
+  AppendQuoted(buffer_, utf8);
 }
 
+// Converting never makes a byte that needs quotes (UTF-8 forms lie above 0x7F, NUL becomes a
+// space), so one look at the stored bytes tells both what a CSV field needs.
 void CsvOutput::TextField(std::string_view bytes) {
-  if (format_ == RowFormat::kCsv && IsPlain(bytes)) {
-    Separate();
-    buffer_.append(bytes);
+  if (format_ != RowFormat::kCsv) {
+    scratch_.clear();
+    codePage_.AppendAsUtf8(scratch_, bytes);
+    Field(scratch_);
     return;
   }
-  scratch_.clear();
-  codePage_.AppendAsUtf8(scratch_, bytes);
-  Field(scratch_);
+  const uint8_t needs = NeedsOf(bytes, kQuotes | kConversion);
+  Separate();
+  if (needs == kAsIs) {
+    buffer_.append(bytes);
+  } else if (needs == kConversion) {
+    codePage_.AppendAsUtf8(buffer_, bytes);
+  } else if (needs == kQuotes) {
+    AppendQuoted(buffer_, bytes);
+  } else {
+    scratch_.clear();
+    codePage_.AppendAsUtf8(scratch_, bytes);
+    AppendQuoted(buffer_, scratch_);
+  }
 }
 
 void CsvOutput::EndRow() {

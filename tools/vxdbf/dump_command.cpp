@@ -23,20 +23,19 @@ std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& 
   auto memo = vx::Create<ToolMemo>(location.dosName, table.Version());
   if (memo->MemoState() == vx::msMissing) return nullptr;
   memo->Open();
+  memo->SetReadAhead(true);
   return memo;
 }
 
-// The memo's text: lines a paragraph was wrapped into are joined again, paragraphs end in LF.
-std::string MemoText(ToolMemo& memo, const std::string& raw) {
+void MemoText(ToolMemo& memo, std::string_view stored, std::string& text) {
+  text.clear();
+  const std::size_t end = stored.find_last_not_of(' ');
   int64_t block = 0;
-  if (!vx::TextToWhole(vx::TrimRight(raw), block) || block <= 0 || block > UINT32_MAX) return {};
-  memo.ReadMemo(static_cast<uint32_t>(block));
-  std::string text;
-  for (int i = 0; i < memo.LineCount(); ++i) {
-    text += memo.GetLine(i);
-    if (memo.LastTag() == vx::HardBreak && i + 1 < memo.LineCount()) text += '\n';
+  if (end == std::string_view::npos || !vx::TextToWhole(stored.substr(0, end + 1), block) || block <= 0 ||
+      block > UINT32_MAX) {
+    return;
   }
-  return text;
+  memo.ReadMemoText(static_cast<uint32_t>(block), text);
 }
 
 std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options) {
@@ -74,8 +73,10 @@ void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOp
     if (fox) {
       out.TextField(fox->Cell(field, options, scratch));
     } else if (memo && field.type == 'M') {
-      memo->SetContext("record " + std::to_string(table.RecNo()) + ", field " + field.name);
-      out.TextField(MemoText(*memo, table.GetRawN(n)));
+      memo->SetContext(table.RecNo(), field.name);
+      const std::string_view stored(reinterpret_cast<const char*>(table.RecordBuffer()) + field.offset, field.length);
+      MemoText(*memo, stored, scratch);
+      out.TextField(scratch);
     } else if (options.raw) {
       out.TextField(table.GetRawN(n));
     } else {

@@ -3,6 +3,7 @@
 // record's row.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/dbf_table.h"
@@ -15,10 +16,10 @@ namespace vxdbf {
 
 // The .DBT memo file when the dump shows memo text and the table has one it can read.
 std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& table, bool wanted);
-// The text of the memo a memo field's stored value (its block number) names, in the table's code
-// page: lines a paragraph was wrapped into joined again, paragraphs separated by LF. Empty for no
-// memo; damage is reported through memo.
-std::string MemoText(ToolMemo& memo, const std::string& raw);
+// Into text, the text of the memo a memo field's stored value (its block number) names, in the
+// table's code page: lines a paragraph was wrapped into joined again, paragraphs separated by LF.
+// Empty for no memo; damage is reported through memo.
+void MemoText(ToolMemo& memo, std::string_view stored, std::string& text);
 // The numbers of the fields the dump shows (--fields, or all but hidden ones); ends the tool for an
 // unknown name.
 std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options);

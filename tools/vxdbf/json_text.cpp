@@ -4,27 +4,37 @@
 
 namespace vxdbf {
 
-void AppendJsonString(std::string& out, std::string_view utf8) {
-  out.push_back('"');
-  for (char c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out.push_back('\\');
-      out.push_back(c);
-    } else if (c == '\n') {
-      out.append("\\n");
-    } else if (c == '\r') {
-      out.append("\\r");
-    } else if (c == '\t') {
-      out.append("\\t");
-    } else if (b < 0x20 || b == 0x7F) {
+namespace {
+
+void AppendEscape(std::string& out, unsigned char b) {
+  switch (b) {
+    case '"': out.append("\\\""); break;
+    case '\\': out.append("\\\\"); break;
+    case '\n': out.append("\\n"); break;
+    case '\r': out.append("\\r"); break;
+    case '\t': out.append("\\t"); break;
+    default: {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04X", b);
       out.append(escape);
-    } else {
-      out.push_back(c);
     }
   }
+}
+
+}  // namespace
+
+// The runs between characters that need escapes are copied whole.
+void AppendJsonString(std::string& out, std::string_view utf8) {
+  out.push_back('"');
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if (b >= 0x20 && b != '"' && b != '\\' && b != 0x7F) continue;
+    out.append(utf8.substr(run, i - run));
+    AppendEscape(out, b);
+    run = i + 1;
+  }
+  out.append(utf8.substr(run));
   out.push_back('"');
 }
 

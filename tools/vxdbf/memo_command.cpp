@@ -107,7 +107,9 @@ int MemoCommand(const TableLocation& location, const std::string& recordNumber, 
   std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, true);
   if (!memo) Fail(location.hostFile.string(), "the memo cannot be read");
   memo->SetContext(subject);
-  std::string text = location.codePage->ToUtf8(MemoText(*memo, stored));
+  std::string memoText;
+  MemoText(*memo, stored, memoText);
+  std::string text = location.codePage->ToUtf8(memoText);
   // Text ends in a line feed as lines of text do; take one away to have the memo exactly.
   if (!text.empty()) text += '\n';
   if (!WriteOut(text)) Fail(OutputName(), "the memo could not be written");

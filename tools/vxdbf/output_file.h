@@ -21,6 +21,8 @@ class OutputFile {
   bool Open(const std::string& typed, std::string& problem);
   // True when the output is the file at path.
   bool Is(const std::filesystem::path& path) const;
+  // True when the output goes to a file rather than standard output.
+  bool ToFile() const { return !target_.empty(); }
   // Ends the output with the command's status: the file is put in place for status 0 and left as
   // it was otherwise. Returns the status to exit with (1 when the file could not be written).
   int Close(int status);

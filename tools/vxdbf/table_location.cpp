@@ -174,6 +174,11 @@ bool LocateTable(const std::string& typed, TableLocation& location, std::string&
   if (!MountFolder(file.parent_path(), drive, problem)) return false;
   location.hostFile = file;
   location.dosName = std::string(1, drive) + ":\\" + Upper(base);
+  // The DOS layer finds a name spelt in another case by listing the folder, at every open; the
+  // alias leads it straight to the file, and to the one the user named when the folder holds the
+  // name in more than one spelling.
+  const std::string hostName = file.filename().string();
+  if (hostName != Upper(hostName)) dos::AliasHostFile(drive, Upper(hostName), hostName);
   return true;
 }
 

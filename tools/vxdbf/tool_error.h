@@ -71,14 +71,30 @@ class ReportingMemo : public MemoBase {
   using MemoBase::MemoBase;
   void Error(uint16_t code, uint16_t where) override {
     ++errorCount_;
-    WarnMemoError(this->FileName(), context_, code, where);
+    WarnMemoError(this->FileName(), contextRecord_ > 0 ? RecordContext() : context_, code, where);
   }
-  // Text put in front of the next messages, such as the record being dumped.
-  void SetContext(std::string context) { context_ = std::move(context); }
+  // Text put in front of the next messages, such as the record being read.
+  void SetContext(std::string context) {
+    context_ = std::move(context);
+    contextRecord_ = 0;
+  }
+  // The same for record and field ("record 7, field NOTES"), the text made only for a message:
+  // a dump sets it for every memo.
+  void SetContext(uint32_t record, std::string_view field) {
+    context_.clear();
+    contextRecord_ = record;
+    contextField_ = field;
+  }
   int ErrorCount() const { return errorCount_; }
 
  private:
+  std::string RecordContext() const {
+    return "record " + std::to_string(contextRecord_) + ", field " + std::string(contextField_);
+  }
+
   std::string context_;
+  uint32_t contextRecord_ = 0;
+  std::string_view contextField_;
   int errorCount_ = 0;
 };
 using ToolMemo = ReportingMemo<vx::MemoFile>;

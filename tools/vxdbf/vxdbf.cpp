@@ -290,8 +290,9 @@ int RunVxdbf(int argc, char** argv) {
   }
   OutputFile output;
   if (!output.Open(line.Value("--output"), problem)) Fail(line.Value("--output"), problem);
-  if (output.Is(location.hostFile) || output.Is(MemoFileBeside(location.hostFile)) ||
-      (!line.Value("--index").empty() && output.Is(line.Value("--index")))) {
+  // Only a file can be one the command reads; standard output is spared the look for the memo file.
+  if (output.ToFile() && (output.Is(location.hostFile) || output.Is(MemoFileBeside(location.hostFile)) ||
+                          (!line.Value("--index").empty() && output.Is(line.Value("--index"))))) {
     Fail(line.Value("--output"), "is a file the command reads; the output would replace it");
   }
   return output.Close(RunCommand(*spec, line, location));
