@@ -485,12 +485,18 @@ TEST_F(VxdbfTest, TextIsConvertedInTheTablesCodePage) {
       {0x01, "", "append cities NAME=€", 1, "the character U+20AC, which code page 437 does not have"},
       {0x00, "KOI8-R", "dump cities", 1, "the .cpg file beside it names KOI8-R, a code page vxdbf does not know"},
       {0x00, "", "dump cities --encoding ebcdic", 1, "--encoding ebcdic names no code page vxdbf knows"},
+      {0x7A, "", "dump cities", 0, "its language driver byte 0x7A names a code page vxdbf does not know"},
+      {0x7A, "", "dump cities --encoding 1252", 0, ""},
   };
   for (const Refusal& r : refusals) {
     WriteCityTable(folder_, r.driver, r.cpg, "x");
     std::string out, err;
     EXPECT_EQ(VxdbfApart(r.arguments, out, err), r.status) << r.arguments << "\n" << err;
-    EXPECT_NE(err.find(r.message), std::string::npos) << r.arguments << "\n" << err;
+    if (r.message.empty()) {
+      EXPECT_EQ(err, "") << r.arguments;
+    } else {
+      EXPECT_NE(err.find(r.message), std::string::npos) << r.arguments << "\n" << err;
+    }
   }
 }
 

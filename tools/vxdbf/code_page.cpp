@@ -223,8 +223,18 @@ bool TableCodePage(const std::filesystem::path& tableFile, const std::string& ov
     if (!page) problem = "the .cpg file beside it names " + cpg + ", a code page vxdbf does not know (give --encoding)";
     return page != nullptr;
   }
-  page = CodePage::OfLanguageDriver(LanguageDriverByte(tableFile));
-  if (!page) page = &CodePage::Dos();
+  const uint8_t driver = LanguageDriverByte(tableFile);
+  page = CodePage::OfLanguageDriver(driver);
+  if (!page) {
+    page = &CodePage::Dos();
+    // A table that names a code page vxdbf lacks would otherwise come out garbled without a word.
+    if (driver != 0) {
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "0x%02X", driver);
+      problem = std::string("its language driver byte ") + byte +
+                " names a code page vxdbf does not know; its text is taken as code page 437 (give --encoding)";
+    }
+  }
   return true;
 }
 

@@ -288,6 +288,7 @@ int RunVxdbf(int argc, char** argv) {
   if (!TableCodePage(location.hostFile, line.Value("--encoding"), location.codePage, problem)) {
     Fail(typedTable, problem);
   }
+  if (!problem.empty()) Warn(typedTable, problem);
   OutputFile output;
   if (!output.Open(line.Value("--output"), problem)) Fail(line.Value("--output"), problem);
   // Only a file can be one the command reads; standard output is spared the look for the memo file.
