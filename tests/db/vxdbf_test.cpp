@@ -786,6 +786,56 @@ TEST_F(VxdbfTest, CreateMakesATableWithItsMemoFile) {
   }
 }
 
+// create --encoding marks the code page where other programs look for it: the language driver
+// byte, or a .cpg file for the pages no byte names; a peer that reads either finds the text.
+TEST_F(VxdbfTest, CreateMarksTheCodePageAskedFor) {
+  const bool haveDbfread = RunCommand(SystemPython() + " -c 'import dbfread' >/dev/null 2>&1") == 0;
+  struct Case {
+    std::string encoding;
+    uint8_t driver;
+    std::string cpg;  // empty: none is written
+    std::string value;
+    std::string stored;
+  } cases[] = {
+      {"1252", 0x03, "", "Zürich", "Z\xFCrich"},
+      {"cp850", 0x02, "", "Müller", "M\x81ller"},
+      {"windows-1250", 0xC8, "", "Łódź", "\xA3\xF3" "d\x9F"},
+      {"utf-8", 0x00, "UTF-8\r\n", "€uro", "\xE2\x82\xAC" "uro"},
+      {"latin1", 0x00, "ISO-8859-1\r\n", "Zoë", "Zo\xEB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    std::filesystem::remove(Host("marked.dbf"));
+    std::filesystem::remove(Host("marked.cpg"));
+    ExpectRun("create marked NAME:C:12 --encoding " + c.encoding, 0, "", "");
+    const Bytes table = Read("marked.dbf");
+    EXPECT_EQ(table[29], c.driver);
+    EXPECT_EQ(std::filesystem::exists(Host("marked.cpg")), !c.cpg.empty());
+    if (!c.cpg.empty()) {
+      EXPECT_EQ(Read("marked.cpg"), Bytes(c.cpg.begin(), c.cpg.end()));
+    }
+    ExpectRun("append marked NAME=" + c.value, 0, "1\n", "");
+    const Bytes stored = Read("marked.dbf");
+    EXPECT_EQ(std::string(stored.begin() + 32 + 32 + 1 + 1, stored.begin() + 32 + 32 + 1 + 1 + c.stored.size()), c.stored);
+    ExpectRun("dump marked", 0, "NAME\r\n" + c.value + "\r\n", "");
+    if (haveDbfread && c.cpg.empty()) {  // dbfread knows the driver bytes, not .cpg files
+      std::string output;
+      EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && " + SystemPython() +
+                               " -c \"import dbfread; print(list(dbfread.DBF('marked.dbf'))[0]['NAME'])\" 2>&1",
+                           &output),
+                0)
+          << output;
+      EXPECT_EQ(output, c.value + "\n");
+    }
+  }
+  // A .cpg left beside the name would give the new table another table's code page.
+  std::filesystem::remove(Host("marked.dbf"));
+  ExpectRun("create marked NAME:C:12 --encoding 1252", 1, "", "marked.cpg: already exists; nothing was created");
+  EXPECT_FALSE(std::filesystem::exists(Host("marked.dbf")));
+  ExpectRun("create other NAME:C:12 --encoding ebcdic", 1, "", "--encoding ebcdic names no code page vxdbf knows");
+  EXPECT_FALSE(std::filesystem::exists(Host("other.dbf")));
+}
+
 TEST_F(VxdbfTest, DeleteAndRecallChangeOnlyTheMark) {
   WritePeople();
   const Bytes before = Read("PEOPLE.DBF");

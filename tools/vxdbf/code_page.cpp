@@ -115,6 +115,13 @@ const CodePage* CodePage::OfLanguageDriver(uint8_t driver) {
 
 const CodePage& CodePage::Dos() { return PageAt(kPage437); }
 
+uint8_t CodePage::LanguageDriverOf(const CodePage& page) {
+  for (const Driver& known : kDrivers) {
+    if (page.Name() == known.page) return known.byte;
+  }
+  return 0;
+}
+
 // The output grows once by the most the bytes can become and is cut back to what they became, so
 // a byte costs a table look-up, not a string append. Every form is copied whole (4 bytes), which
 // the spare bytes at the end leave room for.
@@ -210,6 +217,11 @@ uint8_t LanguageDriverByte(const std::filesystem::path& tableFile) {
 }
 
 }  // namespace
+
+std::filesystem::path CpgFileBeside(const std::filesystem::path& tableFile) {
+  std::filesystem::path cpg = tableFile;
+  return cpg.replace_extension(".cpg");
+}
 
 bool TableCodePage(const std::filesystem::path& tableFile, const std::string& override, const CodePage*& page,
                    std::string& problem) {

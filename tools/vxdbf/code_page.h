@@ -18,6 +18,9 @@ class CodePage {
   // The code page of a language driver byte (header byte 29), or null for an unknown one.
   static const CodePage* OfLanguageDriver(uint8_t driver);
   static const CodePage& Dos();  // 437
+  // The language driver byte that marks a table as stored in page, 0 when no byte does (UTF-8,
+  // latin1: those are named by a .cpg file).
+  static uint8_t LanguageDriverOf(const CodePage& page);
 
   // "437", "1252", "UTF-8": as messages name it.
   const std::string& Name() const { return name_; }
@@ -47,6 +50,9 @@ class CodePage {
 // .cpg file beside it, else its language driver byte, else 437. False with a message for the user
 // when override or the .cpg file names no code page vxdbf knows; true with a warning in problem
 // when the language driver byte names a code page vxdbf lacks (437 is used).
+// The .cpg file that names a code page for the table in tableFile.
+std::filesystem::path CpgFileBeside(const std::filesystem::path& tableFile);
+
 bool TableCodePage(const std::filesystem::path& tableFile, const std::string& override, const CodePage*& page,
                    std::string& problem);
 

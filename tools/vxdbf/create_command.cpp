@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/new_table.h"
+#include "tools/vxdbf/code_page.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/tool_error.h"
 
@@ -73,9 +74,24 @@ std::string ParseField(const std::string& text, vx::NewField& field) {
 // An empty host file at path, so the DOS name the table was given leads to it.
 bool MakeEmptyFile(const std::filesystem::path& path) { return static_cast<bool>(std::ofstream(path, std::ios::binary)); }
 
+// Marks the new table as holding text in page: its language driver byte where one names the page,
+// else a .cpg file beside it (UTF-8, latin1), which is how other programs learn those.
+bool MarkCodePage(const std::filesystem::path& table, const CodePage& page) {
+  if (const uint8_t driver = CodePage::LanguageDriverOf(page); driver != 0) {
+    constexpr std::streamoff kDriverOffset = 29;
+    std::fstream file(table, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(kDriverOffset);
+    file.put(static_cast<char>(driver));
+    return static_cast<bool>(file.flush());
+  }
+  std::ofstream cpg(CpgFileBeside(table), std::ios::binary);
+  cpg << (page.IsUtf8() ? "UTF-8" : "ISO-" + page.Name()) << "\r\n";
+  return static_cast<bool>(cpg.flush());
+}
+
 }  // namespace
 
-int CreateCommand(const TableLocation& location, const std::vector<std::string>& specs) {
+int CreateCommand(const TableLocation& location, const std::vector<std::string>& specs, bool markCodePage) {
   const std::string subject = location.hostFile.string();
   std::vector<vx::NewField> fields;
   bool memo = false;
@@ -90,21 +106,31 @@ int CreateCommand(const TableLocation& location, const std::vector<std::string>&
   }
   const std::filesystem::path memoFile = MemoFileBeside(location.hostFile);
   std::error_code error;
-  for (const std::filesystem::path& file : {location.hostFile, memoFile}) {
+  // A .cpg file left beside it would name the code page of a table that is no more.
+  const std::filesystem::path cpgFile = markCodePage ? CpgFileBeside(location.hostFile) : std::filesystem::path();
+  for (const std::filesystem::path& file : {location.hostFile, memoFile, cpgFile}) {
+    if (file.empty() || (file == memoFile && !memo)) continue;
     if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
       Fail(file.string(), "already exists; nothing was created (remove it first to make the table anew)");
     }
-    if (!memo) break;
   }
+  const auto removeAll = [&] {
+    for (const std::filesystem::path& file : {location.hostFile, memoFile, cpgFile}) {
+      if (!file.empty() && (file != memoFile || memo)) std::filesystem::remove(file, error);
+    }
+  };
   if (!MakeEmptyFile(location.hostFile) || (memo && !MakeEmptyFile(memoFile))) {
-    std::filesystem::remove(location.hostFile, error);
+    removeAll();
     Fail(subject, "the file could not be created");
   }
   const uint16_t code = vx::CreateTableFiles(location.dosName, memo ? 0x83 : 0x03, fields, dos::GetDate());
   if (code != 0) {
-    std::filesystem::remove(location.hostFile, error);
-    if (memo) std::filesystem::remove(memoFile, error);
+    removeAll();
     Fail(subject, DescribeEngineError(code, 0) + "; nothing was created");
+  }
+  if (markCodePage && !MarkCodePage(location.hostFile, *location.codePage)) {
+    removeAll();
+    Fail(subject, "its code page could not be marked; nothing was created");
   }
   return kSuccess;
 }

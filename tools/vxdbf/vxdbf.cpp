@@ -61,10 +61,12 @@ constexpr CommandHelp kHelp[] = {
      "    --raw      the memo's bytes exactly as stored, nothing converted or added (for memos\n"
      "               that hold no text)\n"
      "    -o FILE, --output FILE  into FILE instead of standard output (see dump)\n"},
-    {"create", "create TABLE NAME:TYPE:LENGTH[:DECIMALS] ...",
+    {"create", "create TABLE NAME:TYPE:LENGTH[:DECIMALS] ... [--encoding NAME]",
      "  create   makes a new empty table with these fields (types C, N, F, D, L, M; the length\n"
      "           of D, L and M may be left out) and a memo file when a field is M; an existing\n"
-     "           table is never replaced\n"},
+     "           table is never replaced\n"
+     "    --encoding NAME  marks the table as holding text in that code page: its language\n"
+     "                     driver byte, or a .cpg file beside it for UTF-8 and latin1\n"},
     {"append", "append TABLE NAME=VALUE ...",
      "  append   adds a record with the given values (UTF-8, stored in the table's code page; a\n"
      "           character the code page lacks is refused, named) and prints\n"
@@ -240,7 +242,7 @@ int RunCommand(const CommandSpec& spec, const CommandLine& line, const TableLoca
   if (command == "dump") return DumpCommand(location, DumpOptionsOf(line));
   if (command == "memo") return MemoCommand(location, rest[0], rest[1], line.Has("--raw"));
   if (command == "append") return AppendCommand(location, rest);
-  if (command == "create") return CreateCommand(location, rest);
+  if (command == "create") return CreateCommand(location, rest, !line.Value("--encoding").empty());
   if (command == "delete" || command == "recall") return MarkCommand(location, rest[0], command == "delete");
   if (command == "index") return IndexCommand(location, rest[0], rest[1], line.Has("--unique"));
   if (command == "seek") {
