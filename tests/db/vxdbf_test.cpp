@@ -836,6 +836,21 @@ TEST_F(VxdbfTest, CreateMarksTheCodePageAskedFor) {
   EXPECT_FALSE(std::filesystem::exists(Host("other.dbf")));
 }
 
+// Other programs may store field names in lower or mixed case; each is found as typed, in any case.
+TEST_F(VxdbfTest, FieldNamesStoredInAnyCaseAreFound) {
+  Write("MIXED.DBF", DbfBuilder(0x83, {{"name", 'C', 6}, {"Notes", 'M', 10}}).Record("Anna            ").Build());
+  Bytes memo(512, 0);
+  dbf::Put32(memo.data(), 1);
+  Write("MIXED.DBT", memo);
+  ExpectRuns({
+      {"dump mixed --fields name", 0, "name\r\nAnna\r\n", ""},
+      {"dump mixed --fields NAME,notes --memo", 0, "name,Notes\r\nAnna,\r\n", ""},
+      {"append mixed Name=Bert NOTES=two", 0, "2\n", ""},
+      {"memo mixed 2 notes", 0, "two\n", ""},
+      {"dump mixed --fields nam", 1, "", "the table has no field nam (--fields)"},
+  });
+}
+
 TEST_F(VxdbfTest, DeleteAndRecallChangeOnlyTheMark) {
   WritePeople();
   const Bytes before = Read("PEOPLE.DBF");

@@ -9,6 +9,7 @@
 #include "db/field_conversions.h"
 #include "db/pointer_list.h"
 #include "tools/vxdbf/commands.h"
+#include "tools/vxdbf/field_named.h"
 #include "tools/vxdbf/table_kind.h"
 #include "tools/vxdbf/tool_error.h"
 
@@ -124,7 +125,7 @@ Assignment ParseAssignment(ToolTable& table, const CodePage& codePage, const std
   std::string name, bad;
   if (!codePage.FromUtf8(text.substr(0, equals), name, bad)) Fail(subject, "a field name holds " + bad);
   Assignment a;
-  a.field = table.FieldByName(name);
+  a.field = FieldNamed(table, name);
   if (!a.field) Fail(subject, "the table has no field " + text.substr(0, equals));
   if (!codePage.FromUtf8(text.substr(equals + 1), a.value, bad)) {
     Fail(subject, "the value of " + text.substr(0, equals) + " holds " + bad);

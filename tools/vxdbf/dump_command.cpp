@@ -6,6 +6,7 @@
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/csv_output.h"
 #include "tools/vxdbf/dump_rows.h"
+#include "tools/vxdbf/field_named.h"
 #include "tools/vxdbf/table_kind.h"
 #include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/tool_error.h"
@@ -49,7 +50,7 @@ std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, con
   for (const std::string& name : options.fields) {
     std::string stored, why;
     const vx::FieldDescriptor* field =
-        location.codePage->FromUtf8(name, stored, why) ? table.FieldByName(stored) : nullptr;
+        location.codePage->FromUtf8(name, stored, why) ? FieldNamed(table, stored) : nullptr;
     if (!field) Fail(location.hostFile.string(), "the table has no field " + name + " (--fields)");
     columns.push_back(field->number);
   }

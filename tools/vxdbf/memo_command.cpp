@@ -5,6 +5,7 @@
 #include "db/field_conversions.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/dump_rows.h"
+#include "tools/vxdbf/field_named.h"
 #include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/record_number.h"
 #include "tools/vxdbf/stored_memo.h"
@@ -17,7 +18,7 @@ namespace {
 const vx::FieldDescriptor& MemoField(const TableLocation& location, ToolTable& table, const std::string& name) {
   const std::string subject = location.hostFile.string();
   std::string stored, why;
-  const vx::FieldDescriptor* field = location.codePage->FromUtf8(name, stored, why) ? table.FieldByName(stored) : nullptr;
+  const vx::FieldDescriptor* field = location.codePage->FromUtf8(name, stored, why) ? FieldNamed(table, stored) : nullptr;
   if (!field) Fail(subject, "the table has no field " + name);
   if (field->type != 'M') {
     Fail(subject, "the field " + name + " is of type " + location.codePage->ToUtf8(std::string(1, field->type)) +
