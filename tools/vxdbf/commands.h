@@ -26,8 +26,8 @@ struct DumpOptions {
 
 // json: one JSON object instead of the table of text.
 int InfoCommand(const TableLocation& table, bool json = false);
-// specs are NAME:TYPE:LENGTH[:DECIMALS] texts; a memo field makes the table 0x83 with a memo file.
-int CreateCommand(const TableLocation& table, const std::vector<std::string>& specs, bool markCodePage);
+// fieldTexts are NAME:TYPE:LENGTH[:DECIMALS] texts; a memo field makes the table 0x83 with a memo file.
+int CreateCommand(const TableLocation& table, const std::vector<std::string>& fieldTexts, bool markCodePage);
 // Marks the record recordNumber (as typed) deleted, or takes the mark away.
 int MarkCommand(const TableLocation& table, const std::string& recordNumber, bool deleted);
 int DumpCommand(const TableLocation& table, const DumpOptions& options);

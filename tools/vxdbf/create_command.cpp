@@ -91,13 +91,15 @@ bool MarkCodePage(const std::filesystem::path& table, const CodePage& page) {
 
 }  // namespace
 
-int CreateCommand(const TableLocation& location, const std::vector<std::string>& specs, bool markCodePage) {
+int CreateCommand(const TableLocation& location, const std::vector<std::string>& fieldTexts, bool markCodePage) {
   const std::string subject = location.hostFile.string();
   std::vector<vx::NewField> fields;
   bool memo = false;
-  for (const std::string& spec : specs) {
+  for (const std::string& fieldText : fieldTexts) {
     vx::NewField field;
-    if (const std::string problem = ParseField(spec, field); !problem.empty()) Fail(subject, "'" + spec + "' " + problem);
+    if (const std::string problem = ParseField(fieldText, field); !problem.empty()) {
+      Fail(subject, "'" + fieldText + "' " + problem);
+    }
     for (const vx::NewField& earlier : fields) {
       if (earlier.name == field.name) Fail(subject, "the field " + field.name + " is given twice");
     }
@@ -105,19 +107,19 @@ int CreateCommand(const TableLocation& location, const std::vector<std::string>&
     fields.push_back(field);
   }
   const std::filesystem::path memoFile = MemoFileBeside(location.hostFile);
+  // The files this table may leave: a .cpg file left beside it would name the code page of a
+  // table that is no more, so an existing one is refused like the others.
+  std::vector<std::filesystem::path> files = {location.hostFile};
+  if (memo) files.push_back(memoFile);
+  if (markCodePage) files.push_back(CpgFileBeside(location.hostFile));
   std::error_code error;
-  // A .cpg file left beside it would name the code page of a table that is no more.
-  const std::filesystem::path cpgFile = markCodePage ? CpgFileBeside(location.hostFile) : std::filesystem::path();
-  for (const std::filesystem::path& file : {location.hostFile, memoFile, cpgFile}) {
-    if (file.empty() || (file == memoFile && !memo)) continue;
+  for (const std::filesystem::path& file : files) {
     if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
       Fail(file.string(), "already exists; nothing was created (remove it first to make the table anew)");
     }
   }
   const auto removeAll = [&] {
-    for (const std::filesystem::path& file : {location.hostFile, memoFile, cpgFile}) {
-      if (!file.empty() && (file != memoFile || memo)) std::filesystem::remove(file, error);
-    }
+    for (const std::filesystem::path& file : files) std::filesystem::remove(file, error);
   };
   if (!MakeEmptyFile(location.hostFile) || (memo && !MakeEmptyFile(memoFile))) {
     removeAll();

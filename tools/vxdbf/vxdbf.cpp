@@ -140,7 +140,7 @@ int UsageError(const std::string& message) {
   return ExitStatus::kUsage;
 }
 
-struct CommandSpec {
+struct CommandRule {
   const char* name;
   std::size_t leastPositional;  // the table included
   std::size_t mostPositional;   // SIZE_MAX: any number
@@ -152,7 +152,7 @@ struct CommandSpec {
 const std::vector<std::string> kDumpFlags = {"--raw", "--memo", "--deleted", "--century", "--date-format", "--lenient",
                                              "--fields", "--no-header", "--format", "--output"};
 
-const CommandSpec kCommands[] = {
+const CommandRule kCommands[] = {
     {"info", 1, 1, {"--json", "--output"}, false, false},
     {"dump", 1, 1, kDumpFlags, true, false},
     {"memo", 3, 3, {"--raw", "--output"}, false, false},
@@ -166,18 +166,18 @@ const CommandSpec kCommands[] = {
     {"reindex", 2, 2, {}, false, false},
 };
 
-const CommandSpec* FindCommand(const std::string& name) {
-  for (const CommandSpec& spec : kCommands) {
-    if (name == spec.name) return &spec;
+const CommandRule* FindCommand(const std::string& name) {
+  for (const CommandRule& rule : kCommands) {
+    if (name == rule.name) return &rule;
   }
   return nullptr;
 }
 
-// What is wrong with the command line for spec, or empty.
-std::string Misfit(const CommandSpec& spec, const CommandLine& line) {
-  const std::string name = spec.name;
+// What is wrong with the command line for rule, or empty.
+std::string Misfit(const CommandRule& rule, const CommandLine& line) {
+  const std::string name = rule.name;
   const auto known = [&](const std::string& option) {
-    return std::find(spec.flags.begin(), spec.flags.end(), option) != spec.flags.end();
+    return std::find(rule.flags.begin(), rule.flags.end(), option) != rule.flags.end();
   };
   for (const std::string& flag : line.flags) {
     if (!known(flag)) return "unknown option for " + name + ": " + flag;
@@ -186,8 +186,8 @@ std::string Misfit(const CommandSpec& spec, const CommandLine& line) {
     if (option != "--index" && option != "--encoding" && !known(option)) return "unknown option for " + name + ": " + option;
   }
   const std::string index = line.Value("--index");
-  if (!index.empty() && !spec.takesIndex) return name + " takes no --index";
-  if (index.empty() && spec.needsIndex) return name + " needs --index FILE";
+  if (!index.empty() && !rule.takesIndex) return name + " takes no --index";
+  if (index.empty() && rule.needsIndex) return name + " needs --index FILE";
   if (const std::string format = line.Value("--format");
       !format.empty() && format != "csv" && format != "tsv" && format != "json" && format != "ndjson") {
     return "unknown output format: " + format + " (csv, tsv, json or ndjson)";
@@ -197,9 +197,9 @@ std::string Misfit(const CommandSpec& spec, const CommandLine& line) {
            "mdy, dmy or ymd)";
   }
   if (line.positional.empty()) return "no table given";
-  if (line.positional.size() < spec.leastPositional) return "too few arguments for " + name;
-  if (line.positional.size() > spec.mostPositional) {
-    return spec.mostPositional == 1 ? name + " takes only the table" : "too many arguments for " + name;
+  if (line.positional.size() < rule.leastPositional) return "too few arguments for " + name;
+  if (line.positional.size() > rule.mostPositional) {
+    return rule.mostPositional == 1 ? name + " takes only the table" : "too many arguments for " + name;
   }
   return {};
 }
@@ -235,9 +235,9 @@ bool AsksForHelp(const std::vector<std::string>& args) {
 }
 
 // Runs the command on the table found; its exit status.
-int RunCommand(const CommandSpec& spec, const CommandLine& line, const TableLocation& location) {
+int RunCommand(const CommandRule& rule, const CommandLine& line, const TableLocation& location) {
   const std::vector<std::string> rest(line.positional.begin() + 1, line.positional.end());
-  const std::string command = spec.name;
+  const std::string command = rule.name;
   if (command == "info") return InfoCommand(location, line.Has("--json"));
   if (command == "dump") return DumpCommand(location, DumpOptionsOf(line));
   if (command == "memo") return MemoCommand(location, rest[0], rest[1], line.Has("--raw"));
@@ -272,15 +272,15 @@ int RunVxdbf(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? kSuccess : kFailure;
   }
   if (args.empty()) return UsageError("no command given");
-  const CommandSpec* spec = FindCommand(args[0]);
-  if (!spec) return UsageError("unknown command: " + args[0]);
+  const CommandRule* rule = FindCommand(args[0]);
+  if (!rule) return UsageError("unknown command: " + args[0]);
   if (AsksForHelp(args)) {
-    std::fputs(CommandHelpText(spec->name).c_str(), stdout);
+    std::fputs(CommandHelpText(rule->name).c_str(), stdout);
     return std::fflush(stdout) == 0 ? kSuccess : kFailure;
   }
   CommandLine line;
   if (std::string problem = ParseCommandLine(args, 1, line); !problem.empty()) return UsageError(problem);
-  if (std::string problem = Misfit(*spec, line); !problem.empty()) return UsageError(problem);
+  if (std::string problem = Misfit(*rule, line); !problem.empty()) return UsageError(problem);
 
   vx::DbfTable::SetReadsVisualFoxPro(true);
   const std::string& typedTable = line.positional[0];
@@ -298,7 +298,7 @@ int RunVxdbf(int argc, char** argv) {
                           (!line.Value("--index").empty() && output.Is(line.Value("--index"))))) {
     Fail(line.Value("--output"), "is a file the command reads; the output would replace it");
   }
-  return output.Close(RunCommand(*spec, line, location));
+  return output.Close(RunCommand(*rule, line, location));
 }
 
 }  // namespace vxdbf
