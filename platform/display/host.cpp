@@ -102,12 +102,12 @@ std::string ReadScriptFile(const std::string& path, std::string& problem) {
   // Far more than any script holds; a device that never ends (/dev/zero) stops here.
   constexpr std::size_t kLongestScript = 64u << 20;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat info {};
   if (fd < 0) {
     problem = errno == ENOENT || errno == ENOTDIR ? "does not exist" : std::string("cannot be read: ") + std::strerror(errno);
     return {};
   }
   std::string text;
+  struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) problem = "is a folder, not a script";
   char chunk[65536];
   while (problem.empty()) {

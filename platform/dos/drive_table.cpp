@@ -43,6 +43,11 @@ const char* Setting(const std::string& name) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+// Where the per-user folder of C: lies when VELTIX_DRIVE_C is not set: in the user's data folder,
+// XDG_DATA_HOME or else the one below HOME.
+std::filesystem::path DriveCInDataHome(const std::filesystem::path& dataHome) { return dataHome / "veltix" / "C"; }
+std::filesystem::path DataHomeInHome(const std::filesystem::path& home) { return home / ".local" / "share"; }
+
 // The per-user folder that C: stands for when VELTIX_DRIVE_C is not set.
 std::optional<std::filesystem::path> DefaultDriveCFolder() {
   std::filesystem::path base;
@@ -51,11 +56,11 @@ std::optional<std::filesystem::path> DefaultDriveCFolder() {
   if (xdg != nullptr && std::filesystem::path(xdg).is_absolute()) {
     base = xdg;
   } else if (home != nullptr) {
-    base = std::filesystem::path(home) / ".local" / "share";
+    base = DataHomeInHome(home);
   } else {
     return std::nullopt;
   }
-  std::filesystem::path folder = base / "veltix" / "C";
+  std::filesystem::path folder = DriveCInDataHome(base);
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return std::nullopt;
@@ -209,14 +214,13 @@ bool CheckLabels(std::string& problem) {
   return true;
 }
 
-// The user's folder in which drive C: lies when VELTIX_DRIVE_C is not set: the folder it names
-// (variable=value) and the path from it to drive C:'s folder. A missing XDG_DATA_HOME is made, as
-// programs using it are expected to; a missing HOME is a mistake, not a folder to make.
-bool CheckDefaultDriveC(const std::string& variable, const char* value, const std::filesystem::path& below,
+// The user's folder in which drive C: lies when VELTIX_DRIVE_C is not set (variable=value), and
+// drive C:'s folder in it. A missing XDG_DATA_HOME is made, as programs using it are expected to;
+// a missing HOME is a mistake, not a folder to make.
+bool CheckDefaultDriveC(const std::string& variable, const char* value, const std::filesystem::path& folder,
                         bool mayBeMissing, std::string& problem) {
   std::string wrong = FolderProblem(value, mayBeMissing, false);
   if (!wrong.empty()) return Refuse(variable, value, wrong + " (drive C: lies in it)", problem);
-  const std::filesystem::path folder = std::filesystem::path(value) / below;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return Refuse(variable, value, "cannot create " + folder.string() + " for drive C:", problem);
@@ -270,10 +274,11 @@ bool CheckDriveSettings(std::string& problem) {
   if (!CheckLabels(problem)) return false;
   if (Setting("VELTIX_DRIVE_C") != nullptr) return true;
   if (const char* xdg = Setting("XDG_DATA_HOME")) {
-    return CheckDefaultDriveC("XDG_DATA_HOME", xdg, std::filesystem::path("veltix") / "C", true, problem);
+    return CheckDefaultDriveC("XDG_DATA_HOME", xdg, internal::DriveCInDataHome(xdg), true, problem);
   }
   if (const char* home = Setting("HOME")) {
-    return CheckDefaultDriveC("HOME", home, std::filesystem::path(".local") / "share" / "veltix" / "C", false, problem);
+    return CheckDefaultDriveC("HOME", home, internal::DriveCInDataHome(internal::DataHomeInHome(home)), false,
+                              problem);
   }
   problem = "HOME is not set, and drive C: is the folder .local/share/veltix/C in it "
             "(or set XDG_DATA_HOME or VELTIX_DRIVE_C)";
