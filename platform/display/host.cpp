@@ -1,11 +1,14 @@
 #include "platform/display/host.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "platform/bios/bios_data.h"
 #include "platform/bios/keyboard.h"
@@ -89,13 +92,34 @@ bool ParseInt(const std::string& text, int& value) {
   return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  text = contents.str();
-  return !in.bad();
+std::string UnknownBackendProblem(const std::string& backend) {
+  if (backend == "sdl" || backend == "headless") return {};
+  return "VELTIX_BACKEND=" + backend + ": unknown backend (sdl, headless)";
+}
+
+// The script's text; empty with what is wrong with the file in problem when it cannot be had.
+std::string ReadScriptFile(const std::string& path, std::string& problem) {
+  // Far more than any script holds; a device that never ends (/dev/zero) stops here.
+  constexpr std::size_t kLongestScript = 64u << 20;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    problem = errno == ENOENT || errno == ENOTDIR ? "does not exist" : std::string("cannot be read: ") + std::strerror(errno);
+    return {};
+  }
+  std::string text;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) problem = "is a folder, not a script";
+  char chunk[65536];
+  while (problem.empty()) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) problem = std::string("cannot be read: ") + std::strerror(errno);
+    if (got <= 0) break;
+    text.append(chunk, static_cast<std::size_t>(got));
+    if (text.size() > kLongestScript) problem = "is longer than 64 MB, far more than a script holds";
+  }
+  ::close(fd);
+  return problem.empty() ? text : std::string();
 }
 
 std::unique_ptr<display::Backend> MakeBackend(const Settings& settings, std::string& error) {
@@ -105,20 +129,13 @@ std::unique_ptr<display::Backend> MakeBackend(const Settings& settings, std::str
     if (!window && !settings.backendChosen) error += " (the window is the default; VELTIX_BACKEND=headless runs without one)";
     return window;
   }
-  if (settings.backend != "headless") {
-    error = "VELTIX_BACKEND=" + settings.backend + ": unknown backend (sdl, headless)";
-    return nullptr;
-  }
+  if (error = UnknownBackendProblem(settings.backend); !error.empty()) return nullptr;
   auto headless = std::make_unique<display::HeadlessBackend>(settings.layout);
   if (!settings.scriptPath.empty()) {
-    std::string text;
-    std::error_code ignored;
-    if (std::filesystem::is_directory(settings.scriptPath, ignored)) {
-      error = "VELTIX_SCRIPT=" + settings.scriptPath + ": is a folder, not a script";
-      return nullptr;
-    }
-    if (!ReadWholeFile(settings.scriptPath, text)) {
-      error = "VELTIX_SCRIPT=" + settings.scriptPath + ": cannot be read";
+    std::string problem;
+    const std::string text = ReadScriptFile(settings.scriptPath, problem);
+    if (!problem.empty()) {
+      error = "VELTIX_SCRIPT=" + settings.scriptPath + ": " + problem;
       return nullptr;
     }
     headless->SetScriptName(settings.scriptPath);
@@ -168,10 +185,16 @@ bool ParseClockStart(const std::string& text, LocalDateTime& start) {
 
 bool SettingsFromEnvironment(Settings& settings, std::string& error) {
   Settings s;
+  // The settings the others depend on come first, so a message names the setting that is wrong
+  // rather than one that only follows from it (a script for a backend that is misspelt).
   if (std::string backend = rt::EnvironmentValue("VELTIX_BACKEND"); !backend.empty()) {
+    if (error = UnknownBackendProblem(backend); !error.empty()) return false;
     s.backend = backend;
     s.backendChosen = true;
   }
+  if (!dos::CheckDriveSettings(error) || !dos::CheckProgramSetting(error)) return false;
+  s.programPath = rt::EnvironmentValue("VELTIX_PROGRAM");
+  if (!rt::HeapSettingFromEnvironment(s.heapBytes, error)) return false;
   if (std::string scale = rt::EnvironmentValue("VELTIX_SCALE"); !scale.empty()) {
     if (!ParseInt(scale, s.scale) || s.scale < 1 || s.scale > 8) {
       error = "VELTIX_SCALE=" + scale + ": must be a whole number from 1 to 8";
@@ -202,18 +225,10 @@ bool SettingsFromEnvironment(Settings& settings, std::string& error) {
     }
     s.clockStart = start;
   }
-  if (std::string heap = rt::EnvironmentValue("VELTIX_HEAP"); !heap.empty()) {
-    if (!rt::ParseHeapSize(heap, s.heapBytes)) {
-      error = "VELTIX_HEAP=" + heap + ": must be bytes or kilobytes with K, from 1K to 16384K";
-      return false;
-    }
-  }
-  s.programPath = rt::EnvironmentValue("VELTIX_PROGRAM");
   if (s.backend != "headless" && !s.scriptPath.empty()) {
     error = "VELTIX_SCRIPT is read only by the headless backend (set VELTIX_BACKEND=headless)";
     return false;
   }
-  if (!dos::CheckDriveSettings(error)) return false;
   settings = s;
   return true;
 }

@@ -11,7 +11,7 @@
 //   VELTIX_KEYBOARD  layout of scripted keys and text: us (default) or de
 //   VELTIX_CLOCK     start of the headless virtual clock, "YYYY-MM-DD HH:MM[:SS]" (default: now)
 //   VELTIX_HEAP      heap budget in bytes or with K ("400K", the default)
-//   VELTIX_PROGRAM   the program's own DOS path (default C:\VELTIX\VXDEMO.EXE)
+//   VELTIX_PROGRAM   the program's own DOS path, on a mapped drive (default C:\VELTIX\VXDEMO.EXE)
 #include <memory>
 #include <optional>
 #include <string>

@@ -1,9 +1,12 @@
 #include "platform/display/png_image.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -28,6 +31,53 @@ void OnPngError(png_structp png, png_const_charp message) {
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
+
+// Opened without waiting: a FIFO that no program reads would hold a plain open for good. Once
+// open, writes wait as usual, so a reader that is slow to drain still gets the whole picture.
+// While alive, a reader that goes away in the middle of a picture makes the write fail with EPIPE
+// instead of ending the program by SIGPIPE.
+class BrokenPipeAsError {
+ public:
+  BrokenPipeAsError() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    alreadyPending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &saved_);
+  }
+  ~BrokenPipeAsError() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!alreadyPending_ && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec now{0, 0};
+      sigtimedwait(&pipe_, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+  }
+  BrokenPipeAsError(const BrokenPipeAsError&) = delete;
+  BrokenPipeAsError& operator=(const BrokenPipeAsError&) = delete;
+
+ private:
+  sigset_t pipe_{};
+  sigset_t saved_{};
+  bool alreadyPending_ = false;
+};
+
+File CreateForWriting(const std::filesystem::path& path, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = errno == ENXIO ? "a FIFO that no program reads" : std::strerror(errno);
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  std::FILE* file = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    error = std::strerror(errno);
+    ::close(fd);
+  }
+  return File(file);
+}
 
 bool WriteRows(std::FILE* file, const RgbImage& image, std::string& error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
@@ -96,11 +146,9 @@ bool WritePng(const std::filesystem::path& path, const RgbImage& image, std::str
     error = "picture has no pixels or a wrong pixel count";
     return false;
   }
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    error = std::strerror(errno);
-    return false;
-  }
+  const BrokenPipeAsError pipeGuard;
+  File file = CreateForWriting(path, error);
+  if (!file) return false;
   if (!WriteRows(file.get(), image, error)) return false;
   if (std::fclose(file.release()) != 0) {
     error = std::strerror(errno);

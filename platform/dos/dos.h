@@ -175,11 +175,16 @@ void SetVolumeLabel(char letter, std::string_view label);
 // The host path a DOS path resolves to, for messages and tools: the existing entry, or the name a
 // new file would get when only the last component is missing; empty when it cannot resolve.
 std::filesystem::path HostPath(std::string_view dosPath);
-// Checks the VELTIX_DRIVE_<L> settings (and XDG_DATA_HOME, which places C: when VELTIX_DRIVE_C is
-// not set) before a program starts on them: each must be an absolute path of an existing folder,
-// and the folder of C:, where a program keeps its own files, must be writable (XDG_DATA_HOME and
-// the default folder of C: in it are created when missing). False with a one-line message naming the variable otherwise.
+// Checks the VELTIX_DRIVE_<L> and VELTIX_LABEL_<L> settings (and XDG_DATA_HOME or else HOME, which
+// place C: when VELTIX_DRIVE_C is not set) before a program starts on them: L is a letter A to Z,
+// each folder an absolute path of an existing folder, the folder of C:, where a program keeps its
+// own files, writable (XDG_DATA_HOME and the default folder of C: in it are created when
+// missing), a label at most 11 characters. False with a one-line message naming the variable
+// otherwise.
 bool CheckDriveSettings(std::string& problem);
+// Checks VELTIX_PROGRAM, once the drives are checked: a full DOS path of 8.3 names on a drive the
+// settings map. False with a one-line message naming the variable otherwise.
+bool CheckProgramSetting(std::string& problem);
 // Sets every drive, the current drive and directories and open handles back to the start-up state
 // that the VELTIX_DRIVE_* settings describe. For tests.
 void ResetForTests();

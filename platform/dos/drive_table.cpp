@@ -8,7 +8,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/dos/dos_name.h"
+
+extern char** environ;
 
 namespace dos::internal {
 namespace {
@@ -39,6 +43,11 @@ const char* Setting(const std::string& name) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+// Where the per-user folder of C: lies when VELTIX_DRIVE_C is not set: in the user's data folder,
+// XDG_DATA_HOME or else the one below HOME.
+std::filesystem::path DriveCInDataHome(const std::filesystem::path& dataHome) { return dataHome / "veltix" / "C"; }
+std::filesystem::path DataHomeInHome(const std::filesystem::path& home) { return home / ".local" / "share"; }
+
 // The per-user folder that C: stands for when VELTIX_DRIVE_C is not set.
 std::optional<std::filesystem::path> DefaultDriveCFolder() {
   std::filesystem::path base;
@@ -47,11 +56,11 @@ std::optional<std::filesystem::path> DefaultDriveCFolder() {
   if (xdg != nullptr && std::filesystem::path(xdg).is_absolute()) {
     base = xdg;
   } else if (home != nullptr) {
-    base = std::filesystem::path(home) / ".local" / "share";
+    base = DataHomeInHome(home);
   } else {
     return std::nullopt;
   }
-  std::filesystem::path folder = base / "veltix" / "C";
+  std::filesystem::path folder = DriveCInDataHome(base);
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return std::nullopt;
@@ -175,9 +184,86 @@ bool Refuse(const std::string& variable, const char* value, const std::string& p
   return false;
 }
 
+// Names that look like drive settings but name no drive ("VELTIX_DRIVE_c", "VELTIX_LABEL_1") would
+// otherwise be taken without a word and the drive left as it was.
+bool CheckLetterSuffixes(std::string& problem) {
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text = *entry;
+    const std::size_t equals = text.find('=');
+    const std::string name(text.substr(0, equals));
+    for (const char* prefix : {"VELTIX_DRIVE_", "VELTIX_LABEL_"}) {
+      if (!name.starts_with(prefix) || Setting(name) == nullptr) continue;
+      const std::string_view letter = std::string_view(name).substr(std::string_view(prefix).size());
+      if (letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'Z') continue;
+      return Refuse(name, Setting(name), std::string("names no drive (") + prefix + "A to " + prefix + "Z)", problem);
+    }
+  }
+  return true;
+}
+
+bool CheckLabels(std::string& problem) {
+  constexpr std::size_t kLongestLabel = 11;
+  for (int index = 0; index < internal::kDriveCount; ++index) {
+    const std::string variable = internal::LetterVariable("VELTIX_LABEL_", index);
+    const char* value = Setting(variable);
+    // One code page 437 character for each character of the host's text.
+    const std::size_t length = value != nullptr ? internal::Cp437OfUtf8Lossy(value).size() : 0;
+    if (length <= kLongestLabel) continue;
+    return Refuse(variable, value, "a volume label has at most 11 characters, not " + std::to_string(length), problem);
+  }
+  return true;
+}
+
+// The user's folder in which drive C: lies when VELTIX_DRIVE_C is not set (variable=value), and
+// drive C:'s folder in it. A missing XDG_DATA_HOME is made, as programs using it are expected to;
+// a missing HOME is a mistake, not a folder to make.
+bool CheckDefaultDriveC(const std::string& variable, const char* value, const std::filesystem::path& folder,
+                        bool mayBeMissing, std::string& problem) {
+  std::string wrong = FolderProblem(value, mayBeMissing, false);
+  if (!wrong.empty()) return Refuse(variable, value, wrong + " (drive C: lies in it)", problem);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return Refuse(variable, value, "cannot create " + folder.string() + " for drive C:", problem);
+  wrong = FolderProblem(folder.c_str(), false, true);
+  if (!wrong.empty()) return Refuse(variable, value, folder.string() + " for drive C: " + wrong, problem);
+  return true;
+}
+
+bool IsMappedBySettings(char letter) {
+  return letter == 'C' || Setting(internal::LetterVariable("VELTIX_DRIVE_", letter - 'A')) != nullptr;
+}
+
+// Empty when path is a full DOS path of a file on a drive the settings map; otherwise what is wrong.
+std::string ProgramPathProblem(std::string_view path) {
+  constexpr std::size_t kLongestFolderText = 63;  // DOS's limit for a current directory
+  const char letter = path.empty() ? '\0' : static_cast<char>(internal::UpperChar(static_cast<uint8_t>(path[0])));
+  if (path.size() < 4 || letter < 'A' || letter > 'Z' || path.substr(1, 2) != ":\\") {
+    return "must be a full DOS path such as C:\\VELTIX\\VXDEMO.EXE";
+  }
+  if (!IsMappedBySettings(letter)) {
+    return std::string("drive ") + letter + ": is not mapped (VELTIX_DRIVE_" + letter + " is not set)";
+  }
+  const std::string_view names = path.substr(3);
+  for (std::size_t start = 0; start <= names.size();) {
+    const std::size_t end = std::min(names.find('\\', start), names.size());
+    const std::string_view name = names.substr(start, end - start);
+    if (name.empty()) return "holds an empty name (a backslash too many, or one at the end)";
+    const std::string normal = internal::NormalizeDosName(name);
+    if (normal.empty() || internal::IsDeviceName(normal)) {
+      return "'" + std::string(name) + "' is no DOS file name (8.3 characters, no blanks)";
+    }
+    start = end + 1;
+  }
+  if (std::max<std::size_t>(path.rfind('\\'), 3) - 3 > kLongestFolderText) {
+    return "the folder part is longer than DOS's 63 characters";
+  }
+  return {};
+}
+
 }  // namespace
 
 bool CheckDriveSettings(std::string& problem) {
+  if (!CheckLetterSuffixes(problem)) return false;
   for (int index = 0; index < internal::kDriveCount; ++index) {
     const std::string variable = internal::LetterVariable("VELTIX_DRIVE_", index);
     const char* value = Setting(variable);
@@ -185,19 +271,25 @@ bool CheckDriveSettings(std::string& problem) {
     const std::string wrong = FolderProblem(value, false, index == internal::kDriveC);
     if (!wrong.empty()) return Refuse(variable, value, wrong, problem);
   }
+  if (!CheckLabels(problem)) return false;
   if (Setting("VELTIX_DRIVE_C") != nullptr) return true;
-  const char* xdg = Setting("XDG_DATA_HOME");
-  if (xdg == nullptr) return true;
-  // A missing data folder is made, as programs using it are expected to; drive C: lies inside.
-  std::string wrong = FolderProblem(xdg, true, false);
-  if (!wrong.empty()) return Refuse("XDG_DATA_HOME", xdg, wrong + " (drive C: lies in it)", problem);
-  const std::filesystem::path folder = std::filesystem::path(xdg) / "veltix" / "C";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return Refuse("XDG_DATA_HOME", xdg, "cannot create " + folder.string() + " for drive C:", problem);
-  wrong = FolderProblem(folder.c_str(), false, true);
-  if (!wrong.empty()) return Refuse("XDG_DATA_HOME", xdg, folder.string() + " for drive C: " + wrong, problem);
-  return true;
+  if (const char* xdg = Setting("XDG_DATA_HOME")) {
+    return CheckDefaultDriveC("XDG_DATA_HOME", xdg, internal::DriveCInDataHome(xdg), true, problem);
+  }
+  if (const char* home = Setting("HOME")) {
+    return CheckDefaultDriveC("HOME", home, internal::DriveCInDataHome(internal::DataHomeInHome(home)), false,
+                              problem);
+  }
+  problem = "HOME is not set, and drive C: is the folder .local/share/veltix/C in it "
+            "(or set XDG_DATA_HOME or VELTIX_DRIVE_C)";
+  return false;
+}
+
+bool CheckProgramSetting(std::string& problem) {
+  const char* value = Setting("VELTIX_PROGRAM");
+  if (value == nullptr) return true;
+  const std::string wrong = ProgramPathProblem(value);
+  return wrong.empty() || Refuse("VELTIX_PROGRAM", value, wrong, problem);
 }
 
 }  // namespace dos

@@ -35,6 +35,13 @@ bool ParseHeapSize(std::string_view text, int64_t& bytes) {
   return true;
 }
 
+bool HeapSettingFromEnvironment(int64_t& bytes, std::string& problem) {
+  const std::string text = EnvironmentValue("VELTIX_HEAP");
+  if (text.empty() || ParseHeapSize(text, bytes)) return true;
+  problem = "VELTIX_HEAP=" + text + ": must be bytes or kilobytes with K, from 1K to 16384K";
+  return false;
+}
+
 int64_t StartupHeapBudget() {
   int64_t bytes = kDefaultHeapBudget;
   std::string text = EnvironmentValue("VELTIX_HEAP");

@@ -251,6 +251,10 @@ bool ParseKeyWithModifiers(std::string_view keyText, int line, bios::Layout layo
 
 bool ParseScriptLine(std::string_view rawLine, int line, bios::Layout layout,
                      std::vector<ScriptAction>& out, std::string& error) {
+  // Said before anything else: every later message quotes the line, and a NUL would end it there.
+  if (std::size_t nul = rawLine.find('\0'); nul != std::string_view::npos) {
+    return Fail(line, "holds a NUL byte (column " + std::to_string(nul + 1) + ")", error);
+  }
   std::string_view text = TrimSpaces(rawLine);
   if (text.empty() || text.front() == '#') return true;
   std::vector<std::string_view> words = SplitWords(text);
@@ -292,6 +296,9 @@ bool ParseScriptLine(std::string_view rawLine, int line, bios::Layout layout,
 
 bool ParseScript(std::string_view text, bios::Layout layout, std::vector<ScriptAction>& actions,
                  std::string& error) {
+  // Editors on some systems begin UTF-8 text with a byte-order mark; it is no part of line 1.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   int line = 0;
   std::size_t start = 0;
   while (start <= text.size()) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
+
+using namespace std::string_view_literals;
 
 using display::ScriptAction;
 using Kind = ScriptAction::Kind;
@@ -77,9 +80,17 @@ TEST(Script, MouseWaitScreenshotAndLockCommands) {
   EXPECT_TRUE(actions[13].on);
 }
 
+TEST(Script, ALeadingByteOrderMarkIsNoPartOfTheFirstLine) {
+  auto actions = Parse("\xEF\xBB\xBFkey Enter\nkey Esc");
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[0].key, bios::Key::Enter);
+  EXPECT_EQ(actions[0].line, 1);
+  EXPECT_TRUE(Parse("\xEF\xBB\xBF").empty());
+}
+
 TEST(Script, ErrorsNameTheLineAndWhatIsWrong) {
   struct Case {
-    const char* script;
+    std::string_view script;
     const char* error;
   };
   const Case cases[] = {
@@ -99,6 +110,9 @@ TEST(Script, ErrorsNameTheLineAndWhatIsWrong) {
       {"lock shift on", "line 1: unknown lock 'shift' (caps, num, scroll)"},
       {"text 5\xE2\x82\xAC", "line 1: text holds a character code page 437 does not have"},
       {"text \xC3", "line 1: text is not valid UTF-8"},
+      {"key Al\0t+X"sv, "line 1: holds a NUL byte (column 7)"},
+      {"key Enter\n# a\0comment"sv, "line 2: holds a NUL byte (column 4)"},
+      {"key Enter\n\xEF\xBB\xBFkey Esc", "line 2: unknown command '\xEF\xBB\xBFkey'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
