@@ -1,11 +1,16 @@
 // vxdbf keeps the indexes it is given true and never takes an index's word for a record: appends
 // enter their records in the indexes named, a seek reads its key by the index's key type and
 // looks at the record it found, and an ordered dump names the entries that do not fit the table.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
+#include "db/dbf_table.h"
 #include "tests/db/db_test_support.h"
 #include "tools/vxdbf/append_table.h"
 #include "tools/vxdbf/commands.h"
@@ -214,6 +219,58 @@ TEST_F(VxdbfSeekTest, SeekKeysAreReadByTheKeyTypeAlikeInBothFormats) {
     Expect("delete people 1", 0, "");
     Expect("seek people T --index OK." + ext + " --fields NAME", 0, "NAME\r\nKoch\r\n");
   }
+}
+
+// Whether process pid has path open.
+bool HoldsOpen(pid_t pid, const std::filesystem::path& path) {
+  std::error_code error;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    if (std::filesystem::read_symlink(fd.path(), error) == path) return true;
+  }
+  return false;
+}
+
+// The same through the program: the append opens the table and waits for the append lock this
+// test holds; meanwhile the table is replaced, and the record goes into the new one.
+TEST_F(VxdbfSeekTest, AppendWaitingForTheLockOfATableReplacedWritesIntoTheNewOne) {
+  const std::filesystem::path path = std::filesystem::canonical(Host("PEOPLE.DBF"));
+  std::filesystem::create_hard_link(path, Host("old.dbf"));
+  const Bytes old = Read("old.dbf");
+  auto holder = Create<TestTable>(Dos("PEOPLE"));
+  holder->Open();
+  ASSERT_TRUE(holder->AcquireAppendLock());
+
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int out = open((folder_ / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || dup2(out, 1) < 0 || chdir(folder_.c_str()) != 0) _exit(9);
+    execl(VXDBF_PATH, "vxdbf", "append", "PEOPLE.DBF", "NAME=Baker", static_cast<char*>(nullptr));
+    _exit(9);
+  }
+  // Open for a while, not just while the header is read: waiting for the lock.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int seen = 0;
+  while (seen < 3 && std::chrono::steady_clock::now() < giveUp) {
+    seen = HoldsOpen(pid, path) ? seen + 1 : 0;
+    usleep(20000);
+  }
+  EXPECT_EQ(seen, 3) << "the append never held the table open";
+  const Bytes replacement = People().Record("Nova     1.0020200101T").Build();
+  Write("new.dbf", replacement);
+  std::filesystem::rename(Host("new.dbf"), path);
+  holder->UnlockRecord();
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const Bytes out = Read("out.txt");
+  EXPECT_EQ(std::string(out.begin(), out.end()), "2\n");
+  const Bytes now = Read("PEOPLE.DBF");
+  ASSERT_EQ(now.size(), replacement.size() + kRecordLength);
+  EXPECT_EQ(std::string(now.begin() + kHeaderLength + kRecordLength + 1, now.begin() + kHeaderLength + kRecordLength + 6),
+            "Baker");
+  holder->Close();
+  EXPECT_EQ(Read("old.dbf"), old) << "nothing went into the file replaced";
 }
 
 // A peer that writes a new table aside and renames it over the old one while an append waits for
