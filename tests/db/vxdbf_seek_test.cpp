@@ -26,6 +26,12 @@ namespace {
 constexpr uint16_t kHeaderLength = 32 + 4 * 32 + 1;
 constexpr uint16_t kRecordLength = 1 + 8 + 6 + 8 + 1;
 
+// The NAME stored in record n of a table's bytes.
+std::string NameOfRecord(const Bytes& table, uint32_t n) {
+  const auto name = table.begin() + kHeaderLength + (n - 1) * kRecordLength + 1;
+  return std::string(name, name + 8);
+}
+
 DbfBuilder People() {
   return DbfBuilder(0x03, {{"NAME", 'C', 8}, {"AMOUNT", 'N', 6, 2}, {"BORN", 'D', 8}, {"OK", 'L', 1}});
 }
@@ -71,7 +77,9 @@ class VxdbfSeekTest : public DbTest {
     if (errHolds.empty()) {
       EXPECT_EQ(gotErr, "") << arguments;
     }
-    for (const std::string& part : errHolds) EXPECT_NE(gotErr.find(part), std::string::npos) << arguments << "\n" << gotErr;
+    for (const std::string& part : errHolds) {
+      EXPECT_NE(gotErr.find(part), std::string::npos) << arguments << "\n" << gotErr;
+    }
   }
 
   // Puts text over the stored bytes of record n from its field offset on (1 = the first field).
@@ -111,6 +119,27 @@ TEST_F(VxdbfSeekTest, AppendEntersItsRecordInEveryIndexGiven) {
     Expect("dump people --index " + name + " --fields NAME", 0,
            "NAME\r\nAdams\r\nAdams\r\nBaker\r\nKoch\r\nMeyer\r\nOhm\r\n");
   }
+}
+
+// A value the field would store other than typed is refused: a date's ninth digit would be cut
+// off, a third decimal read as typed by some programs and at the field's two by others.
+TEST_F(VxdbfSeekTest, AppendRefusesValuesTheFieldWouldStoreOtherThanTyped) {
+  const Bytes before = Read("PEOPLE.DBF");
+  struct Case {
+    std::string value;
+    std::string err;
+  } cases[] = {
+      {"BORN=202401011", "the value of BORN is not a date: a date is written YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY"},
+      {"BORN=01/31/95", "the value of BORN is not a date: a date is written"},
+      {"BORN=20230229", "the value of BORN is not a date: a date names no day of the calendar"},
+      {"BORN=2024-13-01", "names no day of the calendar"},
+      {"AMOUNT=1.499", "the value of AMOUNT is written with 3 decimals; the field has 2"},
+  };
+  for (const Case& c : cases) Expect("append people NAME=Baker " + c.value, 1, "", {c.err});
+  EXPECT_EQ(Read("PEOPLE.DBF"), before);
+  Expect("append people NAME=Baker BORN=02/29/2024 AMOUNT=-0.5", 0, "6\n");
+  Expect("dump people --fields BORN,AMOUNT --raw", 0,
+         "BORN,AMOUNT\r\n19950131, 12.50\r\n20240101, -5.00\r\n20240101,100.00\r\n19800615,  0.00\r\n20240229,  -0.5\r\n");
 }
 
 TEST_F(VxdbfSeekTest, AppendRefusesIndexesItCannotKeep) {
@@ -179,7 +208,10 @@ TEST_F(VxdbfSeekTest, SeekKeysAreReadByTheKeyTypeAlikeInBothFormats) {
   for (const std::string ext : {"ndx", "ntx"}) {
     SCOPED_TRACE(ext);
     WritePeople();
-    for (const std::string field : {"AMOUNT", "BORN", "OK"}) Expect("index people " + field + "." + ext + " " + field, 0, field + "." + ext + ": 5 entries for 5 records on " + field + "\n");
+    for (const std::string field : {"AMOUNT", "BORN", "OK"}) {
+      const std::string index = field + "." + ext;
+      Expect("index people " + index + " " + field, 0, index + ": 5 entries for 5 records on " + field + "\n");
+    }
     struct Case {
       std::string index;
       std::string key;  // as the shell gets it
@@ -202,7 +234,7 @@ TEST_F(VxdbfSeekTest, SeekKeysAreReadByTheKeyTypeAlikeInBothFormats) {
         {"BORN", "2024-01-01", 0, "Adams", ""},
         {"BORN", "01/01/2024", 0, "Adams", ""},
         {"BORN", "202401011", 2, "", "a date key is written YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY"},
-        {"BORN", "20230229", 2, "", "there is no such day in the calendar"},
+        {"BORN", "20230229", 2, "", "a date key names no day of the calendar"},
         {"BORN", "20000229", 1, "", "deleted records have it"},
         {"OK", "t", 0, "Meyer", ""},
         {"OK", "Y", 0, "Meyer", ""},
@@ -267,8 +299,7 @@ TEST_F(VxdbfSeekTest, AppendWaitingForTheLockOfATableReplacedWritesIntoTheNewOne
   EXPECT_EQ(std::string(out.begin(), out.end()), "2\n");
   const Bytes now = Read("PEOPLE.DBF");
   ASSERT_EQ(now.size(), replacement.size() + kRecordLength);
-  EXPECT_EQ(std::string(now.begin() + kHeaderLength + kRecordLength + 1, now.begin() + kHeaderLength + kRecordLength + 6),
-            "Baker");
+  EXPECT_EQ(NameOfRecord(now, 2), "Baker   ");
   holder->Close();
   EXPECT_EQ(Read("old.dbf"), old) << "nothing went into the file replaced";
 }
@@ -295,7 +326,7 @@ TEST_F(VxdbfSeekTest, AppendWritesIntoATableRenamedOverTheOneItWaitedFor) {
   EXPECT_EQ(status, 0);
   const Bytes now = Read("PEOPLE.DBF");
   ASSERT_EQ(now.size(), replacement.size() + kRecordLength);
-  EXPECT_EQ(std::string(now.begin() + kHeaderLength + kRecordLength + 1, now.begin() + kHeaderLength + kRecordLength + 6), "Baker");
+  EXPECT_EQ(NameOfRecord(now, 2), "Baker   ");
   EXPECT_EQ(Read("old.dbf"), old) << "nothing went into the file replaced";
 
   // Replaced every time: the append gives up and writes nothing.
@@ -309,7 +340,11 @@ TEST_F(VxdbfSeekTest, AppendWritesIntoATableRenamedOverTheOneItWaitedFor) {
   vxdbf::SetAppendLockedHook(nullptr);
   std::rewind(messages);
   char text[512] = {};
-  EXPECT_NE(std::string(text, std::fread(text, 1, sizeof text - 1, messages)).find("was replaced by another file each time the append had waited for its lock (3 times); nothing was appended"), std::string::npos);
+  const std::string said(text, std::fread(text, 1, sizeof text - 1, messages));
+  EXPECT_NE(said.find("was replaced by another file each time the append had waited for its lock (3 times); "
+                      "nothing was appended"),
+            std::string::npos)
+      << said;
   std::fclose(messages);
   EXPECT_EQ(Read("PEOPLE.DBF"), replacement);
 }

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "db/day_number.h"
 #include "db/field_conversions.h"
 #include "db/pointer_list.h"
 #include "tools/vxdbf/append_table.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/field_named.h"
+#include "tools/vxdbf/seek_key.h"
 #include "tools/vxdbf/table_kind.h"
 #include "tools/vxdbf/tool_error.h"
 
@@ -47,12 +47,6 @@ bool IsNumberText(const std::string& text, bool exponent) {
     if (i == start) return false;
   }
   return digits > 0 && i == text.size();
-}
-
-// YYYY-MM-DD as the eight digits a date field stores; other texts go to the engine unchanged.
-std::string DateInput(const std::string& text) {
-  if (text.size() == 10 && text[4] == '-' && text[7] == '-') return text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2);
-  return text;
 }
 
 // Splits a paragraph into lines that end in a space or hyphen, so reading them back joins them
@@ -100,11 +94,19 @@ std::string CheckValue(vx::DbfTable& table, Assignment& a) {
     case 'N':
     case 'F':
       if (!trimmed.empty() && !IsNumberText(trimmed, f.type == 'F')) return "not a number";
+      // Digits past the field's decimals would make programs that read the text and those that
+      // read it by the field's layout (an index among them) see two values.
+      if (const int decimals = DecimalsWritten(trimmed); decimals > f.decimals) {
+        return "written with " + std::to_string(decimals) + " decimals; the field has " + std::to_string(f.decimals);
+      }
       a.value = trimmed;
       break;
     case 'D':
-      a.value = DateInput(trimmed);
-      if (!a.value.empty() && vx::TextToDay(a.value) < 0) return "not a date (write YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY)";
+      if (trimmed.empty()) {
+        a.value.clear();
+      } else if (const std::string problem = CalendarDate(trimmed, a.value); !problem.empty()) {
+        return "not a date: a date " + problem;
+      }
       return {};
     case 'L':
       if (trimmed.size() > 1 || (trimmed.size() == 1 && std::string("TtFfYyNn?").find(trimmed) == std::string::npos)) {
@@ -184,7 +186,9 @@ bool AppendOnce(const TableLocation& location, const std::vector<std::string>& t
   if (const std::string why = WhyNotWritable(table->Version()); !why.empty()) Fail(subject, why);
   table->Open();
   std::vector<Assignment> assignments;
-  for (const std::string& text : texts) assignments.push_back(ParseAssignment(*table, *location.codePage, text, subject));
+  for (const std::string& text : texts) {
+    assignments.push_back(ParseAssignment(*table, *location.codePage, text, subject));
+  }
   for (const std::string& index : indexes) table->KeepIndex(index);
 
   table->AcquireAppendLock();

@@ -39,7 +39,8 @@ std::string ReindexAdvice(const TableLocation& location, const IndexLocation& in
 }
 
 // Names what the index says wrongly about the table; true when it says something wrong.
-bool ReportIndexFaults(const TableLocation& location, const IndexLocation& index, const std::vector<std::string>& faults) {
+bool ReportIndexFaults(const TableLocation& location, const IndexLocation& index,
+                       const std::vector<std::string>& faults) {
   constexpr std::size_t kShown = 10;
   for (std::size_t i = 0; i < faults.size() && i < kShown; ++i) Warn(index.typed, faults[i]);
   if (faults.size() > kShown) Warn(index.typed, "and " + std::to_string(faults.size() - kShown) + " faults more");

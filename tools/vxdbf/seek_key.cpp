@@ -23,19 +23,24 @@ std::string_view WithoutBlanks(std::string_view text) {
 
 SeekKey Refused(std::string problem) { return {{}, std::move(problem)}; }
 
-// The number as the field stores it: right-aligned, with exactly the field's decimals.
-SeekKey NumberKey(const vx::KeyDescriptor& key, std::string_view text) {
-  const std::string shape = "a number key is a decimal number such as -12.5";
+// A decimal number's parts: its sign, the digits before the point and those after it; false for
+// any other text.
+bool NumberParts(std::string_view text, bool& negative, std::string_view& whole, std::string_view& fraction) {
   std::size_t i = 0;
-  const bool negative = !text.empty() && text[0] == '-';
+  negative = !text.empty() && text[0] == '-';
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
   const std::size_t point = text.find('.', i);
-  const std::string_view whole = text.substr(i, point == std::string_view::npos ? std::string_view::npos : point - i);
-  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  whole = text.substr(i, point == std::string_view::npos ? std::string_view::npos : point - i);
+  fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
   const bool noDigits = whole.empty() && fraction.empty();
-  if (noDigits || !AllDigits(whole) || !AllDigits(fraction) || (point != std::string_view::npos && fraction.empty())) {
-    return Refused(shape);
-  }
+  return !noDigits && AllDigits(whole) && AllDigits(fraction) && (point == std::string_view::npos || !fraction.empty());
+}
+
+// The number as the field stores it: right-aligned, with exactly the field's decimals.
+SeekKey NumberKey(const vx::KeyDescriptor& key, std::string_view text) {
+  bool negative = false;
+  std::string_view whole, fraction;
+  if (!NumberParts(text, negative, whole, fraction)) return Refused("a number key is a decimal number such as -12.5");
   if (fraction.size() > key.KeyDecimals) {
     return Refused("the key field has " + std::to_string(key.KeyDecimals) + " decimals, the key " +
                    std::to_string(fraction.size()) + "; no record can hold it");
@@ -81,13 +86,11 @@ bool DateParts(std::string_view text, std::string_view& year, std::string_view& 
   return AllDigits(year) && AllDigits(month) && AllDigits(day);
 }
 
-// The eight digits a date field stores.
 SeekKey DateKey(std::string_view text) {
-  std::string_view year, month, day;
-  if (!DateParts(text, year, month, day)) return Refused("a date key is written YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY");
-  const int y = Number(year), m = Number(month), d = Number(day);
-  if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return Refused("there is no such day in the calendar");
-  return {{std::string(year) + std::string(month) + std::string(day)}, {}};
+  std::string digits;
+  std::string problem = CalendarDate(text, digits);
+  if (!problem.empty()) return Refused("a date key " + problem);
+  return {{digits}, {}};
 }
 
 SeekKey LogicalKey(std::string_view text) {
@@ -103,6 +106,22 @@ SeekKey LogicalKey(std::string_view text) {
 }
 
 }  // namespace
+
+std::string CalendarDate(std::string_view text, std::string& digits) {
+  digits.clear();
+  std::string_view year, month, day;
+  if (!DateParts(text, year, month, day)) return "is written YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY";
+  const int y = Number(year), m = Number(month), d = Number(day);
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return "names no day of the calendar";
+  digits = std::string(year) + std::string(month) + std::string(day);
+  return {};
+}
+
+int DecimalsWritten(std::string_view text) {
+  bool negative = false;
+  std::string_view whole, fraction;
+  return NumberParts(text, negative, whole, fraction) ? static_cast<int>(fraction.size()) : -1;
+}
 
 SeekKey ParseSeekKey(const vx::KeyDescriptor& key, std::string_view typed) {
   switch (key.KeyType) {

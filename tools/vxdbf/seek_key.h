@@ -24,4 +24,10 @@ struct SeekKey {
 // key one of T, F, Y, N in any case. Blanks around the text do not count.
 SeekKey ParseSeekKey(const vx::KeyDescriptor& key, std::string_view typed);
 
+// The eight digits YYYYMMDD a date field stores for text written YYYYMMDD, YYYY-MM-DD or
+// MM/DD/YYYY; why it is no such date otherwise (digits then stays empty).
+std::string CalendarDate(std::string_view text, std::string& digits);
+// The decimals a decimal number ([+|-]digits[.digits]) is written with; -1 for other texts.
+int DecimalsWritten(std::string_view text);
+
 }  // namespace vxdbf

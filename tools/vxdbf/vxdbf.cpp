@@ -72,9 +72,10 @@ constexpr CommandHelp kHelp[] = {
     {"append", "append TABLE NAME=VALUE ... [--index FILE ...]",
      "  append   adds a record with the given values (UTF-8, stored in the table's code page; a\n"
      "           character the code page lacks is refused, named) and prints\n"
-     "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY; a memo field's\n"
-     "           value becomes a memo (lines separated by LF); the table's own locks keep other\n"
-     "           programs appending at the same time apart\n"
+     "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY, numbers with no\n"
+     "           more decimals than the field has; a memo field's value becomes a memo (lines\n"
+     "           separated by LF); the table's own locks keep other programs appending at the\n"
+     "           same time apart\n"
      "    --index FILE  also enters the record in this index file (may be given more than once);\n"
      "               an index left out no longer knows every record: rebuild it with reindex\n"},
     {"delete", "delete TABLE RECNO",
