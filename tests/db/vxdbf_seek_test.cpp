@@ -98,7 +98,8 @@ TEST_F(VxdbfSeekTest, AppendEntersItsRecordInEveryIndexGiven) {
     Expect("index people " + name + " NAME", 0, name + ": 5 entries for 5 records on NAME\n");
     Expect("index people " + amount + " AMOUNT", 0, amount + ": 5 entries for 5 records on AMOUNT\n");
 
-    Expect("append people NAME=Baker --index " + name + " AMOUNT=7 --index=" + amount, 0, "6\n");
+    // The same file named twice is one index: it gets one entry.
+    Expect("append people NAME=Baker --index " + name + " AMOUNT=7 --index=" + amount + " --index ./" + name, 0, "6\n");
     Expect("seek people Baker --index " + name + " --fields NAME,AMOUNT", 0, "NAME,AMOUNT\r\nBaker,7\r\n");
     Expect("seek people 7 --index " + amount + " --fields NAME", 0, "NAME\r\nBaker\r\n");
     for (const std::string& index : {name, amount}) {
@@ -139,7 +140,8 @@ TEST_F(VxdbfSeekTest, AppendRefusesValuesTheFieldWouldStoreOtherThanTyped) {
   EXPECT_EQ(Read("PEOPLE.DBF"), before);
   Expect("append people NAME=Baker BORN=02/29/2024 AMOUNT=-0.5", 0, "6\n");
   Expect("dump people --fields BORN,AMOUNT --raw", 0,
-         "BORN,AMOUNT\r\n19950131, 12.50\r\n20240101, -5.00\r\n20240101,100.00\r\n19800615,  0.00\r\n20240229,  -0.5\r\n");
+         "BORN,AMOUNT\r\n19950131, 12.50\r\n20240101, -5.00\r\n20240101,100.00\r\n19800615,  0.00\r\n"
+         "20240229,  -0.5\r\n");
 }
 
 TEST_F(VxdbfSeekTest, AppendRefusesIndexesItCannotKeep) {

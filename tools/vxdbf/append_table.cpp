@@ -21,11 +21,17 @@ AppendTable::AppendTable(std::string_view dosName, std::string subject)
     : ToolIndexedTable(dosName, subject), subject_(std::move(subject)) {}
 
 void AppendTable::KeepIndex(const std::string& typed) {
-  IndexLocation& location = kept_.emplace_back();
+  IndexLocation location;
   std::string problem;
   if (!LocateIndex(typed, location, problem)) Fail(typed, problem);
+  // The same file twice would get two entries for the record.
+  for (const IndexLocation& kept : kept_) {
+    std::error_code error;
+    if (std::filesystem::equivalent(kept.hostFile, location.hostFile, error)) return;
+  }
+  kept_.push_back(std::move(location));
   // Opened at once: the next index of the folder takes over the DOS name this one is reached by.
-  const vx::TreeIndex& index = UseIndex(location);
+  const vx::TreeIndex& index = UseIndex(kept_.back());
   indexNames_.emplace_back(&index, typed);
 }
 
