@@ -57,14 +57,7 @@ class VxdbfSeekTest : public DbTest {
 
   // The status; out gets standard output, err standard error.
   int Run(const std::string& arguments, std::string& out, std::string& err) {
-    const std::filesystem::path errFile = folder_ / "stderr.txt";
-    const int status = RunCommand("cd '" + folder_.string() + "' && " VXDBF_PATH " " + arguments + " 2>'" +
-                                      errFile.string() + "'",
-                                  &out);
-    const Bytes bytes = ReadHostFile(errFile);
-    err.assign(bytes.begin(), bytes.end());
-    std::filesystem::remove(errFile);
-    return status;
+    return RunInApart(folder_, VXDBF_PATH, arguments, out, err);
   }
 
   // Runs vxdbf and checks its status, its whole standard output, and that standard error holds
