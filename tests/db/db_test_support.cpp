@@ -179,4 +179,16 @@ int RunIn(const std::filesystem::path& folder, const std::string& program, const
   return status;
 }
 
+int RunInApart(const std::filesystem::path& folder, const std::string& program, const std::string& arguments,
+               std::string& out, std::string& err) {
+  const std::filesystem::path errFile = folder / "stderr.txt";
+  const int status = RunCommand("cd '" + folder.string() + "' && " + program + " " + arguments + " 2>'" +
+                                    errFile.string() + "'",
+                                &out);
+  const Bytes bytes = ReadHostFile(errFile);
+  err.assign(bytes.begin(), bytes.end());
+  std::filesystem::remove(errFile);
+  return status;
+}
+
 }  // namespace vx::test

@@ -97,6 +97,9 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 // Runs the program with arguments in folder; output gets standard output and error together.
 int RunIn(const std::filesystem::path& folder, const std::string& program, const std::string& arguments,
           std::string* output = nullptr);
+// The same with standard output into out and standard error into err.
+int RunInApart(const std::filesystem::path& folder, const std::string& program, const std::string& arguments,
+               std::string& out, std::string& err);
 // The Debian Python that has the DBF modules (a user's python3 may be another one).
 std::string SystemPython();
 

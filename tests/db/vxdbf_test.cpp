@@ -38,14 +38,7 @@ class VxdbfTest : public DbTest {
 
   // Runs vxdbf with standard output and standard error kept apart.
   int VxdbfApart(const std::string& arguments, std::string& out, std::string& err) {
-    const std::filesystem::path errFile = folder_ / "stderr.txt";
-    const int status = RunCommand("cd '" + folder_.string() + "' && " VXDBF_PATH " " + arguments + " 2>'" +
-                                      errFile.string() + "'",
-                                  &out);
-    const Bytes bytes = ReadHostFile(errFile);
-    err.assign(bytes.begin(), bytes.end());
-    std::filesystem::remove(errFile);
-    return status;
+    return RunInApart(folder_, VXDBF_PATH, arguments, out, err);
   }
 
   // Runs vxdbf and checks its status and whole standard output, and that standard error holds

@@ -5,11 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "db/day_number.h"
 #include "db/field_conversions.h"
 #include "db/pointer_list.h"
+#include "tools/vxdbf/append_table.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/field_named.h"
+#include "tools/vxdbf/seek_key.h"
 #include "tools/vxdbf/table_kind.h"
 #include "tools/vxdbf/tool_error.h"
 
@@ -48,12 +49,6 @@ bool IsNumberText(const std::string& text, bool exponent) {
   return digits > 0 && i == text.size();
 }
 
-// YYYY-MM-DD as the eight digits a date field stores; other texts go to the engine unchanged.
-std::string DateInput(const std::string& text) {
-  if (text.size() == 10 && text[4] == '-' && text[7] == '-') return text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2);
-  return text;
-}
-
 // Splits a paragraph into lines that end in a space or hyphen, so reading them back joins them
 // without adding anything; false when a word is too long for a memo line.
 bool WrapParagraph(const std::string& paragraph, std::vector<MemoLine>& lines) {
@@ -87,7 +82,7 @@ std::string MemoLines(const std::string& text, std::vector<MemoLine>& lines) {
 }
 
 // Why the value cannot go into the field as given; empty when it can.
-std::string CheckValue(ToolTable& table, Assignment& a) {
+std::string CheckValue(vx::DbfTable& table, Assignment& a) {
   const vx::FieldDescriptor& f = *a.field;
   const std::string trimmed = vx::Trim(a.value).str();
   switch (f.type) {
@@ -99,11 +94,19 @@ std::string CheckValue(ToolTable& table, Assignment& a) {
     case 'N':
     case 'F':
       if (!trimmed.empty() && !IsNumberText(trimmed, f.type == 'F')) return "not a number";
+      // Digits past the field's decimals would make programs that read the text and those that
+      // read it by the field's layout (an index among them) see two values.
+      if (const int decimals = DecimalsWritten(trimmed); decimals > f.decimals) {
+        return "written with " + std::to_string(decimals) + " decimals; the field has " + std::to_string(f.decimals);
+      }
       a.value = trimmed;
       break;
     case 'D':
-      a.value = DateInput(trimmed);
-      if (!a.value.empty() && vx::TextToDay(a.value) < 0) return "not a date (write YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY)";
+      if (trimmed.empty()) {
+        a.value.clear();
+      } else if (const std::string problem = CalendarDate(trimmed, a.value); !problem.empty()) {
+        return "not a date: a date " + problem;
+      }
       return {};
     case 'L':
       if (trimmed.size() > 1 || (trimmed.size() == 1 && std::string("TtFfYyNn?").find(trimmed) == std::string::npos)) {
@@ -118,7 +121,7 @@ std::string CheckValue(ToolTable& table, Assignment& a) {
   return {};
 }
 
-Assignment ParseAssignment(ToolTable& table, const CodePage& codePage, const std::string& text,
+Assignment ParseAssignment(vx::DbfTable& table, const CodePage& codePage, const std::string& text,
                            const std::string& subject) {
   const std::size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0) Fail(subject, "'" + text + "' is no NAME=VALUE pair");
@@ -138,7 +141,7 @@ Assignment ParseAssignment(ToolTable& table, const CodePage& codePage, const std
 // The memo file for the memo values, opened and with its lock held until the record is written;
 // null when no value needs one. A memo file that cannot be written ends the tool here, before
 // anything was written.
-std::unique_ptr<ToolMemo> OpenMemoForWriting(const TableLocation& location, ToolTable& table,
+std::unique_ptr<ToolMemo> OpenMemoForWriting(const TableLocation& location, vx::DbfTable& table,
                                              const std::vector<Assignment>& assignments) {
   const bool needed = std::any_of(assignments.begin(), assignments.end(), [](const Assignment& a) {
     return a.field->type == 'M' && !a.memoLines.empty();
@@ -173,20 +176,27 @@ void WriteMemos(const TableLocation& location, ToolMemo& memo, std::vector<Assig
   }
 }
 
-}  // namespace
-
-// The record's place is checked and held before any memo is written, and the memos are given
-// back when the record cannot be written after all: a refused append leaves both files as they
-// were.
-int AppendCommand(const TableLocation& location, const std::vector<std::string>& texts) {
-  auto table = vx::Create<ToolTable>(location.dosName, location.hostFile.string());
+// Parses the values, takes the append lock and writes the memos and the record; false, with
+// nothing written, when the file at the table's path turned out to be another one than the file
+// opened (a peer renamed a new table over it meanwhile).
+bool AppendOnce(const TableLocation& location, const std::vector<std::string>& texts,
+                const std::vector<std::string>& indexes, uint32_t& recNo) {
+  auto table = vx::Create<AppendTable>(location.dosName, location.hostFile.string());
   const std::string subject = location.hostFile.string();
   if (const std::string why = WhyNotWritable(table->Version()); !why.empty()) Fail(subject, why);
   table->Open();
   std::vector<Assignment> assignments;
-  for (const std::string& text : texts) assignments.push_back(ParseAssignment(*table, *location.codePage, text, subject));
+  for (const std::string& text : texts) {
+    assignments.push_back(ParseAssignment(*table, *location.codePage, text, subject));
+  }
+  for (const std::string& index : indexes) table->KeepIndex(index);
 
   table->AcquireAppendLock();
+  RunAppendLockedHook();
+  if (!StillAtPath(*table, location.hostFile)) {
+    table->UnlockRecord();
+    return false;
+  }
   uint32_t size = 0;
   if (!table->SizeFitsLayout(size)) table->Error(vx::erDamagedTable, vx::elAppendSize);
   std::unique_ptr<ToolMemo> memo = OpenMemoForWriting(location, *table, assignments);
@@ -199,11 +209,33 @@ int AppendCommand(const TableLocation& location, const std::vector<std::string>&
   for (const Assignment& a : assignments) table->PutTextN(a.field->number, a.value);
   table->Append();
   table->SetUndo(nullptr);
+  if (!StillAtPath(*table, location.hostFile)) {
+    Fail(subject, "was replaced by another file while the record was written: record " +
+                      std::to_string(table->RecNo()) + " went into the file replaced, not into the table now there");
+  }
   table->UnlockRecord();  // the hold taken before the memos
   if (memo) memo->EndChange();
   table->Close();
-  std::printf("%u\n", table->RecNo());
-  return std::fflush(stdout) == 0 ? kSuccess : kFailure;
+  recNo = table->RecNo();
+  return true;
+}
+
+}  // namespace
+
+// The record's place is checked and held before any memo is written, and the memos are given
+// back when the record cannot be written after all: a refused append leaves both files as they
+// were. A table replaced while the append waited for its lock is opened again.
+int AppendCommand(const TableLocation& location, const std::vector<std::string>& texts,
+                  const std::vector<std::string>& indexes) {
+  constexpr int kAttempts = 3;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    uint32_t recNo = 0;
+    if (!AppendOnce(location, texts, indexes, recNo)) continue;
+    std::printf("%u\n", recNo);
+    return std::fflush(stdout) == 0 ? kSuccess : kFailure;
+  }
+  Fail(location.hostFile.string(), "was replaced by another file each time the append had waited for its lock (" +
+                                        std::to_string(kAttempts) + " times); nothing was appended");
 }
 
 }  // namespace vxdbf

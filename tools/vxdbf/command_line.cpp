@@ -50,6 +50,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, std::size_t f
       }
       if (value.empty()) return name + " needs " + option->value;
       line.values[name] = value;
+      line.given.emplace_back(name, value);
     } else if (!line.Has(arg)) {
       line.flags.push_back(arg);
     }

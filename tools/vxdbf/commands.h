@@ -34,8 +34,9 @@ int DumpCommand(const TableLocation& table, const DumpOptions& options);
 // Writes the memo of field (a UTF-8 name) in record recordNumber (as typed) to standard output:
 // its text in UTF-8 and a line feed, or with raw its bytes as stored.
 int MemoCommand(const TableLocation& table, const std::string& recordNumber, const std::string& field, bool raw);
-// assignments are NAME=VALUE texts in UTF-8.
-int AppendCommand(const TableLocation& table, const std::vector<std::string>& assignments);
+// assignments are NAME=VALUE texts in UTF-8; the record also goes into each index file given.
+int AppendCommand(const TableLocation& table, const std::vector<std::string>& assignments,
+                  const std::vector<std::string>& indexes = {});
 
 // The index commands; index is the index file's path as the user typed it.
 // A dump in the order of options.index, or the one record of options.seekKey.

@@ -10,8 +10,10 @@
 #include "db/field_conversions.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/dump_rows.h"
+#include "tools/vxdbf/index_entries.h"
 #include "tools/vxdbf/index_table.h"
 #include "tools/vxdbf/output_file.h"
+#include "tools/vxdbf/seek_key.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
@@ -29,6 +31,43 @@ std::string TypedKey(const std::string& utf8, const CodePage& codePage) {
   std::string bytes, why;
   if (!codePage.FromUtf8(utf8, bytes, why)) Fail(utf8, "the key holds " + why);
   return bytes;
+}
+
+std::string ReindexAdvice(const TableLocation& location, const IndexLocation& index) {
+  return "the index does not fit the table; rebuild it with: vxdbf reindex " + location.hostFile.string() + " " +
+         index.typed;
+}
+
+// Names what the index says wrongly about the table; true when it says something wrong.
+bool ReportIndexFaults(const TableLocation& location, const IndexLocation& index,
+                       const std::vector<std::string>& faults) {
+  constexpr std::size_t kShown = 10;
+  for (std::size_t i = 0; i < faults.size() && i < kShown; ++i) Warn(index.typed, faults[i]);
+  if (faults.size() > kShown) Warn(index.typed, "and " + std::to_string(faults.size() - kShown) + " faults more");
+  if (!faults.empty()) Warn(index.typed, ReindexAdvice(location, index));
+  return !faults.empty();
+}
+
+// Puts the table on the record of the key typed; the status when there is none to show (2 for a
+// text that is no key of the index's type).
+int SeekTyped(const TableLocation& location, const IndexLocation& where, ToolIndexedTable& table,
+              vx::TreeIndex& index, const DumpOptions& options) {
+  const SeekKey key = ParseSeekKey(index.Key(), TypedKey(options.seekKey, *location.codePage));
+  if (!key.problem.empty()) {
+    Warn(where.typed, "the key " + options.seekKey + " cannot be sought: " + key.problem);
+    return kUsage;
+  }
+  bool onlyDeleted = false;
+  for (const std::string& value : key.values) {
+    std::string fault;
+    const SeekResult result = SeekRecord(table, index, value, options.deleted, fault);
+    if (!fault.empty()) Fail(where.typed, fault + "; " + ReindexAdvice(location, where));
+    if (result == SeekResult::kFound) return kSuccess;
+    onlyDeleted = onlyDeleted || result == SeekResult::kOnlyDeleted;
+  }
+  Warn(where.typed, "no record has the key " + options.seekKey +
+                        (onlyDeleted ? " (deleted records have it; --deleted shows them)" : ""));
+  return kFailure;
 }
 
 // What a damaged file still says about itself: the key expression and the unique flag at their
@@ -70,29 +109,30 @@ int ReportWritten(ToolIndexedTable& table, vx::TreeIndex& index, const std::stri
 int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options) {
   ApplyDateStyle(options.dateStyle);
   std::unique_ptr<ToolIndexedTable> table = OpenIndexedTable(location);
-  const IndexLocation index = Located(options.index);
-  table->UseIndex(index);
+  const IndexLocation where = Located(options.index);
+  vx::TreeIndex& index = table->UseIndex(where);
   std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, options.memo);
   std::unique_ptr<FoxRecordReader> fox = OpenFoxReader(location, *table, options.memo);
   const std::vector<int> columns = Columns(location, *table, options);
   CsvOutput out(*location.codePage, options.format);
+  bool indexFaults = false;
   if (options.seek) {
-    if (!table->Seek(TypedKey(options.seekKey, *location.codePage))) {
-      Warn(options.index, "no record has the key " + options.seekKey);
-      return kFailure;
-    }
+    if (const int status = SeekTyped(location, where, *table, index, options); status != kSuccess) return status;
     HeaderRow(out, *table, options, columns);
     RecordRow(out, *table, memo.get(), options, columns, fox.get());
   } else {
+    const IndexWalk walk = WalkIndex(*table, index);
     HeaderRow(out, *table, options, columns);
-    for (table->Go(vx::goTop); !table->Eof(); table->Skip(1)) {
-      if (table->Deleted() && !options.deleted) continue;
+    for (const uint32_t recNo : walk.records) {
+      table->Go(recNo);
+      if (table->Eof() || table->RecNo() != recNo || (table->Deleted() && !options.deleted)) continue;
       RecordRow(out, *table, memo.get(), options, columns, fox.get());
     }
+    indexFaults = ReportIndexFaults(location, where, walk.faults);
   }
   if (!out.Finish()) Fail(OutputName(), "the dump could not be written");
   const bool memoTrouble = (memo && memo->ErrorCount() > 0) || (fox && fox->Damaged());
-  return DumpStatus(ReportShortTable(location, *table) || memoTrouble, options);
+  return DumpStatus(ReportShortTable(location, *table) || memoTrouble || indexFaults, options);
 }
 
 int IndexCommand(const TableLocation& location, const std::string& typed, const std::string& expression, bool unique) {

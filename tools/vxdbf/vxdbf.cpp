@@ -35,7 +35,9 @@ constexpr CommandHelp kHelp[] = {
      "           date, a logical ?, an empty memo, a Visual FoxPro null) is an empty cell;\n"
      "           Visual FoxPro integers and doubles as numbers, currency with four decimals, date\n"
      "           and time as YYYY-MM-DDTHH:MM:SS, varbinary as hex; its null flags stay hidden\n"
-     "    --index FILE  records in the order of the index file instead of record order\n"
+     "    --index FILE  records in the order of the index file instead of record order; an\n"
+     "               entry that names no record of the table or holds another key than its\n"
+     "               record gives is named (status 1 unless --lenient)\n"
      "    --raw      field bytes as stored instead of display text (converted from the code\n"
      "               page like all text, nothing else: padding, stars and blanks stay;\n"
      "               Visual FoxPro's binary fields are still shown as their values)\n"
@@ -67,12 +69,15 @@ constexpr CommandHelp kHelp[] = {
      "           table is never replaced\n"
      "    --encoding NAME  marks the table as holding text in that code page: its language\n"
      "                     driver byte, or a .cpg file beside it for UTF-8 and latin1\n"},
-    {"append", "append TABLE NAME=VALUE ...",
+    {"append", "append TABLE NAME=VALUE ... [--index FILE ...]",
      "  append   adds a record with the given values (UTF-8, stored in the table's code page; a\n"
      "           character the code page lacks is refused, named) and prints\n"
-     "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY; a memo field's\n"
-     "           value becomes a memo (lines separated by LF); the table's own locks keep other\n"
-     "           programs appending at the same time apart\n"},
+     "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY, numbers with no\n"
+     "           more decimals than the field has; a memo field's value becomes a memo (lines\n"
+     "           separated by LF); the table's own locks keep other programs appending at the\n"
+     "           same time apart\n"
+     "    --index FILE  also enters the record in this index file (may be given more than once);\n"
+     "               an index left out no longer knows every record: rebuild it with reindex\n"},
     {"delete", "delete TABLE RECNO",
      "  delete   marks record RECNO deleted (dump leaves it out; its values stay in the file)\n"},
     {"recall", "recall TABLE RECNO",
@@ -84,8 +89,11 @@ constexpr CommandHelp kHelp[] = {
      "    --unique   only the first record of each key gets an entry\n"},
     {"seek", "seek TABLE --index FILE KEY [dump options] [-o FILE]",
      "  seek     prints the record of KEY in the index (CSV, as dump does); a character key is\n"
-     "           matched as if padded with blanks, a number by its value, a date as YYYYMMDD;\n"
-     "           status 1 when no record has the key\n"},
+     "           matched as if padded with blanks, a number by its value (no more decimals than\n"
+     "           the field has), a date as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY, a logical as T, F,\n"
+     "           Y or N; deleted records are passed over (--deleted shows them);\n"
+     "           status 1 when no record has the key or the index does not fit the table,\n"
+     "           2 for a KEY that is no key of the index's type\n"},
     {"check", "check TABLE --index FILE",
      "  check    verifies the index: the shape of its tree, and that every record is in it\n"
      "           exactly once with the key its record gives; prints what is wrong\n"},
@@ -157,7 +165,7 @@ const CommandRule kCommands[] = {
     {"dump", 1, 1, kDumpFlags, true, false},
     {"memo", 3, 3, {"--raw", "--output"}, false, false},
     {"create", 2, SIZE_MAX, {}, false, false},
-    {"append", 1, SIZE_MAX, {}, false, false},
+    {"append", 1, SIZE_MAX, {}, true, false},
     {"delete", 2, 2, {}, false, false},
     {"recall", 2, 2, {}, false, false},
     {"index", 3, 3, {"--unique"}, false, false},
@@ -188,6 +196,7 @@ std::string Misfit(const CommandRule& rule, const CommandLine& line) {
   const std::string index = line.Value("--index");
   if (!index.empty() && !rule.takesIndex) return name + " takes no --index";
   if (index.empty() && rule.needsIndex) return name + " needs --index FILE";
+  if (line.Values("--index").size() > 1 && name != "append") return name + " takes one --index";
   if (const std::string format = line.Value("--format");
       !format.empty() && format != "csv" && format != "tsv" && format != "json" && format != "ndjson") {
     return "unknown output format: " + format + " (csv, tsv, json or ndjson)";
@@ -241,7 +250,7 @@ int RunCommand(const CommandRule& rule, const CommandLine& line, const TableLoca
   if (command == "info") return InfoCommand(location, line.Has("--json"));
   if (command == "dump") return DumpCommand(location, DumpOptionsOf(line));
   if (command == "memo") return MemoCommand(location, rest[0], rest[1], line.Has("--raw"));
-  if (command == "append") return AppendCommand(location, rest);
+  if (command == "append") return AppendCommand(location, rest, line.Values("--index"));
   if (command == "create") return CreateCommand(location, rest, !line.Value("--encoding").empty());
   if (command == "delete" || command == "recall") return MarkCommand(location, rest[0], command == "delete");
   if (command == "index") return IndexCommand(location, rest[0], rest[1], line.Has("--unique"));
