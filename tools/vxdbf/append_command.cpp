@@ -10,6 +10,7 @@
 #include "db/pointer_list.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/field_named.h"
+#include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/table_kind.h"
 #include "tools/vxdbf/tool_error.h"
 
@@ -203,7 +204,7 @@ int AppendCommand(const TableLocation& location, const std::vector<std::string>&
   if (memo) memo->EndChange();
   table->Close();
   std::printf("%u\n", table->RecNo());
-  return std::fflush(stdout) == 0 ? kSuccess : kFailure;
+  return EndOfChange();
 }
 
 }  // namespace vxdbf

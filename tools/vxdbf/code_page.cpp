@@ -13,6 +13,7 @@
 
 #include "platform/rt/cp437.h"
 #include "tools/vxdbf/code_page_tables.h"
+#include "tools/vxdbf/table_location.h"
 
 namespace vxdbf {
 
@@ -193,21 +194,17 @@ std::string FileStart(const std::filesystem::path& file, std::size_t count) {
   return bytes;
 }
 
-// The first line of a .cpg file beside the table, empty when there is none.
+// The first line of the table's .cpg file, empty when there is none.
 std::string CpgText(const std::filesystem::path& tableFile) {
   constexpr std::size_t kLongestLine = 4096;  // far more than any code page's name
-  for (const char* extension : {".cpg", ".CPG", ".Cpg"}) {
-    std::filesystem::path cpg = tableFile;
-    cpg.replace_extension(extension);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(cpg, error)) continue;
-    std::string line = FileStart(cpg, kLongestLine);
-    line.resize(std::min(line.size(), line.find('\n')));
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
-    if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-    return line.empty() ? std::string() : line;
-  }
-  return {};
+  const std::filesystem::path cpg = CpgFileBeside(tableFile);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(cpg, error)) return {};
+  std::string line = FileStart(cpg, kLongestLine);
+  line.resize(std::min(line.size(), line.find('\n')));
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+  if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+  return line;
 }
 
 uint8_t LanguageDriverByte(const std::filesystem::path& tableFile) {
@@ -218,10 +215,7 @@ uint8_t LanguageDriverByte(const std::filesystem::path& tableFile) {
 
 }  // namespace
 
-std::filesystem::path CpgFileBeside(const std::filesystem::path& tableFile) {
-  std::filesystem::path cpg = tableFile;
-  return cpg.replace_extension(".cpg");
-}
+std::filesystem::path CpgFileBeside(const std::filesystem::path& tableFile) { return FileBesideTable(tableFile, "cpg"); }
 
 bool TableCodePage(const std::filesystem::path& tableFile, const std::string& override, const CodePage*& page,
                    std::string& problem) {

@@ -119,7 +119,7 @@ int DumpCommand(const TableLocation& location, const DumpOptions& options) {
   }
   if (!out.Finish()) Fail(OutputName(), "the dump could not be written");
   const bool memoTrouble = memoMissing || (memo && memo->ErrorCount() > 0) || (fox && fox->Damaged());
-  return DumpStatus(ReportShortTable(location, *table) || memoTrouble, options);
+  return EndOfReading(DumpStatus(ReportShortTable(location, *table) || memoTrouble, options));
 }
 
 }  // namespace vxdbf
