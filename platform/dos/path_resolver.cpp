@@ -217,14 +217,13 @@ std::vector<HostEntry> AliasEntries(int drive, int rootFd) {
   return entries;
 }
 
-namespace {
-
-// The host name an alias of the drive's root gives dosName; null when it has none.
 const std::string* AliasedHostName(int drive, const std::string& dosName) {
   const auto& aliases = DriveAt(drive)->aliases;
   const auto found = aliases.find(dosName);
   return found == aliases.end() ? nullptr : &found->second;
 }
+
+namespace {
 
 // The last component's entry and the host name a new file would get there.
 void ResolveLastName(const DosPath& path, int folderFd, ResolvedPath& out) {

@@ -53,6 +53,9 @@ std::vector<HostEntry> ListVisibleEntries(int folderFd, const FcbName* searchTem
 std::optional<HostEntry> LookupEntry(int folderFd, std::string_view dosName);
 // The existing host files the aliases of a drive's root (AliasHostFile) name, under their DOS names.
 std::vector<HostEntry> AliasEntries(int drive, int rootFd);
+// The host name an alias of the drive's root gives dosName; null when it has none. Such a name
+// stands for that host file alone, whether it exists or not.
+const std::string* AliasedHostName(int drive, const std::string& dosName);
 
 // The read-only attribute: the host file has no write permission bits, or we may not write it.
 bool ReadOnlyOnHost(int folderFd, const HostEntry& entry);
