@@ -110,7 +110,9 @@ constexpr const char* kAbout =
 
 constexpr const char* kExitText =
     "Exit status: 0 done, 1 the table or index could not be read or written, a seek found\n"
-    "nothing or a check found faults (the message says which), 2 the command line is wrong.\n";
+    "nothing, a check found faults or the output of info, dump, memo, seek or check was lost\n"
+    "(the message says which), 2 the command line is wrong. A command that changed a table\n"
+    "exits 0 once the change is made, also when what it prints is lost (said on standard error).\n";
 
 std::string UsageLines(const CommandHelp* only) {
   std::string text;
