@@ -13,7 +13,6 @@
 
 #include "platform/rt/cp437.h"
 #include "tools/vxdbf/code_page_tables.h"
-#include "tools/vxdbf/table_location.h"
 
 namespace vxdbf {
 
@@ -194,10 +193,9 @@ std::string FileStart(const std::filesystem::path& file, std::size_t count) {
   return bytes;
 }
 
-// The first line of the table's .cpg file, empty when there is none.
-std::string CpgText(const std::filesystem::path& tableFile) {
+// The first line of a .cpg file, empty when there is none.
+std::string CpgText(const std::filesystem::path& cpg) {
   constexpr std::size_t kLongestLine = 4096;  // far more than any code page's name
-  const std::filesystem::path cpg = CpgFileBeside(tableFile);
   std::error_code error;
   if (!std::filesystem::is_regular_file(cpg, error)) return {};
   std::string line = FileStart(cpg, kLongestLine);
@@ -215,16 +213,14 @@ uint8_t LanguageDriverByte(const std::filesystem::path& tableFile) {
 
 }  // namespace
 
-std::filesystem::path CpgFileBeside(const std::filesystem::path& tableFile) { return FileBesideTable(tableFile, "cpg"); }
-
-bool TableCodePage(const std::filesystem::path& tableFile, const std::string& override, const CodePage*& page,
-                   std::string& problem) {
+bool TableCodePage(const std::filesystem::path& tableFile, const std::filesystem::path& cpgFile,
+                   const std::string& override, const CodePage*& page, std::string& problem) {
   if (!override.empty()) {
     page = CodePage::Named(override);
     if (!page) problem = "--encoding " + override + " names no code page vxdbf knows";
     return page != nullptr;
   }
-  if (const std::string cpg = CpgText(tableFile); !cpg.empty()) {
+  if (const std::string cpg = CpgText(cpgFile); !cpg.empty()) {
     page = CodePage::Named(cpg);
     if (!page) problem = "the .cpg file beside it names " + cpg + ", a code page vxdbf does not know (give --encoding)";
     return page != nullptr;

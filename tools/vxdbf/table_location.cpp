@@ -103,18 +103,67 @@ std::string SpecialFileKind(const std::filesystem::path& path) {
   }
 }
 
-std::filesystem::path FileBesideTable(const std::filesystem::path& tableFile, std::string_view extension,
-                                      NameMatch match) {
-  const std::filesystem::path spelt = tableFile.parent_path() / CompanionName(tableFile.filename(), extension);
-  if (match == NameMatch::kExact || EntryExists(spelt)) return spelt;
-  const std::vector<std::string> tables = OtherSpellings(tableFile);
-  for (const std::string& name : OtherSpellings(spelt)) {
-    const bool another = std::any_of(tables.begin(), tables.end(), [&](const std::string& table) {
-      return CompanionName(table, extension) == name;
+namespace {
+
+std::string UpperStem(const std::filesystem::path& name) { return Upper(name.stem().string()); }
+
+// The names in tableFile's folder whose stem is tableFile's but for case, sorted: every file that
+// may belong to the table or to another spelling of it. One listing serves all its files.
+std::vector<std::string> NamesOfTheStem(const std::filesystem::path& tableFile) {
+  const std::string wanted = UpperStem(tableFile);
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(tableFile.parent_path(), error)) {
+    std::string name = entry.path().filename().string();
+    if (UpperStem(name) == wanted) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// FileBesideTable when the file spelt as the table is does not exist: the first name of the stem
+// in another case that no other spelling of the table would have as its own.
+std::filesystem::path FileInAnotherCase(const std::filesystem::path& tableFile, std::string_view extension,
+                                        const std::vector<std::string>& names) {
+  const std::string own = tableFile.filename().string();
+  const std::string spelt = CompanionName(own, extension);
+  const auto tableOfAnotherSpelling = [&](const std::string& table) {
+    return table != own && Upper(table) == Upper(own);
+  };
+  for (const std::string& name : names) {
+    if (Upper(name) != Upper(spelt)) continue;
+    const bool another = std::any_of(names.begin(), names.end(), [&](const std::string& table) {
+      return tableOfAnotherSpelling(table) && CompanionName(table, extension) == name;
     });
     if (!another) return tableFile.parent_path() / name;
   }
-  return spelt;
+  return tableFile.parent_path() / spelt;
+}
+
+// FileBesideTable with the listing of the stem made once, only when it is needed.
+class FilesBesideTable {
+ public:
+  FilesBesideTable(const std::filesystem::path& tableFile, NameMatch match) : tableFile_(tableFile), match_(match) {}
+  std::filesystem::path Of(std::string_view extension) {
+    std::filesystem::path spelt = tableFile_.parent_path() / CompanionName(tableFile_.filename(), extension);
+    if (match_ == NameMatch::kExact || EntryExists(spelt)) return spelt;
+    if (!listed_) names_ = NamesOfTheStem(tableFile_);
+    listed_ = true;
+    return FileInAnotherCase(tableFile_, extension, names_);
+  }
+
+ private:
+  std::filesystem::path tableFile_;
+  NameMatch match_;
+  bool listed_ = false;
+  std::vector<std::string> names_;
+};
+
+}  // namespace
+
+std::filesystem::path FileBesideTable(const std::filesystem::path& tableFile, std::string_view extension,
+                                      NameMatch match) {
+  return FilesBesideTable(tableFile, match).Of(extension);
 }
 
 std::filesystem::path MemoFileBeside(const std::filesystem::path& tableFile) {
@@ -185,9 +234,10 @@ bool LocateTable(const std::string& typed, TableLocation& location, std::string&
   char drive = 0;
   if (!MountFolder(file.parent_path(), drive, problem)) return false;
   location.hostFile = file;
-  location.memoFile = FileBesideTable(file, "dbt", match);
-  location.foxMemoFile = FileBesideTable(file, "fpt", match);
-  location.cpgFile = FileBesideTable(file, "cpg", match);
+  FilesBesideTable beside(file, match);
+  location.memoFile = beside.Of("dbt");
+  location.foxMemoFile = beside.Of("fpt");
+  location.cpgFile = beside.Of("cpg");
   // A host name that is no DOS name is reached through one the drive gives it. Every file of the
   // table gets an alias, even one whose name is a DOS name: the DOS layer matches names in any
   // case, and the file it would find may be another table's when the folder holds the name in

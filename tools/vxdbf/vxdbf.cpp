@@ -314,7 +314,7 @@ int RunVxdbf(int argc, char** argv) {
   // A new table is made under the name typed, beside any file whose name differs only in case.
   const NameMatch match = std::string(rule->name) == "create" ? NameMatch::kExact : NameMatch::kAnyCase;
   if (!LocateTable(typedTable, location, problem, match)) Fail(typedTable, problem);
-  if (!TableCodePage(location.hostFile, line.Value("--encoding"), location.codePage, problem)) {
+  if (!TableCodePage(location.hostFile, location.cpgFile, line.Value("--encoding"), location.codePage, problem)) {
     Fail(typedTable, problem);
   }
   if (!problem.empty()) Warn(typedTable, problem);
