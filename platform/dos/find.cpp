@@ -129,7 +129,7 @@ std::vector<SearchRec> CollectEntries(const SearchFolder& folder, const FcbName&
     std::erase_if(entries, [&](const internal::HostEntry& entry) {
       return internal::AliasedHostName(folder.drive, entry.dosName) != nullptr;
     });
-    for (internal::HostEntry& alias : internal::AliasEntries(folder.drive, folder.fd.Get())) {
+    for (internal::HostEntry& alias : internal::AliasEntries(folder.drive, folder.fd.Get(), &pattern)) {
       entries.push_back(std::move(alias));
     }
   }

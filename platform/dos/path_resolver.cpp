@@ -206,9 +206,10 @@ UniqueFd OpenSubfolder(int folderFd, const std::string& hostName) {
       ::openat(folderFd, hostName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-std::vector<HostEntry> AliasEntries(int drive, int rootFd) {
+std::vector<HostEntry> AliasEntries(int drive, int rootFd, const FcbName* searchTemplate) {
   std::vector<HostEntry> entries;
   for (const auto& [dosName, hostName] : DriveAt(drive)->aliases) {
+    if (searchTemplate && !MatchesTemplate(*searchTemplate, ToFcbName(dosName))) continue;
     HostEntry entry;
     entry.dosName = dosName;
     entry.hostName = hostName;

@@ -1,5 +1,8 @@
 #include "tools/vxdbf/table_location.h"
 
+#include <dirent.h>
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -105,18 +108,21 @@ std::string SpecialFileKind(const std::filesystem::path& path) {
 
 namespace {
 
-std::string UpperStem(const std::filesystem::path& name) { return Upper(name.stem().string()); }
-
 // The names in tableFile's folder whose stem is tableFile's but for case, sorted: every file that
-// may belong to the table or to another spelling of it. One listing serves all its files.
+// may belong to the table or to another spelling of it. One listing serves all its files; a
+// folder of thousands of files is read at the cost of its directory, nothing made per entry.
 std::vector<std::string> NamesOfTheStem(const std::filesystem::path& tableFile) {
-  const std::string wanted = UpperStem(tableFile);
+  const std::string stem = tableFile.stem().string();
   std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(tableFile.parent_path(), error)) {
-    std::string name = entry.path().filename().string();
-    if (UpperStem(name) == wanted) names.push_back(std::move(name));
+  DIR* folder = ::opendir(tableFile.parent_path().c_str());
+  if (!folder) return names;
+  while (const dirent* entry = ::readdir(folder)) {
+    const char* name = entry->d_name;
+    if (::strncasecmp(name, stem.c_str(), stem.size()) != 0) continue;
+    const char* rest = name + stem.size();
+    if (*rest == '\0' || (*rest == '.' && std::strchr(rest + 1, '.') == nullptr)) names.emplace_back(name);
   }
+  ::closedir(folder);
   std::sort(names.begin(), names.end());
   return names;
 }
