@@ -25,17 +25,30 @@ bool EntryExists(const std::filesystem::path& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
+// The names in tableFile's folder whose stem is tableFile's but for case, sorted: every file that
+// may belong to the table or to another spelling of it. One listing serves all its files; a
+// folder of thousands of files is read at the cost of its directory, nothing made per entry.
+std::vector<std::string> NamesOfTheStem(const std::filesystem::path& tableFile) {
+  const std::string stem = tableFile.stem().string();
+  std::vector<std::string> names;
+  DIR* folder = ::opendir(tableFile.parent_path().c_str());
+  if (!folder) return names;
+  while (const dirent* entry = ::readdir(folder)) {
+    const char* name = entry->d_name;
+    if (::strncasecmp(name, stem.c_str(), stem.size()) != 0) continue;
+    const char* rest = name + stem.size();
+    if (*rest == '\0' || (*rest == '.' && std::strchr(rest + 1, '.') == nullptr)) names.emplace_back(name);
+  }
+  ::closedir(folder);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // The names in path's folder that equal path's own but for case, path's own left out.
 std::vector<std::string> OtherSpellings(const std::filesystem::path& path) {
   const std::string own = path.filename().string();
-  const std::string wanted = Upper(own);
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
-    std::string name = entry.path().filename().string();
-    if (name != own && Upper(name) == wanted) names.push_back(std::move(name));
-  }
-  std::sort(names.begin(), names.end());
+  std::vector<std::string> names = NamesOfTheStem(path);
+  std::erase_if(names, [&](const std::string& name) { return name == own || Upper(name) != Upper(own); });
   return names;
 }
 
@@ -107,25 +120,6 @@ std::string SpecialFileKind(const std::filesystem::path& path) {
 }
 
 namespace {
-
-// The names in tableFile's folder whose stem is tableFile's but for case, sorted: every file that
-// may belong to the table or to another spelling of it. One listing serves all its files; a
-// folder of thousands of files is read at the cost of its directory, nothing made per entry.
-std::vector<std::string> NamesOfTheStem(const std::filesystem::path& tableFile) {
-  const std::string stem = tableFile.stem().string();
-  std::vector<std::string> names;
-  DIR* folder = ::opendir(tableFile.parent_path().c_str());
-  if (!folder) return names;
-  while (const dirent* entry = ::readdir(folder)) {
-    const char* name = entry->d_name;
-    if (::strncasecmp(name, stem.c_str(), stem.size()) != 0) continue;
-    const char* rest = name + stem.size();
-    if (*rest == '\0' || (*rest == '.' && std::strchr(rest + 1, '.') == nullptr)) names.emplace_back(name);
-  }
-  ::closedir(folder);
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // FileBesideTable when the file spelt as the table is does not exist: the first name of the stem
 // in another case that no other spelling of the table would have as its own.
