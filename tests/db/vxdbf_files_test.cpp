@@ -206,17 +206,30 @@ TEST_F(VxdbfFilesTest, FileFaultsAreNamedInWords) {
   ExpectDone("create t NAME:C:8 NOTES:M");
   ExpectDone("append t NAME=first", "1\n");
   ExpectDone("index t t.ndx NAME", "t.ndx: 1 entries for 1 records on NAME\n");
-  dos::Handle held = 0;
-  ASSERT_EQ(dos::Open(Dos("T.NDX"), dos::omReadWrite | dos::omDenyAll, held), dos::kOk);
-  for (const char* arguments : {"index t t.ndx NAME", "dump t --index t.ndx", "reindex t t.ndx"}) {
-    const Result result = Vxdbf(arguments);
-    EXPECT_EQ(result.status, 1) << arguments;
-    EXPECT_NE(result.err.find("t.ndx: another program has the file open"), std::string::npos) << result.err;
+  struct Held {
+    std::string file;
+    std::vector<std::string> arguments;
+  } helds[] = {
+      {"T.NDX", {"index t t.ndx NAME", "dump t --index t.ndx", "reindex t t.ndx"}},
+      {"T.DBF", {"append t NAME=second", "dump t"}},
+      {"T.DBT", {"append t NAME=second NOTES=memo"}},
+  };
+  for (const Held& h : helds) {
+    dos::Handle held = 0;
+    ASSERT_EQ(dos::Open(Dos(h.file), dos::omReadWrite | dos::omDenyAll, held), dos::kOk);
+    for (const std::string& arguments : h.arguments) {
+      const Result result = Vxdbf(arguments);
+      EXPECT_EQ(result.status, 1) << arguments;
+      EXPECT_NE(result.err.find("another program has the file open"), std::string::npos) << arguments << "\n" << result.err;
+    }
+    if (h.file == "T.NDX") {
+      const Result check = Vxdbf("check t --index t.ndx");
+      EXPECT_EQ(check.status, 1);
+      EXPECT_NE(check.out.find("t.ndx: another program has the file open"), std::string::npos) << check.out;
+    }
+    dos::Close(held);
   }
-  const Result check = Vxdbf("check t --index t.ndx");
-  EXPECT_EQ(check.status, 1);
-  EXPECT_NE(check.out.find("t.ndx: another program has the file open"), std::string::npos) << check.out;
-  dos::Close(held);
+  ExpectDone("dump t --memo --no-header", "first,\r\n");
 
   if (geteuid() != 0 || Shell("unshare -m true").status != 0) GTEST_SKIP() << "a read-only mount needs root";
   const Bytes table = Read("t.dbf"), memo = Read("t.dbt"), index = Read("t.ndx");
