@@ -90,7 +90,7 @@ int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options
       RecordRow(out, *table, memo.get(), options, columns, fox.get());
     }
   }
-  if (!out.Finish()) Fail(OutputName(), "the dump could not be written");
+  out.Finish();  // what did not reach the output is named, with its reason, by EndOfReading
   const bool memoTrouble = (memo && memo->ErrorCount() > 0) || (fox && fox->Damaged());
   return EndOfReading(DumpStatus(ReportShortTable(location, *table) || memoTrouble, options));
 }

@@ -30,13 +30,20 @@ bool outputLost = false;
 // Whether the output goes to a temporary file that replaces the named one only on success.
 bool replacesOnSuccess = false;
 
-// Whether all that was written to standard output has reached it; why not, when it has not.
+// What a write to the output can have failed with; another errno is not the output's.
+bool IsOutputError(int error) {
+  return error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO || error == EPIPE || error == EBADF;
+}
+
+// Whether all that was written to standard output has reached it; why not, when it has not: the
+// reason of this last flush, else that of the write just before it that failed.
 bool OutputArrived(std::string& why) {
+  const int before = errno;
   errno = 0;
   const bool flushed = std::fflush(stdout) == 0;
-  const int error = errno;
+  const int error = flushed ? before : errno;
   if (flushed && !std::ferror(stdout)) return true;
-  why = !flushed && error != 0 ? std::strerror(error) : "a write to it failed";
+  why = IsOutputError(error) ? std::strerror(error) : "a write to it failed";
   std::clearerr(stdout);
   return false;
 }
