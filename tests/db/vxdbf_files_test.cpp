@@ -188,8 +188,9 @@ TEST_F(VxdbfFilesTest, ExitStatusTellsWhatHappenedToTheData) {
       {"check t --index t.ndx > /dev/full", 1, "standard output: cannot be written: No space left on device"},
       {"info t -o /dev/full", 1, "/dev/full: cannot be written: No space left on device"},
       {"info t --json > /dev/full", 1, "standard output: cannot be written"},
-      {"dump t > /dev/full", 1, "could not be written"},
-      {"seek t --index t.ndx first > /dev/full", 1, "could not be written"},
+      {"dump t > /dev/full", 1, "standard output: cannot be written: No space left on device"},
+      {"dump t --format json >&-", 1, "standard output: cannot be written: Bad file descriptor"},
+      {"seek t --index t.ndx first > /dev/full", 1, "standard output: cannot be written: No space left on device"},
   };
   for (const Case& c : cases) {
     const Result result = Vxdbf(c.arguments);
