@@ -255,6 +255,30 @@ TEST_F(VxdbfFilesTest, FileFaultsAreNamedInWords) {
   EXPECT_EQ(Read("t.dbf"), table);
   EXPECT_EQ(Read("t.dbt"), memo);
   EXPECT_EQ(Read("t.ndx"), index);
+
+  // A user who may read the table but not write it.
+  std::filesystem::permissions(folder_, std::filesystem::perms::all, std::filesystem::perm_options::add);
+  using std::filesystem::perms;
+  for (const char* name : {"t.dbf", "t.dbt"}) {
+    std::filesystem::permissions(Host(name), perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+  }
+  const Result denied = Shell("setpriv --reuid=65534 --regid=65534 --clear-groups $V append t NAME=second");
+  EXPECT_EQ(denied.status, 1);
+  EXPECT_NE(denied.err.find("t.dbf: access denied"), std::string::npos) << denied.err;
+  EXPECT_EQ(Read("t.dbf"), table);
+}
+
+// A create on a full disk (a small file system of its own) says so and leaves nothing.
+TEST_F(VxdbfFilesTest, CreateOnAFullDiskLeavesNothing) {
+  if (geteuid() != 0 || Shell("unshare -m true").status != 0) GTEST_SKIP() << "a small file system needs root";
+  std::string fields;  // a header of 6,433 bytes, more than the 4,096 the disk holds
+  for (int i = 1; i <= 200; ++i) fields += " F" + std::to_string(i) + ":C:1";
+  std::filesystem::create_directory(Host("small"));
+  const Result result = Shell("unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs small && $V create small/big" +
+                              fields + " && echo made; ls small'");
+  EXPECT_NE(result.err.find("small/big.dbf: the disk is full"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("nothing was created"), std::string::npos) << result.err;
+  EXPECT_EQ(result.out, "") << "nothing is left on the full disk";
 }
 
 }  // namespace
