@@ -173,14 +173,15 @@ TEST_F(VxdbfFilesTest, CreateThatCannotFinishLeavesNothing) {
 // A command that changed a table exits 0 when the change is made though its report is lost (a
 // retry would make it twice); one that only reads exits 1 when its output is lost. Both say so.
 TEST_F(VxdbfFilesTest, ExitStatusTellsWhatHappenedToTheData) {
-  ExpectDone("create t NAME:C:8");
-  ExpectDone("append t NAME=first", "1\n");
+  ExpectDone("create t NAME:C:8 NOTES:M");
+  ExpectDone("append t NAME=first NOTES=memo", "1\n");
   ExpectDone("index t t.ndx NAME", "t.ndx: 1 entries for 1 records on NAME\n");
   struct Case {
     std::string arguments;
     int status;
     std::string message;
   } cases[] = {
+      {"memo t 1 NOTES > /dev/full", 1, "standard output: cannot be written: No space left on device"},
       {"append t NAME=second > /dev/full", 0, "standard output: what the command reports could not be written"},
       {"append t NAME=third >&-", 0, "the change itself was made"},
       {"index t t.ndx NAME > /dev/full", 0, "the change itself was made"},
@@ -197,7 +198,7 @@ TEST_F(VxdbfFilesTest, ExitStatusTellsWhatHappenedToTheData) {
     EXPECT_EQ(result.status, c.status) << c.arguments << "\n" << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << "\n" << result.err;
   }
-  ExpectDone("dump t --no-header", "first\r\nsecond\r\nthird\r\n");
+  ExpectDone("dump t --no-header --memo", "first,memo\r\nsecond,\r\nthird,\r\n");
   ExpectDone("check t --index t.ndx", "t.ndx: sound: 3 entries for 3 records on NAME\n");
 }
 
