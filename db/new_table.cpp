@@ -56,10 +56,12 @@ std::vector<uint8_t> TableHeader(uint8_t version, const std::vector<NewField>& f
   return bytes;
 }
 
+// A short write (a full disk, a file-size limit) is a failure too: a file cut short is no table.
 uint16_t WriteNewFile(std::string_view name, const std::vector<uint8_t>& bytes) {
   PlainFile file(name);
   file.Rewrite(1);
   if (file.failure == 0) file.WriteAt(0, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  if (file.failure == 0 && file.BytesDone() < bytes.size()) file.failure = erDiskFull;
   file.Close();
   return file.failure;
 }

@@ -20,9 +20,9 @@ struct NewField {
 
 // Creates name.DBF (without the extension in name) with no records, and name.DBT for version
 // 0x83 (memos in the first layout); version 0x03 has no memos. The header carries date as its
-// last update. 0 on success, otherwise the DOS error code, or erDamagedTable for a version other
-// than those two, no fields, a bad field or a record longer than 65535 bytes; files already
-// there are replaced.
+// last update. 0 on success, otherwise the DOS error code, erDiskFull when a file could not be
+// written whole, or erDamagedTable for a version other than those two, no fields, a bad field or
+// a record longer than 65535 bytes; files already there are replaced.
 uint16_t CreateTableFiles(std::string_view name, uint8_t version, const std::vector<NewField>& fields,
                           const dos::Date& date);
 

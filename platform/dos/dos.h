@@ -98,6 +98,14 @@ uint16_t GetAttributes(std::string_view path, uint8_t& attributes);
 // Packed DOS date and time of the file's last write.
 uint16_t GetFileDateTime(Handle handle, uint16_t& time, uint16_t& date);
 
+// The host's reason (an errno value) for the last file call that failed or came up short, kept
+// until the next such failure or ClearLastHostError; 0 when there was none. The DOS codes stay
+// as DOS gave them, and they merge causes a user must tell apart: a read-only file system and a
+// file without write permission are both 5, a full disk and a file-size limit both a short
+// write. A tool words its messages with this. Per thread.
+int LastHostError();
+void ClearLastHostError();
+
 // --- Region locks (function 5Ch) and the sharing retry setting (IOCTL 440Bh) ---------------------
 // 33 when another open file holds an overlapping region (after the sharing retries), or when
 // this file already holds one; 1 when the host file system has no locks. Regions may lie beyond

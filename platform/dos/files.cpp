@@ -75,8 +75,12 @@ uint16_t OpenOrCreateHostFile(ResolvedPath& target, const OpenRequest& request, 
   if (target.entry) {
     if (S_ISDIR(target.entry->info.st_mode)) return kAccessDenied;
     if (request.mustBeNew) return kFileExists;
-    readOnly = internal::ReadOnlyOnHost(target.folder.Get(), *target.entry);
-    if (readOnly && access != omRead) return kAccessDenied;
+    file.writeRefusal = internal::WriteRefusal(target.folder.Get(), *target.entry);
+    readOnly = file.writeRefusal != 0;
+    if (readOnly && access != omRead) {
+      internal::RecordHostError(file.writeRefusal);
+      return kAccessDenied;
+    }
     bool writable = false;
     int fd = OpenExisting(target.folder.Get(), target.entry->hostName, access, writable);
     if (fd < 0) return internal::DosErrorOfErrno(errno, kFileNotFound);
@@ -86,8 +90,7 @@ uint16_t OpenOrCreateHostFile(ResolvedPath& target, const OpenRequest& request, 
   }
   if (!request.create) return kFileNotFound;
   if (internal::IsDeviceName(target.name)) return kAccessDenied;
-  std::string hostName = internal::HostNameOfDosName(target.name);
-  int fd = ::openat(target.folder.Get(), hostName.c_str(),
+  int fd = ::openat(target.folder.Get(), target.newHostName.c_str(),
                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
   // An entry of that name the program cannot see (a symbolic link, say) is never followed.
   if (fd < 0) {
@@ -132,7 +135,7 @@ uint16_t OpenDosFile(std::string_view path, const OpenRequest& request, Handle& 
   file->inode = info.st_ino;
   file->share = internal::ShareModeOf(request.mode, readOnly);
   if (SharingRefused(*file)) {
-    if (created) ::unlinkat(target.folder.Get(), internal::HostNameOfDosName(target.name).c_str(), 0);
+    if (created) ::unlinkat(target.folder.Get(), target.newHostName.c_str(), 0);
     return kSharingViolation;
   }
   if (request.truncate && !created && ::ftruncate(file->fd.Get(), 0) != 0) {
@@ -176,13 +179,19 @@ uint16_t CurrentPosition(const OpenFile& file, uint64_t& position) {
 uint16_t TruncateAtPosition(OpenFile& file) {
   uint64_t position = 0;
   if (uint16_t error = CurrentPosition(file, position)) return error;
-  if (::ftruncate(file.fd.Get(), static_cast<off_t>(position)) != 0) return kWriteFault;
+  if (::ftruncate(file.fd.Get(), static_cast<off_t>(position)) != 0) {
+    internal::RecordHostError(errno);
+    return kWriteFault;
+  }
   file.dirty = true;
   return kOk;
 }
 
 uint16_t Sync(OpenFile& file) {
-  if (::fsync(file.fd.Get()) != 0 && errno != EINVAL && errno != EROFS) return kWriteFault;
+  if (::fsync(file.fd.Get()) != 0 && errno != EINVAL && errno != EROFS) {
+    internal::RecordHostError(errno);
+    return kWriteFault;
+  }
   file.dirty = false;
   return kOk;
 }
@@ -218,7 +227,7 @@ bool SameHostFolder(int a, int b) {
 }
 
 uint16_t RenameWithoutReplacing(const ResolvedPath& from, const ResolvedPath& to) {
-  std::string toName = internal::HostNameOfDosName(to.name);
+  const std::string& toName = to.newHostName;
   if (::renameat2(from.folder.Get(), from.entry->hostName.c_str(), to.folder.Get(), toName.c_str(),
                   RENAME_NOREPLACE) == 0) {
     return kOk;
@@ -277,6 +286,7 @@ uint16_t ReadFile(Handle handle, int64_t position, void* buffer, std::size_t cou
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
+      internal::RecordHostError(errno);
       return done > 0 ? kOk : kReadFault;
     }
     done += static_cast<std::size_t>(got);
@@ -301,17 +311,24 @@ uint16_t Write(Handle handle, const void* buffer, std::size_t count, std::size_t
   if (internal::IsDeviceHandle(handle)) return WriteDevice(handle, buffer, count, done);
   std::shared_ptr<OpenFile> file = internal::FileOfHandle(handle);
   if (file == nullptr) return kInvalidHandle;
-  if (file->access == omRead) return kAccessDenied;
+  if (file->access == omRead) {
+    internal::RecordHostError(file->writeRefusal != 0 ? file->writeRefusal : EBADF);
+    return kAccessDenied;
+  }
   if (count == 0) return TruncateAtPosition(*file);
   uint64_t position = 0;
   if (uint16_t error = CurrentPosition(*file, position)) return error;
   // A DOS file ends at 4 GB - 1; what lies beyond is not written, as on a full disk.
   uint64_t room = position <= kLargestDosPosition ? kLargestDosPosition - position : 0;
-  if (count > room) count = static_cast<std::size_t>(room);
+  if (count > room) {
+    count = static_cast<std::size_t>(room);
+    internal::RecordHostError(EFBIG);
+  }
   while (done < count) {
     ssize_t put = ::write(file->fd.Get(), static_cast<const char*>(buffer) + done, count - done);
     if (put < 0) {
       if (errno == EINTR) continue;
+      internal::RecordHostError(errno);
       // A full disk is a short write, not an error, as on DOS; callers compare the count.
       if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT || done > 0) break;
       return kWriteFault;
@@ -387,10 +404,14 @@ uint16_t Delete(std::string_view path) {
   ResolvedPath target;
   if (uint16_t error = ResolveExisting(path, target)) return error;
   if (target.isRoot || S_ISDIR(target.entry->info.st_mode)) return kAccessDenied;
-  if (internal::ReadOnlyOnHost(target.folder.Get(), *target.entry)) {
+  if (const int refusal = internal::WriteRefusal(target.folder.Get(), *target.entry); refusal != 0) {
+    internal::RecordHostError(refusal);
     return kAccessDenied;
   }
-  if (FileInUse(target.folder.Get(), *target.entry)) return kAccessDenied;
+  if (FileInUse(target.folder.Get(), *target.entry)) {
+    internal::RecordHostError(EBUSY);
+    return kAccessDenied;
+  }
   if (::unlinkat(target.folder.Get(), target.entry->hostName.c_str(), 0) != 0) {
     return internal::DosErrorOfErrno(errno, kFileNotFound);
   }

@@ -125,7 +125,11 @@ std::vector<SearchRec> CollectEntries(const SearchFolder& folder, const FcbName&
   if (allowed & faDirectory) AddDotEntries(folder, pattern, found);
   std::vector<internal::HostEntry> entries = internal::ListVisibleEntries(folder.fd.Get(), &pattern);
   if (folder.isRoot) {
-    for (internal::HostEntry& alias : internal::AliasEntries(folder.drive, folder.fd.Get())) {
+    // A name with an alias is the alias's file, and no other spelling of it.
+    std::erase_if(entries, [&](const internal::HostEntry& entry) {
+      return internal::AliasedHostName(folder.drive, entry.dosName) != nullptr;
+    });
+    for (internal::HostEntry& alias : internal::AliasEntries(folder.drive, folder.fd.Get(), &pattern)) {
       entries.push_back(std::move(alias));
     }
   }

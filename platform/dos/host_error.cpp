@@ -4,9 +4,25 @@
 
 #include "platform/dos/dos.h"
 
+namespace dos {
+
+namespace {
+thread_local int lastHostError = 0;
+}  // namespace
+
+int LastHostError() { return lastHostError; }
+void ClearLastHostError() { lastHostError = 0; }
+
+}  // namespace dos
+
 namespace dos::internal {
 
+void RecordHostError(int error) {
+  if (error != 0) lastHostError = error;
+}
+
 uint16_t DosErrorOfErrno(int error, uint16_t missingCode) {
+  RecordHostError(error);
   switch (error) {
     case ENOENT:
       return missingCode;

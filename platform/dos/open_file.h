@@ -34,6 +34,7 @@ struct OpenFile {
   dev_t device = 0;
   ino_t inode = 0;
   bool hostWritable = false;  // the descriptor was opened for writing
+  int writeRefusal = 0;       // errno: why the host refuses writes (0 when it would take them)
   bool dirty = false;         // written since the last fsync
   std::vector<LockedRegion> locks;
 };

@@ -187,10 +187,13 @@ std::optional<HostEntry> LookupEntry(int folderFd, std::string_view dosName) {
   return found;
 }
 
-bool ReadOnlyOnHost(int folderFd, const HostEntry& entry) {
-  if ((entry.info.st_mode & 0222) == 0) return true;
-  return ::faccessat(folderFd, entry.hostName.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
+int WriteRefusal(int folderFd, const HostEntry& entry) {
+  const bool writable = ::faccessat(folderFd, entry.hostName.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+  if (!writable) return errno;
+  return (entry.info.st_mode & 0222) == 0 ? EACCES : 0;
 }
+
+bool ReadOnlyOnHost(int folderFd, const HostEntry& entry) { return WriteRefusal(folderFd, entry) != 0; }
 
 UniqueFd OpenDriveRoot(int drive) {
   Drive* mapped = DriveAt(drive);
@@ -203,9 +206,10 @@ UniqueFd OpenSubfolder(int folderFd, const std::string& hostName) {
       ::openat(folderFd, hostName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-std::vector<HostEntry> AliasEntries(int drive, int rootFd) {
+std::vector<HostEntry> AliasEntries(int drive, int rootFd, const FcbName* searchTemplate) {
   std::vector<HostEntry> entries;
   for (const auto& [dosName, hostName] : DriveAt(drive)->aliases) {
+    if (searchTemplate && !MatchesTemplate(*searchTemplate, ToFcbName(dosName))) continue;
     HostEntry entry;
     entry.dosName = dosName;
     entry.hostName = hostName;
@@ -214,14 +218,27 @@ std::vector<HostEntry> AliasEntries(int drive, int rootFd) {
   return entries;
 }
 
+const std::string* AliasedHostName(int drive, const std::string& dosName) {
+  const auto& aliases = DriveAt(drive)->aliases;
+  const auto found = aliases.find(dosName);
+  return found == aliases.end() ? nullptr : &found->second;
+}
+
 namespace {
 
-// The host file an alias of the drive's root gives dosName, when there is one and it exists.
-std::optional<HostEntry> AliasedEntry(int drive, int rootFd, const std::string& dosName) {
-  for (HostEntry& entry : AliasEntries(drive, rootFd)) {
-    if (entry.dosName == dosName) return std::move(entry);
+// The last component's entry and the host name a new file would get there.
+void ResolveLastName(const DosPath& path, int folderFd, ResolvedPath& out) {
+  const std::string* alias = path.components.size() == 1 ? AliasedHostName(path.drive, out.name) : nullptr;
+  if (!alias) {
+    out.entry = LookupEntry(folderFd, out.name);
+    out.newHostName = HostNameOfDosName(out.name);
+    return;
   }
-  return std::nullopt;
+  out.newHostName = *alias;
+  HostEntry entry;
+  entry.dosName = out.name;
+  entry.hostName = *alias;
+  if (StatEntry(folderFd, entry.hostName, entry.info)) out.entry = std::move(entry);
 }
 
 }  // namespace
@@ -246,8 +263,7 @@ uint16_t ResolveDosPath(const DosPath& path, ResolvedPath& out) {
   }
   if (path.lastNameError != kOk) return path.lastNameError;
   out.name = path.components.back();
-  out.entry = path.components.size() == 1 ? AliasedEntry(path.drive, folder.Get(), out.name) : std::nullopt;
-  if (!out.entry) out.entry = LookupEntry(folder.Get(), out.name);
+  ResolveLastName(path, folder.Get(), out);
   out.folder = std::move(folder);
   return kOk;
 }

@@ -51,22 +51,31 @@ struct HostEntry {
 // template only the entries whose DOS names match it are looked at and given.
 std::vector<HostEntry> ListVisibleEntries(int folderFd, const FcbName* searchTemplate = nullptr);
 std::optional<HostEntry> LookupEntry(int folderFd, std::string_view dosName);
-// The existing host files the aliases of a drive's root (AliasHostFile) name, under their DOS names.
-std::vector<HostEntry> AliasEntries(int drive, int rootFd);
+// The existing host files the aliases of a drive's root (AliasHostFile) name, under their DOS names;
+// with a search template only those whose DOS names match it.
+std::vector<HostEntry> AliasEntries(int drive, int rootFd, const FcbName* searchTemplate = nullptr);
+// The host name an alias of the drive's root gives dosName; null when it has none. Such a name
+// stands for that host file alone, whether it exists or not.
+const std::string* AliasedHostName(int drive, const std::string& dosName);
 
 // The read-only attribute: the host file has no write permission bits, or we may not write it.
 bool ReadOnlyOnHost(int folderFd, const HostEntry& entry);
+// Why the host would refuse to write the file (EROFS, EACCES, ...); 0 when it would not.
+int WriteRefusal(int folderFd, const HostEntry& entry);
 
 struct ResolvedPath {
   UniqueFd folder;                 // the folder that holds the last component (or the root)
   bool isRoot = false;             // the path names the drive's root itself
   std::string name;                // DOS name of the last component
   std::optional<HostEntry> entry;  // its host entry, when it exists
+  std::string newHostName;         // the host name a file created under the name gets
   std::filesystem::path hostFolder;
 };
 
 // 3 when the drive is not mapped or a folder on the way is missing or not a folder; then the
-// path's lastNameError, if any.
+// path's lastNameError, if any. A name of the root that has an alias stands for the alias's host
+// file alone: when that file is missing the name is missing, though another spelling of it
+// exists, and a file created under it gets the alias's host name.
 uint16_t ResolveDosPath(const DosPath& path, ResolvedPath& out);
 // Opens the drive root or a sub-folder with the same guards.
 UniqueFd OpenDriveRoot(int drive);

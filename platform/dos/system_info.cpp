@@ -64,7 +64,7 @@ std::filesystem::path HostPath(std::string_view dosPath) {
   }
   if (target.isRoot) return target.hostFolder;
   return target.hostFolder /
-         (target.entry ? target.entry->hostName : internal::HostNameOfDosName(target.name));
+         (target.entry ? target.entry->hostName : target.newHostName);
 }
 
 void ResetForTests() {

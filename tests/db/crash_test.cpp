@@ -182,7 +182,7 @@ TEST_F(CrashTest, FileSizeLimitRefusesTheAppendAndLeavesBothFilesAsTheyWere) {
     std::string out, err;
     EXPECT_EQ(Finish(tool, &out, &err), 1);
     EXPECT_EQ(out, "");
-    EXPECT_NE(err.find("the disk is full or the file-size limit is reached"), std::string::npos) << err;
+    EXPECT_NE(err.find("the file-size limit is reached"), std::string::npos) << err;
     EXPECT_EQ(Read("NOTES.DBF"), table);
     EXPECT_EQ(Read("NOTES.DBT"), memoBefore);
   }

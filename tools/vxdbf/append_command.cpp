@@ -11,6 +11,7 @@
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/field_named.h"
 #include "tools/vxdbf/seek_key.h"
+#include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/table_kind.h"
 #include "tools/vxdbf/tool_error.h"
 
@@ -232,7 +233,7 @@ int AppendCommand(const TableLocation& location, const std::vector<std::string>&
     uint32_t recNo = 0;
     if (!AppendOnce(location, texts, indexes, recNo)) continue;
     std::printf("%u\n", recNo);
-    return std::fflush(stdout) == 0 ? kSuccess : kFailure;
+    return EndOfChange();
   }
   Fail(location.hostFile.string(), "was replaced by another file each time the append had waited for its lock (" +
                                         std::to_string(kAttempts) + " times); nothing was appended");

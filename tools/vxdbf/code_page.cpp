@@ -193,21 +193,16 @@ std::string FileStart(const std::filesystem::path& file, std::size_t count) {
   return bytes;
 }
 
-// The first line of a .cpg file beside the table, empty when there is none.
-std::string CpgText(const std::filesystem::path& tableFile) {
+// The first line of a .cpg file, empty when there is none.
+std::string CpgText(const std::filesystem::path& cpg) {
   constexpr std::size_t kLongestLine = 4096;  // far more than any code page's name
-  for (const char* extension : {".cpg", ".CPG", ".Cpg"}) {
-    std::filesystem::path cpg = tableFile;
-    cpg.replace_extension(extension);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(cpg, error)) continue;
-    std::string line = FileStart(cpg, kLongestLine);
-    line.resize(std::min(line.size(), line.find('\n')));
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
-    if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-    return line.empty() ? std::string() : line;
-  }
-  return {};
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(cpg, error)) return {};
+  std::string line = FileStart(cpg, kLongestLine);
+  line.resize(std::min(line.size(), line.find('\n')));
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+  if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+  return line;
 }
 
 uint8_t LanguageDriverByte(const std::filesystem::path& tableFile) {
@@ -218,19 +213,14 @@ uint8_t LanguageDriverByte(const std::filesystem::path& tableFile) {
 
 }  // namespace
 
-std::filesystem::path CpgFileBeside(const std::filesystem::path& tableFile) {
-  std::filesystem::path cpg = tableFile;
-  return cpg.replace_extension(".cpg");
-}
-
-bool TableCodePage(const std::filesystem::path& tableFile, const std::string& override, const CodePage*& page,
-                   std::string& problem) {
+bool TableCodePage(const std::filesystem::path& tableFile, const std::filesystem::path& cpgFile,
+                   const std::string& override, const CodePage*& page, std::string& problem) {
   if (!override.empty()) {
     page = CodePage::Named(override);
     if (!page) problem = "--encoding " + override + " names no code page vxdbf knows";
     return page != nullptr;
   }
-  if (const std::string cpg = CpgText(tableFile); !cpg.empty()) {
+  if (const std::string cpg = CpgText(cpgFile); !cpg.empty()) {
     page = CodePage::Named(cpg);
     if (!page) problem = "the .cpg file beside it names " + cpg + ", a code page vxdbf does not know (give --encoding)";
     return page != nullptr;

@@ -47,13 +47,10 @@ class CodePage {
 };
 
 // The code page of the table in tableFile: override when given (a name the user typed), else the
-// .cpg file beside it, else its language driver byte, else 437. False with a message for the user
-// when override or the .cpg file names no code page vxdbf knows; true with a warning in problem
-// when the language driver byte names a code page vxdbf lacks (437 is used).
-// The .cpg file that names a code page for the table in tableFile.
-std::filesystem::path CpgFileBeside(const std::filesystem::path& tableFile);
-
-bool TableCodePage(const std::filesystem::path& tableFile, const std::string& override, const CodePage*& page,
-                   std::string& problem);
+// one its .cpg file cpgFile names, else its language driver byte, else 437. False with a message
+// for the user when override or the .cpg file names no code page vxdbf knows; true with a warning
+// in problem when the language driver byte names a code page vxdbf lacks (437 is used).
+bool TableCodePage(const std::filesystem::path& tableFile, const std::filesystem::path& cpgFile,
+                   const std::string& override, const CodePage*& page, std::string& problem);
 
 }  // namespace vxdbf

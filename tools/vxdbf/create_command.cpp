@@ -1,5 +1,10 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -7,6 +12,7 @@
 #include "db/new_table.h"
 #include "tools/vxdbf/code_page.h"
 #include "tools/vxdbf/commands.h"
+#include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
@@ -71,12 +77,16 @@ std::string ParseField(const std::string& text, vx::NewField& field) {
   return {};
 }
 
-// An empty host file at path, so the DOS name the table was given leads to it.
-bool MakeEmptyFile(const std::filesystem::path& path) { return static_cast<bool>(std::ofstream(path, std::ios::binary)); }
+// A new empty host file at path, so the DOS name the table was given leads to it; false with
+// errno when it cannot be made (or a file of that name has come meanwhile).
+bool MakeEmptyFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  return fd >= 0 && ::close(fd) == 0;
+}
 
 // Marks the new table as holding text in page: its language driver byte where one names the page,
 // else a .cpg file beside it (UTF-8, latin1), which is how other programs learn those.
-bool MarkCodePage(const std::filesystem::path& table, const CodePage& page) {
+bool MarkCodePage(const std::filesystem::path& table, const std::filesystem::path& cpgFile, const CodePage& page) {
   if (const uint8_t driver = CodePage::LanguageDriverOf(page); driver != 0) {
     constexpr std::streamoff kDriverOffset = 29;
     std::fstream file(table, std::ios::binary | std::ios::in | std::ios::out);
@@ -84,7 +94,7 @@ bool MarkCodePage(const std::filesystem::path& table, const CodePage& page) {
     file.put(static_cast<char>(driver));
     return static_cast<bool>(file.flush());
   }
-  std::ofstream cpg(CpgFileBeside(table), std::ios::binary);
+  std::ofstream cpg(cpgFile, std::ios::binary);
   cpg << (page.IsUtf8() ? "UTF-8" : "ISO-" + page.Name()) << "\r\n";
   return static_cast<bool>(cpg.flush());
 }
@@ -106,35 +116,38 @@ int CreateCommand(const TableLocation& location, const std::vector<std::string>&
     memo = memo || field.type == 'M';
     fields.push_back(field);
   }
-  const std::filesystem::path memoFile = MemoFileBeside(location.hostFile);
   // The files this table may leave: a .cpg file left beside it would name the code page of a
   // table that is no more, so an existing one is refused like the others.
   std::vector<std::filesystem::path> files = {location.hostFile};
-  if (memo) files.push_back(memoFile);
-  if (markCodePage) files.push_back(CpgFileBeside(location.hostFile));
+  if (memo) files.push_back(location.memoFile);
+  if (markCodePage) files.push_back(location.cpgFile);
   std::error_code error;
   for (const std::filesystem::path& file : files) {
     if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
       Fail(file.string(), "already exists; nothing was created (remove it first to make the table anew)");
     }
   }
-  const auto removeAll = [&] {
-    for (const std::filesystem::path& file : files) std::filesystem::remove(file, error);
-  };
-  if (!MakeEmptyFile(location.hostFile) || (memo && !MakeEmptyFile(memoFile))) {
-    removeAll();
-    Fail(subject, "the file could not be created");
+  // From here a failure takes every file made with it: a table cut short by a full disk would be
+  // called damaged by every later command, and refused by create as existing.
+  for (const std::filesystem::path& file : files) {
+    if (file == location.cpgFile) continue;  // made by MarkCodePage
+    if (!MakeEmptyFile(file)) Fail(file.string(), "cannot be created: " + std::string(std::strerror(errno)));
+    RemoveOnFailure(file);
   }
-  const uint16_t code = vx::CreateTableFiles(location.dosName, memo ? 0x83 : 0x03, fields, dos::GetDate());
-  if (code != 0) {
-    removeAll();
-    Fail(subject, DescribeEngineError(code, 0) + "; nothing was created");
+  dos::ClearLastHostError();
+  if (const uint16_t code = vx::CreateTableFiles(location.dosName, memo ? 0x83 : 0x03, fields, dos::GetDate())) {
+    const std::string cause = FileFaultCause(code);
+    Fail(subject, (cause.empty() ? DescribeEngineError(code, 0) : cause + " (error " + std::to_string(code) + ")") +
+                      "; nothing was created");
   }
-  if (markCodePage && !MarkCodePage(location.hostFile, *location.codePage)) {
-    removeAll();
-    Fail(subject, "its code page could not be marked; nothing was created");
+  if (markCodePage) {
+    RemoveOnFailure(location.cpgFile);
+    if (!MarkCodePage(location.hostFile, location.cpgFile, *location.codePage)) {
+      Fail(subject, "its code page could not be marked: " + std::string(std::strerror(errno)) + "; nothing was created");
+    }
   }
-  return kSuccess;
+  for (const std::filesystem::path& file : files) KeepAfterFailure(file);
+  return EndOfChange();
 }
 
 }  // namespace vxdbf

@@ -117,9 +117,9 @@ int DumpCommand(const TableLocation& location, const DumpOptions& options) {
     if (table->Deleted() && !options.deleted) continue;
     RecordRow(out, *table, memo.get(), options, columns, fox.get());
   }
-  if (!out.Finish()) Fail(OutputName(), "the dump could not be written");
+  out.Finish();  // what did not reach the output is named, with its reason, by EndOfReading
   const bool memoTrouble = memoMissing || (memo && memo->ErrorCount() > 0) || (fox && fox->Damaged());
-  return DumpStatus(ReportShortTable(location, *table) || memoTrouble, options);
+  return EndOfReading(DumpStatus(ReportShortTable(location, *table) || memoTrouble, options));
 }
 
 }  // namespace vxdbf

@@ -20,10 +20,10 @@ namespace vxdbf {
 
 namespace {
 
-IndexLocation Located(const std::string& typed) {
+IndexLocation Located(const std::string& typed, NameMatch match = NameMatch::kAnyCase) {
   IndexLocation location;
   std::string problem;
-  if (!LocateIndex(typed, location, problem)) Fail(typed, problem);
+  if (!LocateIndex(typed, location, problem, match)) Fail(typed, problem);
   return location;
 }
 
@@ -101,7 +101,7 @@ uint32_t EntryCount(vx::TreeIndex& index) {
 int ReportWritten(ToolIndexedTable& table, vx::TreeIndex& index, const std::string& typed) {
   std::printf("%s: %u entries for %u records on %s%s\n", typed.c_str(), EntryCount(index), table.RecCount(),
               index.Expression().c_str(), index.Unique() ? " (unique)" : "");
-  return std::fflush(stdout) == 0 ? kSuccess : kFailure;
+  return EndOfChange();
 }
 
 }  // namespace
@@ -130,14 +130,14 @@ int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options
     }
     indexFaults = ReportIndexFaults(location, where, walk.faults);
   }
-  if (!out.Finish()) Fail(OutputName(), "the dump could not be written");
+  out.Finish();  // what did not reach the output is named, with its reason, by EndOfReading
   const bool memoTrouble = (memo && memo->ErrorCount() > 0) || (fox && fox->Damaged());
-  return DumpStatus(ReportShortTable(location, *table) || memoTrouble || indexFaults, options);
+  return EndOfReading(DumpStatus(ReportShortTable(location, *table) || memoTrouble || indexFaults, options));
 }
 
 int IndexCommand(const TableLocation& location, const std::string& typed, const std::string& expression, bool unique) {
   std::unique_ptr<ToolIndexedTable> table = OpenIndexedTable(location);
-  const IndexLocation index = Located(typed);
+  const IndexLocation index = Located(typed, NameMatch::kExact);
   return ReportWritten(*table, table->CreateIndex(index, expression, unique), typed);
 }
 
@@ -155,14 +155,13 @@ int CheckCommand(const TableLocation& location, const std::string& typed) {
   for (std::string& line : problems) {
     // The engine names the file by its DOS name; the user knows it by the path typed.
     if (line.starts_with(where.dosName + ": ")) line.erase(0, where.dosName.size() + 2);
-    std::printf("%s: %s\n", typed.c_str(), line.c_str());
+    std::printf("%s: %s\n", typed.c_str(), InWords(line).c_str());
   }
   if (problems.empty()) {
     std::printf("%s: sound: %u entries for %u records on %s%s\n", typed.c_str(), EntryCount(*index), table->RecCount(),
                 index->Expression().c_str(), index->Unique() ? " (unique)" : "");
   }
-  std::fflush(stdout);
-  return problems.empty() ? kSuccess : kFailure;
+  return EndOfReading(problems.empty() ? kSuccess : kFailure);
 }
 
 int ReindexCommand(const TableLocation& location, const std::string& typed) {

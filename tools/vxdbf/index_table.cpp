@@ -24,9 +24,11 @@ bool IsMemoLocation(uint16_t where) { return where >= vx::elMemoMissing && where
 
 }  // namespace
 
-bool LocateIndex(const std::string& typed, IndexLocation& location, std::string& problem) {
+bool LocateIndex(const std::string& typed, IndexLocation& location, std::string& problem, NameMatch match) {
   std::filesystem::path absolute, file;
-  if (!AbsolutePath(typed, absolute, problem) || !PlainFileNamed(absolute, "an index file", file, problem)) return false;
+  if (!AbsolutePath(typed, absolute, problem) || !PlainFileNamed(absolute, "an index file", file, problem, match)) {
+    return false;
+  }
   const std::string extension = Upper(file.extension().string());
   if (extension != ".NDX" && extension != ".NTX") {
     problem = "an index file's name ends in .NDX (dBase) or .NTX (Clipper)";
@@ -51,7 +53,7 @@ void ToolIndexedTable::FailOnIndex(const std::string& problem, const std::string
   // The engine names the file by its DOS name; the user knows it by the path typed.
   std::string message = problem;
   if (const std::size_t colon = message.find(": "); colon != std::string::npos) message.erase(0, colon + 2);
-  Fail(typed, message);
+  Fail(typed, InWords(message));
 }
 
 void ToolIndexedTable::Error(uint16_t code, uint16_t where) {

@@ -22,8 +22,10 @@ struct IndexLocation {
 };
 
 // False with a message when the path cannot name an index file (.NDX or .NTX in any case; any
-// host name, a symbolic link followed).
-bool LocateIndex(const std::string& typed, IndexLocation& location, std::string& problem);
+// host name, a symbolic link followed). An index to be written anew is matched kExact: a file
+// whose name differs only in case is another file, maybe another table's index.
+bool LocateIndex(const std::string& typed, IndexLocation& location, std::string& problem,
+                 NameMatch match = NameMatch::kAnyCase);
 
 class ToolIndexedTable : public vx::IndexedTable {
  public:

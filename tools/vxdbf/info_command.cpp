@@ -4,6 +4,7 @@
 #include "db/dbf_format.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/json_text.h"
+#include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/table_kind.h"
 #include "tools/vxdbf/tool_error.h"
 
@@ -54,7 +55,7 @@ int JsonInfo(const TableLocation& location, ToolTable& table) {
   }
   text += "]}\n";
   std::fputs(text.c_str(), stdout);
-  return std::fflush(stdout) == 0 ? kSuccess : kFailure;
+  return EndOfReading(kSuccess);
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ int InfoCommand(const TableLocation& location, bool json) {
     std::printf("  %-4d %-11s %-4s %6u %8u  %s\n", n, name.c_str(), type.c_str(), field->length, field->decimals,
                 FieldNotes(table->Version(), *field).c_str());
   }
-  return std::fflush(stdout) == 0 ? kSuccess : kFailure;
+  return EndOfReading(kSuccess);
 }
 
 }  // namespace vxdbf

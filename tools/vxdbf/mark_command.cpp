@@ -2,6 +2,7 @@
 #include <string>
 
 #include "tools/vxdbf/commands.h"
+#include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/record_number.h"
 #include "tools/vxdbf/table_kind.h"
 #include "tools/vxdbf/tool_error.h"
@@ -23,7 +24,7 @@ int MarkCommand(const TableLocation& location, const std::string& recordNumber, 
   }
   table->UnlockRecord();
   table->Close();
-  return kSuccess;
+  return EndOfChange();
 }
 
 }  // namespace vxdbf

@@ -59,7 +59,7 @@ int WriteStoredMemo(const TableLocation& location, ToolTable& table, uint32_t bl
   }
   std::string bytes, problem;
   const bool whole = ReadStoredMemo(memoFile, table.Version(), block, bytes, problem);
-  if (!WriteOut(bytes)) Fail(OutputName(), "the memo could not be written");
+  if (!WriteOut(bytes)) return EndOfReading(kFailure);
   if (whole) return kSuccess;
   Warn(memoFile.string() + ": " + subject, problem);
   return kFailure;
@@ -73,7 +73,7 @@ int WriteFoxMemo(FoxRecordReader& reader, const vx::FieldDescriptor& field, cons
   const int status = reader.Damaged() ? kFailure : kSuccess;
   if (!bytes || bytes->empty()) return status;
   if (raw) {
-    if (!WriteOut(*bytes)) Fail(OutputName(), "the memo could not be written");
+    if (!WriteOut(*bytes)) return EndOfReading(kFailure);
     return status;
   }
   if (type != vx::dbf::kFoxMemoText) {
@@ -81,7 +81,7 @@ int WriteFoxMemo(FoxRecordReader& reader, const vx::FieldDescriptor& field, cons
   }
   std::string scratch;
   const std::string text = location.codePage->ToUtf8(FoxRecordReader::WithLineFeeds(*bytes, scratch)) + '\n';
-  if (!WriteOut(text)) Fail(OutputName(), "the memo could not be written");
+  if (!WriteOut(text)) return EndOfReading(kFailure);
   return status;
 }
 
@@ -113,7 +113,7 @@ int MemoCommand(const TableLocation& location, const std::string& recordNumber, 
   std::string text = location.codePage->ToUtf8(memoText);
   // Text ends in a line feed as lines of text do; take one away to have the memo exactly.
   if (!text.empty()) text += '\n';
-  if (!WriteOut(text)) Fail(OutputName(), "the memo could not be written");
+  if (!WriteOut(text)) return EndOfReading(kFailure);
   return memo->ErrorCount() > 0 ? kFailure : kSuccess;
 }
 

@@ -25,6 +25,29 @@ std::string& CurrentName() {
 
 std::string Reason() { return std::strerror(errno); }
 
+// Set once a command's end has found and reported its output lost, so the close says no more.
+bool outputLost = false;
+// Whether the output goes to a temporary file that replaces the named one only on success.
+bool replacesOnSuccess = false;
+
+// What a write to the output can have failed with; another errno is not the output's.
+bool IsOutputError(int error) {
+  return error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO || error == EPIPE || error == EBADF;
+}
+
+// Whether all that was written to standard output has reached it; why not, when it has not: the
+// reason of this last flush, else that of the write just before it that failed.
+bool OutputArrived(std::string& why) {
+  const int before = errno;
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = flushed ? before : errno;
+  if (flushed && !std::ferror(stdout)) return true;
+  why = IsOutputError(error) ? std::strerror(error) : "a write to it failed";
+  std::clearerr(stdout);
+  return false;
+}
+
 // The mode a new file gets from the user's umask, as the shell would create it.
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
@@ -78,6 +101,20 @@ void KeepOnSignals() {
 
 const std::string& OutputName() { return CurrentName(); }
 
+int EndOfChange() {
+  std::string why;
+  if (!OutputArrived(why)) Warn(OutputName(), "what the command reports could not be written (" + why + "); the change itself was made");
+  return kSuccess;
+}
+
+int EndOfReading(int status) {
+  std::string why;
+  if (OutputArrived(why)) return status;
+  outputLost = true;
+  Warn(OutputName(), "cannot be written: " + why + (replacesOnSuccess ? "; it was left as it was" : ""));
+  return kFailure;
+}
+
 OutputFile::~OutputFile() {
   Restore();
   Discard();
@@ -129,6 +166,7 @@ int OutputFile::OpenForWriting(const std::filesystem::path& target) {
 }
 
 bool OutputFile::Open(const std::string& typed, std::string& problem) {
+  outputLost = false;
   if (typed.empty() || typed == "-") return true;
   std::filesystem::path target;
   if (!WritableTarget(typed, target, problem)) return false;
@@ -144,6 +182,7 @@ bool OutputFile::Open(const std::string& typed, std::string& problem) {
   typed_ = typed;
   target_ = target;
   CurrentName() = typed;
+  replacesOnSuccess = !temporary_.empty();
   return true;
 }
 
@@ -158,6 +197,7 @@ void OutputFile::Restore() {
   ::close(savedOutput_);
   savedOutput_ = -1;
   CurrentName() = "standard output";
+  replacesOnSuccess = false;
 }
 
 void OutputFile::Discard() {
@@ -173,13 +213,17 @@ int OutputFile::Close(int status) {
   if (target_.empty()) return status;
   // What is still buffered goes into the file, and the file onto the disk before it is renamed:
   // after a crash the old file or the whole new one is there, never an empty one.
-  bool written = std::fflush(stdout) == 0;
-  if (written && !temporary_.empty()) written = ::fsync(STDOUT_FILENO) == 0;
-  const std::string reason = written ? std::string() : Reason();
+  std::string reason;
+  bool written = OutputArrived(reason);
+  if (written && !temporary_.empty() && ::fsync(STDOUT_FILENO) != 0) {
+    written = false;
+    reason = Reason();
+  }
   Restore();
-  if (!written) {
+  if (!written || outputLost) {
     Discard();
-    Warn(typed_, "cannot be written: " + reason + "; it was left as it was");
+    if (!outputLost) Warn(typed_, "cannot be written: " + reason + "; it was left as it was");
+    outputLost = false;
     return kFailure;
   }
   if (temporary_.empty()) return status;

@@ -42,4 +42,13 @@ class OutputFile {
 // "standard output", or the output file as typed: how messages name where the output goes.
 const std::string& OutputName();
 
+// How every command ends once its work is done: the exit status tells what happened to the data.
+// A command that changed a table (append, delete, recall, create, index, reindex) ends with status
+// 0 when the change is made, also when what it prints could not be written: the change stays,
+// and a script that retries on a failure must not make it twice. Standard error says what was
+// lost. A command that only reads (info, dump, memo, seek, check) fails with status 1 and a
+// message when its output did not all arrive, whatever status its work had.
+int EndOfChange();
+int EndOfReading(int status);
+
 }  // namespace vxdbf

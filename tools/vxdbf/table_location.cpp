@@ -1,8 +1,13 @@
 #include "tools/vxdbf/table_location.h"
 
+#include <dirent.h>
+#include <strings.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "platform/dos/dos.h"
 
@@ -20,39 +25,81 @@ bool EntryExists(const std::filesystem::path& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
+// The names in tableFile's folder whose stem is tableFile's but for case, sorted: every file that
+// may belong to the table or to another spelling of it. One listing serves all its files; a
+// folder of thousands of files is read at the cost of its directory, nothing made per entry.
+std::vector<std::string> NamesOfTheStem(const std::filesystem::path& tableFile) {
+  const std::string stem = tableFile.stem().string();
+  std::vector<std::string> names;
+  DIR* folder = ::opendir(tableFile.parent_path().c_str());
+  if (!folder) return names;
+  while (const dirent* entry = ::readdir(folder)) {
+    const char* name = entry->d_name;
+    if (::strncasecmp(name, stem.c_str(), stem.size()) != 0) continue;
+    const char* rest = name + stem.size();
+    if (*rest == '\0' || (*rest == '.' && std::strchr(rest + 1, '.') == nullptr)) names.emplace_back(name);
+  }
+  ::closedir(folder);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The names in path's folder that equal path's own but for case, path's own left out.
+std::vector<std::string> OtherSpellings(const std::filesystem::path& path) {
+  const std::string own = path.filename().string();
+  std::vector<std::string> names = NamesOfTheStem(path);
+  std::erase_if(names, [&](const std::string& name) { return name == own || Upper(name) != Upper(own); });
+  return names;
+}
+
 // The entry of the folder whose name equals path's but for case, as the DOS layer finds it: the
 // exact name first, else the byte-wise smallest that matches. Path itself when none does.
 std::filesystem::path EntryIgnoringCase(const std::filesystem::path& path) {
   if (EntryExists(path)) return path;
-  const std::string wanted = Upper(path.filename().string());
-  std::error_code error;
-  std::filesystem::path found = path;
-  std::string best;
-  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
-    const std::string name = entry.path().filename().string();
-    if (Upper(name) == wanted && (best.empty() || name < best)) {
-      best = name;
-      found = entry.path();
-    }
-  }
-  return found;
+  const std::vector<std::string> others = OtherSpellings(path);
+  return others.empty() ? path : path.parent_path() / others.front();
 }
 
-// The entry for stem with the extension in any case; stem with the first spelling otherwise.
-std::filesystem::path WithExtension(std::filesystem::path stem, std::initializer_list<const char*> spellings) {
-  for (const char* extension : spellings) {
-    std::filesystem::path candidate = stem;
+bool IsLower(char c) { return std::islower(static_cast<unsigned char>(c)) != 0; }
+bool IsUpper(char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; }
+
+// extension (lower case, without the dot) spelt letter by letter in the case of model's
+// letters, the last one standing for any beyond: "dbt" after "DBF" is "DBT", after "Dbf" "Dbt".
+std::string SpeltLike(std::string_view extension, std::string_view model) {
+  std::string spelt(extension);
+  bool upper = false;
+  for (std::size_t i = 0; i < spelt.size(); ++i) {
+    if (i < model.size() && (IsLower(model[i]) || IsUpper(model[i]))) upper = IsUpper(model[i]);
+    if (upper) spelt[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(spelt[i])));
+  }
+  return spelt;
+}
+
+// The name of the file of kind extension that the table file named tableName has, spelt as the
+// table is: its extension gives the case, or its name when it has none.
+std::string CompanionName(const std::filesystem::path& tableName, std::string_view extension) {
+  const std::string tableExtension = tableName.extension().string();
+  const std::string model = tableExtension.empty() ? tableName.stem().string() : tableExtension.substr(1);
+  return tableName.stem().string() + "." + SpeltLike(extension, model);
+}
+
+// The table file a path names: as typed, or with .dbf added when it has no extension: the
+// existing one in any case. A name without extension leaves the file's name to vxdbf, so a new
+// table gets it only when no other command would find another table under it; it is spelt
+// .DBF after a name in capitals.
+std::filesystem::path TableFile(const std::filesystem::path& typed, NameMatch match) {
+  if (typed.has_extension()) return typed;
+  for (const char* extension : {".dbf", ".DBF", ".Dbf"}) {
+    std::filesystem::path candidate = typed;
     candidate += extension;
     if (EntryExists(candidate)) return candidate;
   }
-  stem += *spellings.begin();
-  return EntryIgnoringCase(stem);
-}
-
-// The table file a path names: as typed, or with .dbf added when it has no extension.
-std::filesystem::path TableFile(const std::filesystem::path& typed) {
-  if (typed.has_extension()) return typed;
-  return WithExtension(typed, {".dbf", ".DBF", ".Dbf"});
+  std::filesystem::path file = typed;
+  file = EntryIgnoringCase(file += ".dbf");
+  if (match == NameMatch::kAnyCase || EntryExists(file)) return file;
+  const std::string name = typed.filename().string();
+  const bool capitals = name == Upper(name) && std::any_of(name.begin(), name.end(), IsUpper);
+  return file.replace_extension(capitals ? ".DBF" : ".dbf");
 }
 
 }  // namespace
@@ -74,24 +121,57 @@ std::string SpecialFileKind(const std::filesystem::path& path) {
 
 namespace {
 
-// The file beside a table with the extension in lower case, upper case or capitalised.
-std::filesystem::path FileBeside(const std::filesystem::path& tableFile, const char* lower, const char* upper,
-                                 const char* capitalised) {
-  std::filesystem::path stem = tableFile;
-  stem.replace_extension();
-  // A memo file still to be made is spelt as the table's extension is.
-  if (tableFile.extension() == ".dbf") return WithExtension(stem, {lower, upper, capitalised});
-  return WithExtension(stem, {upper, lower, capitalised});
+// FileBesideTable when the file spelt as the table is does not exist: the first name of the stem
+// in another case that no other spelling of the table would have as its own.
+std::filesystem::path FileInAnotherCase(const std::filesystem::path& tableFile, std::string_view extension,
+                                        const std::vector<std::string>& names) {
+  const std::string own = tableFile.filename().string();
+  const std::string spelt = CompanionName(own, extension);
+  const auto tableOfAnotherSpelling = [&](const std::string& table) {
+    return table != own && Upper(table) == Upper(own);
+  };
+  for (const std::string& name : names) {
+    if (Upper(name) != Upper(spelt)) continue;
+    const bool another = std::any_of(names.begin(), names.end(), [&](const std::string& table) {
+      return tableOfAnotherSpelling(table) && CompanionName(table, extension) == name;
+    });
+    if (!another) return tableFile.parent_path() / name;
+  }
+  return tableFile.parent_path() / spelt;
 }
+
+// FileBesideTable with the listing of the stem made once, only when it is needed.
+class FilesBesideTable {
+ public:
+  FilesBesideTable(const std::filesystem::path& tableFile, NameMatch match) : tableFile_(tableFile), match_(match) {}
+  std::filesystem::path Of(std::string_view extension) {
+    std::filesystem::path spelt = tableFile_.parent_path() / CompanionName(tableFile_.filename(), extension);
+    if (match_ == NameMatch::kExact || EntryExists(spelt)) return spelt;
+    if (!listed_) names_ = NamesOfTheStem(tableFile_);
+    listed_ = true;
+    return FileInAnotherCase(tableFile_, extension, names_);
+  }
+
+ private:
+  std::filesystem::path tableFile_;
+  NameMatch match_;
+  bool listed_ = false;
+  std::vector<std::string> names_;
+};
 
 }  // namespace
 
+std::filesystem::path FileBesideTable(const std::filesystem::path& tableFile, std::string_view extension,
+                                      NameMatch match) {
+  return FilesBesideTable(tableFile, match).Of(extension);
+}
+
 std::filesystem::path MemoFileBeside(const std::filesystem::path& tableFile) {
-  return FileBeside(tableFile, ".dbt", ".DBT", ".Dbt");
+  return FileBesideTable(tableFile, "dbt");
 }
 
 std::filesystem::path FoxMemoFileBeside(const std::filesystem::path& tableFile) {
-  return FileBeside(tableFile, ".fpt", ".FPT", ".Fpt");
+  return FileBesideTable(tableFile, "fpt");
 }
 
 bool IsDosBaseName(const std::string& name) {
@@ -118,24 +198,6 @@ bool MountFolder(const std::filesystem::path& folder, char& drive, std::string& 
   return true;
 }
 
-namespace {
-
-// A table whose host name is no DOS name: its folder gets a drive, and the table and its memo
-// file get DOS names there that lead to them.
-bool AliasTable(const std::filesystem::path& file, TableLocation& location, std::string& problem) {
-  constexpr const char* kAlias = "VXDBF~1";
-  char drive = 0;
-  if (!MountFolder(file.parent_path(), drive, problem)) return false;
-  dos::AliasHostFile(drive, std::string(kAlias) + ".DBF", file.filename().string());
-  dos::AliasHostFile(drive, std::string(kAlias) + ".DBT", MemoFileBeside(file).filename().string());
-  dos::AliasHostFile(drive, std::string(kAlias) + ".FPT", FoxMemoFileBeside(file).filename().string());
-  location.hostFile = file;
-  location.dosName = std::string(1, drive) + ":\\" + kAlias;
-  return true;
-}
-
-}  // namespace
-
 bool AbsolutePath(const std::string& typed, std::filesystem::path& absolute, std::string& problem) {
   std::error_code error;
   // Absolute first: the entry is looked for in its folder, which a bare name leaves empty.
@@ -145,9 +207,9 @@ bool AbsolutePath(const std::string& typed, std::filesystem::path& absolute, std
 }
 
 bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& what, std::filesystem::path& file,
-                    std::string& problem) {
+                    std::string& problem, NameMatch match) {
   std::error_code error;
-  file = EntryIgnoringCase(absolute);
+  file = match == NameMatch::kAnyCase ? EntryIgnoringCase(absolute) : absolute;
   // A symbolic link the user names is followed to the file it stands for.
   if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) {
     file = std::filesystem::canonical(file, error);
@@ -163,22 +225,30 @@ bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& wh
   return true;
 }
 
-bool LocateTable(const std::string& typed, TableLocation& location, std::string& problem) {
+bool LocateTable(const std::string& typed, TableLocation& location, std::string& problem, NameMatch match) {
   std::filesystem::path absolute, file;
-  if (!AbsolutePath(typed, absolute, problem) || !PlainFileNamed(TableFile(absolute), "a table file", file, problem)) {
+  if (!AbsolutePath(typed, absolute, problem) ||
+      !PlainFileNamed(TableFile(absolute, match), "a table file", file, problem, match)) {
     return false;
   }
-  const std::string base = file.stem().string();
-  if (!IsDosBaseName(base) || Upper(file.extension().string()) != ".DBF") return AliasTable(file, location, problem);
   char drive = 0;
   if (!MountFolder(file.parent_path(), drive, problem)) return false;
   location.hostFile = file;
-  location.dosName = std::string(1, drive) + ":\\" + Upper(base);
-  // The DOS layer finds a name spelt in another case by listing the folder, at every open; the
-  // alias leads it straight to the file, and to the one the user named when the folder holds the
-  // name in more than one spelling.
-  const std::string hostName = file.filename().string();
-  if (hostName != Upper(hostName)) dos::AliasHostFile(drive, Upper(hostName), hostName);
+  FilesBesideTable beside(file, match);
+  location.memoFile = beside.Of("dbt");
+  location.foxMemoFile = beside.Of("fpt");
+  location.cpgFile = beside.Of("cpg");
+  // A host name that is no DOS name is reached through one the drive gives it. Every file of the
+  // table gets an alias, even one whose name is a DOS name: the DOS layer matches names in any
+  // case, and the file it would find may be another table's when the folder holds the name in
+  // more than one spelling (or only another's). A missing file stays missing under its alias.
+  const std::string base = file.stem().string();
+  const bool dosNamed = IsDosBaseName(base) && Upper(file.extension().string()) == ".DBF";
+  const std::string dosBase = dosNamed ? Upper(base) : "VXDBF~1";
+  dos::AliasHostFile(drive, dosBase + ".DBF", file.filename().string());
+  dos::AliasHostFile(drive, dosBase + ".DBT", location.memoFile.filename().string());
+  dos::AliasHostFile(drive, dosBase + ".FPT", location.foxMemoFile.filename().string());
+  location.dosName = std::string(1, drive) + ":\\" + dosBase;
   return true;
 }
 

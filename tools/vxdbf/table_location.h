@@ -14,10 +14,19 @@ struct TableLocation {
   std::filesystem::path hostFile;  // the .DBF file as it lies on the host
   std::string dosName;             // "D:\PEOPLE", without the extension, as the engine takes it
   const CodePage* codePage = &CodePage::Dos();  // what the table's text is stored in
+  // The files beside it that belong to it (FileBesideTable): its .DBT and .FPT memo files, which
+  // the engine reaches under dosName and no other, and the .cpg file naming its code page.
+  std::filesystem::path memoFile, foxMemoFile, cpgFile;
 };
 
+// How an existing file is matched to a name: in any letter case when no file has the name as
+// spelt (a table or index to read), or only as spelt (a file to be made: one whose name differs
+// only in case is another file, which is never replaced).
+enum class NameMatch { kAnyCase, kExact };
+
 // False with a message for the user when the path cannot name a table.
-bool LocateTable(const std::string& typed, TableLocation& location, std::string& problem);
+bool LocateTable(const std::string& typed, TableLocation& location, std::string& problem,
+                 NameMatch match = NameMatch::kAnyCase);
 
 // What a host path names when it is something other than a plain file ("a directory", "a FIFO",
 // "a symbolic link", "a device", "a socket"); empty for a plain file or nothing at all. The DOS
@@ -27,14 +36,20 @@ std::string SpecialFileKind(const std::filesystem::path& path);
 // The absolute form of a path as typed; false with a message when it has none.
 bool AbsolutePath(const std::string& typed, std::filesystem::path& absolute, std::string& problem);
 
-// The plain file an absolute path names: its entry in any case of the name (the path itself when
+// The plain file an absolute path names: its entry matched as match says (the path itself when
 // there is none yet), a symbolic link followed to its file. False with a message when it names
 // something else; what says what was wanted ("a table file").
 bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& what, std::filesystem::path& file,
-                    std::string& problem);
+                    std::string& problem, NameMatch match = NameMatch::kAnyCase);
 
-// The memo file beside a table's file as it lies on the host (.DBT in any case); when there is
-// none, the name it would get: .dbt beside a .dbf, .DBT otherwise.
+// The file of kind extension ("dbt", "fpt", "cpg") that belongs to the table in tableFile: the
+// one spelt as the table is spelt (people.dbf: people.dbt, PEOPLE.DBF: PEOPLE.DBT, People.Dbf:
+// People.Dbt); when there is none, one in another case that is not the file of another spelling
+// of the table (beside people.dbf, PEOPLE.DBT belongs to a PEOPLE.DBF); when there is none
+// either, or match is kExact, the name as spelt, which a new file gets.
+std::filesystem::path FileBesideTable(const std::filesystem::path& tableFile, std::string_view extension,
+                                      NameMatch match = NameMatch::kAnyCase);
+// The memo file beside a table's file: its .DBT (FileBesideTable).
 std::filesystem::path MemoFileBeside(const std::filesystem::path& tableFile);
 // The same for the .FPT memo file of FoxPro tables.
 std::filesystem::path FoxMemoFileBeside(const std::filesystem::path& tableFile);

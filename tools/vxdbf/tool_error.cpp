@@ -1,5 +1,6 @@
 #include "tools/vxdbf/tool_error.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -110,11 +111,37 @@ const char* Find(const Text (&table)[N], uint16_t key, const char* otherwise) {
   return otherwise;
 }
 
-const char* Meaning(uint16_t code, uint16_t where) {
+std::string Meaning(uint16_t code, uint16_t where) {
   for (const PairText& p : kPairMeanings) {
     if (p.code == code && p.where == where) return p.text;
   }
+  if (std::string cause = FileFaultCause(code); !cause.empty()) {
+    return code == vx::erDiskFull ? cause + "; what was written has been taken back" : cause;
+  }
   return Find(kCodeMeanings, code, "unknown error");
+}
+
+// The host's reasons a user can act on, by errno.
+struct HostCause {
+  int error;
+  const char* text;
+};
+
+constexpr HostCause kHostCauses[] = {
+    {EROFS, "the file system is read-only"},
+    {EACCES, "access denied: the file or its folder may not be written"},
+    {EPERM, "access denied: the file or its folder may not be written"},
+    {ENOSPC, "the disk is full"},
+    {EDQUOT, "the disk quota is used up"},
+    {EFBIG, "the file-size limit is reached"},
+    {EBUSY, "another program has the file open"},
+    {ETXTBSY, "another program has the file open"},
+};
+
+// The DOS codes whose cause the host's reason tells apart.
+bool HostTellsCause(uint16_t code) {
+  return code == dos::kAccessDenied || code == dos::kWriteProtected || code == dos::kWriteFault ||
+         code == dos::kReadFault || code == vx::erDiskFull;
 }
 
 std::FILE*& MessageStream() {
@@ -147,8 +174,26 @@ void KeepAfterFailure(const std::filesystem::path& file) {
   std::erase(FilesToRemove(), file);
 }
 
+std::string FileFaultCause(uint16_t code) {
+  if (code == dos::kSharingViolation) return "another program has the file open and keeps others from using it";
+  if (code == dos::kLockViolation) return "another program holds a lock on the file";
+  if (!HostTellsCause(code)) return {};
+  const int error = dos::LastHostError();
+  for (const HostCause& cause : kHostCauses) {
+    if (cause.error == error) return cause.text;
+  }
+  return code == dos::kWriteProtected ? "the file system is read-only" : std::string();
+}
+
+std::string InWords(const std::string& engineText) {
+  constexpr std::string_view kPrefix = "DOS error ";
+  if (!engineText.starts_with(kPrefix)) return engineText;
+  const std::string cause = FileFaultCause(static_cast<uint16_t>(std::atoi(engineText.c_str() + kPrefix.size())));
+  return cause.empty() ? engineText : cause + " (" + engineText + ")";
+}
+
 std::string DescribeEngineError(uint16_t code, uint16_t where) {
-  return std::string(Meaning(code, where)) + " (error " + std::to_string(code) + " at " +
+  return Meaning(code, where) + " (error " + std::to_string(code) + " at " +
          std::to_string(where) + ": " + Find(kPlaces, where, "in the engine") + ")";
 }
 

@@ -22,6 +22,16 @@ enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2 };
 // "what went wrong (error CODE at WHERE: where it happened)".
 std::string DescribeEngineError(uint16_t code, uint16_t where);
 
+// What a failed file operation of the engine means in words, when its code (and the host's
+// reason for the last failure, dos::LastHostError) tells: "another program has the file open",
+// "the file system is read-only", "access denied", "the disk is full", "the file-size limit is
+// reached". Empty when the code is none of these.
+std::string FileFaultCause(uint16_t code);
+// The engine's text about a file ("DOS error 32 opening the index file") put in words when its
+// code tells the cause: "another program has the file open ... (DOS error 32 opening the index
+// file)"; any other text unchanged.
+std::string InWords(const std::string& engineText);
+
 // Run-time errors of the engine and its run time (a full line list, the heap) would end the tool
 // with the run time's own line on standard output; this makes them a message on standard error
 // and status kFailure like every other error.

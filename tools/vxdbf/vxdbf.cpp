@@ -8,6 +8,7 @@
 #include "tools/vxdbf/command_line.h"
 #include "tools/vxdbf/cell_text.h"
 #include "tools/vxdbf/commands.h"
+#include "tools/vxdbf/table_location.h"
 #include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/tool_error.h"
 #include "veltix/version.h"
@@ -117,7 +118,9 @@ constexpr const char* kAbout =
 
 constexpr const char* kExitText =
     "Exit status: 0 done, 1 the table or index could not be read or written, a seek found\n"
-    "nothing or a check found faults (the message says which), 2 the command line is wrong.\n";
+    "nothing, a check found faults or the output of info, dump, memo, seek or check was lost\n"
+    "(the message says which), 2 the command line is wrong. A command that changed a table\n"
+    "exits 0 once the change is made, also when what it prints is lost (said on standard error).\n";
 
 std::string UsageLines(const CommandHelp* only) {
   std::string text;
@@ -264,6 +267,28 @@ int RunCommand(const CommandRule& rule, const CommandLine& line, const TableLoca
   return ReindexCommand(location, rest[0]);
 }
 
+// The index files the command line names, as the command will find them.
+std::vector<std::filesystem::path> IndexFilesNamed(const CommandLine& line) {
+  std::vector<std::filesystem::path> files;
+  for (const std::string& typed : line.Values("--index")) {
+    std::filesystem::path absolute, file;
+    std::string ignored;
+    if (!typed.empty() && AbsolutePath(typed, absolute, ignored) && PlainFileNamed(absolute, "", file, ignored)) {
+      files.push_back(file);
+    }
+  }
+  return files;
+}
+
+// Whether the output is a file the command may open: the table, either memo file, the .cpg file
+// or an index. Known by device and inode, so no link, second spelling or path leads around it.
+bool IsAFileOfTheCommand(const OutputFile& output, const TableLocation& location, const CommandLine& line) {
+  std::vector<std::filesystem::path> files = {location.hostFile, location.memoFile, location.foxMemoFile,
+                                              location.cpgFile};
+  for (std::filesystem::path& index : IndexFilesNamed(line)) files.push_back(std::move(index));
+  return std::any_of(files.begin(), files.end(), [&](const std::filesystem::path& file) { return output.Is(file); });
+}
+
 }  // namespace
 
 int RunVxdbf(int argc, char** argv) {
@@ -295,16 +320,16 @@ int RunVxdbf(int argc, char** argv) {
   const std::string& typedTable = line.positional[0];
   TableLocation location;
   std::string problem;
-  if (!LocateTable(typedTable, location, problem)) Fail(typedTable, problem);
-  if (!TableCodePage(location.hostFile, line.Value("--encoding"), location.codePage, problem)) {
+  // A new table is made under the name typed, beside any file whose name differs only in case.
+  const NameMatch match = std::string(rule->name) == "create" ? NameMatch::kExact : NameMatch::kAnyCase;
+  if (!LocateTable(typedTable, location, problem, match)) Fail(typedTable, problem);
+  if (!TableCodePage(location.hostFile, location.cpgFile, line.Value("--encoding"), location.codePage, problem)) {
     Fail(typedTable, problem);
   }
   if (!problem.empty()) Warn(typedTable, problem);
   OutputFile output;
   if (!output.Open(line.Value("--output"), problem)) Fail(line.Value("--output"), problem);
-  // Only a file can be one the command reads; standard output is spared the look for the memo file.
-  if (output.ToFile() && (output.Is(location.hostFile) || output.Is(MemoFileBeside(location.hostFile)) ||
-                          (!line.Value("--index").empty() && output.Is(line.Value("--index"))))) {
+  if (output.ToFile() && IsAFileOfTheCommand(output, location, line)) {
     Fail(line.Value("--output"), "is a file the command reads; the output would replace it");
   }
   return output.Close(RunCommand(*rule, line, location));
