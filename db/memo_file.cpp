@@ -23,6 +23,9 @@ constexpr uint16_t kWidestLine = 254;
 // the last one ended doubles, up to 1 MiB.
 constexpr uint32_t kWindowFirstSpan = 8;
 constexpr uint32_t kWindowLargestSpan = 2048;
+// The most blocks behind the next-free number that are taken for what one interrupted write
+// leaves (1 MiB): a longer tail is looked at no further and counted as damage.
+constexpr uint32_t kLargestUnlinkedTail = 2048;
 
 // The bytes of memo text that mean more than themselves.
 constexpr std::array<bool, 256> kTakenAlone = [] {
@@ -529,13 +532,32 @@ void MemoFile::PrepareFirstLayout(uint32_t size) {
   blockCount_ = needed;
   if (memoBlock_ > 0 && CountBlocks(memoBlock_) >= needed) return;
 
-  // WriteMemo has checked that block 0 is there and its number inside the file.
+  // WriteMemo has checked that block 0 is there and its number inside the file. Blocks below the
+  // file's end are no free space whatever the number says: the memo then goes to the end.
   uint8_t header[kBlockSize];
   ReadBlock(0, header);
-  const uint32_t nextFree = dbf::Get32(header);
+  const uint32_t end = BlocksInFile();
+  uint32_t nextFree = dbf::Get32(header);
+  if (nextFree < end) {
+    if (!HoldsOneUnlinkedMemo(nextFree, end)) Error(erBadMemoBlock, elNextFreeInside);
+    nextFree = end;
+  }
   memoBlock_ = nextFree;
   dbf::Put32(header, nextFree + needed);
   LinkAfterWriting(0, header);
+}
+
+// A write links its memo (the next-free number) only after writing it, so a writer stopped in
+// between leaves one memo, whole or cut short, behind the number: an end mark at most in the
+// file's last block. An end mark before it is a memo followed by more, live memos the number
+// wrongly hands out.
+bool MemoFile::HoldsOneUnlinkedMemo(uint32_t from, uint32_t end) {
+  if (end - from > kLargestUnlinkedTail) return false;
+  const uint32_t blocks = end - from - 1;  // all but the last
+  if (blocks == 0) return true;
+  std::vector<uint8_t> bytes(std::size_t{blocks} * kBlockSize);
+  ReadAt(from, bytes.data(), blocks);
+  return BytesTransferred() == bytes.size() && !std::memchr(bytes.data(), kEndOfText, bytes.size());
 }
 
 void MemoFile::FreeBlocks(uint32_t block) {
@@ -553,10 +575,25 @@ void MemoFile::FreeBlocks(uint32_t block) {
   dbf::Put32(header, block);
   dbf::Put32(header + 4, 0);
   WriteBlock(0, header);
+  freedRun_ = block;
+}
+
+// Whether the chain's run at block (its first block in run) is free space the file holds: it
+// lies inside the file, its link points neither outside the file nor into itself, and its first
+// block does not begin as a memo's does (the mark and the text offset a writer puts there). The
+// run the write under way has just given back is free whatever its link reads like.
+bool MemoFile::RunIsFree(uint32_t block, const uint8_t* run, uint32_t end) const {
+  const uint32_t next = dbf::Get32(run);
+  const uint32_t length = dbf::Get32(run + 4);
+  const uint64_t behind = uint64_t{block} + length;
+  if (length == 0 || behind > end || next == 0 || next > end || (next >= block && next < behind)) return false;
+  const bool memoMark = dbf::Get16(run) == kSecondLayoutMark && dbf::Get16(run + 2) == kSecondLayoutTextOffset;
+  return block == freedRun_ || !memoMark;
 }
 
 void MemoFile::PrepareSecondLayout(uint32_t size) {
   const uint32_t needed = CeilBlocks(size + kSecondLayoutTextOffset);
+  freedRun_ = 0;
   if (memoBlock_ > 0) FreeBlocks(memoBlock_);
 
   // WriteMemo has checked that block 0 is there and the chain's head inside the file.
@@ -570,15 +607,15 @@ void MemoFile::PrepareSecondLayout(uint32_t size) {
   bool taken = false;
   uint8_t run[kBlockSize];
   for (uint32_t steps = 0; current != end; ++steps) {
-    // A valid chain visits each run once, and each run holds a block.
-    if (current == 0 || current > end || steps >= end || !ReadBlock(current, run)) {
+    // A valid chain visits each run once, and each run is free space inside the file.
+    if (current == 0 || current > end || steps >= end || !ReadBlock(current, run) || !RunIsFree(current, run, end)) {
       Error(erBadMemoBlock, elFreeChain);
       StartSecondLayoutMemo(needed, end);
       return;
     }
     const uint32_t next = dbf::Get32(run);
     const uint32_t length = dbf::Get32(run + 4);
-    if (length >= needed && uint64_t{current} + length <= end) {
+    if (length >= needed) {
       replacement = next;
       if (length > needed) {
         replacement = current + needed;
