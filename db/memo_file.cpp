@@ -106,7 +106,7 @@ bool MemoFile::ReadBlock(uint32_t block, uint8_t* into) {
 
 bool MemoFile::ReadBlockFromFile(uint32_t block, uint8_t* into) {
   std::memset(into, 0, kBlockSize);
-  if (block >= BlocksInFile()) return false;
+  if (block >= EndOfFile()) return false;
   ReadAt(block, into, 1);
   return BytesTransferred() > 0;
 }
@@ -439,19 +439,25 @@ void MemoFile::EndChange() {
 // A memo goes where block 0 says: without that block, or with its number pointing outside the
 // file, the writer would hand out blocks that memos already use.
 bool MemoFile::IsWhole() {
-  if (FileBytes() < kBlockSize) {
+  const uint32_t bytes = FileBytes();
+  if (bytes < kBlockSize) {
     Error(erBadMemoBlock, elMemoNotWhole);
     return false;
   }
+  endOfFile_ = CeilBlocks(bytes);
   uint8_t header[kBlockSize];
   ReadBlock(0, header);
   const uint32_t first = dbf::Get32(header);
-  if (first == 0 || first > BlocksInFile()) {
+  if (first == 0 || first > endOfFile_) {
     Error(erBadMemoBlock, elNextFree);
     return false;
   }
   return true;
 }
+
+// The file's end in blocks as the write under way found it (its own blocks go behind it, and
+// other writers wait for the lock); measured again when no write is under way.
+uint32_t MemoFile::EndOfFile() { return endOfFile_ > 0 ? endOfFile_ : BlocksInFile(); }
 
 uint32_t MemoFile::WriteMemo(uint32_t oldBlock) {
   if (!lines_) return 0;
@@ -464,6 +470,7 @@ uint32_t MemoFile::WriteMemo(uint32_t oldBlock) {
   memoBlock_ = oldBlock;
   const uint32_t size = lines_->TotalTextSize();
   if (size == 0 || !IsWhole()) {
+    endOfFile_ = 0;
     if (ownLog) CloseLog();
     return 0;
   }
@@ -487,6 +494,7 @@ uint32_t MemoFile::WriteMemo(uint32_t oldBlock) {
   }
   if (pendingLink_.due && !writeFailed_) WriteBlock(pendingLink_.block, pendingLink_.bytes.data());
   pendingLink_.due = false;
+  endOfFile_ = 0;
   const bool failed = writeFailed_;
   if (failed) GiveBack();
   if (ownLog) CloseLog();
@@ -536,7 +544,7 @@ void MemoFile::PrepareFirstLayout(uint32_t size) {
   // file's end are no free space whatever the number says: the memo then goes to the end.
   uint8_t header[kBlockSize];
   ReadBlock(0, header);
-  const uint32_t end = BlocksInFile();
+  const uint32_t end = EndOfFile();
   uint32_t nextFree = dbf::Get32(header);
   if (nextFree < end) {
     if (!HoldsOneUnlinkedMemo(nextFree, end)) Error(erBadMemoBlock, elNextFreeInside);
@@ -565,7 +573,7 @@ void MemoFile::FreeBlocks(uint32_t block) {
   const uint32_t count = CountBlocks(block);
   // Only a real memo inside the file is put on the chain: freeing anything else would hand out
   // blocks that still belong to another memo.
-  if (count == 0 || uint64_t{block} + count > BlocksInFile()) return;
+  if (count == 0 || uint64_t{block} + count > EndOfFile()) return;
   uint8_t header[kBlockSize];
   ReadBlock(0, header);
   uint8_t run[kBlockSize];
@@ -598,7 +606,7 @@ void MemoFile::PrepareSecondLayout(uint32_t size) {
 
   // WriteMemo has checked that block 0 is there and the chain's head inside the file.
   uint8_t header[kBlockSize];
-  const uint32_t end = BlocksInFile();
+  const uint32_t end = EndOfFile();
   ReadBlock(0, header);
 
   uint32_t previous = 0;
