@@ -4,7 +4,6 @@
 // closed once per iteration (the layout is checked at every opening, as a vxdbf process does).
 // The same source builds against an older engine, so both figures come from one run.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,27 +11,18 @@
 #include <string>
 #include <tuple>
 
+#include "bench/scratch_drive.h"
 #include "db/data_file.h"
 #include "db/dbf_format.h"
 #include "db/dbf_table.h"
 #include "db/memo_file.h"
-#include "platform/dos/dos.h"
 
 namespace {
 
-std::filesystem::path Folder() {
-  static const std::filesystem::path folder = [] {
-    const std::filesystem::path base =
-        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::filesystem::path f = base / ("vxmemo-" + std::to_string(getpid()));
-    std::filesystem::create_directories(f);
-    return f;
-  }();
-  return folder;
-}
+std::filesystem::path Folder() { return bench::Scratch().folder; }
 
 const std::string& DosFolder() {
-  static const std::string prefix = std::string(1, dos::MountFree(Folder())) + ":\\";
+  static const std::string prefix = std::string(1, bench::Scratch().drive) + ":\\";
   return prefix;
 }
 
@@ -113,7 +103,7 @@ void BM_OpenAppendClose(benchmark::State& state) {
 
 BENCHMARK(BM_AppendWithMemoFirstLayout);
 BENCHMARK(BM_AppendWithMemoSecondLayout);
-BENCHMARK(BM_RewriteMemoSecondLayout);
+BENCHMARK(BM_RewriteMemoSecondLayout)->Iterations(20000);  // the chain changes as the memo does
 BENCHMARK(BM_OpenAppendClose);
 
 }  // namespace
