@@ -469,8 +469,12 @@ uint32_t MemoFile::WriteMemo(uint32_t oldBlock) {
   if (ownLog) StartLog();
   memoBlock_ = oldBlock;
   const uint32_t size = lines_->TotalTextSize();
+  // The end IsWhole measures holds for this write alone, however it ends (an heir's Error may throw).
+  struct EndOfWrite {
+    uint32_t& end;
+    ~EndOfWrite() { end = 0; }
+  } endOfWrite{endOfFile_};
   if (size == 0 || !IsWhole()) {
-    endOfFile_ = 0;
     if (ownLog) CloseLog();
     return 0;
   }
@@ -494,7 +498,6 @@ uint32_t MemoFile::WriteMemo(uint32_t oldBlock) {
   }
   if (pendingLink_.due && !writeFailed_) WriteBlock(pendingLink_.block, pendingLink_.bytes.data());
   pendingLink_.due = false;
-  endOfFile_ = 0;
   const bool failed = writeFailed_;
   if (failed) GiveBack();
   if (ownLog) CloseLog();
