@@ -602,6 +602,14 @@ bool MemoFile::RunIsFree(uint32_t block, const uint8_t* run, uint32_t end) const
   return block == freedRun_ || !memoMark;
 }
 
+// The chain ends at the file's end, and a memo the chain's last link names that reaches to the
+// end (or past it, cut short) is what a writer stopped before linking it leaves: nothing lies
+// behind it, and the new memo goes behind it, to the end.
+bool MemoFile::IsUnlinkedMemo(uint32_t block, const uint8_t* run, uint32_t end) const {
+  const bool memoMark = dbf::Get16(run) == kSecondLayoutMark && dbf::Get16(run + 2) == kSecondLayoutTextOffset;
+  return block != freedRun_ && memoMark && uint64_t{block} + CeilBlocks(dbf::Get32(run + 4)) >= end;
+}
+
 void MemoFile::PrepareSecondLayout(uint32_t size) {
   const uint32_t needed = CeilBlocks(size + kSecondLayoutTextOffset);
   freedRun_ = 0;
@@ -619,7 +627,9 @@ void MemoFile::PrepareSecondLayout(uint32_t size) {
   uint8_t run[kBlockSize];
   for (uint32_t steps = 0; current != end; ++steps) {
     // A valid chain visits each run once, and each run is free space inside the file.
-    if (current == 0 || current > end || steps >= end || !ReadBlock(current, run) || !RunIsFree(current, run, end)) {
+    const bool inside = current > 0 && current < end && steps < end && ReadBlock(current, run);
+    if (inside && IsUnlinkedMemo(current, run, end)) break;
+    if (!inside || !RunIsFree(current, run, end)) {
       Error(erBadMemoBlock, elFreeChain);
       StartSecondLayoutMemo(needed, end);
       return;
@@ -646,7 +656,13 @@ void MemoFile::PrepareSecondLayout(uint32_t size) {
   uint8_t link[kBlockSize];
   ReadBlock(previous, link);
   dbf::Put32(link, replacement);
-  LinkAfterWriting(previous, link);
+  // A run taken from the chain leaves it before the memo goes in: a writer stopped in between
+  // leaves blocks that nothing uses, never a run in the chain that holds a memo.
+  if (taken) {
+    WriteBlock(previous, link);
+  } else {
+    LinkAfterWriting(previous, link);
+  }
   StartSecondLayoutMemo(needed, current);
 }
 

@@ -156,6 +156,7 @@ class MemoFile : public DataFile {
   bool HoldsOneUnlinkedMemo(uint32_t from, uint32_t end);
   void PrepareSecondLayout(uint32_t size);
   bool RunIsFree(uint32_t block, const uint8_t* run, uint32_t end) const;
+  bool IsUnlinkedMemo(uint32_t block, const uint8_t* run, uint32_t end) const;
   void StartSecondLayoutMemo(uint32_t needed, uint32_t block);
 
   uint8_t memoKind_;

@@ -400,10 +400,13 @@ TEST_F(MemoFileTest, NewMemosNeverGoOverLiveOnes) {
     ErrorList errors;
   } cases[] = {
       {"next-free names the first of two memos", kFirst, Blocks({Le32(1), a, b}), {{1005, 6112}}},
-      // What a writer stopped between its memo and its next-free number leaves: one memo nothing
+      // What a writer stopped between its memo and the number that links it leaves: one memo nothing
       // refers to, whole or cut short; it is passed over without a word.
       {"next-free names the last memo", kFirst, Blocks({Le32(2), a, b}), {}},
       {"next-free names a memo cut short", kFirst, Blocks({Le32(2), a, Text("cut short")}), {}},
+      {"chain ends at a memo reaching the end", kSecond, Blocks({Le32(2), SecondMemo("a"), SecondMemo("left")}), {}},
+      {"chain ends at a memo cut short", kSecond,
+       Blocks({Le32(2), SecondMemo("a"), SecondMemo(std::string(2000, 'c'))}), {}},
       {"chain head names a live memo", kSecond, Blocks({Le32(1), SecondMemo("live"), SecondMemo("more")}),
        {{1005, 6105}}},
       {"run reaches past the file", kSecond, Blocks({Le32(1), Join({Le32(3), Le32(5)}), SecondMemo("m")}),
@@ -425,8 +428,12 @@ TEST_F(MemoFileTest, NewMemosNeverGoOverLiveOnes) {
     ASSERT_EQ(after.size(), c.file.size() + 512);
     EXPECT_EQ(Bytes(after.begin() + 512, after.begin() + static_cast<long>(c.file.size())),
               Bytes(c.file.begin() + 512, c.file.end()));
-    if (c.kind == kFirst) {
+    // The number that handed out the end now points behind the new memo; a damaged chain is
+    // left as it was.
+    if (c.kind == kFirst || c.errors.empty()) {
       EXPECT_EQ(dbf::Get32(after.data()), end + 1);
+    } else {
+      EXPECT_EQ(Block(after, 0), Block(c.file, 0));
     }
     memo->Open();
     memo->ReadMemo(end);
