@@ -44,14 +44,13 @@ bool HeaderLengthsUsable(const HeaderInfo& info) {
   return info.headerLength >= kMinHeaderLength && info.recordLength >= 1;
 }
 
-bool LayFields(const uint8_t* descriptors, std::size_t size, uint16_t recordLength,
-               std::vector<FieldLayout>& fields) {
+uint16_t LayFields(const uint8_t* area, std::size_t size, uint16_t recordLength, std::vector<FieldLayout>& fields) {
   fields.clear();
-  const std::size_t count = size / kDescriptorSize;
   std::size_t offset = 1;  // behind the deletion byte
-  for (std::size_t i = 0; i < count; ++i) {
-    const uint8_t* d = descriptors + i * kDescriptorSize;
-    if (d[0] == kDescriptorEnd) break;
+  for (std::size_t at = 0; at < size; at += kDescriptorSize) {
+    const uint8_t* d = area + at;
+    if (d[0] == kDescriptorEnd) return 0;
+    if (size - at < kDescriptorSize) break;  // a descriptor cut off by the header's end
     FieldLayout field;
     for (std::size_t k = 0; k < kMaxNameLength && d[k] != 0; ++k) field.name.push_back(static_cast<char>(d[k]));
     field.type = static_cast<char>(d[11]);
@@ -59,15 +58,12 @@ bool LayFields(const uint8_t* descriptors, std::size_t size, uint16_t recordLeng
     field.decimals = d[17];
     field.flags = d[18];
     field.offset = static_cast<uint16_t>(offset);
-    field.number = static_cast<uint16_t>(i + 1);
+    field.number = static_cast<uint16_t>(fields.size() + 1);
     offset += field.length;
-    if (offset > recordLength) {
-      fields.clear();
-      return false;
-    }
+    if (offset > recordLength) return elFieldLayout;
     fields.push_back(std::move(field));
   }
-  return true;
+  return elHeaderLength;
 }
 
 }  // namespace vx::dbf

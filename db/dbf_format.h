@@ -79,6 +79,7 @@
 // | 1009 | 1204  | table header damaged: shorter than 32 bytes, HL below 33, RL 0, or the     |
 // |      |       | descriptors run past the end of the file                                  |
 // | 1009 | 1203  | the field lengths add up to more than the record length                   |
+// | 1009 | 1210  | the header length ends before the descriptors and their 0x0D end mark     |
 // | 1009 | 1205  | append to a file whose size is not the header plus whole records (with or |
 // |      |       | without the end mark): shorter than its header, a torn record at its end, |
 // |      |       | or a header whose lengths contradict the file; nothing is written         |
@@ -89,13 +90,18 @@
 // |      |       | memo runs past the end of the file)                                        |
 // | 1005 | 6104  | second layout: the stored text offset or memo length cannot be right       |
 // |      |       | (offset beyond the block, length below the offset or beyond the file)      |
-// | 1005 | 6105  | second layout: the free chain loops or points outside the file; the memo  |
-// |      |       | is written at the end of the file and the chain is left as it was          |
+// | 1005 | 6105  | second layout: the free chain loops, points outside the file, or names a  |
+// |      |       | run that reaches past the file or whose first block carries a memo's mark  |
+// |      |       | (0xFFFF, text offset 8); the memo is written at the end of the file and the |
+// |      |       | chain is left as it was                                                    |
 // | 1005 | 6106  | a memo holds more lines than a line list can (16380); reading stops there |
 // | 1005 | 6107  | the next-free number (first layout) or the head of the free chain (second) |
 // |      |       | in block 0 is 0 or beyond the file: nothing is written                      |
 // | 1005 | 6108  | the memo file lacks its header block (shorter than 512 bytes): nothing is   |
 // |      |       | written, since block 1 may belong to a memo a record still refers to        |
+// | 1005 | 6111  | a memo field holds no block number (not digits and blanks, or negative)   |
+// | 1005 | 6112  | first layout: the next-free number lies below the end of the file, where   |
+// |      |       | memos lie: the memo is written at the end of the file instead               |
 // | 1005 | 6109  | a .FPT memo file lacks its header or gives a block size of 0: no memo of    |
 // |      |       | it is read                                                                 |
 // | 1001 | 1209  | a record write into a table of a version the engine only reads             |
@@ -140,6 +146,7 @@ enum EngineLocation : uint16_t {
   elGo = 1207,
   elRecordWriteSize = 1208,
   elReadOnlyVersion = 1209,
+  elHeaderLength = 1210,
   elTypedAccess = 1299,
   elMemoMissing = 6101,
   elMemoLock = 6102,
@@ -151,6 +158,8 @@ enum EngineLocation : uint16_t {
   elMemoNotWhole = 6108,
   elFoxMemoHeader = 6109,
   elFoxMemoMissing = 6110,
+  elMemoPointer = 6111,
+  elNextFreeInside = 6112,
   elMemoMark = 6199,
   elIndexOpen = 7101,
   elIndexPage = 7102,
@@ -231,11 +240,13 @@ struct FieldLayout {
   uint16_t number = 0;  // 1-based
 };
 
-// The fields of the descriptor area (HL - 33 bytes). A descriptor that begins with the 0x0D end
-// mark ends the list early (headers padded past their descriptors). False when the fields do not
-// fit into a record of recordLength bytes.
-bool LayFields(const uint8_t* descriptors, std::size_t size, uint16_t recordLength,
-               std::vector<FieldLayout>& fields);
+// Lays out the fields of the descriptor area: the HL - 32 bytes behind the header, which hold the
+// 32-byte descriptors and, at the start of the entry behind the last one, the 0x0D end mark (a
+// header may be padded past it). Gives 0 for a sound layout, elHeaderLength when the area ends
+// before the mark (the header length is too small for the descriptors the file holds), or
+// elFieldLayout when the fields do not fit into a record of recordLength bytes. Either way fields
+// holds the fields that lie inside both the area and the record, for readers that go on.
+uint16_t LayFields(const uint8_t* area, std::size_t size, uint16_t recordLength, std::vector<FieldLayout>& fields);
 
 // Whether a table of version with fields has a memo file: by its version, and for Visual FoxPro
 // (whose header flag other programs leave unset) by its memo fields.

@@ -100,18 +100,22 @@ bool DbfTable::ReadHeader() {
   return true;
 }
 
+// The descriptors are found by walking them up to their end mark: a header length that ends
+// before the mark would put the first record over the descriptors, so a write there would
+// change a field's name.
 bool DbfTable::ReadDescriptors() {
   recCount_ = CountRecords();
-  descriptorBytes_.assign(headerLength_ - dbf::kMinHeaderLength, 0);
+  descriptorBytes_.assign(headerLength_ - dbf::kHeaderSize, 0);
   ReadAt(-1, descriptorBytes_.data(), static_cast<uint32_t>(descriptorBytes_.size()));
-  if (BytesDone() < descriptorBytes_.size()) {
+  if (BytesDone() + 1 < descriptorBytes_.size()) {
     Error(erDamagedTable, elTableOpen);
     return false;
   }
-  if (!dbf::LayFields(descriptorBytes_.data(), descriptorBytes_.size(), recordLength_, fields_)) {
-    Error(erDamagedTable, elFieldLayout);
-    return false;
-  }
+  const uint16_t fault = dbf::LayFields(descriptorBytes_.data(), BytesDone(), recordLength_, fields_);
+  if (fault == 0) return true;
+  Error(erDamagedTable, fault);
+  if (!ReadsDamagedTables()) return false;
+  layoutFault_ = fault;
   return true;
 }
 
@@ -121,6 +125,7 @@ void DbfTable::Open() {
   if (tableState_ != tsClosed) return;
   if (!Reset(1)) return;
   tableState_ = tsOpen;
+  recCount_ = CountRecords();  // the table may have been made long before it is opened
   recNo_ = 0;
   lockCount_ = 0;
   readAheadStart_ = -1;
@@ -159,6 +164,7 @@ int64_t DbfTable::RecordOffset(uint32_t n) const {
 }
 
 void DbfTable::Go(int64_t n) {
+  if (recCount_ == 0 && IsOpen()) recCount_ = CountRecords();  // another program may have appended
   if (recCount_ == 0) {
     eof_ = bof_ = true;
     return;
@@ -189,12 +195,9 @@ void DbfTable::Go(int64_t n) {
         Error(erBadRecordNumber, elGo);
         return;
       }
-      if (n > recCount_) {
-        recCount_ = CountRecords();  // another program may have appended
-        if (n > recCount_) {
-          eof_ = true;
-          return;
-        }
+      if (!HoldsRecord(n)) {
+        eof_ = true;
+        return;
       }
       target = n;
   }
@@ -265,15 +268,27 @@ void DbfTable::GiveBackEnd(uint32_t size, uint32_t rest) {
   if (rest == 1) DataFile::WriteAt(size - 1, &dbf::kEndOfFile, 1);
 }
 
-// A table the engine only reads keeps every byte: its fields are not the engine's to store.
-bool DbfTable::RefusedAsReadOnly() {
-  if (dbf::IsAcceptedVersion(version_)) return false;
-  Error(erBadVersion, elReadOnlyVersion);
+bool DbfTable::HoldsRecord(int64_t n) {
+  if (n < 1) return false;
+  if (n > recCount_ && IsOpen()) recCount_ = CountRecords();
+  return n <= recCount_;
+}
+
+// A table the engine only reads, and one whose layout is damaged, keep every byte: the fields of
+// the one are not the engine's to store, the records of the other are not where its header says.
+bool DbfTable::RefusesWrites() {
+  if (layoutFault_ == 0 && dbf::IsAcceptedVersion(version_)) return false;
+  // Check leaves the code in LastError, which tells the index level that nothing was written.
+  if (layoutFault_ != 0) {
+    Check(erDamagedTable, layoutFault_);
+  } else {
+    Check(erBadVersion, elReadOnlyVersion);
+  }
   return true;
 }
 
 void DbfTable::Append() {
-  if (tableState_ == tsUnusable || RefusedAsReadOnly()) return;
+  if (tableState_ == tsUnusable || RefusesWrites()) return;
   if (IsNetwork() && !AcquireAppendLock()) return;
   uint32_t size = 0;
   if (!SizeFitsLayout(size)) {
@@ -301,8 +316,8 @@ void DbfTable::Append() {
 }
 
 void DbfTable::WriteRecord(int64_t n) {
-  if (tableState_ == tsUnusable || RefusedAsReadOnly()) return;
-  if (n > recCount_ || n < 1) {
+  if (tableState_ == tsUnusable || RefusesWrites()) return;
+  if (!HoldsRecord(n)) {
     Append();
     return;
   }
@@ -334,7 +349,7 @@ bool DbfTable::LockHeaderBytes() {
 
 void DbfTable::WriteHeader() {
   // Nothing was written to a read-only table, so its header has nothing to record.
-  if (tableState_ == tsUnusable || !dbf::IsAcceptedVersion(version_)) return;
+  if (tableState_ == tsUnusable || !dbf::IsAcceptedVersion(version_) || layoutFault_ != 0) return;
   const bool lockHere = Shared() && !tableLocked_;
   if (lockHere && !LockHeaderBytes()) {
     Error(dos::kAccessDenied, elHeaderLock);

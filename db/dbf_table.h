@@ -99,6 +99,10 @@ class DbfTable : public DataFile {
   virtual void PutTextN(int n, std::string_view text);
   virtual void Recall();
 
+  // Whether record n is in the file: a number beyond the count known is counted again from the
+  // file's size first, since another program may have appended meanwhile.
+  bool HoldsRecord(int64_t n);
+
   // Whether the file's size, given in size, is the header plus whole records, with or without the
   // end mark. A write into a file of any other size would land where the header's layout puts no
   // record (a header that contradicts its file, a record torn at the end), so writers ask first,
@@ -130,19 +134,27 @@ class DbfTable : public DataFile {
   bool TableLocked() const { return tableLocked_; }
   uint16_t LockCount() const { return lockCount_; }
   bool HasMemo() const { return hasMemo_; }
+  // Where the table's layout failed (elHeaderLength, elFieldLayout), 0 for a sound one: only a
+  // table that reads damaged tables (ReadsDamagedTables) is left open with such a layout.
+  uint16_t LayoutFault() const { return layoutFault_; }
   const FieldDescriptor* LastField() const { return lastField_; }
   const FieldDescriptor* Field(int n) const;
   // The record as it stands in the buffer (RecordLength bytes, then a fixed 0x1A).
   const uint8_t* RecordBuffer() const { return record_.data(); }
 
  protected:
+  // Whether a table whose layout is damaged (a header length too small for its descriptors,
+  // fields that do not fit into the record) stays open for reading once its Error has returned:
+  // it then has the fields that lie inside both the header and the record, and refuses every
+  // write. Off here: such a table is unusable. Heirs that read what they can turn it on.
+  virtual bool ReadsDamagedTables() const { return false; }
   void SetEof(bool eof) { eof_ = eof; }
   void SetBof(bool bof) { bof_ = bof; }
 
  private:
   bool ReadHeader();
   bool ReadDescriptors();
-  bool RefusedAsReadOnly();
+  bool RefusesWrites();
   bool LockRequest(uint32_t offset, uint32_t length);
   bool LockHeaderBytes();
   bool ReadRecord(uint32_t target);
@@ -173,6 +185,7 @@ class DbfTable : public DataFile {
   bool tableLocked_ = false;
   uint16_t lockCount_ = 0;
   bool hasMemo_ = false;
+  uint16_t layoutFault_ = 0;
   const FieldDescriptor* lastField_ = nullptr;
 
   std::vector<uint8_t> readAhead_;

@@ -125,7 +125,7 @@ void IndexedTable::Append() {
 }
 
 void IndexedTable::WriteRecord(int64_t n) {
-  if (n < 1 || n > RecCount()) {
+  if (!HoldsRecord(n)) {
     DbfTable::WriteRecord(n);  // appends, and Append above keeps the indexes
     return;
   }

@@ -23,6 +23,9 @@ constexpr uint16_t kWidestLine = 254;
 // the last one ended doubles, up to 1 MiB.
 constexpr uint32_t kWindowFirstSpan = 8;
 constexpr uint32_t kWindowLargestSpan = 2048;
+// The most blocks behind the next-free number that are taken for what one interrupted write
+// leaves (1 MiB): a longer tail is looked at no further and counted as damage.
+constexpr uint32_t kLargestUnlinkedTail = 2048;
 
 // The bytes of memo text that mean more than themselves.
 constexpr std::array<bool, 256> kTakenAlone = [] {
@@ -103,7 +106,7 @@ bool MemoFile::ReadBlock(uint32_t block, uint8_t* into) {
 
 bool MemoFile::ReadBlockFromFile(uint32_t block, uint8_t* into) {
   std::memset(into, 0, kBlockSize);
-  if (block >= BlocksInFile()) return false;
+  if (block >= EndOfFile()) return false;
   ReadAt(block, into, 1);
   return BytesTransferred() > 0;
 }
@@ -436,19 +439,25 @@ void MemoFile::EndChange() {
 // A memo goes where block 0 says: without that block, or with its number pointing outside the
 // file, the writer would hand out blocks that memos already use.
 bool MemoFile::IsWhole() {
-  if (FileBytes() < kBlockSize) {
+  const uint32_t bytes = FileBytes();
+  if (bytes < kBlockSize) {
     Error(erBadMemoBlock, elMemoNotWhole);
     return false;
   }
+  endOfFile_ = CeilBlocks(bytes);
   uint8_t header[kBlockSize];
   ReadBlock(0, header);
   const uint32_t first = dbf::Get32(header);
-  if (first == 0 || first > BlocksInFile()) {
+  if (first == 0 || first > endOfFile_) {
     Error(erBadMemoBlock, elNextFree);
     return false;
   }
   return true;
 }
+
+// The file's end in blocks as the write under way found it (its own blocks go behind it, and
+// other writers wait for the lock); measured again when no write is under way.
+uint32_t MemoFile::EndOfFile() { return endOfFile_ > 0 ? endOfFile_ : BlocksInFile(); }
 
 uint32_t MemoFile::WriteMemo(uint32_t oldBlock) {
   if (!lines_) return 0;
@@ -460,6 +469,11 @@ uint32_t MemoFile::WriteMemo(uint32_t oldBlock) {
   if (ownLog) StartLog();
   memoBlock_ = oldBlock;
   const uint32_t size = lines_->TotalTextSize();
+  // The end IsWhole measures holds for this write alone, however it ends (an heir's Error may throw).
+  struct EndOfWrite {
+    uint32_t& end;
+    ~EndOfWrite() { end = 0; }
+  } endOfWrite{endOfFile_};
   if (size == 0 || !IsWhole()) {
     if (ownLog) CloseLog();
     return 0;
@@ -529,13 +543,32 @@ void MemoFile::PrepareFirstLayout(uint32_t size) {
   blockCount_ = needed;
   if (memoBlock_ > 0 && CountBlocks(memoBlock_) >= needed) return;
 
-  // WriteMemo has checked that block 0 is there and its number inside the file.
+  // WriteMemo has checked that block 0 is there and its number inside the file. Blocks below the
+  // file's end are no free space whatever the number says: the memo then goes to the end.
   uint8_t header[kBlockSize];
   ReadBlock(0, header);
-  const uint32_t nextFree = dbf::Get32(header);
+  const uint32_t end = EndOfFile();
+  uint32_t nextFree = dbf::Get32(header);
+  if (nextFree < end) {
+    if (!HoldsOneUnlinkedMemo(nextFree, end)) Error(erBadMemoBlock, elNextFreeInside);
+    nextFree = end;
+  }
   memoBlock_ = nextFree;
   dbf::Put32(header, nextFree + needed);
   LinkAfterWriting(0, header);
+}
+
+// A write links its memo (the next-free number) only after writing it, so a writer stopped in
+// between leaves one memo, whole or cut short, behind the number: an end mark at most in the
+// file's last block. An end mark before it is a memo followed by more, live memos the number
+// wrongly hands out.
+bool MemoFile::HoldsOneUnlinkedMemo(uint32_t from, uint32_t end) {
+  if (end - from > kLargestUnlinkedTail) return false;
+  const uint32_t blocks = end - from - 1;  // all but the last
+  if (blocks == 0) return true;
+  std::vector<uint8_t> bytes(std::size_t{blocks} * kBlockSize);
+  ReadAt(from, bytes.data(), blocks);
+  return BytesTransferred() == bytes.size() && !std::memchr(bytes.data(), kEndOfText, bytes.size());
 }
 
 void MemoFile::FreeBlocks(uint32_t block) {
@@ -543,7 +576,7 @@ void MemoFile::FreeBlocks(uint32_t block) {
   const uint32_t count = CountBlocks(block);
   // Only a real memo inside the file is put on the chain: freeing anything else would hand out
   // blocks that still belong to another memo.
-  if (count == 0 || uint64_t{block} + count > BlocksInFile()) return;
+  if (count == 0 || uint64_t{block} + count > EndOfFile()) return;
   uint8_t header[kBlockSize];
   ReadBlock(0, header);
   uint8_t run[kBlockSize];
@@ -553,15 +586,38 @@ void MemoFile::FreeBlocks(uint32_t block) {
   dbf::Put32(header, block);
   dbf::Put32(header + 4, 0);
   WriteBlock(0, header);
+  freedRun_ = block;
+}
+
+// Whether the chain's run at block (its first block in run) is free space the file holds: it
+// lies inside the file, its link points neither outside the file nor into itself, and its first
+// block does not begin as a memo's does (the mark and the text offset a writer puts there). The
+// run the write under way has just given back is free whatever its link reads like.
+bool MemoFile::RunIsFree(uint32_t block, const uint8_t* run, uint32_t end) const {
+  const uint32_t next = dbf::Get32(run);
+  const uint32_t length = dbf::Get32(run + 4);
+  const uint64_t behind = uint64_t{block} + length;
+  if (length == 0 || behind > end || next == 0 || next > end || (next >= block && next < behind)) return false;
+  const bool memoMark = dbf::Get16(run) == kSecondLayoutMark && dbf::Get16(run + 2) == kSecondLayoutTextOffset;
+  return block == freedRun_ || !memoMark;
+}
+
+// The chain ends at the file's end, and a memo the chain's last link names that reaches to the
+// end (or past it, cut short) is what a writer stopped before linking it leaves: nothing lies
+// behind it, and the new memo goes behind it, to the end.
+bool MemoFile::IsUnlinkedMemo(uint32_t block, const uint8_t* run, uint32_t end) const {
+  const bool memoMark = dbf::Get16(run) == kSecondLayoutMark && dbf::Get16(run + 2) == kSecondLayoutTextOffset;
+  return block != freedRun_ && memoMark && uint64_t{block} + CeilBlocks(dbf::Get32(run + 4)) >= end;
 }
 
 void MemoFile::PrepareSecondLayout(uint32_t size) {
   const uint32_t needed = CeilBlocks(size + kSecondLayoutTextOffset);
+  freedRun_ = 0;
   if (memoBlock_ > 0) FreeBlocks(memoBlock_);
 
   // WriteMemo has checked that block 0 is there and the chain's head inside the file.
   uint8_t header[kBlockSize];
-  const uint32_t end = BlocksInFile();
+  const uint32_t end = EndOfFile();
   ReadBlock(0, header);
 
   uint32_t previous = 0;
@@ -570,15 +626,17 @@ void MemoFile::PrepareSecondLayout(uint32_t size) {
   bool taken = false;
   uint8_t run[kBlockSize];
   for (uint32_t steps = 0; current != end; ++steps) {
-    // A valid chain visits each run once, and each run holds a block.
-    if (current == 0 || current > end || steps >= end || !ReadBlock(current, run)) {
+    // A valid chain visits each run once, and each run is free space inside the file.
+    const bool inside = current > 0 && current < end && steps < end && ReadBlock(current, run);
+    if (inside && IsUnlinkedMemo(current, run, end)) break;
+    if (!inside || !RunIsFree(current, run, end)) {
       Error(erBadMemoBlock, elFreeChain);
       StartSecondLayoutMemo(needed, end);
       return;
     }
     const uint32_t next = dbf::Get32(run);
     const uint32_t length = dbf::Get32(run + 4);
-    if (length >= needed && uint64_t{current} + length <= end) {
+    if (length >= needed) {
       replacement = next;
       if (length > needed) {
         replacement = current + needed;
@@ -598,7 +656,13 @@ void MemoFile::PrepareSecondLayout(uint32_t size) {
   uint8_t link[kBlockSize];
   ReadBlock(previous, link);
   dbf::Put32(link, replacement);
-  LinkAfterWriting(previous, link);
+  // A run taken from the chain leaves it before the memo goes in: a writer stopped in between
+  // leaves blocks that nothing uses, never a run in the chain that holds a memo.
+  if (taken) {
+    WriteBlock(previous, link);
+  } else {
+    LinkAfterWriting(previous, link);
+  }
   StartSecondLayoutMemo(needed, current);
 }
 

@@ -151,8 +151,12 @@ class MemoFile : public DataFile {
   void CloseLog();
   void SaveBeforeWriting(uint32_t block);
   bool IsWhole();
+  uint32_t EndOfFile();
   void PrepareFirstLayout(uint32_t size);
+  bool HoldsOneUnlinkedMemo(uint32_t from, uint32_t end);
   void PrepareSecondLayout(uint32_t size);
+  bool RunIsFree(uint32_t block, const uint8_t* run, uint32_t end) const;
+  bool IsUnlinkedMemo(uint32_t block, const uint8_t* run, uint32_t end) const;
   void StartSecondLayoutMemo(uint32_t needed, uint32_t block);
 
   uint8_t memoKind_;
@@ -165,6 +169,8 @@ class MemoFile : public DataFile {
   uint32_t blocksWritten_ = 0;
   bool writeFailed_ = false;
   bool inChange_ = false;
+  uint32_t endOfFile_ = 0;  // blocks, as IsWhole found them for the write under way; 0 outside one
+  uint32_t freedRun_ = 0;  // the run the write under way has just put on the chain (second layout)
   PendingLink pendingLink_;
   WriteLog log_;
   ReadWindow window_;

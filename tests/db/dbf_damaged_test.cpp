@@ -66,6 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
                         "41000000000000000000004300000000FF000000000000000000000000000000" +
                         "42000000000000000000004300000000FF000000000000000000000000000000" + "0D",
                     {{1009, 1203}}},
+        // A record at the header's word would lie over the descriptors: writing it would rename a field.
+        DamagedCase{"HeaderLengthEndsBeforeTheDescriptors",
+                    std::string("03 5F 01 1F 01000000 2100 0600 0000000000000000000000000000000000000000") +
+                        kNameField + "0D" + kRecord + "1A",
+                    {{1009, 1210}}},
+        DamagedCase{"HeaderLengthCutsADescriptor",
+                    std::string("03 5F 01 1F 01000000 3500 0600 0000000000000000000000000000000000000000") +
+                        kNameField + "0D" + kRecord + "1A",
+                    {{1009, 1210}}},
+        DamagedCase{"DescriptorsWithoutTheirEndMark",
+                    std::string("03 5F 01 1F 01000000 4100 0600 0000000000000000000000000000000000000000") +
+                        kNameField + "20" + kRecord + "1A",
+                    {{1009, 1210}}},
         DamagedCase{"DescriptorsPastTheEndOfTheFile",
                     std::string("03 5F 01 1F 00000000 C100 0600 0000000000000000000000000000000000000000") +
                         kNameField,
@@ -78,7 +91,61 @@ INSTANTIATE_TEST_SUITE_P(
                     {{1001, 1204}}}),
     [](const ::testing::TestParamInfo<DamagedCase>& param) { return std::string(param.param.what); });
 
+// A reader that goes on with a damaged table: it has the fields inside both header and record, it
+// reads the records where the header puts them, and every write is refused with the file as it was.
+class ReadingDamaged : public TestTable {
+ public:
+  using TestTable::TestTable;
+
+ protected:
+  bool ReadsDamagedTables() const override { return true; }
+};
+
 class DbfOddFileTest : public DbTest {};
+
+TEST_F(DbfOddFileTest, DamagedLayoutReadOnRequestGivesWhatLiesInsideAndWritesNothing) {
+  struct Case {
+    const char* what;
+    std::string hex;
+    uint16_t where;
+    int fields;
+  } cases[] = {
+      {"header length ends before the descriptors",
+       std::string("03 5F 01 1F 01000000 2100 0600 0000000000000000000000000000000000000000") + kNameField + "0D" +
+           kRecord + "1A",
+       1210, 0},
+      {"second field past the record",
+       std::string("03 5F 01 1F 01000000 6100 0600 0000000000000000000000000000000000000000") + kNameField +
+           "43495459 00000000000000 43 00000000 04 00 0000000000000000000000000000" + "0D" + kRecord + "1A",
+       1203, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes bytes = FromHex(c.hex);
+    Write("BROKEN.DBF", bytes);
+    auto table = Create<ReadingDamaged>(Dos("BROKEN"));
+    ASSERT_TRUE(table);
+    table->Open();
+    EXPECT_EQ(table->errors, (ErrorList{{1009, c.where}}));
+    EXPECT_EQ(table->LayoutFault(), c.where);
+    EXPECT_EQ(table->FieldCount(), c.fields);
+    table->Go(goTop);
+    EXPECT_FALSE(table->Eof());
+    if (c.fields > 0) {
+      EXPECT_EQ(table->GetText("NAME"), "Anna");
+    }
+    table->errors.clear();
+    table->PutTextN(1, "Zoe");
+    table->Post();
+    table->MarkDeleted();
+    table->Recall();
+    table->Append();
+    table->Commit();
+    EXPECT_EQ(table->errors, ErrorList(4, {1009, c.where}));
+    table.reset();
+    EXPECT_EQ(Read("BROKEN.DBF"), bytes);
+  }
+}
 
 // Headers padded beyond their descriptors (the 0x0D mark comes early) keep only the real fields.
 TEST_F(DbfOddFileTest, EndMarkInsideDescriptorAreaEndsTheFields) {

@@ -179,6 +179,35 @@ TEST_F(DbfTableTest, GoBeyondKnownCountFindsRecordsAnotherProgramAppended) {
   EXPECT_EQ(table->GetText("NAME"), "Person 3");
 }
 
+// The table's end is always counted from the file as it is: at opening, on every move from an
+// empty count, and before a write decides that a record beyond the known count is new.
+TEST_F(DbfTableTest, CountsComeFromTheFileAsItIsNow) {
+  const std::string record = " Person 1   12.5019950131T        17";
+  const Bytes bytes(record.begin(), record.end());
+  const DbfBuilder shape = PeopleTable();
+  Write("PEOPLE.DBF", PeopleTable().WithoutEndByte().Build());
+  auto reader = Create<TestTable>(Dos("PEOPLE"));
+  reader->Open();  // empty when opened
+  auto writer = Create<TestTable>(Dos("PEOPLE"));
+  AppendToHostFile(Host("PEOPLE.DBF"), bytes);  // after construction, before opening
+  writer->Open();
+  EXPECT_EQ(writer->RecCount(), 1u);
+  reader->Go(goTop);
+  ASSERT_FALSE(reader->Eof());
+  EXPECT_EQ(reader->GetText("NAME"), "Person 1");
+
+  AppendToHostFile(Host("PEOPLE.DBF"), bytes);  // record 2, beyond the count either knows
+  writer->PutText("NAME", "Second");
+  writer->WriteRecord(2);  // written in place, not appended as a third record
+  writer->Close();
+  EXPECT_EQ(Read("PEOPLE.DBF").size(), shape.HeaderLength() + 2u * shape.RecordLength());
+  reader->Go(goBottom);
+  EXPECT_EQ(reader->RecNo(), 2u);
+  EXPECT_EQ(reader->GetText("NAME"), "Second");
+  EXPECT_TRUE(writer->errors.empty());
+  EXPECT_TRUE(reader->errors.empty());
+}
+
 TEST_F(DbfTableTest, DeletionMarkIsReadAndWritten) {
   Bytes bytes = PeopleTable().Record("A").DeletedRecord("B").Build();
   auto table = OpenTable("DEL", bytes);

@@ -388,6 +388,77 @@ TEST_F(MemoFileTest, LoopingFreeChainIsReportedAndTheMemoGoesToTheEnd) {
   }
 }
 
+// Block 0 and the free chain only suggest where a memo may go: blocks below the file's end that
+// hold memos are never handed out, the memo goes to the end instead and the damage is named.
+TEST_F(MemoFileTest, NewMemosNeverGoOverLiveOnes) {
+  const Bytes a = Join({Text("a"), FromHex("0D0A 1A1A")});
+  const Bytes b = Join({Text("b"), FromHex("0D0A 1A1A")});
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    Bytes file;
+    ErrorList errors;
+  } cases[] = {
+      {"next-free names the first of two memos", kFirst, Blocks({Le32(1), a, b}), {{1005, 6112}}},
+      // What a writer stopped between its memo and the number that links it leaves: one memo nothing
+      // refers to, whole or cut short; it is passed over without a word.
+      {"next-free names the last memo", kFirst, Blocks({Le32(2), a, b}), {}},
+      {"next-free names a memo cut short", kFirst, Blocks({Le32(2), a, Text("cut short")}), {}},
+      {"chain ends at a memo reaching the end", kSecond, Blocks({Le32(2), SecondMemo("a"), SecondMemo("left")}), {}},
+      {"chain ends at a memo cut short", kSecond,
+       Blocks({Le32(2), SecondMemo("a"), SecondMemo(std::string(2000, 'c'))}), {}},
+      {"chain head names a live memo", kSecond, Blocks({Le32(1), SecondMemo("live"), SecondMemo("more")}),
+       {{1005, 6105}}},
+      {"run reaches past the file", kSecond, Blocks({Le32(1), Join({Le32(3), Le32(5)}), SecondMemo("m")}),
+       {{1005, 6105}}},
+      {"run links outside the file", kSecond, Blocks({Le32(1), Join({Le32(9), Le32(2)}), SecondMemo("m")}),
+       {{1005, 6105}}},
+      {"run links into itself", kSecond, Blocks({Le32(1), Join({Le32(2), Le32(2)}), SecondMemo("m")}),
+       {{1005, 6105}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto memo = OpenMemo(c.kind, c.file);
+    memo->PutLine(-1, "new");
+    const uint32_t end = static_cast<uint32_t>(c.file.size() / 512);
+    EXPECT_EQ(memo->WriteMemo(0), end);
+    EXPECT_EQ(memo->errors, c.errors);
+    memo->Close();
+    const Bytes after = Read("T.DBT");
+    ASSERT_EQ(after.size(), c.file.size() + 512);
+    EXPECT_EQ(Bytes(after.begin() + 512, after.begin() + static_cast<long>(c.file.size())),
+              Bytes(c.file.begin() + 512, c.file.end()));
+    // The number that handed out the end now points behind the new memo; a damaged chain is
+    // left as it was.
+    if (c.kind == kFirst || c.errors.empty()) {
+      EXPECT_EQ(dbf::Get32(after.data()), end + 1);
+    } else {
+      EXPECT_EQ(Block(after, 0), Block(c.file, 0));
+    }
+    memo->Open();
+    memo->ReadMemo(end);
+    EXPECT_EQ(LinesOf(*memo), (Lines{{"new", HardBreak}}));
+  }
+}
+
+// The rewrite gives the old memo's blocks back before it looks for room, and takes them again,
+// also when the link now stored there (the old head of the chain) happens to read as a memo's
+// mark and text offset: 589823 is FFFF 0800. The file holds that many blocks, most of them holes.
+TEST_F(MemoFileTest, RewriteReusesTheRunItGaveBackWhateverItsLinkReads) {
+  constexpr uint32_t kEnd = 0x0008FFFF;
+  Write("T.DBT", Blocks({Le32(kEnd), SecondMemo("old")}));
+  std::filesystem::resize_file(Host("T.DBT"), uint64_t{kEnd} * 512);
+  auto memo = Create<TestMemo>(Dos("T"), kSecond);
+  memo->Open();
+  memo->PutLine(-1, "new");
+  EXPECT_EQ(memo->WriteMemo(1), 1u);
+  EXPECT_TRUE(memo->errors.empty());
+  memo->ReadMemo(1);
+  EXPECT_EQ(LinesOf(*memo), (Lines{{"new", HardBreak}}));
+  memo->Close();
+  EXPECT_EQ(std::filesystem::file_size(Host("T.DBT")), uint64_t{kEnd} * 512);
+}
+
 TEST_F(MemoFileTest, FreeingSomethingThatIsNoMemoLeavesTheChainAlone) {
   const Bytes file = Blocks({Le32(3), Text("plain text, no mark"), SecondMemo("m")});
   auto memo = OpenMemo(kSecond, file);

@@ -7,11 +7,22 @@
 #include "tools/vxdbf/csv_output.h"
 #include "tools/vxdbf/dump_rows.h"
 #include "tools/vxdbf/field_named.h"
+#include "tools/vxdbf/stored_memo.h"
 #include "tools/vxdbf/table_kind.h"
 #include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
+
+void DumpTable::Error(uint16_t code, uint16_t where) {
+  const bool layout = code == vx::erDamagedTable && (where == vx::elHeaderLength || where == vx::elFieldLayout);
+  if (!lenient_ || !layout) {
+    ToolTable::Error(code, where);
+    return;
+  }
+  Warn(subject_, DescribeEngineError(code, where) + "; only the fields inside the header and the record are read");
+  damaged_ = true;
+}
 
 std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& table, bool wanted) {
   if (!wanted || !table.HasMemo() || !vx::dbf::KeepsMemoInDbt(table.Version())) return nullptr;
@@ -30,13 +41,12 @@ std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& 
 
 void MemoText(ToolMemo& memo, std::string_view stored, std::string& text) {
   text.clear();
-  const std::size_t end = stored.find_last_not_of(' ');
-  int64_t block = 0;
-  if (end == std::string_view::npos || !vx::TextToWhole(stored.substr(0, end + 1), block) || block <= 0 ||
-      block > UINT32_MAX) {
-    return;
+  uint32_t block = 0;
+  if (!MemoBlockNumber(stored, block)) {
+    memo.Error(vx::erBadMemoBlock, vx::elMemoPointer);
+  } else if (block > 0) {
+    memo.ReadMemoText(block, text);
   }
-  memo.ReadMemoText(static_cast<uint32_t>(block), text);
 }
 
 std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options) {
@@ -103,7 +113,7 @@ int DumpStatus(bool damaged, const DumpOptions& options) {
 int DumpCommand(const TableLocation& location, const DumpOptions& options) {
   ApplyDateStyle(options.dateStyle);
   if (!options.index.empty()) return IndexedDumpCommand(location, options);
-  auto table = vx::Create<ToolTable>(location.dosName, location.hostFile.string());
+  auto table = vx::Create<DumpTable>(location.dosName, location.hostFile.string(), options.lenient);
   table->Open();
   std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, options.memo);
   const bool memoMissing = options.memo && table->HasMemo() && vx::dbf::KeepsMemoInDbt(table->Version()) && !memo;
@@ -119,7 +129,7 @@ int DumpCommand(const TableLocation& location, const DumpOptions& options) {
   }
   out.Finish();  // what did not reach the output is named, with its reason, by EndOfReading
   const bool memoTrouble = memoMissing || (memo && memo->ErrorCount() > 0) || (fox && fox->Damaged());
-  return EndOfReading(DumpStatus(ReportShortTable(location, *table) || memoTrouble, options));
+  return EndOfReading(DumpStatus(ReportShortTable(location, *table) || memoTrouble || table->Damaged(), options));
 }
 
 }  // namespace vxdbf

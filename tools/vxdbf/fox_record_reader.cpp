@@ -8,6 +8,7 @@
 #include "db/day_number.h"
 #include "db/field_conversions.h"
 #include "tools/vxdbf/cell_text.h"
+#include "tools/vxdbf/stored_memo.h"
 #include "tools/vxdbf/table_kind.h"
 #include "tools/vxdbf/tool_error.h"
 
@@ -127,18 +128,23 @@ bool FoxRecordReader::BitSet(const uint8_t* record, int bit) const {
   return (record[nullFlags_->offset + bit / 8] >> (bit % 8) & 1) != 0;
 }
 
-uint32_t FoxRecordReader::MemoBlock(const vx::FieldDescriptor& field, const uint8_t* record) const {
+bool FoxRecordReader::MemoBlock(const vx::FieldDescriptor& field, const uint8_t* record, uint32_t& block) {
   const uint8_t* stored = record + field.offset;
-  if (visual_ && field.length == 4) return AllBytes(stored, 4, ' ') ? 0 : vx::dbf::Get32(stored);
-  int64_t block = 0;
-  const std::string_view digits = Stored(field, record);
-  if (!vx::TextToWhole(vx::Trim(digits).str(), block) || block <= 0 || block > UINT32_MAX) return 0;
-  return static_cast<uint32_t>(block);
+  if (visual_ && field.length == 4) {
+    block = AllBytes(stored, 4, ' ') ? 0 : vx::dbf::Get32(stored);
+    return true;
+  }
+  if (MemoBlockNumber(Stored(field, record), block)) return true;
+  if (memo_) {
+    memo_->SetContext("record " + std::to_string(table_.RecNo()) + ", field " + field.name);
+    memo_->Error(vx::erBadMemoBlock, vx::elMemoPointer);
+  }
+  return false;
 }
 
 const std::string* FoxRecordReader::StoredMemo(const vx::FieldDescriptor& field, uint32_t* type) {
-  const uint32_t block = MemoBlock(field, table_.RecordBuffer());
-  if (block == 0 || BitSet(table_.RecordBuffer(), bits_[static_cast<std::size_t>(field.number - 1)].null) ||
+  uint32_t block = 0;
+  if (!MemoBlock(field, table_.RecordBuffer(), block) || block == 0 || BitSet(table_.RecordBuffer(), bits_[static_cast<std::size_t>(field.number - 1)].null) ||
       !memo_ || !memo_->Readable()) {
     return nullptr;
   }
@@ -151,7 +157,8 @@ const std::string* FoxRecordReader::StoredMemo(const vx::FieldDescriptor& field,
 
 std::string_view FoxRecordReader::MemoCell(const vx::FieldDescriptor& field, const uint8_t* record,
                                            std::string& scratch) {
-  if (MemoBlock(field, record) == 0) return {};
+  uint32_t block = 0;
+  if (!MemoBlock(field, record, block) || block == 0) return {};
   // Pictures and objects are no text to show; neither is any memo of a file that cannot be read.
   if (!memo_ || !memo_->Readable() || field.type != 'M') return kMemoPlaceholder;
   uint32_t type = 0;

@@ -38,7 +38,9 @@ class FoxRecordReader {
     int null = -1;    // fields that may be null: set when the value is null
   };
   bool BitSet(const uint8_t* record, int bit) const;
-  uint32_t MemoBlock(const vx::FieldDescriptor& field, const uint8_t* record) const;
+  // The block number of field's memo in record (0 for none); false, and the damage named, when
+  // the field holds no block number.
+  bool MemoBlock(const vx::FieldDescriptor& field, const uint8_t* record, uint32_t& block);
   std::string_view MemoCell(const vx::FieldDescriptor& field, const uint8_t* record, std::string& scratch);
   std::string_view VisualFoxProCell(const vx::FieldDescriptor& field, const uint8_t* record, const DumpOptions& options,
                                     std::string& scratch) const;

@@ -29,13 +29,11 @@ const vx::FieldDescriptor& MemoField(const TableLocation& location, ToolTable& t
 
 // The block number a memo field stores; 0 for a field left blank (no memo).
 uint32_t MemoBlock(const std::string& stored, const std::string& subject) {
-  const std::string digits = vx::Trim(stored).str();
-  int64_t block = 0;
-  if (digits.empty()) return 0;
-  if (!vx::TextToWhole(digits, block) || block < 0 || block > UINT32_MAX) {
-    Fail(subject, "the field holds '" + digits + "', which is no memo block number");
+  uint32_t block = 0;
+  if (!MemoBlockNumber(stored, block)) {
+    Fail(subject, "the field holds '" + vx::Trim(stored).str() + "', which is no memo block number");
   }
-  return static_cast<uint32_t>(block);
+  return block;
 }
 
 // Writes bytes to standard output; false when it refused them.

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "db/dbf_format.h"
+#include "db/field_conversions.h"
 #include "db/memo_file.h"
 
 namespace vxdbf {
@@ -59,6 +60,16 @@ bool ReadByLength(std::ifstream& in, uint64_t start, uint64_t fileSize, std::str
 }
 
 }  // namespace
+
+bool MemoBlockNumber(std::string_view stored, uint32_t& block) {
+  block = 0;
+  const std::size_t end = stored.find_last_not_of(' ');
+  if (end == std::string_view::npos) return true;
+  int64_t number = 0;
+  if (!vx::TextToWhole(stored.substr(0, end + 1), number) || number < 0 || number > UINT32_MAX) return false;
+  block = static_cast<uint32_t>(number);
+  return true;
+}
 
 bool ReadStoredMemo(const std::filesystem::path& memoFile, uint8_t version, uint32_t block, std::string& bytes,
                     std::string& problem) {
