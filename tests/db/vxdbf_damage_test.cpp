@@ -3,6 +3,7 @@
 // number, a memo file whose block 0 or free chain hands out blocks that memos use. Readers name
 // the damage (status 1, --lenient 0); writers refuse and leave every byte as it was.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <optional>
 
@@ -133,8 +134,8 @@ TEST_F(VxdbfDamageTest, MemoFieldsHoldingNoBlockNumberAreNamedInDumps) {
 }
 
 // A new memo goes where block 0 or the free chain says only when no memo lies there; otherwise
-// the append is refused, both files as they were. A memo behind the next-free number that a
-// writer stopped before linking it is passed over: the append goes on at the end of the file.
+// it goes to the end of the file and the damage is named, every earlier memo as it was. A memo
+// behind the next-free number that a writer stopped before linking it is passed over in silence.
 TEST_F(VxdbfDamageTest, AppendsNeverWriteAMemoOverALiveOne) {
   const auto notes = [&](uint8_t version, const Bytes& memo) {
     Write("NOTES.DBF", DbfBuilder(version, {{"TITLE", 'C', 3}, {"TEXT", 'M', 10}})
@@ -157,13 +158,13 @@ TEST_F(VxdbfDamageTest, AppendsNeverWriteAMemoOverALiveOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     notes(c.version, c.memo);
-    const Bytes table = Read("NOTES.DBF");
     ExpectRuns({
-        {"append notes TITLE=new TEXT=hello", 1, "", c.err},
-        {"dump notes --memo", 0, "TITLE,TEXT\r\none,a\r\ntwo,b\r\n", ""},
+        {"append notes TITLE=new TEXT=hello", 0, "3\n", c.err},
+        {"dump notes --memo", 0, "TITLE,TEXT\r\none,a\r\ntwo,b\r\nnew,hello\r\n", ""},
     });
-    EXPECT_EQ(Read("NOTES.DBF"), table);
-    EXPECT_EQ(Read("NOTES.DBT"), c.memo);
+    const Bytes memo = Read("NOTES.DBT");
+    ASSERT_GE(memo.size(), c.memo.size());
+    EXPECT_TRUE(std::equal(c.memo.begin() + 512, c.memo.end(), memo.begin() + 512)) << "an earlier memo changed";
   }
   notes(0x83, Blocks({Le32(3), "a\r\n\x1A\x1A", "b\r\n\x1A\x1A", "left by a writer stopped early\x1A\x1A"}));
   ExpectRuns({

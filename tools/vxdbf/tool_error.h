@@ -73,14 +73,18 @@ class ToolTable : public vx::DbfTable {
 // be empty) and what the engine reported.
 void WarnMemoError(std::string_view dosName, const std::string& context, uint16_t code, uint16_t where);
 
-// Memo errors are reported and counted; the command decides whether it can go on (a dump shows
+// Damage the memo allocator met and went around: the new memo went to the end of the file, so
+// the write is whole and only the damage is worth a word.
+inline bool IsRoomNotice(uint16_t where) { return where == vx::elNextFreeInside || where == vx::elFreeChain; }
+
+// Memo errors are reported and counted (the allocator's notices are reported only); the command decides whether it can go on (a dump shows
 // the other memos, an append stops before the record is written).
 template <class MemoBase>
 class ReportingMemo : public MemoBase {
  public:
   using MemoBase::MemoBase;
   void Error(uint16_t code, uint16_t where) override {
-    ++errorCount_;
+    if (!IsRoomNotice(where)) ++errorCount_;
     WarnMemoError(this->FileName(), contextRecord_ > 0 ? RecordContext() : context_, code, where);
   }
   // Text put in front of the next messages, such as the record being read.
