@@ -3,8 +3,8 @@
 // number, a memo file whose block 0 or free chain hands out blocks that memos use. Readers name
 // the damage (status 1, --lenient 0); writers refuse and leave every byte as it was.
 #include <gtest/gtest.h>
-#include <algorithm>
 
+#include <algorithm>
 #include <optional>
 
 #include "tests/db/db_test_support.h"
