@@ -31,9 +31,16 @@ void RunHelpSourceInput(const uint8_t* data, std::size_t size);
 // topic and topic 0 are opened and every line read.
 void RunHelpFileInput(const uint8_t* data, std::size_t size);
 
-// The vxdbf commands. Byte 0: dump options (1 raw, 2 memo, 4 deleted, 8 century; 16: no memo
-// file at all); bytes 1-2 and 3-4: the lengths of the table and the memo file (little-endian),
-// which follow; the rest: NAME=VALUE texts for an append, one a line.
+// The vxdbf commands. Byte 0: dump options (1 --raw, 2 --memo, 4 --deleted, 8 --century, 0x20
+// --date-format german; 0x10 no memo file at all, 0x40 memo --raw, 0x80 the memo file is .FPT,
+// else .DBT). Byte 1: 1 the index file is .NTX (else .NDX), 2 no index file, 4 index --unique,
+// 8 create --encoding UTF-8, 0x10 info --json, 0x60 the plain dump's format (csv, tsv, json,
+// ndjson), 0x80 --lenient. Bytes 2-3, 4-5 and 6-7: the lengths of the table, the memo file and
+// the index file (little-endian), which follow in that order. The rest: lines, each a command's
+// text after a letter that says which (at most four of each): a NAME=VALUE for one append (a
+// bare "a" appends blanks), d and r a record to delete and recall, m a record whose first memo
+// to show, s a key to seek, x a key expression to index on into a new file, c a field text for
+// create, p the .cpg file.
 void RunToolInput(const uint8_t* data, std::size_t size);
 
 // Byte 0: keyboard layout (even: us, odd: de); the rest a headless script.

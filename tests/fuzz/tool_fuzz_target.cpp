@@ -1,15 +1,29 @@
-// The vxdbf commands on a fuzzed table and memo file (.DBT, or .FPT for FoxPro tables by flag
-// 0x80): info, dump (with the input's options), the memo of the first memo field in the first two
-// records (as text or raw) and an append of the input's NAME=VALUE texts, each run inside this
-// process. A refusal ends a command by an exception instead of the end of the process; what must
-// never happen is a crash, a bare run-time error or a write outside the files.
+// Every vxdbf command on a fuzzed table, memo file, index file and .cpg file, each run inside this
+// process through the tool's own command line. A refusal ends a command by an exception instead
+// of the end of the process. Beyond crashes, bare run-time errors and writes outside the files,
+// the run stops (abort, with the reason on standard error) when
+// - a command that only reads changed a file, or a write that was refused left a file changed,
+//   added or taken away;
+// - a walk of an index printed more rows than the index file's pages can hold;
+// - an index vxdbf has just written fails vxdbf's own check, or a table it has just created
+//   cannot be read.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
+#include "platform/dos/dos.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/fuzz_targets.h"
 #include "tools/vxdbf/commands.h"
@@ -23,87 +37,382 @@ struct CommandEnded {};
 
 [[noreturn]] void EndCommand() { throw CommandEnded{}; }
 
-// The tool's messages go nowhere; the fuzzer's own reports stay on standard error.
-const vxdbf::TableLocation& ToolSetUp() {
-  static const vxdbf::TableLocation location = [] {
-    vxdbf::SetMessageStream(std::fopen("/dev/null", "w"));
-    vxdbf::SetFailureEnd(EndCommand);
-    vx::DbfTable::SetReadsVisualFoxPro(true);
-    vxdbf::TableLocation found;
-    std::string problem;
-    if (!vxdbf::LocateTable((Drive().Folder() / "FUZZ.DBF").string(), found, problem)) std::abort();
-    return found;
-  }();
-  return location;
+[[noreturn]] void Violated(const std::string& what) {
+  std::fprintf(stderr, "tool fuzz target: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
 }
 
-// Runs a command with its standard output going nowhere for the while.
-template <class Command>
-void Run(Command command) {
-  std::fflush(stdout);
-  const int saved = dup(1);
-  const int null = open("/dev/null", O_WRONLY);
-  dup2(null, 1);
-  close(null);
-  try {
-    command();
-  } catch (const CommandEnded&) {
-  }
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
+// The folder of this target's files, emptied for every input. A folder of its own keeps the
+// other targets' files (the replay test runs them all in one process) out of the comparisons.
+const std::filesystem::path& ToolFolder() {
+  static const std::filesystem::path folder = [] {
+    // The tool's messages go nowhere; the fuzzer's own reports stay on standard error.
+    vxdbf::SetMessageStream(std::fopen("/dev/null", "w"));
+    vxdbf::SetFailureEnd(EndCommand);
+    return Drive().Folder() / "tool";
+  }();
+  return folder;
 }
+
+std::string HostPath(const char* name) { return (ToolFolder() / name).string(); }
+
+// ---- The input ----------------------------------------------------------------------------
+
+struct ToolInput {
+  uint8_t dumpFlags = 0;
+  uint8_t toolFlags = 0;
+  std::string_view table, memo, index;
+  // The text lines by their first character, each without it.
+  std::map<char, std::vector<std::string>> lines;
+
+  bool Has(uint8_t toolFlag) const { return (toolFlags & toolFlag) != 0; }
+  const std::vector<std::string>& Lines(char tag) const {
+    static const std::vector<std::string> none;
+    const auto found = lines.find(tag);
+    return found == lines.end() ? none : found->second;
+  }
+};
+
+// Byte 1 of the input.
+constexpr uint8_t kNtx = 1, kNoIndexFile = 2, kUnique = 4, kCreateEncoded = 8, kInfoJson = 0x10,
+                  kDumpFormatBits = 0x60, kLenient = 0x80;
+constexpr int kDumpFormatShift = 5;
+
+// Each command runs at most this often on one input, so that one run stays quick.
+constexpr std::size_t kMostLinesOfAKind = 4;
+constexpr std::size_t kHeaderSize = 8;
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-// The name of the table's first memo field, for the memo command; empty when it has none.
-std::string FirstMemoField(const vxdbf::TableLocation& location) {
-  std::string name;
-  Run([&] {
-    auto table = vx::Create<vxdbf::ToolTable>(location.dosName, "fuzz");
-    table->Open();
-    for (int n = 1; n <= table->FieldCount() && name.empty(); ++n) {
-      if (table->Field(n)->type == 'M') name = location.codePage->ToUtf8(table->Field(n)->name);
+std::string_view TakeFile(const uint8_t* data, std::size_t size, std::size_t& at, std::size_t lengthAt) {
+  const std::size_t length = std::min<std::size_t>(Le16(data + lengthAt), size - at);
+  const std::string_view file(reinterpret_cast<const char*>(data + at), length);
+  at += length;
+  return file;
+}
+
+ToolInput ParseInput(const uint8_t* data, std::size_t size) {
+  ToolInput input;
+  input.dumpFlags = data[0];
+  input.toolFlags = data[1];
+  std::size_t at = kHeaderSize;
+  input.table = TakeFile(data, size, at, 2);
+  input.memo = TakeFile(data, size, at, 4);
+  input.index = TakeFile(data, size, at, 6);
+  const std::string_view rest(reinterpret_cast<const char*>(data + at), size - at);
+  for (std::size_t start = 0; start < rest.size();) {
+    const std::size_t end = std::min(rest.find('\n', start), rest.size());
+    const std::string_view line = rest.substr(start, end - start);
+    if (!line.empty()) {
+      std::vector<std::string>& kind = input.lines[line[0]];
+      if (kind.size() < kMostLinesOfAKind) kind.emplace_back(line.substr(1));
     }
-  });
-  return name;
+    start = end + 1;
+  }
+  return input;
+}
+
+const char* IndexName(const ToolInput& input) { return input.Has(kNtx) ? "FUZZ.NTX" : "FUZZ.NDX"; }
+const char* NewIndexName(const ToolInput& input) { return input.Has(kNtx) ? "FUZZNEW.NTX" : "FUZZNEW.NDX"; }
+
+void Put(const char* name, std::string_view bytes) {
+  std::ofstream out(ToolFolder() / name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteFiles(const ToolInput& input) {
+  std::error_code ignored;
+  std::filesystem::remove_all(ToolFolder(), ignored);
+  std::filesystem::create_directories(ToolFolder());
+  Put("FUZZ.DBF", input.table);
+  // Flag 0x10 leaves the memo file out; 0x80 makes it the FoxPro memo file.
+  if (!(input.dumpFlags & 0x10)) Put((input.dumpFlags & 0x80) ? "FUZZ.FPT" : "FUZZ.DBT", input.memo);
+  if (!input.Has(kNoIndexFile)) Put(IndexName(input), input.index);
+  if (!input.Lines('p').empty()) Put("FUZZ.cpg", input.Lines('p').front());
+}
+
+// ---- Running a command --------------------------------------------------------------------
+
+// Every file of the folder with its bytes.
+using FolderImage = std::map<std::string, std::string>;
+
+FolderImage ImageOfFolder() {
+  FolderImage image;
+  for (const auto& entry : std::filesystem::directory_iterator(ToolFolder())) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    image[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return image;
+}
+
+std::string Joined(const std::vector<std::string>& args) {
+  std::string text;
+  for (const std::string& arg : args) text += (text.empty() ? "" : " ") + arg;
+  return text;
+}
+
+void ExpectSameFolder(const FolderImage& before, const std::vector<std::string>& args, const char* why) {
+  const FolderImage after = ImageOfFolder();
+  if (after == before) return;
+  for (const auto& [name, bytes] : before) {
+    const auto found = after.find(name);
+    if (found == after.end()) Violated(std::string(why) + " removed " + name + ": " + Joined(args));
+    if (found->second != bytes) Violated(std::string(why) + " changed " + name + ": " + Joined(args));
+  }
+  Violated(std::string(why) + " left a new file: " + Joined(args));
+}
+
+// The drives a command mounts for the folders it reaches are given back after it, as the end of
+// the process gives them back for the tool: there are only so many letters.
+class MountedDrives {
+ public:
+  MountedDrives() {
+    for (char letter = 'C'; letter <= 'Z'; ++letter) mounted_[letter - 'A'] = Mounted(letter);
+  }
+  ~MountedDrives() {
+    for (char letter = 'C'; letter <= 'Z'; ++letter) {
+      if (!mounted_[letter - 'A'] && Mounted(letter)) dos::UnmountDrive(letter);
+    }
+  }
+  MountedDrives(const MountedDrives&) = delete;
+  MountedDrives& operator=(const MountedDrives&) = delete;
+
+ private:
+  static bool Mounted(char letter) { return !dos::HostPath(std::string(1, letter) + ":\\").empty(); }
+  bool mounted_[26] = {};
+};
+
+// Standard output of a command: nowhere, or through a pipe whose lines a reader counts, stopping
+// the run as soon as there are more than mostLines (so an endless or exponential walk is caught
+// while it prints, not after).
+class CommandOutput {
+ public:
+  CommandOutput(std::size_t mostLines, const std::vector<std::string>& args) {
+    std::fflush(stdout);
+    saved_ = dup(1);
+    if (mostLines == kUncounted) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      close(null);
+      return;
+    }
+    int ends[2];
+    if (pipe(ends) != 0) std::abort();
+    dup2(ends[1], 1);
+    close(ends[1]);
+    reader_ = std::thread([read = ends[0], mostLines, text = Joined(args)] { CountLines(read, mostLines, text); });
+  }
+  ~CommandOutput() {
+    std::fflush(stdout);
+    dup2(saved_, 1);  // closes the pipe's last writing end: the reader sees its end
+    close(saved_);
+    if (reader_.joinable()) reader_.join();
+  }
+  CommandOutput(const CommandOutput&) = delete;
+  CommandOutput& operator=(const CommandOutput&) = delete;
+
+  static constexpr std::size_t kUncounted = SIZE_MAX;
+
+ private:
+  static void CountLines(int read, std::size_t mostLines, const std::string& text) {
+    std::size_t lines = 0;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(read, buffer, sizeof buffer)) > 0;) {
+      lines += static_cast<std::size_t>(std::count(buffer, buffer + got, '\n'));
+      if (lines > mostLines) {
+        Violated("more than " + std::to_string(mostLines) + " rows, more than the index file can hold: " + text);
+      }
+    }
+    close(read);
+  }
+
+  int saved_ = -1;
+  std::thread reader_;
+};
+
+enum class Effect { kReads, kWrites };
+
+// VX_TOOL_FUZZ_TRACE=1 lists every command run and its status on standard error, to see what a
+// finding does.
+bool Tracing() {
+  static const bool tracing = std::getenv("VX_TOOL_FUZZ_TRACE") != nullptr;
+  return tracing;
+}
+
+// Runs vxdbf with args; its exit status, or -1 when it ended through a failure. A command that
+// only reads must leave every file as it was, and so must a write that did not succeed.
+int Vxdbf(std::vector<std::string> args, Effect effect, std::size_t mostRows = CommandOutput::kUncounted) {
+  const FolderImage before = ImageOfFolder();
+  args.insert(args.begin(), "vxdbf");
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  int status = -1;
+  {
+    const MountedDrives drives;
+    const CommandOutput output(mostRows, args);
+    try {
+      status = vxdbf::RunVxdbf(static_cast<int>(args.size()), argv.data());
+    } catch (const CommandEnded&) {
+    }
+  }
+  if (Tracing()) std::fprintf(stderr, "%s -> %d\n", Joined(args).c_str(), status);
+  if (effect == Effect::kReads) {
+    ExpectSameFolder(before, args, "a command that only reads");
+  } else if (status != vxdbf::kSuccess) {
+    ExpectSameFolder(before, args, "a refused write");
+  }
+  return status;
+}
+
+// ---- The commands -------------------------------------------------------------------------
+
+// The most entries an index file of this size can hold: every page full of the smallest entries
+// its format has (a one-byte key: 12 bytes with its pointers in NDX, 11 with its offset in NTX).
+std::size_t MostIndexEntries(const char* name, bool ntx) {
+  std::error_code error;
+  const std::size_t size = std::filesystem::file_size(ToolFolder() / name, error);
+  if (error) return 0;
+  const std::size_t page = ntx ? 1024 : 512;
+  const std::size_t perPage = ntx ? (1024 - 2) / 11 : (512 - 4) / 12;
+  return (size + page - 1) / page * perPage;
+}
+
+std::vector<std::string> DumpOptions(const ToolInput& input) {
+  std::vector<std::string> options;
+  const uint8_t flags = input.dumpFlags;
+  if (flags & 1) options.push_back("--raw");
+  if (flags & 2) options.push_back("--memo");
+  if (flags & 4) options.push_back("--deleted");
+  if (flags & 8) options.push_back("--century");
+  if (flags & 0x20) options.push_back("--date-format=german");
+  if (input.Has(kLenient)) options.push_back("--lenient");
+  return options;
+}
+
+// A command line: the options first, then "--", so that a fuzzed key or value that begins with
+// a dash stays what it is.
+std::vector<std::string> Line(const char* command, std::vector<std::string> options,
+                              const std::vector<std::string>& positional) {
+  options.insert(options.begin(), command);
+  options.push_back("--");
+  options.insert(options.end(), positional.begin(), positional.end());
+  return options;
+}
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// The name of the table's first memo field as its descriptor holds it, for the memo lines.
+std::string FirstMemoField(const std::string& table) {
+  std::ifstream in(table, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  for (std::size_t at = 32; at + 32 <= bytes.size() && bytes[at] != '\r'; at += 32) {
+    if (bytes[at + 11] == 'M') return std::string(bytes.data() + at, strnlen(bytes.data() + at, 11));
+  }
+  return {};
+}
+
+void RunReaders(const ToolInput& input) {
+  const std::string table = HostPath("FUZZ.DBF");
+  Vxdbf(Line("info", input.Has(kInfoJson) ? std::vector<std::string>{"--json"} : std::vector<std::string>{}, {table}),
+        Effect::kReads);
+  static const char* const kFormats[] = {"csv", "tsv", "json", "ndjson"};
+  const char* format = kFormats[(input.toolFlags & kDumpFormatBits) >> kDumpFormatShift];
+  Vxdbf(Line("dump", With({"--format", format}, DumpOptions(input)), {table}), Effect::kReads);
+  if (const std::string field = FirstMemoField(table); !field.empty()) {
+    const std::vector<std::string> options =
+        (input.dumpFlags & 0x40) ? std::vector<std::string>{"--raw"} : std::vector<std::string>{};
+    for (const std::string& record : input.Lines('m')) Vxdbf(Line("memo", options, {table, record, field}), Effect::kReads);
+  }
+}
+
+// dump --index and seek print one line a row as ndjson; dump shows deleted records too, so that
+// every entry it walks is a line.
+void WalkIndex(const ToolInput& input, const char* name) {
+  const std::string table = HostPath("FUZZ.DBF"), index = HostPath(name);
+  const std::size_t most = MostIndexEntries(name, input.Has(kNtx));
+  Vxdbf(Line("dump", With({"--index", index, "--format", "ndjson", "--deleted"}, DumpOptions(input)), {table}),
+        Effect::kReads, most);
+  for (const std::string& key : input.Lines('s')) {
+    Vxdbf(Line("seek", With({"--index", index, "--format", "ndjson"}, DumpOptions(input)), {table, key}), Effect::kReads,
+          most);
+  }
+}
+
+int Check(const char* name) { return Vxdbf(Line("check", {"--index", HostPath(name)}, {HostPath("FUZZ.DBF")}), Effect::kReads); }
+
+void ExpectSoundIndex(const char* name, const std::vector<std::string>& how) {
+  if (Check(name) != vxdbf::kSuccess) Violated("the index just written fails check: " + Joined(how));
+}
+
+void RunIndexReaders(const ToolInput& input) {
+  if (input.Has(kNoIndexFile)) return;
+  WalkIndex(input, IndexName(input));
+  Check(IndexName(input));
+}
+
+void RunWriters(const ToolInput& input) {
+  const std::string table = HostPath("FUZZ.DBF");
+  for (const char command : {'d', 'r'}) {
+    for (const std::string& record : input.Lines(command)) {
+      Vxdbf(Line(command == 'd' ? "delete" : "recall", {}, {table, record}), Effect::kWrites);
+    }
+  }
+  // A bare "a" line appends a record of blanks.
+  if (const std::vector<std::string>& lines = input.Lines('a'); !lines.empty()) {
+    std::vector<std::string> assignments = {table};
+    for (const std::string& assignment : lines) {
+      if (!assignment.empty()) assignments.push_back(assignment);
+    }
+    Vxdbf(Line("append", {}, assignments), Effect::kWrites);
+  }
+}
+
+// Writes an index and, when that succeeds, checks and walks what it wrote.
+void WriteIndex(const ToolInput& input, const std::vector<std::string>& args, const char* name) {
+  if (Vxdbf(args, Effect::kWrites) != vxdbf::kSuccess) return;
+  ExpectSoundIndex(name, args);
+  WalkIndex(input, name);
+}
+
+void RunIndexWriters(const ToolInput& input) {
+  const std::string table = HostPath("FUZZ.DBF");
+  const char* made = NewIndexName(input);
+  const std::vector<std::string> unique =
+      input.Has(kUnique) ? std::vector<std::string>{"--unique"} : std::vector<std::string>{};
+  for (const std::string& expression : input.Lines('x')) {
+    WriteIndex(input, Line("index", unique, {table, HostPath(made), expression}), made);
+  }
+  if (!input.Has(kNoIndexFile)) WriteIndex(input, Line("reindex", {}, {table, HostPath(IndexName(input))}), IndexName(input));
+}
+
+void RunCreate(const ToolInput& input) {
+  const std::vector<std::string>& fields = input.Lines('c');
+  if (fields.empty()) return;
+  const std::string made = HostPath("NEWTABLE.DBF");
+  const std::vector<std::string> args =
+      Line("create", input.Has(kCreateEncoded) ? std::vector<std::string>{"--encoding=UTF-8"} : std::vector<std::string>{},
+           With({made}, fields));
+  if (Vxdbf(args, Effect::kWrites) == vxdbf::kSuccess && Vxdbf(Line("info", {}, {made}), Effect::kReads) != vxdbf::kSuccess) {
+    Violated("the table just created cannot be read: " + Joined(args));
+  }
 }
 
 }  // namespace
 
 void RunToolInput(const uint8_t* data, std::size_t size) {
-  if (size < 5) return;
-  const vxdbf::TableLocation& location = ToolSetUp();
-  const uint8_t flags = data[0];
-  std::size_t at = 5;
-  const std::size_t tableSize = std::min<std::size_t>(Le16(data + 1), size - at);
-  Drive().Put("FUZZ.DBF", data + at, tableSize);
-  at += tableSize;
-  const std::size_t memoSize = std::min<std::size_t>(Le16(data + 3), size - at);
-  // Flag 0x80 makes the memo bytes the FoxPro memo file instead of the dBase one.
-  const char* memoName = (flags & 0x80) ? "FUZZ.FPT" : "FUZZ.DBT";
-  for (const char* name : {"FUZZ.DBT", "FUZZ.FPT"}) std::filesystem::remove(Drive().Folder() / name);
-  if (!(flags & 0x10)) Drive().Put(memoName, data + at, memoSize);
-  at += memoSize;
-  std::vector<std::string> assignments;
-  const std::string rest(reinterpret_cast<const char*>(data + at), size - at);
-  for (std::size_t start = 0; start < rest.size();) {
-    std::size_t end = rest.find('\n', start);
-    if (end == std::string::npos) end = rest.size();
-    assignments.push_back(rest.substr(start, end - start));
-    start = end + 1;
-  }
-  vxdbf::DumpOptions options;
-  options.raw = (flags & 1) != 0;
-  options.memo = (flags & 2) != 0;
-  options.deleted = (flags & 4) != 0;
-  options.dateStyle = vxdbf::DateStyleOf((flags & 0x20) != 0 ? "german" : "", (flags & 8) != 0);
-  Run([&] { vxdbf::InfoCommand(location); });
-  Run([&] { vxdbf::DumpCommand(location, options); });
-  if (const std::string field = FirstMemoField(location); !field.empty()) {
-    for (const char* record : {"1", "2"}) Run([&] { vxdbf::MemoCommand(location, record, field, (flags & 0x40) != 0); });
-  }
-  Run([&] { vxdbf::AppendCommand(location, assignments); });
+  if (size < kHeaderSize) return;
+  const ToolInput input = ParseInput(data, size);
+  WriteFiles(input);
+  RunReaders(input);
+  RunIndexReaders(input);
+  RunWriters(input);
+  RunIndexWriters(input);
+  RunCreate(input);
 }
 
 }  // namespace vx::fuzz
