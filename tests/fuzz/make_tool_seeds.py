@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Writes the tool target's index seeds: a small table with a memo file and its NDX and NTX
+indexes, made by vxdbf itself, packed as the tool target reads its input (fuzz_targets.h), and
+an NDX whose inner pages share one child on every level (each walk through it doubles).
+
+    tests/fuzz/make_tool_seeds.py VXDBF FOLDER [--shared-pages FOLDER]
+"""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+
+NTX, NO_INDEX, UNIQUE, CREATE_ENCODED, INFO_JSON, LENIENT = 1, 2, 4, 8, 0x10, 0x80
+RAW, MEMO, DELETED, CENTURY, NO_MEMO_FILE, GERMAN = 1, 2, 4, 8, 0x10, 0x20
+NDJSON = 3 << 5
+
+RECORDS = [
+    ("NAME=Baker", "AMOUNT=12.5", "BORN=1990-04-01", "OK=T", "NOTES=first\nsecond"),
+    ("NAME=Adams", "AMOUNT=-3.25", "BORN=2001-12-24", "OK=F", "NOTES=x"),
+    ("NAME=Clark", "AMOUNT=0", "OK=Y"),
+    ("NAME=Adams", "AMOUNT=7", "BORN=1969-07-20", "NOTES=repeated name"),
+    ("NAME=Ziegler", "AMOUNT=99999.99", "BORN=2024-02-29"),
+]
+
+
+def pack(dump_flags, tool_flags, table, memo, index, lines):
+    text = b"".join(line.encode() + b"\n" for line in lines)
+    return bytes([dump_flags, tool_flags]) + struct.pack("<HHH", len(table), len(memo), len(index)) + table + memo + index + text
+
+
+def vxdbf(tool, *args):
+    subprocess.run([tool, *args], check=True, stdout=subprocess.DEVNULL)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def made_files(tool, folder):
+    table = os.path.join(folder, "t.dbf")
+    vxdbf(tool, "create", table, "NAME:C:8", "AMOUNT:N:8:2", "BORN:D", "OK:L", "NOTES:M")
+    for record in RECORDS:
+        vxdbf(tool, "append", table, *record)
+    vxdbf(tool, "delete", table, "3")
+    files = {"dbf": read(table), "dbt": read(os.path.join(folder, "t.dbt"))}
+    for name, expression in (("name.ndx", "NAME"), ("name.ntx", "NAME"), ("amount.ndx", "AMOUNT"),
+                             ("amount.ntx", "AMOUNT"), ("born.ntx", "DTOS(BORN)+NAME"), ("born.ndx", "BORN")):
+        vxdbf(tool, "index", table, os.path.join(folder, name), expression)
+        files[name] = read(os.path.join(folder, name))
+    return files
+
+
+def seeds(files):
+    dbf, dbt = files["dbf"], files["dbt"]
+    commands = ["m1", "m4", "d2", "r3", "aNAME=Evans", "aNOTES=new memo", "cID:N:5", "cTITLE:C:20", "cNOTES:M"]
+    return {
+        "ndx_character_key": pack(MEMO, 0, dbf, dbt, files["name.ndx"],
+                                  ["sAdams", "sZ", "s", "xUPPER(NAME)", *commands]),
+        "ntx_character_key": pack(MEMO | DELETED, NTX | UNIQUE, dbf, dbt, files["name.ntx"],
+                                  ["sAdams", "sClark", "xNAME+STR(AMOUNT,8,2)", *commands]),
+        "ndx_numeric_key": pack(RAW, CREATE_ENCODED, dbf, dbt, files["amount.ndx"],
+                                ["s12.5", "s-0", "s-3.25", "sabc", "xAMOUNT", "pUTF-8", *commands]),
+        "ntx_numeric_key": pack(CENTURY | GERMAN, NTX | NDJSON | LENIENT, dbf, dbt, files["amount.ntx"],
+                                ["s99999.99", "s1.5abc", "s-0", "xAMOUNT"]),
+        "ntx_compound_date_key": pack(0, NTX | INFO_JSON, dbf, dbt, files["born.ntx"],
+                                      ["s19900401Baker", "s2001", "xDTOS(BORN)", "aBORN=20240101"]),
+        "ndx_date_key": pack(DELETED, 0, dbf, dbt, files["born.ndx"],
+                             ["s20240229", "s2024-02-29", "s01/01/2024", "s202401011", "xBORN"]),
+    }
+
+
+def shared_pages_ndx(levels=14):
+    """An NDX on NAME C(8) whose root and inner pages point both their entries at the next page."""
+    key_length, group = 8, 16
+    header = struct.pack("<IIIHHHI", 1, levels + 1, 0, key_length, (512 - 4) // group, 0, group)
+    header += b"\0\0" + b"NAME\0"
+    pages = [header.ljust(512, b"\0")]
+    for level in range(1, levels):
+        child = level + 1
+        entries = struct.pack("<II", child, 0) + b"~" * key_length
+        entries += struct.pack("<II", child, 0) + b"\0" * key_length
+        pages.append((struct.pack("<I", 1) + entries).ljust(512, b"\0"))
+    names = sorted(((record[0][5:]).ljust(8)[:8], n + 1) for n, record in enumerate(RECORDS))
+    leaf = struct.pack("<I", len(names))
+    for name, record in names:
+        leaf += struct.pack("<II", 0, record) + name.encode()
+    pages.append(leaf.ljust(512, b"\0"))
+    return b"".join(pages)
+
+
+def write(folder, name, data):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def main():
+    if len(sys.argv) not in (3, 5):
+        sys.exit(__doc__)
+    tool, folder = sys.argv[1], sys.argv[2]
+    with tempfile.TemporaryDirectory() as scratch:
+        files = made_files(tool, scratch)
+    for name, data in seeds(files).items():
+        write(folder, name, data)
+    if len(sys.argv) == 5 and sys.argv[3] == "--shared-pages":
+        write(sys.argv[4], "ndx_shared_inner_pages",
+              pack(MEMO, 0, files["dbf"], files["dbt"], shared_pages_ndx(), ["sAdams", "m1"]))
+
+
+if __name__ == "__main__":
+    main()
