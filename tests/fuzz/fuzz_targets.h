@@ -36,11 +36,11 @@ void RunHelpFileInput(const uint8_t* data, std::size_t size);
 // else .DBT). Byte 1: 1 the index file is .NTX (else .NDX), 2 no index file, 4 index --unique,
 // 8 create --encoding UTF-8, 0x10 info --json, 0x60 the plain dump's format (csv, tsv, json,
 // ndjson), 0x80 --lenient. Bytes 2-3, 4-5 and 6-7: the lengths of the table, the memo file and
-// the index file (little-endian), which follow in that order. The rest: lines, each a command's
-// text after a letter that says which (at most four of each): a NAME=VALUE for one append (a
-// bare "a" appends blanks), d and r a record to delete and recall, m a record whose first memo
-// to show, s a key to seek, x a key expression to index on into a new file, c a field text for
-// create, p the .cpg file.
+// the index file (little-endian), which follow in that order. The rest: the commands to run, in
+// order, one a line (at most ten), each a letter and its text: i info, u dump, m RECNO memo of
+// the first memo field, w dump --index, s KEY seek, k check, d RECNO delete, r RECNO recall,
+// a append (NAME=VALUE texts separated by tabs; none for a record of blanks), x EXPRESSION index
+// into a new file, e reindex, c create (field texts separated by tabs); p TEXT is the .cpg file.
 void RunToolInput(const uint8_t* data, std::size_t size);
 
 // Byte 0: keyboard layout (even: us, odd: de); the rest a headless script.

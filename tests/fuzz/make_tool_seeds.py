@@ -54,20 +54,23 @@ def made_files(tool, folder):
 
 def seeds(files):
     dbf, dbt = files["dbf"], files["dbt"]
-    commands = ["m1", "m4", "d2", "r3", "aNAME=Evans", "aNOTES=new memo", "cID:N:5", "cTITLE:C:20", "cNOTES:M"]
     return {
         "ndx_character_key": pack(MEMO, 0, dbf, dbt, files["name.ndx"],
-                                  ["sAdams", "sZ", "s", "xUPPER(NAME)", *commands]),
+                                  ["i", "w", "sAdams", "sZ", "s", "k", "d2", "r3", "xUPPER(NAME)", "e"]),
+        "ndx_after_writes": pack(MEMO, 0, dbf, dbt, files["name.ndx"],
+                                 ["m1", "m4", "aNAME=Evans\tNOTES=new memo", "w", "sEvans", "e", "sEvans",
+                                  "cID:N:5\tTITLE:C:20\tNOTES:M"]),
         "ntx_character_key": pack(MEMO | DELETED, NTX | UNIQUE, dbf, dbt, files["name.ntx"],
-                                  ["sAdams", "sClark", "xNAME+STR(AMOUNT,8,2)", *commands]),
+                                  ["w", "sAdams", "sClark", "k", "xNAME+STR(AMOUNT,8,2)", "u", "e"]),
         "ndx_numeric_key": pack(RAW, CREATE_ENCODED, dbf, dbt, files["amount.ndx"],
-                                ["s12.5", "s-0", "s-3.25", "sabc", "xAMOUNT", "pUTF-8", *commands]),
+                                ["w", "s12.5", "s-0", "s-3.25", "sabc", "k", "xAMOUNT", "pUTF-8", "i",
+                                 "cID:N:5\tNOTES:M"]),
         "ntx_numeric_key": pack(CENTURY | GERMAN, NTX | NDJSON | LENIENT, dbf, dbt, files["amount.ntx"],
-                                ["s99999.99", "s1.5abc", "s-0", "xAMOUNT"]),
+                                ["u", "w", "s99999.99", "s1.5abc", "s-0", "k", "xAMOUNT"]),
         "ntx_compound_date_key": pack(0, NTX | INFO_JSON, dbf, dbt, files["born.ntx"],
-                                      ["s19900401Baker", "s2001", "xDTOS(BORN)", "aBORN=20240101"]),
+                                      ["i", "w", "s19900401Baker", "s2001", "k", "xDTOS(BORN)", "aBORN=20240101", "e"]),
         "ndx_date_key": pack(DELETED, 0, dbf, dbt, files["born.ndx"],
-                             ["s20240229", "s2024-02-29", "s01/01/2024", "s202401011", "xBORN"]),
+                             ["w", "s20240229", "s2024-02-29", "s01/01/2024", "s202401011", "k", "xBORN"]),
     }
 
 
@@ -106,7 +109,7 @@ def main():
         write(folder, name, data)
     if len(sys.argv) == 5 and sys.argv[3] == "--shared-pages":
         write(sys.argv[4], "ndx_shared_inner_pages",
-              pack(MEMO, 0, files["dbf"], files["dbt"], shared_pages_ndx(), ["sAdams", "m1"]))
+              pack(MEMO, 0, files["dbf"], files["dbt"], shared_pages_ndx(), ["w", "sAdams", "k", "e"]))
 
 
 if __name__ == "__main__":

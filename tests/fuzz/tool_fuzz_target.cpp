@@ -59,19 +59,20 @@ std::string HostPath(const char* name) { return (ToolFolder() / name).string(); 
 
 // ---- The input ----------------------------------------------------------------------------
 
+// One command of the input: its letter and the text after it.
+struct ScriptLine {
+  char command;
+  std::string text;
+};
+
 struct ToolInput {
   uint8_t dumpFlags = 0;
   uint8_t toolFlags = 0;
   std::string_view table, memo, index;
-  // The text lines by their first character, each without it.
-  std::map<char, std::vector<std::string>> lines;
+  std::vector<ScriptLine> script;
+  std::string codePageFile;  // the text of the .cpg file; none when empty
 
   bool Has(uint8_t toolFlag) const { return (toolFlags & toolFlag) != 0; }
-  const std::vector<std::string>& Lines(char tag) const {
-    static const std::vector<std::string> none;
-    const auto found = lines.find(tag);
-    return found == lines.end() ? none : found->second;
-  }
 };
 
 // Byte 1 of the input.
@@ -79,8 +80,10 @@ constexpr uint8_t kNtx = 1, kNoIndexFile = 2, kUnique = 4, kCreateEncoded = 8, k
                   kDumpFormatBits = 0x60, kLenient = 0x80;
 constexpr int kDumpFormatShift = 5;
 
-// Each command runs at most this often on one input, so that one run stays quick.
-constexpr std::size_t kMostLinesOfAKind = 4;
+// The letters of the commands; a line with any other letter is passed over.
+constexpr std::string_view kCommandLetters = "iumwskdraxec";
+// So many commands at most on one input, so that one run stays quick.
+constexpr std::size_t kMostCommands = 10;
 constexpr std::size_t kHeaderSize = 8;
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -90,6 +93,15 @@ std::string_view TakeFile(const uint8_t* data, std::size_t size, std::size_t& at
   const std::string_view file(reinterpret_cast<const char*>(data + at), length);
   at += length;
   return file;
+}
+
+void AddLine(ToolInput& input, std::string_view line) {
+  if (line.empty()) return;
+  if (line[0] == 'p') {
+    if (input.codePageFile.empty()) input.codePageFile = line.substr(1);
+  } else if (kCommandLetters.find(line[0]) != std::string_view::npos && input.script.size() < kMostCommands) {
+    input.script.push_back({line[0], std::string(line.substr(1))});
+  }
 }
 
 ToolInput ParseInput(const uint8_t* data, std::size_t size) {
@@ -103,14 +115,22 @@ ToolInput ParseInput(const uint8_t* data, std::size_t size) {
   const std::string_view rest(reinterpret_cast<const char*>(data + at), size - at);
   for (std::size_t start = 0; start < rest.size();) {
     const std::size_t end = std::min(rest.find('\n', start), rest.size());
-    const std::string_view line = rest.substr(start, end - start);
-    if (!line.empty()) {
-      std::vector<std::string>& kind = input.lines[line[0]];
-      if (kind.size() < kMostLinesOfAKind) kind.emplace_back(line.substr(1));
-    }
+    AddLine(input, rest.substr(start, end - start));
     start = end + 1;
   }
   return input;
+}
+
+// The texts of one line that are separated by tabs (the assignments of an append, the fields of
+// a create); none for an empty line.
+std::vector<std::string> Tabbed(const std::string& text) {
+  std::vector<std::string> parts;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\t', start), text.size());
+    parts.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
 }
 
 const char* IndexName(const ToolInput& input) { return input.Has(kNtx) ? "FUZZ.NTX" : "FUZZ.NDX"; }
@@ -129,7 +149,7 @@ void WriteFiles(const ToolInput& input) {
   // Flag 0x10 leaves the memo file out; 0x80 makes it the FoxPro memo file.
   if (!(input.dumpFlags & 0x10)) Put((input.dumpFlags & 0x80) ? "FUZZ.FPT" : "FUZZ.DBT", input.memo);
   if (!input.Has(kNoIndexFile)) Put(IndexName(input), input.index);
-  if (!input.Lines('p').empty()) Put("FUZZ.cpg", input.Lines('p').front());
+  if (!input.codePageFile.empty()) Put("FUZZ.cpg", input.codePageFile);
 }
 
 // ---- Running a command --------------------------------------------------------------------
@@ -137,11 +157,21 @@ void WriteFiles(const ToolInput& input) {
 // Every file of the folder with its bytes.
 using FolderImage = std::map<std::string, std::string>;
 
+// Read with plain system calls: this runs twice for every command.
+std::string Contents(const std::filesystem::path& file) {
+  std::string bytes;
+  const int fd = open(file.c_str(), O_RDONLY);
+  if (fd < 0) return bytes;
+  char buffer[16384];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(got));
+  close(fd);
+  return bytes;
+}
+
 FolderImage ImageOfFolder() {
   FolderImage image;
   for (const auto& entry : std::filesystem::directory_iterator(ToolFolder())) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    image[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    image[entry.path().filename().string()] = Contents(entry.path());
   }
   return image;
 }
@@ -192,9 +222,8 @@ class CommandOutput {
     std::fflush(stdout);
     saved_ = dup(1);
     if (mostLines == kUncounted) {
-      const int null = open("/dev/null", O_WRONLY);
+      static const int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
-      close(null);
       return;
     }
     int ends[2];
@@ -316,89 +345,97 @@ std::string FirstMemoField(const std::string& table) {
   return {};
 }
 
-void RunReaders(const ToolInput& input) {
-  const std::string table = HostPath("FUZZ.DBF");
-  Vxdbf(Line("info", input.Has(kInfoJson) ? std::vector<std::string>{"--json"} : std::vector<std::string>{}, {table}),
+void Info(const ToolInput& input) {
+  Vxdbf(Line("info", input.Has(kInfoJson) ? std::vector<std::string>{"--json"} : std::vector<std::string>{},
+             {HostPath("FUZZ.DBF")}),
         Effect::kReads);
+}
+
+void Dump(const ToolInput& input) {
   static const char* const kFormats[] = {"csv", "tsv", "json", "ndjson"};
   const char* format = kFormats[(input.toolFlags & kDumpFormatBits) >> kDumpFormatShift];
-  Vxdbf(Line("dump", With({"--format", format}, DumpOptions(input)), {table}), Effect::kReads);
-  if (const std::string field = FirstMemoField(table); !field.empty()) {
-    const std::vector<std::string> options =
-        (input.dumpFlags & 0x40) ? std::vector<std::string>{"--raw"} : std::vector<std::string>{};
-    for (const std::string& record : input.Lines('m')) Vxdbf(Line("memo", options, {table, record, field}), Effect::kReads);
-  }
+  Vxdbf(Line("dump", With({"--format", format}, DumpOptions(input)), {HostPath("FUZZ.DBF")}), Effect::kReads);
+}
+
+void Memo(const ToolInput& input, const std::string& record) {
+  const std::string table = HostPath("FUZZ.DBF");
+  const std::string field = FirstMemoField(table);
+  if (field.empty()) return;
+  const std::vector<std::string> options =
+      (input.dumpFlags & 0x40) ? std::vector<std::string>{"--raw"} : std::vector<std::string>{};
+  Vxdbf(Line("memo", options, {table, record, field}), Effect::kReads);
 }
 
 // dump --index and seek print one line a row as ndjson; dump shows deleted records too, so that
 // every entry it walks is a line.
 void WalkIndex(const ToolInput& input, const char* name) {
-  const std::string table = HostPath("FUZZ.DBF"), index = HostPath(name);
-  const std::size_t most = MostIndexEntries(name, input.Has(kNtx));
-  Vxdbf(Line("dump", With({"--index", index, "--format", "ndjson", "--deleted"}, DumpOptions(input)), {table}),
-        Effect::kReads, most);
-  for (const std::string& key : input.Lines('s')) {
-    Vxdbf(Line("seek", With({"--index", index, "--format", "ndjson"}, DumpOptions(input)), {table, key}), Effect::kReads,
-          most);
-  }
+  Vxdbf(Line("dump", With({"--index", HostPath(name), "--format", "ndjson", "--deleted"}, DumpOptions(input)),
+             {HostPath("FUZZ.DBF")}),
+        Effect::kReads, MostIndexEntries(name, input.Has(kNtx)));
 }
 
-int Check(const char* name) { return Vxdbf(Line("check", {"--index", HostPath(name)}, {HostPath("FUZZ.DBF")}), Effect::kReads); }
-
-void ExpectSoundIndex(const char* name, const std::vector<std::string>& how) {
-  if (Check(name) != vxdbf::kSuccess) Violated("the index just written fails check: " + Joined(how));
+void Seek(const ToolInput& input, const char* name, const std::string& key) {
+  Vxdbf(Line("seek", With({"--index", HostPath(name), "--format", "ndjson"}, DumpOptions(input)),
+             {HostPath("FUZZ.DBF"), key}),
+        Effect::kReads, MostIndexEntries(name, input.Has(kNtx)));
 }
 
-void RunIndexReaders(const ToolInput& input) {
-  if (input.Has(kNoIndexFile)) return;
-  WalkIndex(input, IndexName(input));
-  Check(IndexName(input));
+int Check(const char* name) {
+  return Vxdbf(Line("check", {"--index", HostPath(name)}, {HostPath("FUZZ.DBF")}), Effect::kReads);
 }
 
-void RunWriters(const ToolInput& input) {
-  const std::string table = HostPath("FUZZ.DBF");
-  for (const char command : {'d', 'r'}) {
-    for (const std::string& record : input.Lines(command)) {
-      Vxdbf(Line(command == 'd' ? "delete" : "recall", {}, {table, record}), Effect::kWrites);
-    }
-  }
-  // A bare "a" line appends a record of blanks.
-  if (const std::vector<std::string>& lines = input.Lines('a'); !lines.empty()) {
-    std::vector<std::string> assignments = {table};
-    for (const std::string& assignment : lines) {
-      if (!assignment.empty()) assignments.push_back(assignment);
-    }
-    Vxdbf(Line("append", {}, assignments), Effect::kWrites);
-  }
+void Mark(const char* command, const std::string& record) {
+  Vxdbf(Line(command, {}, {HostPath("FUZZ.DBF"), record}), Effect::kWrites);
+}
+
+void Append(const std::string& assignments) {
+  Vxdbf(Line("append", {}, With({HostPath("FUZZ.DBF")}, Tabbed(assignments))), Effect::kWrites);
 }
 
 // Writes an index and, when that succeeds, checks and walks what it wrote.
 void WriteIndex(const ToolInput& input, const std::vector<std::string>& args, const char* name) {
   if (Vxdbf(args, Effect::kWrites) != vxdbf::kSuccess) return;
-  ExpectSoundIndex(name, args);
+  if (Check(name) != vxdbf::kSuccess) Violated("the index just written fails check: " + Joined(args));
   WalkIndex(input, name);
 }
 
-void RunIndexWriters(const ToolInput& input) {
-  const std::string table = HostPath("FUZZ.DBF");
+void Index(const ToolInput& input, const std::string& expression) {
   const char* made = NewIndexName(input);
   const std::vector<std::string> unique =
       input.Has(kUnique) ? std::vector<std::string>{"--unique"} : std::vector<std::string>{};
-  for (const std::string& expression : input.Lines('x')) {
-    WriteIndex(input, Line("index", unique, {table, HostPath(made), expression}), made);
-  }
-  if (!input.Has(kNoIndexFile)) WriteIndex(input, Line("reindex", {}, {table, HostPath(IndexName(input))}), IndexName(input));
+  WriteIndex(input, Line("index", unique, {HostPath("FUZZ.DBF"), HostPath(made), expression}), made);
 }
 
-void RunCreate(const ToolInput& input) {
-  const std::vector<std::string>& fields = input.Lines('c');
-  if (fields.empty()) return;
+void Reindex(const ToolInput& input) {
+  WriteIndex(input, Line("reindex", {}, {HostPath("FUZZ.DBF"), HostPath(IndexName(input))}), IndexName(input));
+}
+
+void CreateTable(const ToolInput& input, const std::string& fields) {
   const std::string made = HostPath("NEWTABLE.DBF");
   const std::vector<std::string> args =
       Line("create", input.Has(kCreateEncoded) ? std::vector<std::string>{"--encoding=UTF-8"} : std::vector<std::string>{},
-           With({made}, fields));
+           With({made}, Tabbed(fields)));
   if (Vxdbf(args, Effect::kWrites) == vxdbf::kSuccess && Vxdbf(Line("info", {}, {made}), Effect::kReads) != vxdbf::kSuccess) {
     Violated("the table just created cannot be read: " + Joined(args));
+  }
+  for (const char* name : {"NEWTABLE.DBF", "NEWTABLE.DBT", "NEWTABLE.cpg"}) std::filesystem::remove(ToolFolder() / name);
+}
+
+void RunLine(const ToolInput& input, const ScriptLine& line) {
+  const char* index = IndexName(input);
+  switch (line.command) {
+    case 'i': return Info(input);
+    case 'u': return Dump(input);
+    case 'm': return Memo(input, line.text);
+    case 'w': return WalkIndex(input, index);
+    case 's': return Seek(input, index, line.text);
+    case 'k': Check(index); return;
+    case 'd': return Mark("delete", line.text);
+    case 'r': return Mark("recall", line.text);
+    case 'a': return Append(line.text);
+    case 'x': return Index(input, line.text);
+    case 'e': return Reindex(input);
+    case 'c': return CreateTable(input, line.text);
   }
 }
 
@@ -408,11 +445,7 @@ void RunToolInput(const uint8_t* data, std::size_t size) {
   if (size < kHeaderSize) return;
   const ToolInput input = ParseInput(data, size);
   WriteFiles(input);
-  RunReaders(input);
-  RunIndexReaders(input);
-  RunWriters(input);
-  RunIndexWriters(input);
-  RunCreate(input);
+  for (const ScriptLine& line : input.script) RunLine(input, line);
 }
 
 }  // namespace vx::fuzz
