@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes the tool target's index seeds: a small table with a memo file and its NDX and NTX
-indexes, made by vxdbf itself, packed as the tool target reads its input (fuzz_targets.h), and
-an NDX whose inner pages share one child on every level (each walk through it doubles).
+indexes, made by vxdbf itself, packed as the tool target reads its input (fuzz_targets.h). With
+--hostile, also the damaged inputs that the tool must refuse or survive without harm (an NDX whose
+inner pages share one child on every level, a header length inside the field descriptors, memo
+files whose allocation points at live memos), for the corpus once vxdbf handles them.
 
-    tests/fuzz/make_tool_seeds.py VXDBF FOLDER [--shared-pages FOLDER]
+    tests/fuzz/make_tool_seeds.py VXDBF FOLDER [--hostile FOLDER]
 """
 import os
 import struct
@@ -93,6 +95,46 @@ def shared_pages_ndx(levels=14):
     return b"".join(pages)
 
 
+def header_length_in_descriptors(files):
+    """The header length says 33: records would start inside the field descriptors."""
+    table = bytearray(files["dbf"])
+    record_length = struct.unpack("<H", table[10:12])[0]
+    records = struct.unpack("<I", table[4:8])[0]
+    table[8:10] = struct.pack("<H", 33)
+    # The file is as long as that header and the records make it, so the size agrees.
+    return bytes(table[:33 + records * record_length]) + b"\x1a"
+
+
+def second_layout_head_on_live_memo():
+    """A 0x8B table whose record 1 has a memo at block 1, and the free chain's head names block 1."""
+    descriptors = b"NAME".ljust(11, b"\0") + b"C" + b"\0" * 4 + bytes([8]) + b"\0" * 15
+    descriptors += b"NOTES".ljust(11, b"\0") + b"M" + b"\0" * 4 + bytes([10]) + b"\0" * 15
+    header_length, record_length = 32 + len(descriptors) + 1, 1 + 8 + 10
+    table = bytes([0x8B, 124, 1, 1]) + struct.pack("<IHH", 1, header_length, record_length) + b"\0" * 20
+    table += descriptors + b"\r" + b" Adams   " + b"1".rjust(10) + b"\x1a"
+    blocks = 10  # the live memo's length word (9) read as a run of blocks must fit in the file
+    memo = struct.pack("<I", 1).ljust(512, b"\0")
+    memo += (b"\xff\xff\x08\x00" + struct.pack("<I", 9) + b"A").ljust(512, b"\0")
+    memo += b"\0" * 512 * (blocks - 2)
+    return table, memo
+
+
+def hostile(files):
+    dbf, dbt = files["dbf"], files["dbt"]
+    memo_inside = bytearray(dbt)
+    memo_inside[0:4] = struct.pack("<I", 1)
+    second_table, second_memo = second_layout_head_on_live_memo()
+    return {
+        "ndx_shared_inner_pages": pack(MEMO, 0, dbf, dbt, shared_pages_ndx(), ["w", "sAdams", "k", "e"]),
+        "header_length_in_descriptors": pack(0, NO_INDEX, header_length_in_descriptors(files), dbt, b"",
+                                             ["d1", "r2", "i", "u"]),
+        "memo_next_free_inside_file": pack(MEMO, NO_INDEX, dbf, bytes(memo_inside), b"",
+                                           ["aNAME=Evans\tNOTES=over the first memo", "m1", "m4"]),
+        "memo_free_chain_head_on_live_memo": pack(MEMO, NO_INDEX, second_table, second_memo, b"",
+                                                  ["aNAME=Baker\tNOTES=x", "m1"]),
+    }
+
+
 def write(folder, name, data):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, name), "wb") as f:
@@ -107,9 +149,9 @@ def main():
         files = made_files(tool, scratch)
     for name, data in seeds(files).items():
         write(folder, name, data)
-    if len(sys.argv) == 5 and sys.argv[3] == "--shared-pages":
-        write(sys.argv[4], "ndx_shared_inner_pages",
-              pack(MEMO, 0, files["dbf"], files["dbt"], shared_pages_ndx(), ["w", "sAdams", "k", "e"]))
+    if len(sys.argv) == 5 and sys.argv[3] == "--hostile":
+        for name, data in hostile(files).items():
+            write(sys.argv[4], name, data)
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -26,6 +27,7 @@
 #include "platform/dos/dos.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/fuzz_targets.h"
+#include "tests/fuzz/tool_write_checks.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/tool_error.h"
 
@@ -154,9 +156,6 @@ void WriteFiles(const ToolInput& input) {
 
 // ---- Running a command --------------------------------------------------------------------
 
-// Every file of the folder with its bytes.
-using FolderImage = std::map<std::string, std::string>;
-
 // Read with plain system calls: this runs twice for every command.
 std::string Contents(const std::filesystem::path& file) {
   std::string bytes;
@@ -182,8 +181,8 @@ std::string Joined(const std::vector<std::string>& args) {
   return text;
 }
 
-void ExpectSameFolder(const FolderImage& before, const std::vector<std::string>& args, const char* why) {
-  const FolderImage after = ImageOfFolder();
+void ExpectSameFolder(const FolderImage& before, const FolderImage& after, const std::vector<std::string>& args,
+                      const char* why) {
   if (after == before) return;
   for (const auto& [name, bytes] : before) {
     const auto found = after.find(name);
@@ -262,6 +261,10 @@ class CommandOutput {
 
 enum class Effect { kReads, kWrites };
 
+// What a write that succeeded changed that it must not have (the folder before and after it);
+// empty when all is well.
+using SuccessCheck = std::function<std::string(const FolderImage&, const FolderImage&)>;
+
 // VX_TOOL_FUZZ_TRACE=1 lists every command run and its status on standard error, to see what a
 // finding does.
 bool Tracing() {
@@ -270,8 +273,10 @@ bool Tracing() {
 }
 
 // Runs vxdbf with args; its exit status, or -1 when it ended through a failure. A command that
-// only reads must leave every file as it was, and so must a write that did not succeed.
-int Vxdbf(std::vector<std::string> args, Effect effect, std::size_t mostRows = CommandOutput::kUncounted) {
+// only reads must leave every file as it was, and so must a write that did not succeed; a write
+// that succeeded must pass its check, when it has one.
+int Vxdbf(std::vector<std::string> args, Effect effect, std::size_t mostRows = CommandOutput::kUncounted,
+          const SuccessCheck& check = nullptr) {
   const FolderImage before = ImageOfFolder();
   args.insert(args.begin(), "vxdbf");
   std::vector<char*> argv;
@@ -287,11 +292,14 @@ int Vxdbf(std::vector<std::string> args, Effect effect, std::size_t mostRows = C
     }
   }
   if (Tracing()) std::fprintf(stderr, "%s -> %d\n", Joined(args).c_str(), status);
-  if (effect == Effect::kReads) {
-    ExpectSameFolder(before, args, "a command that only reads");
-  } else if (status != vxdbf::kSuccess) {
-    ExpectSameFolder(before, args, "a refused write");
+  if (effect == Effect::kWrites && status == vxdbf::kSuccess) {
+    if (!check) return status;
+    if (const std::string wrong = check(before, ImageOfFolder()); !wrong.empty()) {
+      Violated("a write that succeeded " + wrong + ": " + Joined(args));
+    }
+    return status;
   }
+  ExpectSameFolder(before, ImageOfFolder(), args, effect == Effect::kReads ? "a command that only reads" : "a refused write");
   return status;
 }
 
@@ -385,11 +393,15 @@ int Check(const char* name) {
 }
 
 void Mark(const char* command, const std::string& record) {
-  Vxdbf(Line(command, {}, {HostPath("FUZZ.DBF"), record}), Effect::kWrites);
+  Vxdbf(Line(command, {}, {HostPath("FUZZ.DBF"), record}), Effect::kWrites, CommandOutput::kUncounted,
+        [](const FolderImage& before, const FolderImage& after) { return WrongMarkChange(before, after, "FUZZ.DBF"); });
 }
 
 void Append(const std::string& assignments) {
-  Vxdbf(Line("append", {}, With({HostPath("FUZZ.DBF")}, Tabbed(assignments))), Effect::kWrites);
+  Vxdbf(Line("append", {}, With({HostPath("FUZZ.DBF")}, Tabbed(assignments))), Effect::kWrites, CommandOutput::kUncounted,
+        [](const FolderImage& before, const FolderImage& after) {
+          return OverwrittenMemo(before, after, "FUZZ.DBF", "FUZZ.DBT");
+        });
 }
 
 // Writes an index and, when that succeeds, checks and walks what it wrote.
