@@ -60,7 +60,7 @@ def seeds(files):
         "ndx_character_key": pack(MEMO, 0, dbf, dbt, files["name.ndx"],
                                   ["i", "w", "sAdams", "sZ", "s", "k", "d2", "r3", "xUPPER(NAME)", "e"]),
         "ndx_after_writes": pack(MEMO, 0, dbf, dbt, files["name.ndx"],
-                                 ["m1", "m4", "aNAME=Evans\tNOTES=new memo", "w", "sEvans", "e", "sEvans",
+                                 ["m1", "m4", "aNAME=Evans\tNOTES=new memo", "e", "w", "sEvans",
                                   "cID:N:5\tTITLE:C:20\tNOTES:M"]),
         "ntx_character_key": pack(MEMO | DELETED, NTX | UNIQUE, dbf, dbt, files["name.ntx"],
                                   ["w", "sAdams", "sClark", "k", "xNAME+STR(AMOUNT,8,2)", "u", "e"]),
@@ -119,6 +119,14 @@ def second_layout_head_on_live_memo():
     return table, memo
 
 
+def entry_past_the_end(ndx):
+    """The single leaf of a 5-record NDX, its first entry naming record 9."""
+    ndx = bytearray(ndx)
+    assert struct.unpack("<I", ndx[0:4])[0] == 1 and struct.unpack("<I", ndx[512 + 4:512 + 8])[0] == 0
+    ndx[512 + 8:512 + 12] = struct.pack("<I", 9)
+    return bytes(ndx)
+
+
 def hostile(files):
     dbf, dbt = files["dbf"], files["dbt"]
     memo_inside = bytearray(dbt)
@@ -126,6 +134,8 @@ def hostile(files):
     second_table, second_memo = second_layout_head_on_live_memo()
     return {
         "ndx_shared_inner_pages": pack(MEMO, 0, dbf, dbt, shared_pages_ndx(), ["w", "sAdams", "k", "e"]),
+        "stale_index_after_append": pack(0, 0, dbf, dbt, files["name.ndx"], ["aNAME=Evans", "w", "sEvans"]),
+        "ndx_entry_past_the_end": pack(0, 0, dbf, dbt, entry_past_the_end(files["name.ndx"]), ["w", "s", "sAdams"]),
         "header_length_in_descriptors": pack(0, NO_INDEX, header_length_in_descriptors(files), dbt, b"",
                                              ["d1", "r2", "i", "u"]),
         "memo_next_free_inside_file": pack(MEMO, NO_INDEX, dbf, bytes(memo_inside), b"",

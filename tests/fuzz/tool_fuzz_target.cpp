@@ -212,15 +212,24 @@ class MountedDrives {
   bool mounted_[26] = {};
 };
 
-// Standard output of a command: nowhere, or through a pipe whose lines a reader counts, stopping
-// the run as soon as there are more than mostLines (so an endless or exponential walk is caught
-// while it prints, not after).
+// How a command's rows (its lines of standard output) are counted: not at all, or up to most of
+// them, the run stopping as soon as there are more (so an endless or exponential walk is caught
+// while it prints, not after), the count given in counted.
+struct Rows {
+  static constexpr std::size_t kNoLimit = SIZE_MAX;
+  std::size_t most = kNoLimit;
+  std::size_t* counted = nullptr;
+
+  bool Counting() const { return most != kNoLimit || counted != nullptr; }
+};
+
+// Standard output of a command: nowhere, or through a pipe whose lines a reader counts.
 class CommandOutput {
  public:
-  CommandOutput(std::size_t mostLines, const std::vector<std::string>& args) {
+  CommandOutput(const Rows& rows, const std::vector<std::string>& args) : counted_(rows.counted) {
     std::fflush(stdout);
     saved_ = dup(1);
-    if (mostLines == kUncounted) {
+    if (!rows.Counting()) {
       static const int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
       return;
@@ -229,33 +238,35 @@ class CommandOutput {
     if (pipe(ends) != 0) std::abort();
     dup2(ends[1], 1);
     close(ends[1]);
-    reader_ = std::thread([read = ends[0], mostLines, text = Joined(args)] { CountLines(read, mostLines, text); });
+    reader_ = std::thread([this, read = ends[0], most = rows.most, text = Joined(args)] {
+      lines_ = CountLines(read, most, text);
+    });
   }
   ~CommandOutput() {
     std::fflush(stdout);
     dup2(saved_, 1);  // closes the pipe's last writing end: the reader sees its end
     close(saved_);
     if (reader_.joinable()) reader_.join();
+    if (counted_) *counted_ = lines_;
   }
   CommandOutput(const CommandOutput&) = delete;
   CommandOutput& operator=(const CommandOutput&) = delete;
 
-  static constexpr std::size_t kUncounted = SIZE_MAX;
-
  private:
-  static void CountLines(int read, std::size_t mostLines, const std::string& text) {
+  static std::size_t CountLines(int read, std::size_t most, const std::string& text) {
     std::size_t lines = 0;
     char buffer[4096];
     for (ssize_t got; (got = ::read(read, buffer, sizeof buffer)) > 0;) {
       lines += static_cast<std::size_t>(std::count(buffer, buffer + got, '\n'));
-      if (lines > mostLines) {
-        Violated("more than " + std::to_string(mostLines) + " rows, more than the index file can hold: " + text);
-      }
+      if (lines > most) Violated("more than " + std::to_string(most) + " rows, more than the index file can hold: " + text);
     }
     close(read);
+    return lines;
   }
 
   int saved_ = -1;
+  std::size_t* counted_;
+  std::size_t lines_ = 0;
   std::thread reader_;
 };
 
@@ -275,8 +286,7 @@ bool Tracing() {
 // Runs vxdbf with args; its exit status, or -1 when it ended through a failure. A command that
 // only reads must leave every file as it was, and so must a write that did not succeed; a write
 // that succeeded must pass its check, when it has one.
-int Vxdbf(std::vector<std::string> args, Effect effect, std::size_t mostRows = CommandOutput::kUncounted,
-          const SuccessCheck& check = nullptr) {
+int Vxdbf(std::vector<std::string> args, Effect effect, const Rows& rows = {}, const SuccessCheck& check = nullptr) {
   const FolderImage before = ImageOfFolder();
   args.insert(args.begin(), "vxdbf");
   std::vector<char*> argv;
@@ -285,7 +295,7 @@ int Vxdbf(std::vector<std::string> args, Effect effect, std::size_t mostRows = C
   int status = -1;
   {
     const MountedDrives drives;
-    const CommandOutput output(mostRows, args);
+    const CommandOutput output(rows, args);
     try {
       status = vxdbf::RunVxdbf(static_cast<int>(args.size()), argv.data());
     } catch (const CommandEnded&) {
@@ -374,18 +384,10 @@ void Memo(const ToolInput& input, const std::string& record) {
   Vxdbf(Line("memo", options, {table, record, field}), Effect::kReads);
 }
 
-// dump --index and seek print one line a row as ndjson; dump shows deleted records too, so that
-// every entry it walks is a line.
-void WalkIndex(const ToolInput& input, const char* name) {
-  Vxdbf(Line("dump", With({"--index", HostPath(name), "--format", "ndjson", "--deleted"}, DumpOptions(input)),
-             {HostPath("FUZZ.DBF")}),
-        Effect::kReads, MostIndexEntries(name, input.Has(kNtx)));
-}
-
 void Seek(const ToolInput& input, const char* name, const std::string& key) {
   Vxdbf(Line("seek", With({"--index", HostPath(name), "--format", "ndjson"}, DumpOptions(input)),
              {HostPath("FUZZ.DBF"), key}),
-        Effect::kReads, MostIndexEntries(name, input.Has(kNtx)));
+        Effect::kReads, Rows{MostIndexEntries(name, input.Has(kNtx))});
 }
 
 int Check(const char* name) {
@@ -393,22 +395,50 @@ int Check(const char* name) {
 }
 
 void Mark(const char* command, const std::string& record) {
-  Vxdbf(Line(command, {}, {HostPath("FUZZ.DBF"), record}), Effect::kWrites, CommandOutput::kUncounted,
+  Vxdbf(Line(command, {}, {HostPath("FUZZ.DBF"), record}), Effect::kWrites, {},
         [](const FolderImage& before, const FolderImage& after) { return WrongMarkChange(before, after, "FUZZ.DBF"); });
 }
 
 void Append(const std::string& assignments) {
-  Vxdbf(Line("append", {}, With({HostPath("FUZZ.DBF")}, Tabbed(assignments))), Effect::kWrites, CommandOutput::kUncounted,
+  Vxdbf(Line("append", {}, With({HostPath("FUZZ.DBF")}, Tabbed(assignments))), Effect::kWrites, {},
         [](const FolderImage& before, const FolderImage& after) {
           return OverwrittenMemo(before, after, "FUZZ.DBF", "FUZZ.DBT");
         });
 }
 
-// Writes an index and, when that succeeds, checks and walks what it wrote.
+// The unique flag in an index file's header.
+bool UniqueIndex(const char* name, bool ntx) {
+  const std::string bytes = Contents(ToolFolder() / name);
+  const std::size_t at = ntx ? 278 : 23;
+  return at < bytes.size() && bytes[at] != 0;
+}
+
+// dump --index and seek print one line a row as ndjson. The walk shows deleted records too, so
+// that every entry it walks is a line; one that ends well (exit 0 without --lenient) has named no
+// damage, so an index that is not unique has listed every record of the table once: as many
+// rows as the dump of every record has.
+void WalkIndex(const ToolInput& input, const char* name, const std::vector<std::string>& options) {
+  const std::string table = HostPath("FUZZ.DBF");
+  std::size_t walked = 0, dumped = 0;
+  const std::vector<std::string> args =
+      Line("dump", With({"--index", HostPath(name), "--format", "ndjson", "--deleted"}, options), {table});
+  if (Vxdbf(args, Effect::kReads, Rows{MostIndexEntries(name, input.Has(kNtx)), &walked}) != vxdbf::kSuccess ||
+      std::find(options.begin(), options.end(), "--lenient") != options.end() || UniqueIndex(name, input.Has(kNtx)) ||
+      Vxdbf(Line("dump", {"--format", "ndjson", "--deleted"}, {table}), Effect::kReads, Rows{Rows::kNoLimit, &dumped}) !=
+          vxdbf::kSuccess) {
+    return;
+  }
+  if (walked != dumped) {
+    Violated("a walk that ended well gave " + std::to_string(walked) + " rows for " + std::to_string(dumped) +
+             " records: " + Joined(args));
+  }
+}
+
+// Writes an index; one that was written must pass check, and its walk must end well.
 void WriteIndex(const ToolInput& input, const std::vector<std::string>& args, const char* name) {
   if (Vxdbf(args, Effect::kWrites) != vxdbf::kSuccess) return;
   if (Check(name) != vxdbf::kSuccess) Violated("the index just written fails check: " + Joined(args));
-  WalkIndex(input, name);
+  WalkIndex(input, name, {});
 }
 
 void Index(const ToolInput& input, const std::string& expression) {
@@ -439,7 +469,7 @@ void RunLine(const ToolInput& input, const ScriptLine& line) {
     case 'i': return Info(input);
     case 'u': return Dump(input);
     case 'm': return Memo(input, line.text);
-    case 'w': return WalkIndex(input, index);
+    case 'w': return WalkIndex(input, index, DumpOptions(input));
     case 's': return Seek(input, index, line.text);
     case 'k': Check(index); return;
     case 'd': return Mark("delete", line.text);
