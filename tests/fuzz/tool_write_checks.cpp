@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -93,16 +94,24 @@ std::string Find(const FolderImage& image, const std::string& name) {
 }  // namespace
 
 std::string WrongMarkChange(const FolderImage& before, const FolderImage& after, const std::string& table) {
-  for (const auto& [name, bytes] : after) {
-    if (name != table && Find(before, name) != bytes) return "changed " + name;
-  }
+  FolderImage others = before, othersAfter = after;
+  others.erase(table);
+  othersAfter.erase(table);
+  if (others != othersAfter) return "changed a file other than the table";
   const std::string old = Find(before, table), now = Find(after, table);
   if (old.size() != now.size()) return "changed the size of the table";
-  const std::size_t recordsStart = DescriptorsEnd(old);
+  const Layout layout = LayoutOf(old);
+  // Without an end mark the descriptors end where the header says its records start.
+  std::size_t recordsStart = DescriptorsEnd(old);
+  if (recordsStart == 0) recordsStart = layout.headerLength;
+  // The count of records may be put right: to the number of whole records the file holds, which
+  // is what every reader goes by.
+  const bool countPutRight = layout.recordLength > 0 && now.size() >= 8 &&
+                             Le(now, 4, 4) == (old.size() - std::min(old.size(), layout.headerLength)) / layout.recordLength;
   int marks = 0;
   for (std::size_t at = 0; at < old.size(); ++at) {
-    if (old[at] == now[at] || (at >= 1 && at <= 3)) continue;
-    if (recordsStart == 0 || at < recordsStart) return "wrote into the header at byte " + std::to_string(at);
+    if (old[at] == now[at] || (at >= 1 && at <= 3) || (countPutRight && at >= 4 && at <= 7)) continue;
+    if (at < recordsStart) return "wrote into the header at byte " + std::to_string(at);
     if (++marks > 1) return "changed more than one byte of the records";
   }
   return {};

@@ -10,8 +10,9 @@ namespace vx::fuzz {
 using FolderImage = std::map<std::string, std::string>;
 
 // Empty when the change is one a delete or recall may make: the deletion mark of one record, in
-// the table's records (past the end mark of its field descriptors), and the date of the last
-// update; else what else changed.
+// the table's records (past the end mark of its field descriptors, or past the header length the
+// table gives when there is no mark), the date of the last update and a count of records put
+// right; else what else changed.
 std::string WrongMarkChange(const FolderImage& before, const FolderImage& after, const std::string& table);
 
 // Empty when an append that succeeded left every live memo of a dBase memo file (memo) in place:
