@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -276,8 +277,8 @@ enum class Effect { kReads, kWrites };
 // empty when all is well.
 using SuccessCheck = std::function<std::string(const FolderImage&, const FolderImage&)>;
 
-// VX_TOOL_FUZZ_TRACE=1 lists every command run and its status on standard error, to see what a
-// finding does.
+// VX_TOOL_FUZZ_TRACE=1 lists every command run, its status and its time on standard error, to see
+// what a finding does.
 bool Tracing() {
   static const bool tracing = std::getenv("VX_TOOL_FUZZ_TRACE") != nullptr;
   return tracing;
@@ -293,6 +294,7 @@ int Vxdbf(std::vector<std::string> args, Effect effect, const Rows& rows = {}, c
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   int status = -1;
+  const auto start = std::chrono::steady_clock::now();
   {
     const MountedDrives drives;
     const CommandOutput output(rows, args);
@@ -301,7 +303,10 @@ int Vxdbf(std::vector<std::string> args, Effect effect, const Rows& rows = {}, c
     } catch (const CommandEnded&) {
     }
   }
-  if (Tracing()) std::fprintf(stderr, "%s -> %d\n", Joined(args).c_str(), status);
+  if (Tracing()) {
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    std::fprintf(stderr, "%s -> %d (%.1f ms)\n", Joined(args).c_str(), status, took.count());
+  }
   if (effect == Effect::kWrites && status == vxdbf::kSuccess) {
     if (!check) return status;
     if (const std::string wrong = check(before, ImageOfFolder()); !wrong.empty()) {

@@ -30,7 +30,6 @@ std::size_t DescriptorsEnd(const std::string& table) {
 
 // What a table's header says about its records and where its memo fields lie in them.
 struct Layout {
-  uint32_t records = 0;
   std::size_t headerLength = 0, recordLength = 0;
   std::vector<std::size_t> memoOffsets;  // of the 10-byte memo fields in a record
 };
@@ -38,7 +37,6 @@ struct Layout {
 Layout LayoutOf(const std::string& table) {
   Layout layout;
   if (table.size() < kDescriptorSize) return layout;
-  layout.records = Le(table, 4, 4);
   layout.headerLength = Le(table, 8, 2);
   layout.recordLength = Le(table, 10, 2);
   std::size_t offset = 1;  // past the deletion mark
@@ -65,15 +63,21 @@ uint32_t MemoBlock(const std::string& field) {
   return static_cast<uint32_t>(block);
 }
 
-// The memo blocks records first to last (counted from the first record) point at, as far as the
-// table's bytes hold them.
+// The whole records the table's file holds, whatever its header's count says.
+uint32_t RecordsHeld(const std::string& table) {
+  const Layout layout = LayoutOf(table);
+  if (layout.recordLength == 0 || layout.headerLength >= table.size()) return 0;
+  return static_cast<uint32_t>((table.size() - layout.headerLength) / layout.recordLength);
+}
+
+// The memo blocks records first to last (counted from 1) point at.
 std::vector<uint32_t> MemoBlocks(const std::string& table, uint32_t first, uint32_t last) {
   const Layout layout = LayoutOf(table);
   std::vector<uint32_t> blocks;
-  for (uint32_t n = first; n <= last && layout.recordLength > 0; ++n) {
-    const std::size_t start = layout.headerLength + (n - 1) * layout.recordLength;
+  for (uint32_t n = first; n <= last; ++n) {
+    const std::size_t start = layout.headerLength + std::size_t{n - 1} * layout.recordLength;
     for (std::size_t offset : layout.memoOffsets) {
-      if (start + offset + 10 > table.size() || offset + 10 > layout.recordLength) continue;
+      if (offset + 10 > layout.recordLength) continue;
       if (const uint32_t block = MemoBlock(table.substr(start + offset, 10)); block != 0) blocks.push_back(block);
     }
   }
@@ -125,12 +129,12 @@ std::string OverwrittenMemo(const FolderImage& before, const FolderImage& after,
   const uint8_t version = static_cast<uint8_t>(oldTable[0]);
   if (version != 0x83 && version != 0x8B) return {};
   const bool secondLayout = version == 0x8B;
-  const uint32_t oldRecords = LayoutOf(oldTable).records;
+  const uint32_t oldRecords = RecordsHeld(oldTable);
   std::set<uint32_t> live;
   for (uint32_t block : MemoBlocks(oldTable, 1, oldRecords)) {
     if (StartsMemo(oldMemo, block, secondLayout)) live.insert(block);
   }
-  for (uint32_t block : MemoBlocks(newTable, oldRecords + 1, LayoutOf(newTable).records)) {
+  for (uint32_t block : MemoBlocks(newTable, oldRecords + 1, RecordsHeld(newTable))) {
     if (live.count(block)) return "wrote the new memo over the live memo at block " + std::to_string(block);
   }
   if (secondLayout) return {};
