@@ -4,7 +4,10 @@
 // the run stops (abort, with the reason on standard error) when
 // - a command that only reads changed a file, or a write that was refused left a file changed,
 //   added or taken away;
-// - a walk of an index printed more rows than the index file's pages can hold;
+// - a delete or recall that succeeded changed more than a deletion mark in the records, or an
+//   append that succeeded wrote over a live memo;
+// - a walk of an index printed more rows than the index file's pages can hold, or a walk that
+//   named no damage left out records of the table;
 // - an index vxdbf has just written fails vxdbf's own check, or a table it has just created
 //   cannot be read.
 #include <fcntl.h>
