@@ -127,6 +127,15 @@ def entry_past_the_end(ndx):
     return bytes(ndx)
 
 
+def renamed_first_record(dbf):
+    """Record 1's NAME changed from Baker to Bxker behind its index's back, as a peer might."""
+    table = bytearray(dbf)
+    header_length = struct.unpack("<H", table[8:10])[0]
+    assert table[header_length + 1:header_length + 6] == b"Baker"
+    table[header_length + 2] = ord("x")
+    return bytes(table)
+
+
 def hostile(files):
     dbf, dbt = files["dbf"], files["dbt"]
     memo_inside = bytearray(dbt)
@@ -135,6 +144,7 @@ def hostile(files):
     return {
         "ndx_shared_inner_pages": pack(MEMO, 0, dbf, dbt, shared_pages_ndx(), ["w", "sAdams", "k", "e"]),
         "stale_index_after_append": pack(0, 0, dbf, dbt, files["name.ndx"], ["aNAME=Evans", "w", "sEvans"]),
+        "seek_finds_renamed_record": pack(0, NTX, renamed_first_record(dbf), dbt, files["name.ntx"], ["sBaker"]),
         "ndx_entry_past_the_end": pack(0, 0, dbf, dbt, entry_past_the_end(files["name.ndx"]), ["w", "s", "sAdams"]),
         "header_length_in_descriptors": pack(0, NO_INDEX, header_length_in_descriptors(files), dbt, b"",
                                              ["d1", "r2", "i", "u"]),

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -218,19 +219,20 @@ class MountedDrives {
 
 // How a command's rows (its lines of standard output) are counted: not at all, or up to most of
 // them, the run stopping as soon as there are more (so an endless or exponential walk is caught
-// while it prints, not after), the count given in counted.
+// while it prints, not after), the count given in counted and the text, when wanted, in printed.
 struct Rows {
   static constexpr std::size_t kNoLimit = SIZE_MAX;
   std::size_t most = kNoLimit;
   std::size_t* counted = nullptr;
+  std::string* printed = nullptr;
 
-  bool Counting() const { return most != kNoLimit || counted != nullptr; }
+  bool Counting() const { return most != kNoLimit || counted != nullptr || printed != nullptr; }
 };
 
 // Standard output of a command: nowhere, or through a pipe whose lines a reader counts.
 class CommandOutput {
  public:
-  CommandOutput(const Rows& rows, const std::vector<std::string>& args) : counted_(rows.counted) {
+  CommandOutput(const Rows& rows, const std::vector<std::string>& args) : rows_(rows), command_(Joined(args)) {
     std::fflush(stdout);
     saved_ = dup(1);
     if (!rows.Counting()) {
@@ -242,34 +244,34 @@ class CommandOutput {
     if (pipe(ends) != 0) std::abort();
     dup2(ends[1], 1);
     close(ends[1]);
-    reader_ = std::thread([this, read = ends[0], most = rows.most, text = Joined(args)] {
-      lines_ = CountLines(read, most, text);
-    });
+    reader_ = std::thread([this, read = ends[0]] { ReadRows(read); });
   }
   ~CommandOutput() {
     std::fflush(stdout);
     dup2(saved_, 1);  // closes the pipe's last writing end: the reader sees its end
     close(saved_);
     if (reader_.joinable()) reader_.join();
-    if (counted_) *counted_ = lines_;
+    if (rows_.counted) *rows_.counted = lines_;
   }
   CommandOutput(const CommandOutput&) = delete;
   CommandOutput& operator=(const CommandOutput&) = delete;
 
  private:
-  static std::size_t CountLines(int read, std::size_t most, const std::string& text) {
-    std::size_t lines = 0;
+  void ReadRows(int read) {
     char buffer[4096];
     for (ssize_t got; (got = ::read(read, buffer, sizeof buffer)) > 0;) {
-      lines += static_cast<std::size_t>(std::count(buffer, buffer + got, '\n'));
-      if (lines > most) Violated("more than " + std::to_string(most) + " rows, more than the index file can hold: " + text);
+      lines_ += static_cast<std::size_t>(std::count(buffer, buffer + got, '\n'));
+      if (lines_ > rows_.most) {
+        Violated("more than " + std::to_string(rows_.most) + " rows, more than the index file can hold: " + command_);
+      }
+      if (rows_.printed) rows_.printed->append(buffer, static_cast<std::size_t>(got));
     }
     close(read);
-    return lines;
   }
 
+  Rows rows_;
+  std::string command_;
   int saved_ = -1;
-  std::size_t* counted_;
   std::size_t lines_ = 0;
   std::thread reader_;
 };
@@ -392,10 +394,86 @@ void Memo(const ToolInput& input, const std::string& record) {
   Vxdbf(Line("memo", options, {table, record, field}), Effect::kReads);
 }
 
+// ---- What a seek found ------------------------------------------------------------------
+
+std::string TrimmedRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+bool IsFieldName(const std::string& name) {
+  if (name.empty() || name.size() > 10 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A character field of the table: its name as stored and its length.
+struct CharacterField {
+  std::string name;
+  std::size_t length = 0;
+};
+
+// The field an index's key is when its expression is one character field of the table alone;
+// no name otherwise.
+CharacterField CharacterKeyField(const char* index, bool ntx) {
+  const std::string header = Contents(ToolFolder() / index);
+  const std::size_t at = ntx ? 22 : 24;
+  if (header.size() <= at) return {};
+  std::string expression = header.substr(at, strnlen(header.data() + at, header.size() - at));
+  expression = Upper(TrimmedRight(expression.substr(std::min(expression.find_first_not_of(' '), expression.size()))));
+  if (!IsFieldName(expression)) return {};
+  const std::string table = Contents(ToolFolder() / "FUZZ.DBF");
+  for (std::size_t d = 32; d + 32 <= table.size() && table[d] != '\r'; d += 32) {
+    const std::string name(table.data() + d, strnlen(table.data() + d, 11));
+    if (Upper(name) == expression && table[d + 11] == 'C') return {name, static_cast<uint8_t>(table[d + 16])};
+  }
+  return {};
+}
+
+// The text of the string member name in a JSON object row; false when there is none or it holds
+// escapes other than \" and \\.
+bool JsonText(const std::string& row, const std::string& name, std::string& text) {
+  const std::string member = "\"" + name + "\":";
+  std::size_t at = row.find(member);
+  if (at == std::string::npos) return false;
+  at = row.find_first_not_of(' ', at + member.size());
+  if (at == std::string::npos || row[at] != '"') return false;
+  text.clear();
+  for (++at; at < row.size() && row[at] != '"'; ++at) {
+    if (row[at] == '\\') {
+      if (++at >= row.size() || (row[at] != '"' && row[at] != '\\')) return false;
+    }
+    text.push_back(row[at]);
+  }
+  return at < row.size();
+}
+
+// A seek that found a record prints one whose key is the key sought: for a key of one character
+// field, its value matched as if the key were padded with blanks.
+void ExpectSoughtKey(const char* index, bool ntx, const std::string& key, const std::string& printed,
+                     const std::vector<std::string>& args) {
+  const CharacterField field = CharacterKeyField(index, ntx);
+  const bool plain = std::all_of(key.begin(), key.end(), [](char c) { return c >= ' ' && c < 0x7F; });
+  std::string found;
+  if (field.name.empty() || !plain || key.size() > field.length || !JsonText(printed, field.name, found)) return;
+  if (TrimmedRight(found) != TrimmedRight(key)) {
+    Violated("a seek for '" + key + "' printed a record whose " + field.name + " is '" + found + "': " + Joined(args));
+  }
+}
+
 void Seek(const ToolInput& input, const char* name, const std::string& key) {
-  Vxdbf(Line("seek", With({"--index", HostPath(name), "--format", "ndjson"}, DumpOptions(input)),
-             {HostPath("FUZZ.DBF"), key}),
-        Effect::kReads, Rows{MostIndexEntries(name, input.Has(kNtx))});
+  const std::vector<std::string> args =
+      Line("seek", With({"--index", HostPath(name), "--format", "ndjson"}, DumpOptions(input)), {HostPath("FUZZ.DBF"), key});
+  std::string printed;
+  std::size_t rows = 0;
+  if (Vxdbf(args, Effect::kReads, Rows{MostIndexEntries(name, input.Has(kNtx)), &rows, &printed}) == vxdbf::kSuccess &&
+      rows == 1) {
+    ExpectSoughtKey(name, input.Has(kNtx), key, printed, args);
+  }
 }
 
 int Check(const char* name) {
