@@ -5,8 +5,9 @@
 # build-fuzz/fuzz-findings/<target>/ (keep it in tests/fuzz/corpus/<target>/ once fixed, so the
 # replay test guards it). The status is 1 when any target found something.
 #   scripts/fuzz.sh [SECONDS] [PARALLEL PROCESSES] [TARGET ...]
-# Targets: table memo help_source help_file tool script filename datetime key (all when none is
-# named).
+# Targets: table memo index help_source help_file tool script filename datetime key (all when
+# none is named). To see what a tool finding does, run it alone with the commands listed:
+#   VX_TOOL_FUZZ_TRACE=1 build-fuzz/tests/fuzz/fuzz_tool FILE
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}

@@ -31,9 +31,16 @@ void RunHelpSourceInput(const uint8_t* data, std::size_t size);
 // topic and topic 0 are opened and every line read.
 void RunHelpFileInput(const uint8_t* data, std::size_t size);
 
-// The vxdbf commands. Byte 0: dump options (1 raw, 2 memo, 4 deleted, 8 century; 16: no memo
-// file at all); bytes 1-2 and 3-4: the lengths of the table and the memo file (little-endian),
-// which follow; the rest: NAME=VALUE texts for an append, one a line.
+// The vxdbf commands. Byte 0: dump options (1 --raw, 2 --memo, 4 --deleted, 8 --century, 0x20
+// --date-format german; 0x10 no memo file at all, 0x40 memo --raw, 0x80 the memo file is .FPT,
+// else .DBT). Byte 1: 1 the index file is .NTX (else .NDX), 2 no index file, 4 index --unique,
+// 8 create --encoding UTF-8, 0x10 info --json, 0x60 the plain dump's format (csv, tsv, json,
+// ndjson), 0x80 --lenient. Bytes 2-3, 4-5 and 6-7: the lengths of the table, the memo file and
+// the index file (little-endian), which follow in that order. The rest: the commands to run, in
+// order, one a line (at most ten), each a letter and its text: i info, u dump, m RECNO memo of
+// the first memo field, w dump --index, s KEY seek, k check, d RECNO delete, r RECNO recall,
+// a append (NAME=VALUE texts separated by tabs; none for a record of blanks), x EXPRESSION index
+// into a new file, e reindex, c create (field texts separated by tabs); p TEXT is the .cpg file.
 void RunToolInput(const uint8_t* data, std::size_t size);
 
 // Byte 0: keyboard layout (even: us, odd: de); the rest a headless script.
