@@ -1,7 +1,9 @@
 #include "db/tree_index.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "db/dbf_format.h"
 #include "db/field_conversions.h"
@@ -90,6 +92,8 @@ std::string TreeIndex::LoopText() {
   return "the tree is deeper than " + std::to_string(kMaxDepth) + " levels: its pages form a loop";
 }
 
+bool TreeIndex::SharedPagesFound() { return Damage(elIndexPage, "the tree's pages are reached more than once"); }
+
 void TreeIndex::FileFault(uint16_t code, uint16_t where) {
   const std::string what = code == dos::kFileNotFound && where == flReset
                                ? "the index file does not exist"
@@ -142,6 +146,7 @@ bool TreeIndex::Refresh() {
   if (now.root != header_.root || now.pageCount != header_.pageCount || now.changes != header_.changes ||
       now.freePage != header_.freePage) {
     ForgetPages();
+    StartWalk();
     recordKeysFresh_ = false;  // what another program changed is unknown here
   }
   header_ = now;
@@ -298,9 +303,33 @@ uint32_t TreeIndex::EntryRecord() {
   return page ? page->rec[static_cast<std::size_t>(path_.back().pos)] : 0;
 }
 
+void TreeIndex::StartWalk() {
+  walkPages_ = 0;
+  walkEntries_ = 0;
+}
+
+bool TreeIndex::EnterPage(uint32_t ref) {
+  if (++walkPages_ <= header_.pageCount) return true;
+  const bool onPath = std::any_of(path_.begin(), path_.end(), [ref](const Level& level) { return level.ref == ref; });
+  return onPath ? LoopFound() : SharedPagesFound();
+}
+
+// After a step: the entry stood on must not lie before previous (after it, going backwards),
+// and the walk must not have given more entries than the file's pages can hold.
+bool TreeIndex::NextInOrder(const uint8_t* previous, bool forward) {
+  if (place_ != Place::kOnEntry) return true;
+  if (++walkEntries_ > uint64_t{header_.pageCount} * header_.maxKeys) return SharedPagesFound();
+  if (!previous) return true;
+  const uint8_t* key = EntryKey();
+  if (!key) return false;
+  const int c = Compare(key, previous);
+  return (forward ? c >= 0 : c <= 0) || SharedPagesFound();
+}
+
 bool TreeIndex::Descend(uint32_t ref, bool rightmost) {
   while (true) {
     if (path_.size() >= kMaxDepth) return LoopFound();
+    if (!EnterPage(ref)) return false;
     const IndexPage* page = Page(ref);
     if (!page) return false;
     if (page->Leaf()) {
@@ -337,7 +366,7 @@ bool TreeIndex::SettleForward() {
     // parent's entry at that place is the next one; otherwise the next child is.
     if (keysOnlyInLeaves_ && !path_.empty()) ++path_.back().pos;
   }
-  return Damage(elIndexPage, "the tree's pages are reached more than once");
+  return SharedPagesFound();
 }
 
 bool TreeIndex::SettleBackward() {
@@ -360,7 +389,7 @@ bool TreeIndex::SettleBackward() {
     path_.pop_back();
     if (!path_.empty()) --path_.back().pos;
   }
-  return Damage(elIndexPage, "the tree's pages are reached more than once");
+  return SharedPagesFound();
 }
 
 bool TreeIndex::StepForward() {
@@ -463,10 +492,12 @@ uint32_t TreeIndex::Navigate(int64_t code) {
   switch (code) {
     case inFirst:
       path_.clear();
+      StartWalk();
       result = Report(Descend(header_.root, false) && SettleForward(), false);
       break;
     case inLast:
       path_.clear();
+      StartWalk();
       result = Report(Descend(header_.root, true) && SettleBackward(), true);
       break;
     case inCurrent:
@@ -475,9 +506,13 @@ uint32_t TreeIndex::Navigate(int64_t code) {
     case inNext:
     case inPrevious: {
       const bool forward = code == inNext;
+      // Turning back passes pages again: the walk starts anew.
+      if (forward != walkForward_) StartWalk();
+      walkForward_ = forward;
       if (!onEntry) {
         // Past the end (a failed Find, or nothing yet): backwards the last entry comes first.
         path_.clear();
+        StartWalk();
         result = forward ? Edge(false, true) : Report(Descend(header_.root, true) && SettleBackward(), true);
         break;
       }
@@ -494,7 +529,8 @@ uint32_t TreeIndex::Navigate(int64_t code) {
         result = forward ? Edge(false, true) : Report(Descend(header_.root, true) && SettleBackward(), true);
         break;
       }
-      const bool landed = forward ? StepForward() : StepBackward();
+      const bool landed = (forward ? StepForward() : StepBackward()) &&
+                          NextInOrder(reinterpret_cast<const uint8_t*>(currentKey_.data()), forward);
       if (landed && place_ == Place::kOnEntry) {
         result = Report(true, forward);
       } else {
@@ -516,6 +552,7 @@ uint32_t TreeIndex::Navigate(int64_t code) {
 uint32_t TreeIndex::Find(std::string_view key) {
   if (!Begin()) return Edge(true, true);
   const std::string sought = EntryKeyOf(key);
+  StartWalk();
   // A text longer than the key, with more than blanks beyond it, sorts after every key it begins
   // with and equals none.
   const bool beyond = Key().KeyType == 'C' && key.size() > header_.keyLength &&
@@ -537,6 +574,7 @@ uint32_t TreeIndex::Find(std::string_view key) {
 
 void TreeIndex::UpdateKey(uint32_t recNo, std::string_view key, bool isNew) {
   if (recNo == 0 || !Begin()) return;
+  StartWalk();
   const std::string wanted = EntryKeyOf(key);
   std::string old;
   bool changed = false;
@@ -556,6 +594,7 @@ void TreeIndex::UpdateKey(uint32_t recNo, std::string_view key, bool isNew) {
     WriteHeader();
   }
   pathFresh_ = false;  // the working path served the change, not the cursor
+  StartWalk();         // and the tree the cursor walks may have changed
   End();
 }
 
@@ -604,10 +643,12 @@ bool TreeIndex::KnownKeyOf(uint32_t recNo, std::string& key) {
 bool TreeIndex::LearnKeys() {
   recordKeys_.clear();
   path_.clear();
-  bool ok = Descend(header_.root, false) && SettleForward();
+  StartWalk();
+  bool ok = Descend(header_.root, false) && SettleForward() && NextInOrder(nullptr, true);
   while (ok && place_ == Place::kOnEntry) {
-    recordKeys_[EntryRecord()].assign(reinterpret_cast<const char*>(EntryKey()), header_.keyLength);
-    ok = StepForward();
+    const uint8_t* key = EntryKey();
+    recordKeys_[EntryRecord()].assign(reinterpret_cast<const char*>(key), header_.keyLength);
+    ok = StepForward() && NextInOrder(key, true);
   }
   recordKeysLearnt_ = recordKeysFresh_ = ok;
   return ok;
@@ -766,8 +807,13 @@ bool TreeIndex::RemoveFromTree() {
 bool TreeIndex::ForEachEntry(const std::function<bool(const uint8_t* key, uint32_t recNo)>& visit) {
   if (!Begin()) return false;
   path_.clear();
-  bool ok = Descend(header_.root, false) && SettleForward();
-  while (ok && place_ == Place::kOnEntry && visit(EntryKey(), EntryRecord())) ok = StepForward();
+  StartWalk();
+  bool ok = Descend(header_.root, false) && SettleForward() && NextInOrder(nullptr, true);
+  while (ok && place_ == Place::kOnEntry) {
+    const uint8_t* key = EntryKey();
+    if (!visit(key, EntryRecord())) break;
+    ok = StepForward() && NextInOrder(key, true);
+  }
   pathFresh_ = false;
   End();
   return ok;
@@ -832,16 +878,34 @@ void TreeIndex::CheckPage(uint32_t ref, int depth, const uint8_t* low, const uin
   }
 }
 
+// The entries are read in one walk under the index lock; the table's records are counted only
+// afterwards, so a record other programs appended meanwhile is in the table before its entry can
+// be in the index. Those programs enter a record's key only after writing the record: a record
+// without its entry (or with its old key) may be one whose writer waits for the lock, so such a
+// record is looked up again, a few times, before it counts as a fault.
 void TreeIndex::CheckRecords(std::vector<std::string>& problems, std::size_t limit) {
   IndexedTable& table = *Owner();
-  const uint32_t records = table.RecCount();
-  std::vector<std::string> entryKey(std::size_t{records} + 1);
-  std::vector<bool> hasEntry(std::size_t{records} + 1, false);
+  std::vector<std::string> entryKey;
+  std::vector<bool> hasEntry;
+  std::vector<uint32_t> strangers;  // records the entries name that the table may not have
   std::string previous;
   uint32_t previousRec = 0;
   auto note = [&](std::string text) {
     if (problems.size() < limit) problems.push_back(std::move(text));
   };
+  // Records the table gains during the walk wait in later until it has been counted again.
+  std::vector<std::pair<uint32_t, std::string>> later;
+  auto enter = [&](uint32_t recNo, std::string key) {
+    if (hasEntry[recNo]) {
+      note("record " + std::to_string(recNo) + " is in the index more than once");
+    } else {
+      hasEntry[recNo] = true;
+      entryKey[recNo] = std::move(key);
+    }
+  };
+  const uint32_t before = table.CountRecords();
+  hasEntry.assign(std::size_t{before} + 1, false);
+  entryKey.resize(std::size_t{before} + 1);
   ForEachEntry([&](const uint8_t* key, uint32_t recNo) {
     std::string k(reinterpret_cast<const char*>(key), header_.keyLength);
     if (!previous.empty()) {
@@ -852,13 +916,12 @@ void TreeIndex::CheckRecords(std::vector<std::string>& problems, std::size_t lim
     }
     previous = k;
     previousRec = recNo;
-    if (recNo == 0 || recNo > records) {
-      note("an entry names record " + std::to_string(recNo) + ", which the table does not have");
-    } else if (hasEntry[recNo]) {
-      note("record " + std::to_string(recNo) + " is in the index more than once");
+    if (recNo == 0) {
+      strangers.push_back(recNo);
+    } else if (recNo > before) {
+      later.emplace_back(recNo, std::move(k));
     } else {
-      hasEntry[recNo] = true;
-      entryKey[recNo] = std::move(k);
+      enter(recNo, std::move(k));
     }
     return problems.size() < limit;
   });
@@ -866,6 +929,17 @@ void TreeIndex::CheckRecords(std::vector<std::string>& problems, std::size_t lim
     note(problem_);
     return;
   }
+  const uint32_t records = std::max(before, table.CountRecords());
+  hasEntry.resize(std::size_t{records} + 1, false);
+  entryKey.resize(std::size_t{records} + 1);
+  for (auto& [recNo, key] : later) {
+    if (recNo > records) {
+      strangers.push_back(recNo);
+    } else {
+      enter(recNo, std::move(key));
+    }
+  }
+  for (uint32_t n : strangers) note("an entry names record " + std::to_string(n) + ", which the table does not have");
   std::vector<std::string> present;
   if (header_.unique) {
     for (uint32_t n = 1; n <= records; ++n) {
@@ -874,17 +948,44 @@ void TreeIndex::CheckRecords(std::vector<std::string>& problems, std::size_t lim
     std::sort(present.begin(), present.end());
   }
   const uint32_t standing = table.RecNo();
-  for (uint32_t n = 1; n <= records && problems.size() < limit; ++n) {
+  std::vector<uint32_t> suspects;
+  for (uint32_t n = 1; n <= records; ++n) {
     table.Go(n);
     if (table.RecNo() != n) break;
     const std::string expected = EntryKeyOf(table.KeyValue(Key()));
-    if (hasEntry[n]) {
-      if (entryKey[n] != expected) note("record " + std::to_string(n) + " is in the index under another key than its record gives");
-    } else if (!header_.unique || !std::binary_search(present.begin(), present.end(), expected)) {
-      note("record " + std::to_string(n) + " is missing from the index");
-    }
+    const bool sound = hasEntry[n] ? entryKey[n] == expected
+                                   : header_.unique && std::binary_search(present.begin(), present.end(), expected);
+    if (!sound) suspects.push_back(n);
+  }
+  LookAgain(suspects);
+  for (uint32_t n : suspects) {
+    note(hasEntry[n] ? "record " + std::to_string(n) + " is in the index under another key than its record gives"
+                     : "record " + std::to_string(n) + " is missing from the index");
   }
   if (standing > 0) table.Go(standing);
+}
+
+// Keeps those of records whose key the index still lacks after the programs that may be writing
+// them had their turn; alone on the file, nobody else can be writing them.
+void TreeIndex::LookAgain(std::vector<uint32_t>& records) {
+  if (!file_ || !file_->Shared()) return;
+  constexpr int kRounds = 5;
+  for (int round = 0; round < kRounds && !records.empty() && !damaged_; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 << round));
+    std::vector<uint32_t> still;
+    for (uint32_t n : records) {
+      Owner()->Go(n);
+      const std::string key = EntryKeyOf(Owner()->KeyValue(Key()));
+      if (!Begin()) return;
+      const auto* k = reinterpret_cast<const uint8_t*>(key.data());
+      const bool found = Seat(k, header_.unique ? 0 : n) && place_ == Place::kOnEntry && Compare(EntryKey(), k) == 0 &&
+                         (header_.unique || EntryRecord() == n);
+      pathFresh_ = false;
+      End();
+      if (!found) still.push_back(n);
+    }
+    records = std::move(still);
+  }
 }
 
 // --- Opening and building ------------------------------------------------------------------------

@@ -148,6 +148,7 @@ class TreeIndex : public IndexFile {
   bool Damage(uint16_t where, const std::string& what);
   bool LoopFound();
   static std::string LoopText();
+  bool SharedPagesFound();
   void FileFault(uint16_t code, uint16_t where);
 
   // One operation: the lock and a fresh look at the header when shared.
@@ -167,6 +168,13 @@ class TreeIndex : public IndexFile {
   int Compare(const uint8_t* a, const uint8_t* b) const;
   int CompareEntry(const uint8_t* key, uint32_t recNo, const IndexPage& page, int i) const;
   int LowerBoundIn(const IndexPage& page, const uint8_t* key, uint32_t recNo, bool withRecNo) const;
+
+  // The bound of one walk: a sound tree is walked entering each page once and giving each
+  // entry once, so a walk that enters more pages than the file has, gives more entries than its
+  // pages hold, or goes back in key order meets pages shared by several parents.
+  void StartWalk();
+  bool EnterPage(uint32_t ref);
+  bool NextInOrder(const uint8_t* previous, bool forward);
 
   // The cursor.
   bool Seat(const uint8_t* key, uint32_t recNo);
@@ -205,6 +213,7 @@ class TreeIndex : public IndexFile {
   void CheckPage(uint32_t ref, int depth, const uint8_t* low, const uint8_t* high, std::vector<std::string>& problems,
                  std::vector<uint32_t>& seen, int& leafDepth, std::size_t limit);
   void CheckRecords(std::vector<std::string>& problems, std::size_t limit);
+  void LookAgain(std::vector<uint32_t>& records);
 
   std::unique_ptr<PageFile> file_;
   uint32_t pageSize_;
@@ -224,6 +233,10 @@ class TreeIndex : public IndexFile {
   Place place_ = Place::kNowhere;
   std::string currentKey_;
   uint32_t currentRecord_ = 0;
+
+  uint64_t walkPages_ = 0;    // pages entered and entries given since the walk began
+  uint64_t walkEntries_ = 0;
+  bool walkForward_ = true;
 
   std::size_t entryCount_ = 0;
   std::vector<std::pair<std::size_t, std::size_t>> upperRanges_;  // (first byte, length) of UPPER() terms
