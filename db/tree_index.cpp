@@ -45,6 +45,8 @@ class TreeIndex::PageFile : public DataFile {
   ~PageFile() override { Close(); }
   void Error(uint16_t code, uint16_t where) override { owner_.FileFault(code, where); }
   uint32_t Bytes() { return FileBytes(); }
+  // Undoes this program's own growth of the file, which a shared file allows.
+  void CutBack(uint32_t bytes) { CutBackTo(bytes); }
 
  private:
   TreeIndex& owner_;
@@ -108,15 +110,19 @@ bool TreeIndex::Begin() {
   if (damaged_ || !file_->IsOpen()) return false;
   EvictPages();
   if (!file_->Shared()) return true;
+  return TakeLock() && Refresh();
+}
+
+bool TreeIndex::TakeLock() {
+  if (!file_->Shared()) return true;
   for (uint32_t attempt = 0; attempt <= DbfTable::RetryLimit() && !locked_; ++attempt) {
     locked_ = file_->Lock(kLockOffset, kLockLength) == dos::kOk;
   }
   if (!locked_) {
     problem_ = FileName() + ": another program kept the index locked; every attempt failed";
     Owner()->Error(dos::kLockViolation, elIndexLock);
-    return false;
   }
-  return Refresh();
+  return locked_;
 }
 
 void TreeIndex::End() {
@@ -157,7 +163,14 @@ bool TreeIndex::LoadHeader(Header& h) {
   std::vector<uint8_t> bytes(pageSize_, 0);
   file_->ReadAt(0, bytes.data(), pageSize_);
   if (damaged_) return false;
-  const std::string problem = ParseHeader(bytes.data(), file_->Bytes(), h);
+  std::string problem = ParseHeader(bytes.data(), file_->Bytes(), h);
+  // A header without a root is what a rebuild leaves while it copies the new tree in.
+  if (!problem.empty() && h.root == 0 && FinishInterruptedBuild()) {
+    file_->ReadAt(0, bytes.data(), pageSize_);
+    h = Header{};
+    problem = ParseHeader(bytes.data(), file_->Bytes(), h);
+  }
+  if (damaged_) return false;
   if (!problem.empty()) return Damage(elIndexOpen, problem);
   headerBytes_ = std::move(bytes);
   return true;
@@ -168,6 +181,14 @@ void TreeIndex::WriteHeader() {
   headerBytes_.resize(pageSize_, 0);
   FormatHeader(header_, headerBytes_.data());
   file_->WriteAt(0, headerBytes_.data(), pageSize_);
+  Wrote(pageSize_);
+}
+
+// A write that came up short: the disk is full or the file may grow no further.
+bool TreeIndex::Wrote(uint32_t bytes) {
+  if (damaged_) return false;
+  if (file_->BytesDone() >= bytes) return true;
+  return Fail(erDiskFull, elIndexCreate, "the disk is full or the file-size limit is reached");
 }
 
 // --- Pages ---------------------------------------------------------------------------------------
@@ -229,6 +250,7 @@ void TreeIndex::Store(const IndexPage& page) {
     std::vector<uint8_t> bytes(pageSize_, 0);
     EncodePage(page, bytes.data());
     file_->WriteAt(PageOffset(page.ref), bytes.data(), pageSize_);
+    Wrote(pageSize_);
   }
   auto [at, added] = cache_.insert_or_assign(page.ref, page);
   if (added) cacheOrder_.push_back(page.ref);
@@ -993,6 +1015,9 @@ void TreeIndex::LookAgain(std::vector<uint32_t>& records) {
 bool TreeIndex::OpenExisting() {
   if (!file_->Reset(1)) return false;
   if (!LoadHeader(header_)) return false;
+  // What a killed build left beside a whole index is of no use; one still being written is open
+  // in its builder, and the host refuses to remove it.
+  dos::Delete(BuildFileName(file_->FileName()));
   KeyDescriptor d;
   Owner()->ParseKey(header_.expression, d);
   Header planned;
@@ -1022,18 +1047,140 @@ bool TreeIndex::CreateNew(std::string_view expression, bool unique) {
   if (!problem.empty()) return Fail(erIndexMismatch, elIndexCreate, problem);
   header_.expression = std::string(expression);
   header_.unique = unique;
-  if (file_) file_->Rewrite(1);
-  if (damaged_) return false;
+  if (file_ && !OpenTarget()) return false;
   std::vector<uint8_t> keys;
   std::vector<uint32_t> order;
   if (!CollectKeys(Key(), keys, order)) return false;
-  if (!WriteTree(keys, order)) return false;
-  if (!file_) return true;
-  headerBytes_.assign(pageSize_, 0);
-  WriteHeader();
-  // A new file is open for this program alone; opened again it is shared like any other.
+  if (!file_) return WriteTree(keys, order);
+  const auto collected = static_cast<uint32_t>(keys.size() / header_.keyLength);
+  // The old index stays as it was until the new one is whole beside it: a full disk, a size
+  // limit or a kill meets the build file first.
+  std::unique_ptr<PageFile> build;
+  const bool built = BuildBeside(build, keys, order);
+  keys = {};
+  order = {};
+  bool started = false;
+  const bool copied = built && CopyIn(*build, started);
+  End();
+  build->Close();
+  // A copy that stopped half way is finished from the build file when the index is next opened.
+  if (copied || !started) dos::Delete(build->FileName());
+  if (!copied) return false;
   file_->Close();
-  return !damaged_ && file_->Reset(1) && LoadHeader(header_);
+  if (!file_->Reset(1) || !LoadHeader(header_)) return false;
+  CatchUp(collected);
+  return !damaged_;
+}
+
+bool TreeIndex::OpenTarget() {
+  dos::SearchRec found;
+  if (FindFileEntry(file_->FileName(), found)) return file_->Reset(1);
+  file_->Rewrite(1);
+  return !damaged_;
+}
+
+bool TreeIndex::BuildBeside(std::unique_ptr<PageFile>& build, const std::vector<uint8_t>& keys,
+                            const std::vector<uint32_t>& order) {
+  build = std::make_unique<PageFile>(*this, BuildFileName(file_->FileName()));
+  build->Rewrite(1);
+  if (damaged_) return false;
+  std::swap(file_, build);
+  bool ok = WriteTree(keys, order);
+  if (ok) {
+    // The pages on disk before the header that makes the file a complete copy.
+    file_->Commit();
+    headerBytes_.assign(pageSize_, 0);
+    WriteHeader();
+    if (!damaged_) file_->Commit();
+    ok = !damaged_;
+  }
+  std::swap(file_, build);
+  return ok;
+}
+
+// Writes the build into the index's own file, whose handles and locks other programs keep, under
+// the index lock (the caller ends it). Pages beyond the old file's end go first: they touch
+// nothing of the old index, so a full disk there leaves it whole. Then the header without a root
+// (started is set), the other pages, and the header with its root once those are on disk.
+bool TreeIndex::CopyIn(PageFile& build, bool& started) {
+  started = false;
+  if (!TakeLock()) return false;
+  const uint32_t newBytes = build.Bytes();
+  const uint32_t oldBytes = file_->Bytes();
+  std::vector<uint8_t> header(pageSize_, 0);
+  build.ReadAt(0, header.data(), pageSize_);
+  Header h;
+  if (damaged_ || build.BytesDone() != pageSize_ || !ParseHeader(header.data(), newBytes, h).empty()) {
+    return damaged_ || Damage(elIndexCreate, "the new index in " + build.FileName() + " is not whole");
+  }
+  const uint32_t oldPages = oldBytes / pageSize_ * pageSize_;
+  if (newBytes > oldPages && !CopyPages(build, std::max(oldPages, pageSize_), newBytes)) {
+    file_->CutBack(oldBytes);
+    return false;
+  }
+  started = true;
+  std::vector<uint8_t> marker = header;
+  h.root = 0;
+  FormatHeader(h, marker.data());
+  file_->WriteAt(0, marker.data(), pageSize_);
+  if (!Wrote(pageSize_) || !CopyPages(build, pageSize_, std::min(oldPages, newBytes))) return false;
+  if (oldBytes > newBytes) file_->CutBack(newBytes);
+  file_->Commit();
+  if (damaged_) return false;
+  file_->WriteAt(0, header.data(), pageSize_);
+  if (!Wrote(pageSize_)) return false;
+  file_->Commit();
+  return !damaged_;
+}
+
+bool TreeIndex::CopyPages(PageFile& build, uint32_t from, uint32_t to) {
+  std::vector<uint8_t> run(kWriteRunPages * pageSize_);
+  for (uint32_t at = from; at < to && !damaged_;) {
+    const uint32_t bytes = std::min<uint32_t>(static_cast<uint32_t>(run.size()), to - at);
+    build.ReadAt(at, run.data(), bytes);
+    if (damaged_) return false;
+    if (build.BytesDone() != bytes) return Damage(elIndexCreate, "the new index in " + build.FileName() + " is not whole");
+    file_->WriteAt(at, run.data(), bytes);
+    if (!Wrote(bytes)) return false;
+    at += bytes;
+  }
+  return !damaged_;
+}
+
+// The index's header names no root: a rebuild was killed while it copied the new tree in. Its
+// build file, complete since its header is written, is copied in again under the lock (unless
+// the program that waited for the lock finds the copy done). False when there is none.
+bool TreeIndex::FinishInterruptedBuild() {
+  const std::string name = BuildFileName(file_->FileName());
+  dos::SearchRec found;
+  if (!FindFileEntry(name, found)) return false;
+  const bool hadLock = locked_;
+  if (!TakeLock()) return false;
+  std::vector<uint8_t> bytes(pageSize_, 0);
+  file_->ReadAt(0, bytes.data(), pageSize_);
+  Header now;
+  bool finished = !damaged_ && ParseHeader(bytes.data(), file_->Bytes(), now).empty();
+  if (!finished && !damaged_) {
+    PageFile build(*this, name);
+    bool started = false;
+    finished = build.Reset(1) && CopyIn(build, started);
+    build.Close();
+    if (finished) dos::Delete(name);
+  }
+  if (!hadLock) End();
+  return finished;
+}
+
+// Records other programs appended while the build read the table get their entries now.
+void TreeIndex::CatchUp(uint32_t collected) {
+  IndexedTable& table = *Owner();
+  const uint32_t standing = table.RecNo();
+  for (uint32_t n = collected + 1; n <= table.CountRecords() && !damaged_; ++n) {
+    table.Go(n);
+    if (table.RecNo() != n) break;
+    UpdateKey(n, table.KeyValue(Key()), true);
+  }
+  if (standing > 0) table.Go(standing);
 }
 
 // The key of every record, in the file's form, and the records in key order (record order among
@@ -1126,6 +1273,7 @@ class TreeIndex::PageWriter {
     if (buffer_.empty()) return;
     const uint32_t pages = static_cast<uint32_t>(buffer_.size() / index_.pageSize_);
     index_.file_->WriteAt(int64_t{next_ - pages} * index_.pageSize_, buffer_.data(), static_cast<uint32_t>(buffer_.size()));
+    index_.Wrote(static_cast<uint32_t>(buffer_.size()));
     buffer_.clear();
   }
 
@@ -1241,6 +1389,16 @@ std::string TreeIndex::Padded(std::string_view text, std::size_t length) {
   std::string key(text.substr(0, length));
   key.resize(length, ' ');
   return key;
+}
+
+std::string TreeIndex::BuildFileName(std::string_view indexName) {
+  std::string name(indexName);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot + 1 >= name.size() || name.find_first_of("\\:/", dot) != std::string::npos) {
+    return name + ".$";
+  }
+  name[dot + 1] = '$';
+  return name;
 }
 
 bool TreeIndex::ReadText(const uint8_t* bytes, std::size_t room, std::string& text) {

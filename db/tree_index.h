@@ -68,6 +68,12 @@ class TreeIndex : public IndexFile {
   // The format's form of a key value.
   virtual std::string FileKey(std::string_view keyValue) const = 0;
 
+  // The file a new index is built in before it goes into its own file, beside that file: the
+  // name with '$' for the first letter of its extension. While the build is copied into the
+  // index, the index's header names no root; the next program to open the index (or take its
+  // lock) then finishes the copy from this file, which is complete once its header is written.
+  static std::string BuildFileName(std::string_view indexName);
+
   // Every entry in order; visit returns false to stop. False when the walk met damage.
   bool ForEachEntry(const std::function<bool(const uint8_t* key, uint32_t recNo)>& visit);
   // Everything wrong with the tree's shape and with its entries against the owner's records
@@ -204,6 +210,15 @@ class TreeIndex : public IndexFile {
 
   // Building.
   class PageWriter;
+  bool Wrote(uint32_t bytes);
+  bool BuildBeside(std::unique_ptr<PageFile>& build, const std::vector<uint8_t>& keys,
+                   const std::vector<uint32_t>& order);
+  bool OpenTarget();
+  bool TakeLock();
+  bool CopyIn(PageFile& build, bool& started);
+  bool CopyPages(PageFile& build, uint32_t from, uint32_t to);
+  bool FinishInterruptedBuild();
+  void CatchUp(uint32_t collected);
   bool CollectKeys(const KeyDescriptor& d, std::vector<uint8_t>& keys, std::vector<uint32_t>& order);
   bool WriteTree(const std::vector<uint8_t>& keys, const std::vector<uint32_t>& order);
   uint32_t WriteLeafLevel(PageWriter& out, const std::vector<uint8_t>& keys, const std::vector<uint32_t>& order);
