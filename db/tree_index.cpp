@@ -149,6 +149,13 @@ bool TreeIndex::Refresh() {
     End();
     return false;
   }
+  if (now.expression != header_.expression || now.keyLength != header_.keyLength || now.unique != header_.unique) {
+    // Rebuilt by another program on another key: this program's keys would no longer fit.
+    Fail(erIndexMismatch, elIndexOpen, "another program rebuilt the index on the key expression " + now.expression +
+                                           "; open it again");
+    End();
+    return false;
+  }
   if (now.root != header_.root || now.pageCount != header_.pageCount || now.changes != header_.changes ||
       now.freePage != header_.freePage) {
     ForgetPages();
@@ -1112,6 +1119,14 @@ bool TreeIndex::CopyIn(PageFile& build, bool& started) {
   Header h;
   if (damaged_ || build.BytesDone() != pageSize_ || !ParseHeader(header.data(), newBytes, h).empty()) {
     return damaged_ || Damage(elIndexCreate, "the new index in " + build.FileName() + " is not whole");
+  }
+  // A counter the old file never showed, so that programs holding it open drop their cached pages.
+  std::vector<uint8_t> oldHeader(pageSize_, 0);
+  file_->ReadAt(0, oldHeader.data(), pageSize_);
+  Header old;
+  if (!damaged_ && file_->BytesDone() == pageSize_ && ParseHeader(oldHeader.data(), oldBytes, old).empty()) {
+    h.changes = (old.changes + 1) & h.changeMask;
+    FormatHeader(h, header.data());
   }
   const uint32_t oldPages = oldBytes / pageSize_ * pageSize_;
   if (newBytes > oldPages && !CopyPages(build, std::max(oldPages, pageSize_), newBytes)) {

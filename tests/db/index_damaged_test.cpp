@@ -12,6 +12,13 @@
 namespace vx::test {
 namespace {
 
+// An NDX file without the change counter this engine keeps in header bytes 8-11: a rebuild
+// raises it, so that programs holding the index open drop the pages they cached.
+Bytes WithoutChangeCounter(Bytes ndx) {
+  std::fill(ndx.begin() + 8, ndx.begin() + 12, 0);
+  return ndx;
+}
+
 using TestIndexed = Recording<IndexedTable>;
 using Mutation = std::function<void(Bytes&)>;
 
@@ -157,7 +164,7 @@ TEST_F(IndexDamagedTest, ARebuiltIndexIsSoundAgain) {
   std::unique_ptr<TreeIndex> rebuilt = CreateIndexFile(*table, Dos("NAME.NDX"), "NAME", false);
   ASSERT_TRUE(rebuilt);
   EXPECT_EQ(rebuilt->Check(), std::vector<std::string>{});
-  EXPECT_EQ(Read("NAME.NDX"), sound_["NAME.NDX"]);
+  EXPECT_EQ(WithoutChangeCounter(Read("NAME.NDX")), WithoutChangeCounter(sound_["NAME.NDX"]));
   EXPECT_TRUE(table->errors.empty());
 }
 

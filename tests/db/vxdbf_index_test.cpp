@@ -12,6 +12,13 @@
 namespace vx::test {
 namespace {
 
+// An NDX file without the change counter this engine keeps in header bytes 8-11: a rebuild
+// raises it, so that programs holding the index open drop the pages they cached.
+Bytes WithoutChangeCounter(Bytes ndx) {
+  std::fill(ndx.begin() + 8, ndx.begin() + 12, 0);
+  return ndx;
+}
+
 class VxdbfIndexTest : public DbTest {
  protected:
   void SetUp() override {
@@ -76,7 +83,7 @@ TEST_F(VxdbfIndexTest, CheckFindsFaultsAndReindexRepairsThem) {
   EXPECT_NE(output.find("name.ndx: record 5 is in the index more than once"), std::string::npos) << output;
   EXPECT_NE(output.find("name.ndx: record 4 is missing from the index"), std::string::npos) << output;
   Out("reindex people name.ndx");
-  EXPECT_EQ(Read("name.ndx"), sound);
+  EXPECT_EQ(WithoutChangeCounter(Read("name.ndx")), WithoutChangeCounter(sound));
 
   // A header that contradicts the file: every command that reads it names it and says how to
   // repair it; reindex still knows the key expression from it.
@@ -121,7 +128,7 @@ TEST_F(VxdbfIndexTest, IndexFilesMayHaveAnyHostName) {
   EXPECT_EQ(Out("dump people --index link.ndx"), byName);
   Out("reindex people link.ndx");
   EXPECT_TRUE(std::filesystem::is_symlink(Host("link.ndx")));
-  EXPECT_EQ(Read("by_name.index.ndx"), before);
+  EXPECT_EQ(WithoutChangeCounter(Read("by_name.index.ndx")), WithoutChangeCounter(before));
   EXPECT_EQ(Out("seek people Meyer --index link.ndx -o found.csv"), "");
   EXPECT_EQ(Read("found.csv"), Bytes({'N', 'A', 'M', 'E', ',', 'A', 'M', 'O', 'U', 'N', 'T', '\r', '\n', 'M', 'e',
                                       'y', 'e', 'r', ',', '1', '2', '.', '5', '0', '\r', '\n'}));
