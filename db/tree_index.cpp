@@ -445,8 +445,18 @@ bool TreeIndex::StepBackward() {
   return SettleBackward();
 }
 
-// Stands on the first entry at or after (key, recNo), or past the end.
+// Stands on the first entry at or after (key, recNo), or past the end. A search, not a step of
+// the walk: the pages it passes count against a bound of its own, since a cursor seated again
+// after its pages left the cache passes pages its walk has already been through.
 bool TreeIndex::Seat(const uint8_t* key, uint32_t recNo) {
+  const uint64_t walked = walkPages_;
+  walkPages_ = 0;
+  const bool seated = SeatFromRoot(key, recNo);
+  walkPages_ = walked;
+  return seated;
+}
+
+bool TreeIndex::SeatFromRoot(const uint8_t* key, uint32_t recNo) {
   path_.clear();
   uint32_t ref = header_.root;
   while (true) {
@@ -1120,12 +1130,15 @@ bool TreeIndex::CopyIn(PageFile& build, bool& started) {
   if (damaged_ || build.BytesDone() != pageSize_ || !ParseHeader(header.data(), newBytes, h).empty()) {
     return damaged_ || Damage(elIndexCreate, "the new index in " + build.FileName() + " is not whole");
   }
-  // A counter the old file never showed, so that programs holding it open drop their cached pages.
+  // A counter the old file never showed, so that programs holding it open drop their cached
+  // pages; a header without a root, left by a copy that was cut short, already holds it.
   std::vector<uint8_t> oldHeader(pageSize_, 0);
   file_->ReadAt(0, oldHeader.data(), pageSize_);
   Header old;
-  if (!damaged_ && file_->BytesDone() == pageSize_ && ParseHeader(oldHeader.data(), oldBytes, old).empty()) {
-    h.changes = (old.changes + 1) & h.changeMask;
+  const bool readable = !damaged_ && file_->BytesDone() == pageSize_;
+  const bool sound = readable && ParseHeader(oldHeader.data(), oldBytes, old).empty();
+  if (sound || (readable && old.root == 0)) {
+    h.changes = (old.changes + (sound ? 1 : 0)) & h.changeMask;
     FormatHeader(h, header.data());
   }
   const uint32_t oldPages = oldBytes / pageSize_ * pageSize_;

@@ -184,6 +184,7 @@ class TreeIndex : public IndexFile {
 
   // The cursor.
   bool Seat(const uint8_t* key, uint32_t recNo);
+  bool SeatFromRoot(const uint8_t* key, uint32_t recNo);
   bool SettleInLeaves(const uint8_t* key, uint32_t recNo);
   bool Descend(uint32_t ref, bool rightmost);
   bool SettleForward();

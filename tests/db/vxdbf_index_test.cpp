@@ -151,6 +151,7 @@ TEST_F(VxdbfIndexTest, IndexFilesMayHaveAnyHostName) {
     EXPECT_NE(output.find(c.message), std::string::npos) << c.arguments << "\n" << output;
   }
   EXPECT_FALSE(std::filesystem::exists(Host("by_code.ndx"))) << "a refused index leaves no file";
+  EXPECT_FALSE(std::filesystem::exists(Host("by_code.$dx")));
   EXPECT_FALSE(std::filesystem::exists(Host("missing.ndx")));
 }
 

@@ -172,6 +172,8 @@ vx::TreeIndex& ToolIndexedTable::CreateIndex(const IndexLocation& index, std::st
   std::unique_ptr<vx::TreeIndex> created = vx::CreateIndexFile(*this, index.dosName, expression, unique, &problem);
   opening_ = false;
   if (!created) {
+    // The build file the engine did not get to write; one it keeps holds a copy to finish from.
+    if (std::filesystem::file_size(BuildHostFile(index), error) == 0) std::filesystem::remove(BuildHostFile(index), error);
     const std::string cause = WriteFailure(index, openingCode_, existed);
     if (cause.empty()) FailOnIndex(problem, index.typed);
     Fail(index.typed, cause);
