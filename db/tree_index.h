@@ -17,6 +17,16 @@
 // root, page count or change counter empties the page cache. Changes are written page by page,
 // new pages first and the header last, all while the lock is held, so no program ever reads a
 // half-split tree.
+//
+// Building: a new index never costs the old one. Its tree is written whole into a build file
+// beside the index (a full disk or a size limit stops there, error 1012 at 7104, and the build
+// file goes), then copied into the index's own file in place, under the index lock, since other
+// programs keep that file open. A kill during the copy leaves a header without a root and the
+// whole build file: whoever opens the index next (or takes its lock) finishes the copy.
+//
+// Walks are bounded by the file: one walk enters no page more often than the file has pages,
+// gives no more entries than those pages hold and never goes back in key order; a file whose
+// pages are shared by several parents (no loop, but an exponential walk) is damage, error 1010.
 #include <cstdint>
 #include <deque>
 #include <functional>
