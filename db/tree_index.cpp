@@ -1077,7 +1077,7 @@ bool TreeIndex::CreateNew(std::string_view expression, bool unique) {
   keys = {};
   order = {};
   bool started = false;
-  const bool copied = built && CopyIn(*build, started);
+  const bool copied = built && CopyIn(*build, started, collected);
   End();
   build->Close();
   // A copy that stopped half way is finished from the build file when the index is next opened.
@@ -1115,11 +1115,11 @@ bool TreeIndex::BuildBeside(std::unique_ptr<PageFile>& build, const std::vector<
   return ok;
 }
 
-// Writes the build into the index's own file, whose handles and locks other programs keep, under
-// the index lock (the caller ends it). Pages beyond the old file's end go first: they touch
+// Writes the build, which holds the first collected records, into the index's own file, whose
+// handles and locks other programs keep, under the index lock (the caller ends it). Pages beyond the old file's end go first: they touch
 // nothing of the old index, so a full disk there leaves it whole. Then the header without a root
 // (started is set), the other pages, and the header with its root once those are on disk.
-bool TreeIndex::CopyIn(PageFile& build, bool& started) {
+bool TreeIndex::CopyIn(PageFile& build, bool& started, uint32_t collected) {
   started = false;
   if (!TakeLock()) return false;
   const uint32_t newBytes = build.Bytes();
@@ -1150,6 +1150,11 @@ bool TreeIndex::CopyIn(PageFile& build, bool& started) {
   std::vector<uint8_t> marker = header;
   h.root = 0;
   FormatHeader(h, marker.data());
+  // The records the build holds, for whoever finishes the copy to enter those appended since.
+  uint8_t* noted = marker.data() + pageSize_ - 4;
+  if (collected != kUnknownRecords && std::all_of(noted, noted + 4, [](uint8_t b) { return b == 0; })) {
+    dbf::Put32(noted, collected + 1);
+  }
   file_->WriteAt(0, marker.data(), pageSize_);
   if (!Wrote(pageSize_) || !CopyPages(build, pageSize_, std::min(oldPages, newBytes))) return false;
   if (oldBytes > newBytes) file_->CutBack(newBytes);
@@ -1189,14 +1194,27 @@ bool TreeIndex::FinishInterruptedBuild() {
   Header now;
   bool finished = !damaged_ && ParseHeader(bytes.data(), file_->Bytes(), now).empty();
   if (!finished && !damaged_) {
+    const uint32_t noted = dbf::Get32(bytes.data() + pageSize_ - 4);
+    const uint32_t collected = noted == 0 ? kUnknownRecords : noted - 1;
     PageFile build(*this, name);
     bool started = false;
-    finished = build.Reset(1) && CopyIn(build, started);
+    finished = build.Reset(1) && CopyIn(build, started, collected);
     build.Close();
-    if (finished) dos::Delete(name);
+    if (finished) {
+      dos::Delete(name);
+      recoveredRecords_ = collected;
+    }
   }
   if (!hadLock) End();
   return finished;
+}
+
+// After a copy finished for a build that was killed: its builder never entered the records
+// appended while it built, and the old entries of those are gone with the old tree.
+void TreeIndex::CatchUpAfterRecovery() {
+  const uint32_t collected = recoveredRecords_;
+  recoveredRecords_ = kUnknownRecords;
+  if (collected != kUnknownRecords) CatchUp(collected);
 }
 
 // Records other programs appended while the build read the table get their entries now.
@@ -1523,6 +1541,11 @@ std::unique_ptr<TreeIndex> OpenIndexFile(IndexedTable& table, std::string_view f
     return nullptr;
   }
   index->upperRanges_ = UpperRanges(table, index->Expression(), index->Key());
+  index->CatchUpAfterRecovery();
+  if (index->Damaged()) {
+    if (problem) *problem = index->Problem();
+    return nullptr;
+  }
   return index;
 }
 

@@ -226,10 +226,12 @@ class TreeIndex : public IndexFile {
                    const std::vector<uint32_t>& order);
   bool OpenTarget();
   bool TakeLock();
-  bool CopyIn(PageFile& build, bool& started);
+  static constexpr uint32_t kUnknownRecords = UINT32_MAX;
+  bool CopyIn(PageFile& build, bool& started, uint32_t collected);
   bool CopyPages(PageFile& build, uint32_t from, uint32_t to);
   bool FinishInterruptedBuild();
   void CatchUp(uint32_t collected);
+  void CatchUpAfterRecovery();
   bool CollectKeys(const KeyDescriptor& d, std::vector<uint8_t>& keys, std::vector<uint32_t>& order);
   bool WriteTree(const std::vector<uint8_t>& keys, const std::vector<uint32_t>& order);
   uint32_t WriteLeafLevel(PageWriter& out, const std::vector<uint8_t>& keys, const std::vector<uint32_t>& order);
@@ -263,6 +265,7 @@ class TreeIndex : public IndexFile {
   uint64_t walkPages_ = 0;    // pages entered and entries given since the walk began
   uint64_t walkEntries_ = 0;
   bool walkForward_ = true;
+  uint32_t recoveredRecords_ = UINT32_MAX;  // records of a build this program finished copying
 
   std::size_t entryCount_ = 0;
   std::vector<std::pair<std::size_t, std::size_t>> upperRanges_;  // (first byte, length) of UPPER() terms

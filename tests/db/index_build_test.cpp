@@ -95,6 +95,32 @@ TEST_P(IndexBuildTest, TheNextOpenFindsTheOldOrTheNewIndexWholeWhateverAKillLeft
   }
 }
 
+// Records other programs appended while a build ran went into the old tree, which the copy
+// overwrote: whoever finishes a killed build's copy enters them, since the header without a root
+// notes how many records the build holds.
+TEST_P(IndexBuildTest, RecordsAppendedWhileAKilledBuildRanAreEnteredWhenItsCopyIsFinished) {
+  const std::size_t page = File().ends_with("NDX") ? 512 : 1024;
+  Bytes marked = new_;
+  dbf::Put32(marked.data() + RootAt(File()), 0);
+  dbf::Put32(marked.data() + page - 4, table_->RecCount() + 1);
+  for (const char* name : {"Aaron", "Zyx", "Mills"}) {
+    table_->BlankRecord();
+    table_->PutText("NAME", name);
+    table_->Append();
+  }
+  Write(File(), marked);
+  Write(Build(), new_);
+  auto table = Create<TestIndexed>(Dos("PEOPLE"));
+  table->Open();
+  std::string problem;
+  std::unique_ptr<TreeIndex> index = OpenIndexFile(*table, Dos(File()), &problem);
+  ASSERT_TRUE(index) << problem;
+  EXPECT_EQ(index->Check(), std::vector<std::string>{});
+  EXPECT_TRUE(index->Find(std::string("Zyx") + std::string(17, ' ')) > 200);
+  EXPECT_FALSE(std::filesystem::exists(Host(Build())));
+  EXPECT_TRUE(table->errors.empty());
+}
+
 // The index's own file is written in place, never replaced: a program that holds it open keeps
 // its handle and sees the rebuilt tree at its next operation; one rebuilt on another key
 // expression it refuses, since its own keys would no longer fit.
