@@ -1116,9 +1116,10 @@ bool TreeIndex::BuildBeside(std::unique_ptr<PageFile>& build, const std::vector<
 }
 
 // Writes the build, which holds the first collected records, into the index's own file, whose
-// handles and locks other programs keep, under the index lock (the caller ends it). Pages beyond the old file's end go first: they touch
-// nothing of the old index, so a full disk there leaves it whole. Then the header without a root
-// (started is set), the other pages, and the header with its root once those are on disk.
+// handles and locks other programs keep, under the index lock (the caller ends it). Pages beyond
+// the old file's end go first: they touch nothing of the old index, so a full disk there leaves
+// it whole. Then the header without a root (started is set), the other pages, and the header
+// with its root once those are on disk.
 bool TreeIndex::CopyIn(PageFile& build, bool& started, uint32_t collected) {
   started = false;
   if (!TakeLock()) return false;
