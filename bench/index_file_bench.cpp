@@ -5,6 +5,14 @@
 //
 //   build/bench/index_file_bench --benchmark_counters_tabular=true
 //
+// A file index is built whole in a build file beside the index and then copied into the index's
+// own file under its lock, so that a kill, a full disk or a size limit never costs the old index.
+// Against a build written straight into the index file (a binary from before that change), in
+// one run on one machine:
+//
+//   for b in OLD/bench/index_file_bench build/bench/index_file_bench; do
+//     $b --benchmark_filter='BM_Build/kind:[01]|BM_OrderedSkip|BM_Find'; done
+//
 // Counters: bytes_per_key is the heap the index holds per entry after it was built (the page
 // cache of a file index included); a file index's file size is file_bytes_per_key.
 #include <benchmark/benchmark.h>

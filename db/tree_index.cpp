@@ -1,7 +1,9 @@
 #include "db/tree_index.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "db/dbf_format.h"
 #include "db/field_conversions.h"
@@ -43,6 +45,8 @@ class TreeIndex::PageFile : public DataFile {
   ~PageFile() override { Close(); }
   void Error(uint16_t code, uint16_t where) override { owner_.FileFault(code, where); }
   uint32_t Bytes() { return FileBytes(); }
+  // Undoes this program's own growth of the file, which a shared file allows.
+  void CutBack(uint32_t bytes) { CutBackTo(bytes); }
 
  private:
   TreeIndex& owner_;
@@ -90,6 +94,8 @@ std::string TreeIndex::LoopText() {
   return "the tree is deeper than " + std::to_string(kMaxDepth) + " levels: its pages form a loop";
 }
 
+bool TreeIndex::SharedPagesFound() { return Damage(elIndexPage, "the tree's pages are reached more than once"); }
+
 void TreeIndex::FileFault(uint16_t code, uint16_t where) {
   const std::string what = code == dos::kFileNotFound && where == flReset
                                ? "the index file does not exist"
@@ -104,15 +110,19 @@ bool TreeIndex::Begin() {
   if (damaged_ || !file_->IsOpen()) return false;
   EvictPages();
   if (!file_->Shared()) return true;
+  return TakeLock() && Refresh();
+}
+
+bool TreeIndex::TakeLock() {
+  if (!file_->Shared()) return true;
   for (uint32_t attempt = 0; attempt <= DbfTable::RetryLimit() && !locked_; ++attempt) {
     locked_ = file_->Lock(kLockOffset, kLockLength) == dos::kOk;
   }
   if (!locked_) {
     problem_ = FileName() + ": another program kept the index locked; every attempt failed";
     Owner()->Error(dos::kLockViolation, elIndexLock);
-    return false;
   }
-  return Refresh();
+  return locked_;
 }
 
 void TreeIndex::End() {
@@ -139,9 +149,17 @@ bool TreeIndex::Refresh() {
     End();
     return false;
   }
+  if (now.expression != header_.expression || now.keyLength != header_.keyLength || now.unique != header_.unique) {
+    // Rebuilt by another program on another key: this program's keys would no longer fit.
+    Fail(erIndexMismatch, elIndexOpen, "another program rebuilt the index on the key expression " + now.expression +
+                                           "; open it again");
+    End();
+    return false;
+  }
   if (now.root != header_.root || now.pageCount != header_.pageCount || now.changes != header_.changes ||
       now.freePage != header_.freePage) {
     ForgetPages();
+    StartWalk();
     recordKeysFresh_ = false;  // what another program changed is unknown here
   }
   header_ = now;
@@ -152,7 +170,14 @@ bool TreeIndex::LoadHeader(Header& h) {
   std::vector<uint8_t> bytes(pageSize_, 0);
   file_->ReadAt(0, bytes.data(), pageSize_);
   if (damaged_) return false;
-  const std::string problem = ParseHeader(bytes.data(), file_->Bytes(), h);
+  std::string problem = ParseHeader(bytes.data(), file_->Bytes(), h);
+  // A header without a root is what a rebuild leaves while it copies the new tree in.
+  if (!problem.empty() && h.root == 0 && FinishInterruptedBuild()) {
+    file_->ReadAt(0, bytes.data(), pageSize_);
+    h = Header{};
+    problem = ParseHeader(bytes.data(), file_->Bytes(), h);
+  }
+  if (damaged_) return false;
   if (!problem.empty()) return Damage(elIndexOpen, problem);
   headerBytes_ = std::move(bytes);
   return true;
@@ -163,6 +188,14 @@ void TreeIndex::WriteHeader() {
   headerBytes_.resize(pageSize_, 0);
   FormatHeader(header_, headerBytes_.data());
   file_->WriteAt(0, headerBytes_.data(), pageSize_);
+  Wrote(pageSize_);
+}
+
+// A write that came up short: the disk is full or the file may grow no further.
+bool TreeIndex::Wrote(uint32_t bytes) {
+  if (damaged_) return false;
+  if (file_->BytesDone() >= bytes) return true;
+  return Fail(erDiskFull, elIndexCreate, "the disk is full or the file-size limit is reached");
 }
 
 // --- Pages ---------------------------------------------------------------------------------------
@@ -224,6 +257,7 @@ void TreeIndex::Store(const IndexPage& page) {
     std::vector<uint8_t> bytes(pageSize_, 0);
     EncodePage(page, bytes.data());
     file_->WriteAt(PageOffset(page.ref), bytes.data(), pageSize_);
+    Wrote(pageSize_);
   }
   auto [at, added] = cache_.insert_or_assign(page.ref, page);
   if (added) cacheOrder_.push_back(page.ref);
@@ -298,9 +332,33 @@ uint32_t TreeIndex::EntryRecord() {
   return page ? page->rec[static_cast<std::size_t>(path_.back().pos)] : 0;
 }
 
+void TreeIndex::StartWalk() {
+  walkPages_ = 0;
+  walkEntries_ = 0;
+}
+
+bool TreeIndex::EnterPage(uint32_t ref) {
+  if (++walkPages_ <= header_.pageCount) return true;
+  const bool onPath = std::any_of(path_.begin(), path_.end(), [ref](const Level& level) { return level.ref == ref; });
+  return onPath ? LoopFound() : SharedPagesFound();
+}
+
+// After a step: the entry stood on must not lie before previous (after it, going backwards),
+// and the walk must not have given more entries than the file's pages can hold.
+bool TreeIndex::NextInOrder(const uint8_t* previous, bool forward) {
+  if (place_ != Place::kOnEntry) return true;
+  if (++walkEntries_ > uint64_t{header_.pageCount} * header_.maxKeys) return SharedPagesFound();
+  if (!previous) return true;
+  const uint8_t* key = EntryKey();
+  if (!key) return false;
+  const int c = Compare(key, previous);
+  return (forward ? c >= 0 : c <= 0) || SharedPagesFound();
+}
+
 bool TreeIndex::Descend(uint32_t ref, bool rightmost) {
   while (true) {
     if (path_.size() >= kMaxDepth) return LoopFound();
+    if (!EnterPage(ref)) return false;
     const IndexPage* page = Page(ref);
     if (!page) return false;
     if (page->Leaf()) {
@@ -337,7 +395,7 @@ bool TreeIndex::SettleForward() {
     // parent's entry at that place is the next one; otherwise the next child is.
     if (keysOnlyInLeaves_ && !path_.empty()) ++path_.back().pos;
   }
-  return Damage(elIndexPage, "the tree's pages are reached more than once");
+  return SharedPagesFound();
 }
 
 bool TreeIndex::SettleBackward() {
@@ -360,7 +418,7 @@ bool TreeIndex::SettleBackward() {
     path_.pop_back();
     if (!path_.empty()) --path_.back().pos;
   }
-  return Damage(elIndexPage, "the tree's pages are reached more than once");
+  return SharedPagesFound();
 }
 
 bool TreeIndex::StepForward() {
@@ -387,8 +445,18 @@ bool TreeIndex::StepBackward() {
   return SettleBackward();
 }
 
-// Stands on the first entry at or after (key, recNo), or past the end.
+// Stands on the first entry at or after (key, recNo), or past the end. A search, not a step of
+// the walk: the pages it passes count against a bound of its own, since a cursor seated again
+// after its pages left the cache passes pages its walk has already been through.
 bool TreeIndex::Seat(const uint8_t* key, uint32_t recNo) {
+  const uint64_t walked = walkPages_;
+  walkPages_ = 0;
+  const bool seated = SeatFromRoot(key, recNo);
+  walkPages_ = walked;
+  return seated;
+}
+
+bool TreeIndex::SeatFromRoot(const uint8_t* key, uint32_t recNo) {
   path_.clear();
   uint32_t ref = header_.root;
   while (true) {
@@ -463,10 +531,12 @@ uint32_t TreeIndex::Navigate(int64_t code) {
   switch (code) {
     case inFirst:
       path_.clear();
+      StartWalk();
       result = Report(Descend(header_.root, false) && SettleForward(), false);
       break;
     case inLast:
       path_.clear();
+      StartWalk();
       result = Report(Descend(header_.root, true) && SettleBackward(), true);
       break;
     case inCurrent:
@@ -475,9 +545,13 @@ uint32_t TreeIndex::Navigate(int64_t code) {
     case inNext:
     case inPrevious: {
       const bool forward = code == inNext;
+      // Turning back passes pages again: the walk starts anew.
+      if (forward != walkForward_) StartWalk();
+      walkForward_ = forward;
       if (!onEntry) {
         // Past the end (a failed Find, or nothing yet): backwards the last entry comes first.
         path_.clear();
+        StartWalk();
         result = forward ? Edge(false, true) : Report(Descend(header_.root, true) && SettleBackward(), true);
         break;
       }
@@ -494,7 +568,8 @@ uint32_t TreeIndex::Navigate(int64_t code) {
         result = forward ? Edge(false, true) : Report(Descend(header_.root, true) && SettleBackward(), true);
         break;
       }
-      const bool landed = forward ? StepForward() : StepBackward();
+      const bool landed = (forward ? StepForward() : StepBackward()) &&
+                          NextInOrder(reinterpret_cast<const uint8_t*>(currentKey_.data()), forward);
       if (landed && place_ == Place::kOnEntry) {
         result = Report(true, forward);
       } else {
@@ -516,6 +591,7 @@ uint32_t TreeIndex::Navigate(int64_t code) {
 uint32_t TreeIndex::Find(std::string_view key) {
   if (!Begin()) return Edge(true, true);
   const std::string sought = EntryKeyOf(key);
+  StartWalk();
   // A text longer than the key, with more than blanks beyond it, sorts after every key it begins
   // with and equals none.
   const bool beyond = Key().KeyType == 'C' && key.size() > header_.keyLength &&
@@ -537,6 +613,7 @@ uint32_t TreeIndex::Find(std::string_view key) {
 
 void TreeIndex::UpdateKey(uint32_t recNo, std::string_view key, bool isNew) {
   if (recNo == 0 || !Begin()) return;
+  StartWalk();
   const std::string wanted = EntryKeyOf(key);
   std::string old;
   bool changed = false;
@@ -556,6 +633,7 @@ void TreeIndex::UpdateKey(uint32_t recNo, std::string_view key, bool isNew) {
     WriteHeader();
   }
   pathFresh_ = false;  // the working path served the change, not the cursor
+  StartWalk();         // and the tree the cursor walks may have changed
   End();
 }
 
@@ -604,10 +682,12 @@ bool TreeIndex::KnownKeyOf(uint32_t recNo, std::string& key) {
 bool TreeIndex::LearnKeys() {
   recordKeys_.clear();
   path_.clear();
-  bool ok = Descend(header_.root, false) && SettleForward();
+  StartWalk();
+  bool ok = Descend(header_.root, false) && SettleForward() && NextInOrder(nullptr, true);
   while (ok && place_ == Place::kOnEntry) {
-    recordKeys_[EntryRecord()].assign(reinterpret_cast<const char*>(EntryKey()), header_.keyLength);
-    ok = StepForward();
+    const uint8_t* key = EntryKey();
+    recordKeys_[EntryRecord()].assign(reinterpret_cast<const char*>(key), header_.keyLength);
+    ok = StepForward() && NextInOrder(key, true);
   }
   recordKeysLearnt_ = recordKeysFresh_ = ok;
   return ok;
@@ -766,8 +846,13 @@ bool TreeIndex::RemoveFromTree() {
 bool TreeIndex::ForEachEntry(const std::function<bool(const uint8_t* key, uint32_t recNo)>& visit) {
   if (!Begin()) return false;
   path_.clear();
-  bool ok = Descend(header_.root, false) && SettleForward();
-  while (ok && place_ == Place::kOnEntry && visit(EntryKey(), EntryRecord())) ok = StepForward();
+  StartWalk();
+  bool ok = Descend(header_.root, false) && SettleForward() && NextInOrder(nullptr, true);
+  while (ok && place_ == Place::kOnEntry) {
+    const uint8_t* key = EntryKey();
+    if (!visit(key, EntryRecord())) break;
+    ok = StepForward() && NextInOrder(key, true);
+  }
   pathFresh_ = false;
   End();
   return ok;
@@ -832,16 +917,34 @@ void TreeIndex::CheckPage(uint32_t ref, int depth, const uint8_t* low, const uin
   }
 }
 
+// The entries are read in one walk under the index lock; the table's records are counted only
+// afterwards, so a record other programs appended meanwhile is in the table before its entry can
+// be in the index. Those programs enter a record's key only after writing the record: a record
+// without its entry (or with its old key) may be one whose writer waits for the lock, so such a
+// record is looked up again, a few times, before it counts as a fault.
 void TreeIndex::CheckRecords(std::vector<std::string>& problems, std::size_t limit) {
   IndexedTable& table = *Owner();
-  const uint32_t records = table.RecCount();
-  std::vector<std::string> entryKey(std::size_t{records} + 1);
-  std::vector<bool> hasEntry(std::size_t{records} + 1, false);
+  std::vector<std::string> entryKey;
+  std::vector<bool> hasEntry;
+  std::vector<uint32_t> strangers;  // records the entries name that the table may not have
   std::string previous;
   uint32_t previousRec = 0;
   auto note = [&](std::string text) {
     if (problems.size() < limit) problems.push_back(std::move(text));
   };
+  // Records the table gains during the walk wait in later until it has been counted again.
+  std::vector<std::pair<uint32_t, std::string>> later;
+  auto enter = [&](uint32_t recNo, std::string key) {
+    if (hasEntry[recNo]) {
+      note("record " + std::to_string(recNo) + " is in the index more than once");
+    } else {
+      hasEntry[recNo] = true;
+      entryKey[recNo] = std::move(key);
+    }
+  };
+  const uint32_t before = table.CountRecords();
+  hasEntry.assign(std::size_t{before} + 1, false);
+  entryKey.resize(std::size_t{before} + 1);
   ForEachEntry([&](const uint8_t* key, uint32_t recNo) {
     std::string k(reinterpret_cast<const char*>(key), header_.keyLength);
     if (!previous.empty()) {
@@ -852,13 +955,12 @@ void TreeIndex::CheckRecords(std::vector<std::string>& problems, std::size_t lim
     }
     previous = k;
     previousRec = recNo;
-    if (recNo == 0 || recNo > records) {
-      note("an entry names record " + std::to_string(recNo) + ", which the table does not have");
-    } else if (hasEntry[recNo]) {
-      note("record " + std::to_string(recNo) + " is in the index more than once");
+    if (recNo == 0) {
+      strangers.push_back(recNo);
+    } else if (recNo > before) {
+      later.emplace_back(recNo, std::move(k));
     } else {
-      hasEntry[recNo] = true;
-      entryKey[recNo] = std::move(k);
+      enter(recNo, std::move(k));
     }
     return problems.size() < limit;
   });
@@ -866,6 +968,17 @@ void TreeIndex::CheckRecords(std::vector<std::string>& problems, std::size_t lim
     note(problem_);
     return;
   }
+  const uint32_t records = std::max(before, table.CountRecords());
+  hasEntry.resize(std::size_t{records} + 1, false);
+  entryKey.resize(std::size_t{records} + 1);
+  for (auto& [recNo, key] : later) {
+    if (recNo > records) {
+      strangers.push_back(recNo);
+    } else {
+      enter(recNo, std::move(key));
+    }
+  }
+  for (uint32_t n : strangers) note("an entry names record " + std::to_string(n) + ", which the table does not have");
   std::vector<std::string> present;
   if (header_.unique) {
     for (uint32_t n = 1; n <= records; ++n) {
@@ -874,17 +987,44 @@ void TreeIndex::CheckRecords(std::vector<std::string>& problems, std::size_t lim
     std::sort(present.begin(), present.end());
   }
   const uint32_t standing = table.RecNo();
-  for (uint32_t n = 1; n <= records && problems.size() < limit; ++n) {
+  std::vector<uint32_t> suspects;
+  for (uint32_t n = 1; n <= records; ++n) {
     table.Go(n);
     if (table.RecNo() != n) break;
     const std::string expected = EntryKeyOf(table.KeyValue(Key()));
-    if (hasEntry[n]) {
-      if (entryKey[n] != expected) note("record " + std::to_string(n) + " is in the index under another key than its record gives");
-    } else if (!header_.unique || !std::binary_search(present.begin(), present.end(), expected)) {
-      note("record " + std::to_string(n) + " is missing from the index");
-    }
+    const bool sound = hasEntry[n] ? entryKey[n] == expected
+                                   : header_.unique && std::binary_search(present.begin(), present.end(), expected);
+    if (!sound) suspects.push_back(n);
+  }
+  LookAgain(suspects);
+  for (uint32_t n : suspects) {
+    note(hasEntry[n] ? "record " + std::to_string(n) + " is in the index under another key than its record gives"
+                     : "record " + std::to_string(n) + " is missing from the index");
   }
   if (standing > 0) table.Go(standing);
+}
+
+// Keeps those of records whose key the index still lacks after the programs that may be writing
+// them had their turn; alone on the file, nobody else can be writing them.
+void TreeIndex::LookAgain(std::vector<uint32_t>& records) {
+  if (!file_ || !file_->Shared()) return;
+  constexpr int kRounds = 5;
+  for (int round = 0; round < kRounds && !records.empty() && !damaged_; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 << round));
+    std::vector<uint32_t> still;
+    for (uint32_t n : records) {
+      Owner()->Go(n);
+      const std::string key = EntryKeyOf(Owner()->KeyValue(Key()));
+      if (!Begin()) return;
+      const auto* k = reinterpret_cast<const uint8_t*>(key.data());
+      const bool found = Seat(k, header_.unique ? 0 : n) && place_ == Place::kOnEntry && Compare(EntryKey(), k) == 0 &&
+                         (header_.unique || EntryRecord() == n);
+      pathFresh_ = false;
+      End();
+      if (!found) still.push_back(n);
+    }
+    records = std::move(still);
+  }
 }
 
 // --- Opening and building ------------------------------------------------------------------------
@@ -892,6 +1032,9 @@ void TreeIndex::CheckRecords(std::vector<std::string>& problems, std::size_t lim
 bool TreeIndex::OpenExisting() {
   if (!file_->Reset(1)) return false;
   if (!LoadHeader(header_)) return false;
+  // What a killed build left beside a whole index is of no use; one still being written is open
+  // in its builder, and the host refuses to remove it.
+  dos::Delete(BuildFileName(file_->FileName()));
   KeyDescriptor d;
   Owner()->ParseKey(header_.expression, d);
   Header planned;
@@ -921,18 +1064,170 @@ bool TreeIndex::CreateNew(std::string_view expression, bool unique) {
   if (!problem.empty()) return Fail(erIndexMismatch, elIndexCreate, problem);
   header_.expression = std::string(expression);
   header_.unique = unique;
-  if (file_) file_->Rewrite(1);
-  if (damaged_) return false;
+  if (file_ && !OpenTarget()) return false;
   std::vector<uint8_t> keys;
   std::vector<uint32_t> order;
   if (!CollectKeys(Key(), keys, order)) return false;
-  if (!WriteTree(keys, order)) return false;
-  if (!file_) return true;
-  headerBytes_.assign(pageSize_, 0);
-  WriteHeader();
-  // A new file is open for this program alone; opened again it is shared like any other.
+  if (!file_) return WriteTree(keys, order);
+  const auto collected = static_cast<uint32_t>(keys.size() / header_.keyLength);
+  // The old index stays as it was until the new one is whole beside it: a full disk, a size
+  // limit or a kill meets the build file first.
+  std::unique_ptr<PageFile> build;
+  const bool built = BuildBeside(build, keys, order);
+  keys = {};
+  order = {};
+  bool started = false;
+  const bool copied = built && CopyIn(*build, started, collected);
+  End();
+  build->Close();
+  // A copy that stopped half way is finished from the build file when the index is next opened.
+  if (copied || !started) dos::Delete(build->FileName());
+  if (!copied) return false;
   file_->Close();
-  return !damaged_ && file_->Reset(1) && LoadHeader(header_);
+  if (!file_->Reset(1) || !LoadHeader(header_)) return false;
+  CatchUp(collected);
+  return !damaged_;
+}
+
+bool TreeIndex::OpenTarget() {
+  dos::SearchRec found;
+  if (FindFileEntry(file_->FileName(), found)) return file_->Reset(1);
+  file_->Rewrite(1);
+  return !damaged_;
+}
+
+bool TreeIndex::BuildBeside(std::unique_ptr<PageFile>& build, const std::vector<uint8_t>& keys,
+                            const std::vector<uint32_t>& order) {
+  build = std::make_unique<PageFile>(*this, BuildFileName(file_->FileName()));
+  build->Rewrite(1);
+  if (damaged_) return false;
+  std::swap(file_, build);
+  bool ok = WriteTree(keys, order);
+  if (ok) {
+    // The pages on disk before the header that makes the file a complete copy.
+    file_->Commit();
+    headerBytes_.assign(pageSize_, 0);
+    WriteHeader();
+    if (!damaged_) file_->Commit();
+    ok = !damaged_;
+  }
+  std::swap(file_, build);
+  return ok;
+}
+
+// Writes the build, which holds the first collected records, into the index's own file, whose
+// handles and locks other programs keep, under the index lock (the caller ends it). Pages beyond
+// the old file's end go first: they touch nothing of the old index, so a full disk there leaves
+// it whole. Then the header without a root (started is set), the other pages, and the header
+// with its root once those are on disk.
+bool TreeIndex::CopyIn(PageFile& build, bool& started, uint32_t collected) {
+  started = false;
+  if (!TakeLock()) return false;
+  const uint32_t newBytes = build.Bytes();
+  const uint32_t oldBytes = file_->Bytes();
+  std::vector<uint8_t> header(pageSize_, 0);
+  build.ReadAt(0, header.data(), pageSize_);
+  Header h;
+  if (damaged_ || build.BytesDone() != pageSize_ || !ParseHeader(header.data(), newBytes, h).empty()) {
+    return damaged_ || Damage(elIndexCreate, "the new index in " + build.FileName() + " is not whole");
+  }
+  // A counter the old file never showed, so that programs holding it open drop their cached
+  // pages; a header without a root, left by a copy that was cut short, already holds it.
+  std::vector<uint8_t> oldHeader(pageSize_, 0);
+  file_->ReadAt(0, oldHeader.data(), pageSize_);
+  Header old;
+  const bool readable = !damaged_ && file_->BytesDone() == pageSize_;
+  const bool sound = readable && ParseHeader(oldHeader.data(), oldBytes, old).empty();
+  if (sound || (readable && old.root == 0)) {
+    h.changes = (old.changes + (sound ? 1 : 0)) & h.changeMask;
+    FormatHeader(h, header.data());
+  }
+  const uint32_t oldPages = oldBytes / pageSize_ * pageSize_;
+  if (newBytes > oldPages && !CopyPages(build, std::max(oldPages, pageSize_), newBytes)) {
+    file_->CutBack(oldBytes);
+    return false;
+  }
+  started = true;
+  std::vector<uint8_t> marker = header;
+  h.root = 0;
+  FormatHeader(h, marker.data());
+  // The records the build holds, for whoever finishes the copy to enter those appended since.
+  uint8_t* noted = marker.data() + pageSize_ - 4;
+  if (collected != kUnknownRecords && std::all_of(noted, noted + 4, [](uint8_t b) { return b == 0; })) {
+    dbf::Put32(noted, collected + 1);
+  }
+  file_->WriteAt(0, marker.data(), pageSize_);
+  if (!Wrote(pageSize_) || !CopyPages(build, pageSize_, std::min(oldPages, newBytes))) return false;
+  if (oldBytes > newBytes) file_->CutBack(newBytes);
+  file_->Commit();
+  if (damaged_) return false;
+  file_->WriteAt(0, header.data(), pageSize_);
+  if (!Wrote(pageSize_)) return false;
+  file_->Commit();
+  return !damaged_;
+}
+
+bool TreeIndex::CopyPages(PageFile& build, uint32_t from, uint32_t to) {
+  std::vector<uint8_t> run(kWriteRunPages * pageSize_);
+  for (uint32_t at = from; at < to && !damaged_;) {
+    const uint32_t bytes = std::min<uint32_t>(static_cast<uint32_t>(run.size()), to - at);
+    build.ReadAt(at, run.data(), bytes);
+    if (damaged_) return false;
+    if (build.BytesDone() != bytes) return Damage(elIndexCreate, "the new index in " + build.FileName() + " is not whole");
+    file_->WriteAt(at, run.data(), bytes);
+    if (!Wrote(bytes)) return false;
+    at += bytes;
+  }
+  return !damaged_;
+}
+
+// The index's header names no root: a rebuild was killed while it copied the new tree in. Its
+// build file, complete since its header is written, is copied in again under the lock (unless
+// the program that waited for the lock finds the copy done). False when there is none.
+bool TreeIndex::FinishInterruptedBuild() {
+  const std::string name = BuildFileName(file_->FileName());
+  dos::SearchRec found;
+  if (!FindFileEntry(name, found)) return false;
+  const bool hadLock = locked_;
+  if (!TakeLock()) return false;
+  std::vector<uint8_t> bytes(pageSize_, 0);
+  file_->ReadAt(0, bytes.data(), pageSize_);
+  Header now;
+  bool finished = !damaged_ && ParseHeader(bytes.data(), file_->Bytes(), now).empty();
+  if (!finished && !damaged_) {
+    const uint32_t noted = dbf::Get32(bytes.data() + pageSize_ - 4);
+    const uint32_t collected = noted == 0 ? kUnknownRecords : noted - 1;
+    PageFile build(*this, name);
+    bool started = false;
+    finished = build.Reset(1) && CopyIn(build, started, collected);
+    build.Close();
+    if (finished) {
+      dos::Delete(name);
+      recoveredRecords_ = collected;
+    }
+  }
+  if (!hadLock) End();
+  return finished;
+}
+
+// After a copy finished for a build that was killed: its builder never entered the records
+// appended while it built, and the old entries of those are gone with the old tree.
+void TreeIndex::CatchUpAfterRecovery() {
+  const uint32_t collected = recoveredRecords_;
+  recoveredRecords_ = kUnknownRecords;
+  if (collected != kUnknownRecords) CatchUp(collected);
+}
+
+// Records other programs appended while the build read the table get their entries now.
+void TreeIndex::CatchUp(uint32_t collected) {
+  IndexedTable& table = *Owner();
+  const uint32_t standing = table.RecNo();
+  for (uint32_t n = collected + 1; n <= table.CountRecords() && !damaged_; ++n) {
+    table.Go(n);
+    if (table.RecNo() != n) break;
+    UpdateKey(n, table.KeyValue(Key()), true);
+  }
+  if (standing > 0) table.Go(standing);
 }
 
 // The key of every record, in the file's form, and the records in key order (record order among
@@ -1025,6 +1320,7 @@ class TreeIndex::PageWriter {
     if (buffer_.empty()) return;
     const uint32_t pages = static_cast<uint32_t>(buffer_.size() / index_.pageSize_);
     index_.file_->WriteAt(int64_t{next_ - pages} * index_.pageSize_, buffer_.data(), static_cast<uint32_t>(buffer_.size()));
+    index_.Wrote(static_cast<uint32_t>(buffer_.size()));
     buffer_.clear();
   }
 
@@ -1142,6 +1438,16 @@ std::string TreeIndex::Padded(std::string_view text, std::size_t length) {
   return key;
 }
 
+std::string TreeIndex::BuildFileName(std::string_view indexName) {
+  std::string name(indexName);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot + 1 >= name.size() || name.find_first_of("\\:/", dot) != std::string::npos) {
+    return name + ".$";
+  }
+  name[dot + 1] = '$';
+  return name;
+}
+
 bool TreeIndex::ReadText(const uint8_t* bytes, std::size_t room, std::string& text) {
   const auto* end = static_cast<const uint8_t*>(std::memchr(bytes, 0, room));
   if (!end) return false;
@@ -1236,6 +1542,11 @@ std::unique_ptr<TreeIndex> OpenIndexFile(IndexedTable& table, std::string_view f
     return nullptr;
   }
   index->upperRanges_ = UpperRanges(table, index->Expression(), index->Key());
+  index->CatchUpAfterRecovery();
+  if (index->Damaged()) {
+    if (problem) *problem = index->Problem();
+    return nullptr;
+  }
   return index;
 }
 

@@ -17,6 +17,16 @@
 // root, page count or change counter empties the page cache. Changes are written page by page,
 // new pages first and the header last, all while the lock is held, so no program ever reads a
 // half-split tree.
+//
+// Building: a new index never costs the old one. Its tree is written whole into a build file
+// beside the index (a full disk or a size limit stops there, error 1012 at 7104, and the build
+// file goes), then copied into the index's own file in place, under the index lock, since other
+// programs keep that file open. A kill during the copy leaves a header without a root and the
+// whole build file: whoever opens the index next (or takes its lock) finishes the copy.
+//
+// Walks are bounded by the file: one walk enters no page more often than the file has pages,
+// gives no more entries than those pages hold and never goes back in key order; a file whose
+// pages are shared by several parents (no loop, but an exponential walk) is damage, error 1010.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -67,6 +77,12 @@ class TreeIndex : public IndexFile {
   std::string EntryKeyOf(std::string_view keyValue) const;
   // The format's form of a key value.
   virtual std::string FileKey(std::string_view keyValue) const = 0;
+
+  // The file a new index is built in before it goes into its own file, beside that file: the
+  // name with '$' for the first letter of its extension. While the build is copied into the
+  // index, the index's header names no root; the next program to open the index (or take its
+  // lock) then finishes the copy from this file, which is complete once its header is written.
+  static std::string BuildFileName(std::string_view indexName);
 
   // Every entry in order; visit returns false to stop. False when the walk met damage.
   bool ForEachEntry(const std::function<bool(const uint8_t* key, uint32_t recNo)>& visit);
@@ -148,6 +164,7 @@ class TreeIndex : public IndexFile {
   bool Damage(uint16_t where, const std::string& what);
   bool LoopFound();
   static std::string LoopText();
+  bool SharedPagesFound();
   void FileFault(uint16_t code, uint16_t where);
 
   // One operation: the lock and a fresh look at the header when shared.
@@ -168,8 +185,16 @@ class TreeIndex : public IndexFile {
   int CompareEntry(const uint8_t* key, uint32_t recNo, const IndexPage& page, int i) const;
   int LowerBoundIn(const IndexPage& page, const uint8_t* key, uint32_t recNo, bool withRecNo) const;
 
+  // The bound of one walk: a sound tree is walked entering each page once and giving each
+  // entry once, so a walk that enters more pages than the file has, gives more entries than its
+  // pages hold, or goes back in key order meets pages shared by several parents.
+  void StartWalk();
+  bool EnterPage(uint32_t ref);
+  bool NextInOrder(const uint8_t* previous, bool forward);
+
   // The cursor.
   bool Seat(const uint8_t* key, uint32_t recNo);
+  bool SeatFromRoot(const uint8_t* key, uint32_t recNo);
   bool SettleInLeaves(const uint8_t* key, uint32_t recNo);
   bool Descend(uint32_t ref, bool rightmost);
   bool SettleForward();
@@ -196,6 +221,17 @@ class TreeIndex : public IndexFile {
 
   // Building.
   class PageWriter;
+  bool Wrote(uint32_t bytes);
+  bool BuildBeside(std::unique_ptr<PageFile>& build, const std::vector<uint8_t>& keys,
+                   const std::vector<uint32_t>& order);
+  bool OpenTarget();
+  bool TakeLock();
+  static constexpr uint32_t kUnknownRecords = UINT32_MAX;
+  bool CopyIn(PageFile& build, bool& started, uint32_t collected);
+  bool CopyPages(PageFile& build, uint32_t from, uint32_t to);
+  bool FinishInterruptedBuild();
+  void CatchUp(uint32_t collected);
+  void CatchUpAfterRecovery();
   bool CollectKeys(const KeyDescriptor& d, std::vector<uint8_t>& keys, std::vector<uint32_t>& order);
   bool WriteTree(const std::vector<uint8_t>& keys, const std::vector<uint32_t>& order);
   uint32_t WriteLeafLevel(PageWriter& out, const std::vector<uint8_t>& keys, const std::vector<uint32_t>& order);
@@ -205,6 +241,7 @@ class TreeIndex : public IndexFile {
   void CheckPage(uint32_t ref, int depth, const uint8_t* low, const uint8_t* high, std::vector<std::string>& problems,
                  std::vector<uint32_t>& seen, int& leafDepth, std::size_t limit);
   void CheckRecords(std::vector<std::string>& problems, std::size_t limit);
+  void LookAgain(std::vector<uint32_t>& records);
 
   std::unique_ptr<PageFile> file_;
   uint32_t pageSize_;
@@ -224,6 +261,11 @@ class TreeIndex : public IndexFile {
   Place place_ = Place::kNowhere;
   std::string currentKey_;
   uint32_t currentRecord_ = 0;
+
+  uint64_t walkPages_ = 0;    // pages entered and entries given since the walk began
+  uint64_t walkEntries_ = 0;
+  bool walkForward_ = true;
+  uint32_t recoveredRecords_ = UINT32_MAX;  // records of a build this program finished copying
 
   std::size_t entryCount_ = 0;
   std::vector<std::pair<std::size_t, std::size_t>> upperRanges_;  // (first byte, length) of UPPER() terms

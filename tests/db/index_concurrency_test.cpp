@@ -132,6 +132,68 @@ TEST_P(IndexConcurrencyTest, EightAppendersAndTwoReadersKeepTheIndexSound) {
   EXPECT_TRUE(table->errors.empty());
 }
 
+// Checking an index while others append through it: every check must find the sound index sound,
+// although records arrive in the table before their entries arrive in the index.
+TEST_P(IndexConcurrencyTest, ACheckWhileOthersAppendFindsTheIndexSound) {
+  constexpr int kCheckAppenders = 4;
+  std::vector<pid_t> appenders;
+  for (int p = 0; p < kCheckAppenders; ++p) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(Append(p));
+    appenders.push_back(pid);
+  }
+  const pid_t checker = fork();
+  if (checker == 0) {
+    std::unique_ptr<TestIndexed> table = OpenShared();
+    auto& index = static_cast<TreeIndex&>(*table->MasterIndex());
+    int checks = 0;
+    bool sound = true;
+    for (bool last = false; sound && !last; ++checks) {
+      last = std::filesystem::exists(Host("DONE"));
+      const std::vector<std::string> problems = index.Check();
+      for (const std::string& problem : problems) std::fprintf(stderr, "check %d: %s\n", checks, problem.c_str());
+      sound = problems.empty() && table->errors.empty();
+    }
+    _exit(sound && checks > 1 ? 0 : 1);
+  }
+  for (pid_t pid : appenders) EXPECT_EQ(WaitForChild(pid), 0) << "an appender failed";
+  Write("DONE", {});
+  EXPECT_EQ(WaitForChild(checker), 0) << "a check found faults in the sound index";
+}
+
+// Rebuilding the index while others append through it: the records they append during the
+// build are entered afterwards, so the rebuilt index lacks none of them.
+TEST_P(IndexConcurrencyTest, ARebuildWhileOthersAppendLosesNoRecord) {
+  constexpr int kRebuildAppenders = 4;
+  std::vector<pid_t> appenders;
+  for (int p = 0; p < kRebuildAppenders; ++p) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(Append(p));
+    appenders.push_back(pid);
+  }
+  const pid_t builder = fork();
+  if (builder == 0) {
+    // Rebuilds until the appenders are done, so the last one may well overlap the last appends.
+    bool built = true;
+    int rebuilds = 0;
+    for (; built && !std::filesystem::exists(Host("DONE")); ++rebuilds) {
+      auto table = Create<TestIndexed>(Dos("SHARED"));
+      table->Open();
+      built = CreateIndexFile(*table, Dos(GetParam()), "KEY", false) != nullptr && table->errors.empty();
+    }
+    _exit(built && rebuilds > 0 ? 0 : 1);
+  }
+  for (pid_t pid : appenders) EXPECT_EQ(WaitForChild(pid), 0) << "an appender failed";
+  Write("DONE", {});
+  EXPECT_EQ(WaitForChild(builder), 0) << "a rebuild failed";
+
+  std::unique_ptr<TestIndexed> table = OpenShared();
+  EXPECT_EQ(table->RecCount(), static_cast<uint32_t>(kRebuildAppenders * kAppendsEach));
+  auto& index = static_cast<TreeIndex&>(*table->MasterIndex());
+  EXPECT_EQ(index.Check(), std::vector<std::string>{});
+  EXPECT_TRUE(table->errors.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFormats, IndexConcurrencyTest, ::testing::Values("SHARED.NDX", "SHARED.NTX"));
 
 }  // namespace

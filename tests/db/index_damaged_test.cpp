@@ -12,6 +12,13 @@
 namespace vx::test {
 namespace {
 
+// An NDX file without the change counter this engine keeps in header bytes 8-11: a rebuild
+// raises it, so that programs holding the index open drop the pages they cached.
+Bytes WithoutChangeCounter(Bytes ndx) {
+  std::fill(ndx.begin() + 8, ndx.begin() + 12, 0);
+  return ndx;
+}
+
 using TestIndexed = Recording<IndexedTable>;
 using Mutation = std::function<void(Bytes&)>;
 
@@ -56,6 +63,12 @@ std::vector<DamageCase> Cases() {
       {"a root beyond the file", "NAME.NTX", [](Bytes& b) { dbf::Put32(b.data() + 4, 99 * 1024); }, "the root offset 101376 is no page"},
       {"a child page beyond the file", "NAME.NTX", [](Bytes& b) { dbf::Put32(b.data() + NtxItem(b, NtxRoot(b), 0), 50 * 1024); },
        "a page reference (51200) points outside"},
+      {"two inner entries that share one child", "NAME.NDX",
+       [](Bytes& b) { dbf::Put32(b.data() + NdxRoot(b) + 4 + 28, dbf::Get32(b.data() + NdxRoot(b) + 4)); },
+       "the tree's pages are reached more than once"},
+      {"two items that share one child", "NAME.NTX",
+       [](Bytes& b) { dbf::Put32(b.data() + NtxItem(b, NtxRoot(b), 1), dbf::Get32(b.data() + NtxItem(b, NtxRoot(b), 0))); },
+       "the tree's pages are reached more than once"},
       {"a child that is its own parent", "NAME.NTX", [](Bytes& b) { dbf::Put32(b.data() + NtxItem(b, NtxRoot(b), 0), NtxRoot(b)); },
        "its pages form a loop"},
       {"an item slot beyond the page", "NAME.NTX", [](Bytes& b) { dbf::Put16(b.data() + NtxRoot(b) + 2, 1020); },
@@ -151,7 +164,7 @@ TEST_F(IndexDamagedTest, ARebuiltIndexIsSoundAgain) {
   std::unique_ptr<TreeIndex> rebuilt = CreateIndexFile(*table, Dos("NAME.NDX"), "NAME", false);
   ASSERT_TRUE(rebuilt);
   EXPECT_EQ(rebuilt->Check(), std::vector<std::string>{});
-  EXPECT_EQ(Read("NAME.NDX"), sound_["NAME.NDX"]);
+  EXPECT_EQ(WithoutChangeCounter(Read("NAME.NDX")), WithoutChangeCounter(sound_["NAME.NDX"]));
   EXPECT_TRUE(table->errors.empty());
 }
 

@@ -406,3 +406,42 @@ TEST_F(IndexFileTest, AKeyThatDoesNotFitTheTableIsRefused) {
 
 }  // namespace
 }  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+// The bound on a walk must never call a sound index damaged: a cache of a few pages makes the
+// cursor find its place again at nearly every step, and equal keys that run over several leaves
+// make each such search pass leaves the walk has already been through; walks both ways and
+// back and forth over the whole index then still give every record once.
+TEST_F(IndexFileTest, LongWalksWithASmallCacheOverManyEqualKeysAreNoDamage) {
+  constexpr uint32_t kRecords = 6000;
+  DbfBuilder builder(0x03, {{"NAME", 'C', 20}});
+  for (uint32_t n = 0; n < kRecords; ++n) builder.Record("Name" + std::to_string(n % 40));
+  Write("MANY.DBF", builder.Build());
+  for (const char* file : {"MANY.NDX", "MANY.NTX"}) {
+    SCOPED_TRACE(file);
+    auto table = OpenTable("MANY");
+    ASSERT_TRUE(CreateIndexFile(*table, Dos(file), "NAME", false));
+    std::unique_ptr<TreeIndex> index = OpenIndexFile(*table, Dos(file));
+    ASSERT_TRUE(index);
+    index->SetCacheBytes(3 * 1024);
+    TreeIndex& kept = *index;
+    table->SetMasterIndex(table->AttachIndex(std::move(index)));
+    for (int pass = 0; pass < 2; ++pass) {
+      uint32_t forward = 0, backward = 0;
+      for (table->Go(goTop); !table->Eof(); table->Skip(1)) ++forward;
+      for (table->Go(goBottom); !table->Bof(); table->Skip(-1)) ++backward;
+      EXPECT_EQ(forward, kRecords);
+      EXPECT_EQ(backward, kRecords);
+    }
+    table->Go(goTop);
+    for (uint32_t step = 0; step < 3 * kRecords; ++step) table->Skip(step % 3 == 2 ? -1 : 1);
+    EXPECT_FALSE(table->Eof());
+    EXPECT_EQ(kept.Check(), std::vector<std::string>{});
+    EXPECT_TRUE(table->errors.empty());
+  }
+}
+
+}  // namespace
+}  // namespace vx::test

@@ -12,6 +12,13 @@
 namespace vx::test {
 namespace {
 
+// An NDX file without the change counter this engine keeps in header bytes 8-11: a rebuild
+// raises it, so that programs holding the index open drop the pages they cached.
+Bytes WithoutChangeCounter(Bytes ndx) {
+  std::fill(ndx.begin() + 8, ndx.begin() + 12, 0);
+  return ndx;
+}
+
 class VxdbfIndexTest : public DbTest {
  protected:
   void SetUp() override {
@@ -76,7 +83,7 @@ TEST_F(VxdbfIndexTest, CheckFindsFaultsAndReindexRepairsThem) {
   EXPECT_NE(output.find("name.ndx: record 5 is in the index more than once"), std::string::npos) << output;
   EXPECT_NE(output.find("name.ndx: record 4 is missing from the index"), std::string::npos) << output;
   Out("reindex people name.ndx");
-  EXPECT_EQ(Read("name.ndx"), sound);
+  EXPECT_EQ(WithoutChangeCounter(Read("name.ndx")), WithoutChangeCounter(sound));
 
   // A header that contradicts the file: every command that reads it names it and says how to
   // repair it; reindex still knows the key expression from it.
@@ -121,7 +128,7 @@ TEST_F(VxdbfIndexTest, IndexFilesMayHaveAnyHostName) {
   EXPECT_EQ(Out("dump people --index link.ndx"), byName);
   Out("reindex people link.ndx");
   EXPECT_TRUE(std::filesystem::is_symlink(Host("link.ndx")));
-  EXPECT_EQ(Read("by_name.index.ndx"), before);
+  EXPECT_EQ(WithoutChangeCounter(Read("by_name.index.ndx")), WithoutChangeCounter(before));
   EXPECT_EQ(Out("seek people Meyer --index link.ndx -o found.csv"), "");
   EXPECT_EQ(Read("found.csv"), Bytes({'N', 'A', 'M', 'E', ',', 'A', 'M', 'O', 'U', 'N', 'T', '\r', '\n', 'M', 'e',
                                       'y', 'e', 'r', ',', '1', '2', '.', '5', '0', '\r', '\n'}));
@@ -144,7 +151,49 @@ TEST_F(VxdbfIndexTest, IndexFilesMayHaveAnyHostName) {
     EXPECT_NE(output.find(c.message), std::string::npos) << c.arguments << "\n" << output;
   }
   EXPECT_FALSE(std::filesystem::exists(Host("by_code.ndx"))) << "a refused index leaves no file";
+  EXPECT_FALSE(std::filesystem::exists(Host("by_code.$dx")));
   EXPECT_FALSE(std::filesystem::exists(Host("missing.ndx")));
+}
+
+// Inner pages stacked so that each points twice to the one below: no loop, but a walk that
+// follows every pointer meets the leaf 2^16 times. Readers must call it damage, as check does,
+// whether the leaf's keys differ (the walk goes back in key order) or are all equal (it only
+// passes its pages again).
+TEST_F(VxdbfIndexTest, AnIndexWhosePagesShareChildrenIsDamageToEveryReader) {
+  constexpr uint32_t kLevels = 16;
+  for (const bool equalKeys : {false, true}) {
+    SCOPED_TRACE(equalKeys ? "equal keys" : "different keys");
+    if (equalKeys) {
+      Write("PEOPLE.DBF", DbfBuilder(0x03, {{"NAME", 'C', 8}, {"AMOUNT", 'N', 6, 2}})
+                              .Record("Adams    1.00").Record("Adams    2.00").Record("Adams    3.00").Build());
+    }
+    Out("index people name.ndx NAME");
+    Bytes file = Read("name.ndx");
+    ASSERT_EQ(file.size(), 1024u);
+    const uint8_t* highest = file.data() + 512 + 4 + 16 * (dbf::Get32(file.data() + 512) - 1) + 8;
+    for (uint32_t page = 2; page < 2 + kLevels; ++page) {
+      Bytes inner(512, 0);
+      dbf::Put32(inner.data(), 1);
+      dbf::Put32(inner.data() + 4, page - 1);
+      std::copy(highest, highest + 8, inner.begin() + 12);
+      dbf::Put32(inner.data() + 20, page - 1);
+      file.insert(file.end(), inner.begin(), inner.end());
+      highest = file.data() + 512 + 4 + 16 * (dbf::Get32(file.data() + 512) - 1) + 8;
+    }
+    dbf::Put32(file.data(), 1 + kLevels);
+    dbf::Put32(file.data() + 4, 2 + kLevels);
+    Write("name.ndx", file);
+    std::string output;
+    EXPECT_EQ(Vxdbf("dump people --index name.ndx", &output), 1);
+    EXPECT_NE(output.find("name.ndx: the tree's pages are reached more than once"), std::string::npos) << output.substr(0, 300);
+    EXPECT_LT(output.size(), 2000u);
+    EXPECT_EQ(Vxdbf("check people --index name.ndx", &output), 1);
+    EXPECT_NE(output.find("is reached twice"), std::string::npos) << output;
+    Vxdbf("seek people Zorn --index name.ndx", &output);
+    EXPECT_LT(output.size(), 2000u);
+    Out("reindex people name.ndx");
+    EXPECT_NE(Out("check people --index name.ndx").find(": sound: "), std::string::npos);
+  }
 }
 
 TEST_F(VxdbfIndexTest, CommandLinesThatCannotWork) {

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <system_error>
 
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+
 #include "db/dbf_format.h"
 #include "platform/dos/dos.h"
 #include "tools/vxdbf/tool_error.h"
@@ -21,6 +24,53 @@ std::string Upper(std::string text) {
 }
 
 bool IsMemoLocation(uint16_t where) { return where >= vx::elMemoMissing && where <= vx::elMemoMark; }
+
+// The host file a new index is built in before it goes into the index file: the index's host
+// name with '$' for the first letter of its extension, as the engine names it beside a DOS name.
+std::filesystem::path BuildHostFile(const IndexLocation& index) {
+  std::string name = index.hostFile.filename().string();
+  name[name.rfind('.') + 1] = '$';
+  return index.hostFile.parent_path() / name;
+}
+
+// The engine reaches the build file through the DOS name beside the index's, which must lead to
+// the host name beside the index's host name (another index reached through the same DOS name
+// has its own); creating makes the file, since only an existing file takes an alias.
+void AliasBuildFile(const IndexLocation& index, bool create) {
+  const std::filesystem::path host = BuildHostFile(index);
+  std::error_code error;
+  if (create && !std::filesystem::exists(host, error)) std::ofstream(host, std::ios::binary);
+  const std::string dosName = vx::TreeIndex::BuildFileName(index.dosName);
+  dos::AliasHostFile(index.dosName[0], dosName.substr(dosName.rfind('\\') + 1), host.filename().string());
+}
+
+bool ReadOnlyFolder(const std::filesystem::path& folder) {
+  struct statvfs info {};
+  return ::statvfs(folder.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+}
+
+// Why an index could not be written, in words: what the host says about the folder and the
+// process's limits; empty when the engine's problem text says it.
+std::string WriteFailure(const IndexLocation& index, uint16_t code, bool existed) {
+  const bool finishLater = std::filesystem::exists(BuildHostFile(index));
+  const std::string kept = existed ? "; the index file was left as it was" : "; no index file was made";
+  const std::string after = finishLater ? "; the copy into the index stopped half way and is finished from " +
+                                              BuildHostFile(index).filename().string() + " when the index is next used"
+                                        : kept;
+  if (code == vx::erDiskFull) {
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+      return "cannot be written: the file-size limit of " + std::to_string(limit.rlim_cur) + " bytes is reached" + after +
+             " (error 1012)";
+    }
+    return "cannot be written: the disk is full" + after + " (error 1012)";
+  }
+  if ((code == dos::kWriteProtected || code == dos::kAccessDenied) && ReadOnlyFolder(index.hostFile.parent_path())) {
+    return "cannot be written: the file system is read-only" + kept + " (DOS error " +
+           std::to_string(code) + ")";
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -75,6 +125,7 @@ void ToolIndexedTable::Error(uint16_t code, uint16_t where) {
 }
 
 std::unique_ptr<vx::TreeIndex> ToolIndexedTable::TryOpen(const IndexLocation& index, std::string& problem) {
+  AliasBuildFile(index, false);
   opening_ = true;
   openingCode_ = 0;
   std::unique_ptr<vx::TreeIndex> opened = vx::OpenIndexFile(*this, index.dosName, &problem);
@@ -112,15 +163,23 @@ vx::TreeIndex& ToolIndexedTable::CreateIndex(const IndexLocation& index, std::st
   std::string problem;
   // A new index is made under the name typed; the DOS name reaches only a file that exists.
   std::error_code error;
-  if (!std::filesystem::exists(index.hostFile, error)) {
+  const bool existed = std::filesystem::exists(index.hostFile, error);
+  if (!existed) {
     if (!std::ofstream(index.hostFile, std::ios::binary)) Fail(index.typed, "cannot be made: " + std::string(std::strerror(errno)));
     RemoveOnFailure(index.hostFile);
   }
+  AliasBuildFile(index, true);
   opening_ = true;
   openingCode_ = 0;
   std::unique_ptr<vx::TreeIndex> created = vx::CreateIndexFile(*this, index.dosName, expression, unique, &problem);
   opening_ = false;
-  if (!created) FailOnIndex(problem, index.typed);
+  if (!created) {
+    // The build file the engine did not get to write; one it keeps holds a copy to finish from.
+    if (std::filesystem::file_size(BuildHostFile(index), error) == 0) std::filesystem::remove(BuildHostFile(index), error);
+    const std::string cause = WriteFailure(index, openingCode_, existed);
+    if (cause.empty()) FailOnIndex(problem, index.typed);
+    Fail(index.typed, cause);
+  }
   KeepAfterFailure(index.hostFile);
   return Attach(index, std::move(created), problem);
 }
