@@ -242,7 +242,7 @@ TEST_F(VxdbfFilesTest, FileFaultsAreNamedInWords) {
       {"append t NAME=second", "t.dbf: the file system is read-only"},
       {"append t NAME=second NOTES=memo", "t.dbt: the file system is read-only"},
       {"delete t 1", "t.dbf: the file system is read-only"},
-      {"index t t.ndx NAME", "t.ndx: the file system is read-only"},
+      {"index t t.ndx NAME", "t.ndx: cannot be written: the file system is read-only"},
       {"create u A:C:1", "cannot be created: Read-only file system"},
   };
   for (const Case& c : cases) {

@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include <sys/resource.h>
-#include <sys/statvfs.h>
 
 #include "db/dbf_format.h"
 #include "platform/dos/dos.h"
@@ -44,32 +43,30 @@ void AliasBuildFile(const IndexLocation& index, bool create) {
   dos::AliasHostFile(index.dosName[0], dosName.substr(dosName.rfind('\\') + 1), host.filename().string());
 }
 
-bool ReadOnlyFolder(const std::filesystem::path& folder) {
-  struct statvfs info {};
-  return ::statvfs(folder.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+// The size limit the process runs under, for a message that names it; 0 when there is none.
+uint64_t FileSizeLimit() {
+  rlimit limit {};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return limit.rlim_cur;
 }
 
-// Why an index could not be written, in words: what the host says about the folder and the
-// process's limits; empty when the engine's problem text says it.
+// Why an index could not be written, in the host's words, and what became of the index; empty
+// when the engine's problem text says it better.
 std::string WriteFailure(const IndexLocation& index, uint16_t code, bool existed) {
+  std::string cause = FileFaultCause(code);
+  if (cause.empty() && code == vx::erDiskFull) cause = "the disk is full";
+  if (cause.empty()) return {};
+  if (const uint64_t limit = FileSizeLimit(); code == vx::erDiskFull && limit > 0 &&
+                                              (dos::LastHostError() == EFBIG || dos::LastHostError() == 0)) {
+    cause = "the file-size limit of " + std::to_string(limit) + " bytes is reached";
+  }
   const bool finishLater = std::filesystem::exists(BuildHostFile(index));
-  const std::string kept = existed ? "; the index file was left as it was" : "; no index file was made";
   const std::string after = finishLater ? "; the copy into the index stopped half way and is finished from " +
                                               BuildHostFile(index).filename().string() + " when the index is next used"
-                                        : kept;
-  if (code == vx::erDiskFull) {
-    rlimit limit {};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-      return "cannot be written: the file-size limit of " + std::to_string(limit.rlim_cur) + " bytes is reached" + after +
-             " (error 1012)";
-    }
-    return "cannot be written: the disk is full" + after + " (error 1012)";
-  }
-  if ((code == dos::kWriteProtected || code == dos::kAccessDenied) && ReadOnlyFolder(index.hostFile.parent_path())) {
-    return "cannot be written: the file system is read-only" + kept + " (DOS error " +
-           std::to_string(code) + ")";
-  }
-  return {};
+                            : existed ? "; the index file was left as it was"
+                                      : "; no index file was made";
+  const std::string codeText = code >= 1000 ? "error " : "DOS error ";
+  return "cannot be written: " + cause + after + " (" + codeText + std::to_string(code) + ")";
 }
 
 }  // namespace
