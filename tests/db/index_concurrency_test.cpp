@@ -53,6 +53,17 @@ class IndexConcurrencyTest : public DbTest, public ::testing::WithParamInterface
     return table;
   }
 
+  // Processes that each run Append, numbered from 0.
+  std::vector<pid_t> StartAppenders(int count) {
+    std::vector<pid_t> appenders;
+    for (int p = 0; p < count; ++p) {
+      const pid_t pid = fork();
+      if (pid == 0) _exit(Append(p));
+      appenders.push_back(pid);
+    }
+    return appenders;
+  }
+
   int Append(int process) {
     std::unique_ptr<TestIndexed> table = OpenShared();
     for (int i = 0; i < kAppendsEach && table->errors.empty(); ++i) {
@@ -136,12 +147,7 @@ TEST_P(IndexConcurrencyTest, EightAppendersAndTwoReadersKeepTheIndexSound) {
 // although records arrive in the table before their entries arrive in the index.
 TEST_P(IndexConcurrencyTest, ACheckWhileOthersAppendFindsTheIndexSound) {
   constexpr int kCheckAppenders = 4;
-  std::vector<pid_t> appenders;
-  for (int p = 0; p < kCheckAppenders; ++p) {
-    const pid_t pid = fork();
-    if (pid == 0) _exit(Append(p));
-    appenders.push_back(pid);
-  }
+  const std::vector<pid_t> appenders = StartAppenders(kCheckAppenders);
   const pid_t checker = fork();
   if (checker == 0) {
     std::unique_ptr<TestIndexed> table = OpenShared();
@@ -165,12 +171,7 @@ TEST_P(IndexConcurrencyTest, ACheckWhileOthersAppendFindsTheIndexSound) {
 // build are entered afterwards, so the rebuilt index lacks none of them.
 TEST_P(IndexConcurrencyTest, ARebuildWhileOthersAppendLosesNoRecord) {
   constexpr int kRebuildAppenders = 4;
-  std::vector<pid_t> appenders;
-  for (int p = 0; p < kRebuildAppenders; ++p) {
-    const pid_t pid = fork();
-    if (pid == 0) _exit(Append(p));
-    appenders.push_back(pid);
-  }
+  const std::vector<pid_t> appenders = StartAppenders(kRebuildAppenders);
   const pid_t builder = fork();
   if (builder == 0) {
     // Rebuilds until the appenders are done, so the last one may well overlap the last appends.
