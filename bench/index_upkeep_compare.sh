@@ -6,12 +6,12 @@
 # NAME C20, AMOUNT N10.2) and its indexes on NAME and AMOUNT; each command runs BENCH_RUNS times
 # (default 500) in BENCH_ROUNDS rounds (default 3) that take turns, and its best round counts.
 # Tables go to BENCH_DIR (default /tmp/vxdbf-bench) and are made anew each run.
-#   bench/index_upkeep_compare.sh [NEW_VXDBF [OLD_VXDBF]]
-#   (defaults build/tools/vxdbf/vxdbf and /work/main/build/tools/vxdbf/vxdbf)
+#   bench/index_upkeep_compare.sh OLD_VXDBF [NEW_VXDBF]
+#   (OLD_VXDBF: a vxdbf built from an earlier commit; NEW_VXDBF defaults to build/tools/vxdbf/vxdbf)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-new=${1:-build/tools/vxdbf/vxdbf}
-old=${2:-/work/main/build/tools/vxdbf/vxdbf}
+old=${1:?usage: bench/index_upkeep_compare.sh OLD_VXDBF [NEW_VXDBF] (OLD_VXDBF built from an earlier commit)}
+new=${2:-build/tools/vxdbf/vxdbf}
 dir=${BENCH_DIR:-/tmp/vxdbf-bench}/upkeep
 records=${BENCH_RECORDS:-10000}
 runs=${BENCH_RUNS:-500}
