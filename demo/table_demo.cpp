@@ -1,6 +1,5 @@
 #include "demo/table_demo.h"
 
-#include <cctype>
 #include <string>
 
 #include "db/browse_control.h"
@@ -9,6 +8,7 @@
 #include "demo/demo_dialog.h"
 #include "demo/demo_globals.h"
 #include "demo/demo_program.h"
+#include "gfx/case_map.h"
 #include "gfx/file_names.h"
 #include "platform/graph/graph.h"
 #include "views/service_hooks.h"
@@ -41,11 +41,7 @@ class CaughtTableErrors {
 bool HasTableExtension(std::string_view path) {
   const std::string_view name = path.substr(path.find_last_of("\\:") + 1);
   const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return false;
-  const std::string_view ext = name.substr(dot + 1);
-  return ext.size() == 3 && std::toupper(static_cast<unsigned char>(ext[0])) == 'D' &&
-         std::toupper(static_cast<unsigned char>(ext[1])) == 'B' &&
-         std::toupper(static_cast<unsigned char>(ext[2])) == 'F';
+  return dot != std::string_view::npos && StUpcase(name.substr(dot + 1)).view() == "DBF";
 }
 
 std::string ReasonOf(uint16_t code) {
