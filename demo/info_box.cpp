@@ -8,6 +8,7 @@
 #include "platform/rt/heap.h"
 #include "veltix/version.h"
 #include "views/event.h"
+#include "views/status_bar.h"
 
 namespace vx {
 
@@ -90,6 +91,8 @@ void ShowInfoBox() {
   HideMouse();
   FillArea(kInfoBoxX, kInfoBoxY, kInfoBoxWidth, kInfoBoxHeight, Colors[0]);
   ShowMouse();
+  // The box let the keyboard-state and clock commands pass unserved.
+  if (ActiveStatusBar != nullptr) ActiveStatusBar->Update(false);
 }
 
 }  // namespace vx

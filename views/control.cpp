@@ -108,8 +108,22 @@ void Control::DrawFramed() {
 
 void Control::ShowHint(std::string_view text) { ShowStatusHint(text.empty() ? Label.view() : text); }
 
+namespace {
+
+LabelText& HintOnBar() {
+  static LabelText shown;
+  return shown;
+}
+
+}  // namespace
+
+const LabelText& ShownStatusHint() { return HintOnBar(); }
+
+void ForgetStatusHint() { HintOnBar().clear(); }
+
 void ShowStatusHint(std::string_view text) {
   if (ActiveStatusBar == nullptr) return;
+  HintOnBar() = text;
   GraphState saved;
   SaveGraphState(saved);
   HideMouse();

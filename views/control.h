@@ -59,5 +59,10 @@ int TextHeightOf(std::string_view s);
 // The status bar's hint area: the text without "~" cut to what fits, drawn over a cleared strip.
 // Nothing when there is no status bar.
 void ShowStatusHint(std::string_view text);
+// The text last given to ShowStatusHint since the bar was last drawn whole: what a pop-up puts
+// back when it closes, since it is the hint of what has the focus again.
+const LabelText& ShownStatusHint();
+// The bar's hint area is empty again (the bar was drawn afresh).
+void ForgetStatusHint();
 
 }  // namespace vx

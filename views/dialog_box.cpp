@@ -260,6 +260,8 @@ void DialogBox::SetLastHint(std::string_view text) {
 // --- Drawing and moving -------------------------------------------------------------------------
 
 void DialogBox::Draw() {
+  if (!onScreen_) hintUnder_ = ShownStatusHint();
+  onScreen_ = true;
   DrawWindow();
   for (int i = 1; i <= itemCount_; ++i) {
     if (KindAt(i) == ikLine) {
@@ -269,6 +271,13 @@ void DialogBox::Draw() {
     }
   }
   FocusControl(FocusIndex);
+}
+
+void DialogBox::Erase() {
+  WindowView::Erase();
+  if (!onScreen_) return;
+  onScreen_ = false;
+  ShowStatusHint(hintUnder_.view());
 }
 
 void DialogBox::MoveBy(int16_t dx, int16_t dy) {
@@ -459,7 +468,7 @@ void DialogBox::DragWindow(Event& e) {
   int16_t newY = Y;
   DragOutline(e, newX, newY);
   if (newX != X || newY != Y) {
-    Erase();
+    WindowView::Erase();  // only the old place: the dialog stays open, its hint with it
     ClearFlags(vfNoSaveUnder);
     MoveBy(static_cast<int16_t>(newX - X), static_cast<int16_t>(newY - Y));
   }

@@ -93,6 +93,9 @@ class DialogBox : public WindowView {
 
   // The window, every item in table order, then the focus on the focused item.
   void Draw() override;
+  // Puts back what the dialog covered and, on the status bar, the hint shown before it was drawn:
+  // that of what has the focus again.
+  void Erase() override;
   // Moves the window and every item, each redrawn at its new place; the caller erased the old.
   virtual void MoveBy(int16_t dx, int16_t dy);
   // One cycle: waits for the next event and hands it through the dialog's rules, the focused
@@ -243,6 +246,9 @@ class DialogBox : public WindowView {
   // Destroyed last entry first, before the window part lets go of the saved background.
   std::array<Item, kMaxDialogItems + 1> items_;  // 1-based; [0] unused
   uint8_t itemCount_ = 0;
+  // The status bar's hint when the dialog was drawn, for Erase to put back.
+  LabelText hintUnder_;
+  bool onScreen_ = false;
 };
 
 // Whether a dialog's abort question is on the screen now.

@@ -4,6 +4,7 @@
 
 #include "platform/bios/keyboard.h"
 #include "services/date_time.h"
+#include "views/control.h"
 
 namespace vx {
 
@@ -58,6 +59,7 @@ void DrawText(const StatusBar& bar, const Indicator& at, std::string_view text) 
 
 void StatusBar::Draw() {
   View::Draw();
+  ForgetStatusHint();
   HideMouse();
   DrawBox(*this, kInsert);
   DrawBox(*this, kCaps);

@@ -1,5 +1,6 @@
 #include "views/window_view.h"
 
+#include <algorithm>
 #include <string>
 
 #include "gfx/strings.h"
@@ -62,15 +63,30 @@ void WindowView::DrawWindow() {
   if (!Title.empty()) {
     const int inset = plain ? 0 : 2;
     Panel(X + inset, Y + inset, Width - 2 * inset, kTitleBarHeight, psFlat, true, TitleBarColor);
-    UseTitleFont();
-    graph::SetColor(TitleTextColor);
-    // Centred on the width with the "~" counted, as the title has always been placed.
-    const int titleX = X + (Width - graph::TextWidth(Title.str())) / 2;
-    OutTextNoTilde(titleX, Y + 6, Title.view());
+    DrawTitleText(inset);
   }
   RestoreGraphState(saved);
   ShowMouse();
   DrawCloseBox(false);
+}
+
+// Centred on the width with the "~" counted, as the title has always been placed. A title wider
+// than the bar is cut at the bar's ends: the window saves and restores only its own rectangle,
+// so a character beyond it would stay on the screen after the window closed. Characters that
+// would cross an end are left out whole.
+// A window larger than the screen keeps its bar's part on the screen: the library takes no
+// viewport beyond it.
+void WindowView::DrawTitleText(int inset) {
+  const int left = std::max(X + inset, 0);
+  const int top = std::max(Y + inset, 0);
+  const int right = std::min(X + Width - inset, graph::GetMaxX());
+  const int bottom = std::min(Y + inset + kTitleBarHeight, graph::GetMaxY());
+  if (left > right || top > bottom) return;
+  graph::SetViewPort(left, top, right, bottom, graph::ClipOn);
+  UseTitleFont();
+  graph::SetColor(TitleTextColor);
+  const int titleX = X + (Width - graph::TextWidth(Title.str())) / 2;
+  OutTextNoTilde(titleX - left, Y + 6 - top, Title.view());
 }
 
 void WindowView::DrawCloseBox(bool pressed) {

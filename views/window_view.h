@@ -42,6 +42,7 @@ class WindowView : public View {
   uint8_t TitleTextColor;
 
  private:
+  void DrawTitleText(int inset);
   // The screen under the four one-pixel edges of the drag outline: top, left, right, bottom.
   struct Edges {
     std::array<std::vector<uint8_t>, 4> images;

@@ -16,6 +16,7 @@
 #include "tests/ui/screen_pixels.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
+#include "views/status_bar.h"
 
 namespace demo_test {
 namespace {
@@ -165,6 +166,22 @@ TEST_F(InfoBoxTest, ShowInfoBox_NumLockClockAndIdleTimeDoNotCloseIt) {
   ASSERT_FALSE(whileShown.empty());
   LoadSnapshot(whileShown.back());
   EXPECT_EQ(screen.TextAt(231, 110, 11, graph::White), "Information") << "still shown before the key";
+}
+
+// The box lets the keyboard-state and clock commands pass unserved, so the status bar is brought
+// up to date when it closes: Num Lock went on and a minute passed while it was open.
+TEST_F(InfoBoxTest, ShowInfoBox_LeavesTheLockIndicatorsAndTheClockUpToDate) {
+  vx::StatusBar bar(2, 463, 635, 14);
+  vx::ActiveStatusBar = &bar;
+  bar.Draw();
+  const std::vector<uint8_t> before = Snapshot(2, 463, 637, 477);
+  screen.Script("wait 50\nlock num on\nwait 61000\nkey a");
+  vx::ShowInfoBox();
+  const std::vector<uint8_t> afterBox = Snapshot(2, 463, 637, 477);
+  bar.Draw();
+  vx::ActiveStatusBar = nullptr;
+  EXPECT_NE(afterBox, before);
+  EXPECT_EQ(afterBox, Snapshot(2, 463, 637, 477)) << "as a bar drawn afresh shows it";
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "controls/message_box.h"
 #include "services/help_compiler.h"
 #include "tests/ui/idle_screens.h"
 #include "tests/ui/scratch_drive.h"
@@ -22,11 +24,11 @@ using ui_test::RecordedMessage;
 
 const vx::ColorSet& kColors = vx::DefaultColors;
 
-// Topic 7 has 30 numbered body lines; topic 8 none.
+// Topic 7 has 30 numbered body lines; topic 8 none; topic 9's title is 255 characters long.
 std::string Source() {
   std::string source = "7@START@Intro\n";
   for (int n = 1; n <= 30; ++n) source += "Body line " + std::to_string(n) + "\n";
-  return source + "@END@\n8@START@Empty\n@END@\n";
+  return source + "@END@\n8@START@Empty\n@END@\n9@START@" + std::string(255, 'T') + "\nBody\n@END@\n";
 }
 
 class HelpViewerTest : public ui_test::DialogScreenTest {
@@ -161,6 +163,90 @@ TEST_F(HelpViewerTest, ATopicWithoutBodyShowsAnEmptyView) {
   EXPECT_EQ(Row(*viewer, 1, 5), "     ");
   screen.Key("Down End");
   OwnerSees(*viewer);
+}
+
+TEST_F(HelpViewerTest, ATitleOf255CharactersStaysInsideTheViewerAndClosingPutsTheScreenBack) {
+  ui_test::PaintNoise();
+  const std::vector<uint8_t> before = ui_test::Snapshot();
+  auto viewer = Viewer(9, 10, 30);
+  ASSERT_NE(viewer, nullptr);
+  viewer->Draw();
+  const int inside = ui_test::PixelsChangedSince(before, viewer->X, viewer->Y, viewer->X + viewer->Width,
+                                                 viewer->Y + viewer->Height);
+  EXPECT_EQ(ui_test::PixelsChangedSince(before, 0, 0, 639, 462), inside) << "nothing beside the viewer";
+  EXPECT_TRUE(screen.RegionIs(viewer->X, viewer->Y, viewer->X, viewer->Y + 20, graph::Black)) << "frame intact";
+  EXPECT_TRUE(screen.RegionIs(viewer->X + viewer->Width, viewer->Y, viewer->X + viewer->Width, viewer->Y + 20,
+                              graph::Black));
+  viewer->Erase();
+  EXPECT_EQ(ui_test::PixelsChangedSince(before, 0, 0, 639, 462), 0);
+}
+
+// An owner dialog whose focused button has a hint of its own, for the pop-ups to open over.
+class OwnerDialog {
+ public:
+  OwnerDialog() : dialog_(100, 100, 300, 120, "Owner", kColors, 0) {
+    dialog_.AddButton(20, 40, 0, 0, "~Go", vx::kbEnter, true, 0);
+    dialog_.SetLastHint("The owner's hint");
+    dialog_.Draw();
+  }
+  ~OwnerDialog() { dialog_.Erase(); }
+
+ private:
+  vx::DialogBox dialog_;
+};
+
+// A dialog closed by Enter or Esc, as every owner's loop does.
+void RunSmallDialog() {
+  vx::DialogBox dialog(150, 150, 200, 80, "Small", kColors, 0);
+  dialog.AddButton(20, 40, 0, 0, "O~K", vx::kbEnter, true, 0);
+  dialog.SetLastHint("The small dialog's hint");
+  dialog.Draw();
+  vx::Event e;
+  do dialog.HandleEvent(e);
+  while (!e.IsKey(vx::kbEnter) && !e.IsKey(vx::kbEsc));
+  dialog.Erase();
+}
+
+TEST_F(HelpViewerTest, EveryPopUpPutsBackTheHintOfWhatHasTheFocusAgain) {
+  const std::string help = drive.Dos("HELP");
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+    const char* closing;
+  };
+  const Case cases[] = {
+      {"message box", [] { vx::ShowMessageBox("I", "A note", "", kColors); }, "key Enter"},
+      {"help window", [&] { vx::ShowHelp(20, 50, 10, 30, help, 7, kColors); }, "key Esc"},
+      {"dialog", [] { RunSmallDialog(); }, "key Esc"},
+  };
+  OwnerDialog owner;
+  ASSERT_TRUE(ui_test::HintIs("The owner's hint"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> before = ui_test::Snapshot();
+    ui_test::IdleScreens idle;
+    screen.Script("wait 50\n" + std::string(c.closing));
+    c.show();
+    ASSERT_FALSE(idle.screens().empty());
+    EXPECT_NE(ui_test::PixelsChangedSince(idle.screens().front(), 4, 464, 392, 475), 0) << "its own hint was shown";
+    EXPECT_TRUE(ui_test::HintIs("The owner's hint"));
+    EXPECT_EQ(ui_test::PixelsChangedSince(before), 0);
+  }
+}
+
+// Help asked for from a message box: when the help window closes, the box's focused button says
+// again what it does.
+TEST_F(HelpViewerTest, AfterHelpFromAMessageBoxTheBoxsButtonHintIsBack) {
+  static std::string helpName;
+  static bool okHintBack = false;
+  helpName = drive.Dos("HELP");
+  okHintBack = false;
+  screen.Script("wait 50\nkey F1\nwait 50\nkey Esc\nwait 50\nkey Enter");
+  vx::ShowMessageBoxHelp("I", "A note", "", kColors, [](uint16_t topic) {
+    vx::ShowHelp(20, 50, 10, 30, helpName, topic, kColors);
+    okHintBack = ui_test::HintIs(vx::kOkHint);
+  }, 7);
+  EXPECT_TRUE(okHintBack);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/ui/screen_pixels.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
@@ -154,6 +155,33 @@ TEST_F(WindowScreen, MoveByRedrawsAtTheNewPlace) {
   EXPECT_EQ(window->Y, 120);
   EXPECT_EQ(screen.Pixel(50, 120), graph::Black);
   EXPECT_EQ(screen.TextAt(134, 126, 4, graph::White), "Test");
+}
+
+// 40 characters (320 pixels) over a 200-pixel window: the centring formula starts the title at
+// 100 + (200 - 320) / 2 = 40, so character i lies at 40 + 8 i; those wholly inside the bar
+// (x 102..298) are characters 8..31, at 104..295; the close box covers the first two.
+TEST_F(WindowScreen, ATitleWiderThanTheWindowIsCutAtTheBarAndClosingLeavesTheScreenAsItWas) {
+  const std::string title = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcd";
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    uint8_t edgeColour;  // the window's left and right pixel on the title's rows
+  };
+  const Case cases[] = {{"framed", 0, graph::Black}, {"plain", vx::vfPlain, graph::DarkGray}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui_test::PaintNoise();
+    const std::vector<uint8_t> before = Snapshot();
+    auto window = MakeWindow(c.flags, title);
+    window->DrawWindow();
+    EXPECT_EQ(ui_test::PixelsChangedSince(before), ui_test::PixelsChangedSince(before, kX, kY, kX + kW, kY + kH))
+        << "nothing drawn outside the window";
+    EXPECT_TRUE(screen.RegionIs(kX, kY + 6, kX, kY + 13, c.edgeColour));
+    EXPECT_TRUE(screen.RegionIs(kX + kW, kY + 6, kX + kW, kY + 13, c.edgeColour));
+    EXPECT_EQ(screen.TextAt(120, kY + 6, 22, graph::White), title.substr(10, 22)) << "centred as before";
+    window->Erase();
+    EXPECT_EQ(ui_test::PixelsChangedSince(before), 0);
+  }
 }
 
 }  // namespace
