@@ -75,6 +75,8 @@ class HeadlessBackend : public Backend {
 
  private:
   void Fail(const std::string& message, int status);
+  // Moves the virtual clock, carrying out the script's timed actions as their moments come.
+  void PassTime(int64_t ms);
 
   bios::Layout layout_;
   ScriptPlayer player_;
@@ -87,6 +89,7 @@ class HeadlessBackend : public Backend {
   std::string clipboard_;
   int64_t idleAfterEndMs_ = 0;
   int clockReadsWithoutPoll_ = 0;
+  bool passingTime_ = false;
 };
 
 }  // namespace display
