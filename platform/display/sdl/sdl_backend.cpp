@@ -402,8 +402,8 @@ void SdlBackend::Delay(int64_t ms) {
   lastDelayEnd_ = Clock::now();
 }
 
-// The audio device opens at the first tone: many runs never beep, and opening it can take a while
-// and make the sound system complain on machines without a sound card.
+// The audio device opens at the first tone: many runs never beep, and opening it can take a while.
+// Where none opens, the tone says so in one line (sdl_tone.h).
 SdlTone& SdlBackend::Tone() {
   if (!tone_) tone_ = std::make_unique<SdlTone>();
   return *tone_;

@@ -13,7 +13,8 @@
 //
 // Two traps of the host: with no display reachable SDL quietly falls back to its "offscreen" video
 // driver, so Open checks which driver SDL chose and refuses rather than run invisibly; and with no
-// sound card SDL's audio may initialise while no device opens, in which case tones stay silent.
+// sound card SDL's audio may initialise while no device opens, in which case tones stay silent and
+// one line says so.
 #include <array>
 #include <chrono>
 #include <cstdint>
