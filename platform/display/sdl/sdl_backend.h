@@ -100,8 +100,10 @@ class SdlBackend : public Backend {
   WindowLayout layout_;
   bool clearBorders_ = true;
   bool fullscreen_ = false;
-  int windowedWidth_ = 0;  // the window's size before fullscreen
-  int windowedHeight_ = 0;
+  struct Placement {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  Placement windowed_;  // the window's place and size before fullscreen
   SDL_Window* window_ = nullptr;
   SDL_Surface* shadow_ = nullptr;  // a 32-bit picture when the window's surface is not 32-bit
   std::unique_ptr<SdlTone> tone_;
