@@ -111,10 +111,16 @@ bool ScriptPlayer::Screenshot(const ScriptAction& action, std::string& error) {
   return false;
 }
 
+// A held click lets go only once the program has seen its press, or a click shorter than a poll
+// would never be noticed; a program that does not look at the mouse gives it up as it gives up any
+// button change.
+bool ScriptPlayer::ReleaseMayFollow() const {
+  return !mouse::ButtonChangeUnseen() || awaiting_ != Awaiting::ButtonSeen;
+}
+
 int64_t ScriptPlayer::NextDueMs() const {
   int64_t due = armedShots_.empty() ? -1 : armedShots_.front().dueMs;
-  // The press must be seen first, or a click shorter than a poll would never be noticed.
-  if (heldRelease_ && !mouse::ButtonChangeUnseen() && (due < 0 || heldRelease_->dueMs < due)) {
+  if (heldRelease_ && ReleaseMayFollow() && (due < 0 || heldRelease_->dueMs < due)) {
     due = heldRelease_->dueMs;
   }
   return due;
@@ -127,7 +133,7 @@ bool ScriptPlayer::FireDue(std::string& error) {
     armedShots_.erase(armedShots_.begin());
     if (!Screenshot(shot, error)) return false;
   }
-  if (heldRelease_ && heldRelease_->dueMs <= now && !mouse::ButtonChangeUnseen()) {
+  if (heldRelease_ && heldRelease_->dueMs <= now && ReleaseMayFollow()) {
     mouse::HostSetButton(heldRelease_->button, false);
     heldRelease_.reset();
     Await(Awaiting::ButtonSeen);

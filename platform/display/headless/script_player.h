@@ -60,6 +60,7 @@ class ScriptPlayer {
   bool Deliver(const ScriptAction& action, std::string& error);
   void PressKey(const ScriptAction& action);
   void Press(const ScriptAction& action);
+  bool ReleaseMayFollow() const;
   bool Screenshot(const ScriptAction& action, std::string& error);
 
   struct ArmedShot {

@@ -275,6 +275,14 @@ TEST(Headless, HeldClickLetsGoAfterItsTimeEvenInsideTheProgramsWait) {
   }
 }
 
+TEST(Headless, HeldClickOfAProgramThatNeverLooksAtTheMouseDoesNotHoldTheScriptUp) {
+  ui_test::ScreenHarness screen;
+  mouse::Reset();
+  screen.Script("click 10 10 80\nkey A");
+  EXPECT_EQ(bios::ReadKeyWord(), 0x1E61);
+  EXPECT_GE(screen.ElapsedMs(), 80);
+}
+
 TEST(Headless, ScreenshotAfterATimeCatchesWhatTheProgramShowsDuringItsDelay) {
   ui_test::ScreenHarness screen;
   const std::filesystem::path during = test_files::TempPath("during.png");
