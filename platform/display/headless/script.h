@@ -20,7 +20,8 @@
 //   screenshot after 120 f.png  the same 120 ms of program time after this line, also in the middle
 //                             of the program's own delay; the script goes on at once, so the
 //                             next lines can bring up what the picture is to catch (a flash message
-//                             shown for 300 ms: "screenshot after 120 flash.png", then the key)
+//                             shown for 300 ms: "screenshot after 120 flash.png", then the key);
+//                             the script counts as run out only once the picture is taken
 //   lock caps on              sets Caps, Num or Scroll Lock as the host keyboard would
 //
 // Program time is the virtual clock: it moves with the script's waits, the program's delays and
