@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/bios/key_words.h"
 #include "platform/bios/keyboard.h"
 
 namespace vx {
@@ -246,7 +247,8 @@ void InputField::HandleKey(Event& e) {
     FirstKeyClears = false;
     if (Allowed.Contains(ch)) ClearText();
   }
-  switch (e.KeyCode) {
+  // Clearing is Ctrl with the key the user's layout prints Y on, wherever that key sits.
+  switch (bios::IsCtrlLetter(e.KeyCode, 'y') ? kbCtrlYGerman : e.KeyCode) {
     case kbInsert:
       DrawCursor(true);
       break;

@@ -33,7 +33,8 @@ using FieldCheck = std::function<bool(ShortString& text, uint16_t maxLength)>;
 
 // Mask characters where the user types; every other mask character is a literal.
 inline constexpr std::string_view kMaskPlaceholders = " #9X";
-// Ctrl+Y as a German keyboard delivers it (Y and Z change places): empties the field.
+// Ctrl+Y as a German keyboard delivers it (Y and Z change places): empties the field. The field
+// takes every layout's Ctrl+Y for it (bios::IsCtrlLetter).
 inline constexpr uint16_t kbCtrlYGerman = 0x2C19;
 
 // What a number, date or time field takes: the blank, the signs and the digits.

@@ -305,6 +305,8 @@ bool TextEditor::InsertMode() const { return (bios::ShiftFlags() & bios::kInsert
 bool TextEditor::ShiftHeld() const { return (bios::ShiftFlags() & bios::kEitherShift) != 0; }
 
 bool TextEditor::HandleKey(uint16_t keyCode) {
+  // Delete row is Ctrl with the key the user's layout prints Y on, wherever that key sits.
+  if (bios::IsCtrlLetter(keyCode, 'y')) keyCode = kbCtrlY;
   switch (keyCode) {
     case kbInsert:
       // The BIOS has flipped the Insert state already; the cursor shows the new one.

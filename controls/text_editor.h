@@ -51,7 +51,9 @@ inline constexpr uint16_t kbCtrlHome = 0x7700;
 inline constexpr uint16_t kbCtrlPgUp = 0x8400;
 inline constexpr uint16_t kbCtrlRight = 0x7400;
 inline constexpr uint16_t kbCtrlLeft = 0x7300;
-inline constexpr uint16_t kbCtrlY = 0x2C19;  // Ctrl+Y as the German layout gives it (scan code of Y there)
+// Ctrl+Y as a German keyboard gives it (the scan code of the key that has Y there); the editor takes
+// every layout's Ctrl+Y for it (bios::IsCtrlLetter).
+inline constexpr uint16_t kbCtrlY = 0x2C19;
 inline constexpr uint16_t kbCtrlBackspace = 0x0E7F;
 
 // Directions of the latest cursor motion.

@@ -137,7 +137,23 @@ uint16_t CharacterKeyWord(Key key, uint8_t ch, uint8_t flags) {
   return ch == 0 ? kNone : Word(scan, ch);
 }
 
+bool IsLetterScanCode(uint8_t scan) {
+  for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+    const Key key = static_cast<Key>(k);
+    if (IsLetterKey(key) && ScanCode(key) == scan) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool IsCtrlLetter(uint16_t word, char letter) {
+  const char lower = static_cast<char>(letter | 0x20);
+  if (lower < 'a' || lower > 'z') return false;
+  const uint8_t ch = static_cast<uint8_t>(word & 0xFF);
+  // A control character without a letter key's scan code was typed as Alt plus keypad digits.
+  return ch == (lower & 0x1F) && IsLetterScanCode(static_cast<uint8_t>(word >> 8));
+}
 
 int KeypadDigit(Key key) {
   if (key >= Key::Kp0 && key <= Key::Kp9) return static_cast<int>(key) - static_cast<int>(Key::Kp0);

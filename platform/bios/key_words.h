@@ -29,6 +29,13 @@ inline constexpr uint8_t kEitherShift = kLeftShift | kRightShift;
 // character instead).
 uint16_t KeyWordFor(Key key, uint8_t ch, uint8_t shiftFlags);
 
+// Whether word is Ctrl plus the key that prints letter ('a'..'z', either case) on the keyboard in
+// use. The word's low byte, the control character, names the letter on every layout (Ctrl+Y is
+// 0x19), while its scan code only names the key's place: a word compared whole (0x2C19, Ctrl+Y
+// where a German keyboard has its Y) works on that one layout. This test works on all of them and
+// still takes that word.
+bool IsCtrlLetter(uint16_t word, char letter);
+
 // The digit a keypad key types (0..9), or -1 for the other keys.
 int KeypadDigit(Key key);
 // Whether a keypad key types its digit (Num Lock on, or off with Shift held) rather than acting as

@@ -85,6 +85,8 @@ class XlibProbe : public Probe {
     return true;
   }
 
+  unsigned long Root() override { return DefaultRootWindow(display_); }
+
   void Focus(unsigned long window) override {
     x_.setInputFocus(display_, window, RevertToParent, CurrentTime);
     x_.sync(display_, False);

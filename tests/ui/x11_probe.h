@@ -21,6 +21,8 @@ class Probe {
   // The colour shown at (x, y) of the window; false when that point is not on the screen.
   virtual bool WindowPixel(unsigned long window, int x, int y, Colour& colour) = 0;
   virtual bool WindowSize(unsigned long window, int& width, int& height) = 0;
+  // The root window: its pixels are the screen's.
+  virtual unsigned long Root() = 0;
   virtual void Focus(unsigned long window) = 0;
   // What a window manager sends when the user clicks the close button.
   virtual void RequestClose(unsigned long window) = 0;

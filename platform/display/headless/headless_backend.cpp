@@ -1,5 +1,6 @@
 #include "platform/display/headless/headless_backend.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/display/png_image.h"
@@ -48,8 +49,29 @@ void HeadlessBackend::PumpInput() {
   if (!player_.Finished()) idleAfterEndMs_ = 0;
 }
 
+// The clock moves in steps that stop at each moment the script has something timed for, so an
+// armed screenshot shows the screen of that moment even in the middle of the program's delay.
+void HeadlessBackend::PassTime(int64_t ms) {
+  passingTime_ = true;
+  std::string error;
+  bool fired = true;
+  while (ms > 0 && fired) {
+    const int64_t now = host::Clock::MonotonicMs();
+    const int64_t due = player_.NextDueMs();
+    const int64_t step = due < 0 ? ms : std::clamp<int64_t>(due - now, 0, ms);
+    host::Clock::Advance(step);
+    ms -= step;
+    fired = player_.FireDue(error);
+  }
+  passingTime_ = false;
+  if (!fired) {
+    host::Clock::Advance(ms);
+    Fail(scriptName_ + ", " + error, kBadScriptStatus);
+  }
+}
+
 void HeadlessBackend::Idle() {
-  host::Clock::Advance(kIdleStepMs);
+  PassTime(kIdleStepMs);
   if (!player_.Finished()) return;
   idleAfterEndMs_ += kIdleStepMs;
   if (idleAfterEndMs_ < kStuckAfterMs) return;
@@ -60,12 +82,13 @@ void HeadlessBackend::Idle() {
 
 void HeadlessBackend::Delay(int64_t ms) {
   clockReadsWithoutPoll_ = 0;
-  host::Clock::Sleep(ms);
+  PassTime(ms);
 }
 
 void HeadlessBackend::ClockRead() {
+  if (passingTime_) return;  // the backend's own look at the clock
   if (++clockReadsWithoutPoll_ < kClockReadsBeforeTimeMoves) return;
-  host::Clock::Advance(1);
+  PassTime(1);
 }
 
 void HeadlessBackend::StartTone(int hz) {

@@ -3,8 +3,10 @@
 // tests, in CI and to replay a user's report. There is no window. Input comes from a script
 // (script.h) or from calls of a test; time is the virtual clock, advanced by the script's waits,
 // by every Delay and by every poll that finds no input, so a 150 ms button flash or ten minutes
-// until the screen saver cost no real time. Tones are counted rather than played, and screenshots
-// are PNG files.
+// until the screen saver cost no real time. The script's timed actions (the release of a click
+// held for a given time, a screenshot after a given time) happen at their moment on that clock,
+// also in the middle of a Delay. Tones are counted rather than played, and screenshots are PNG
+// files.
 //
 // A program that waits for input after the script has run out would wait for ever; instead, once
 // the program has idled for a second of virtual time with nothing left to feed it, the backend
@@ -75,6 +77,8 @@ class HeadlessBackend : public Backend {
 
  private:
   void Fail(const std::string& message, int status);
+  // Moves the virtual clock, carrying out the script's timed actions as their moments come.
+  void PassTime(int64_t ms);
 
   bios::Layout layout_;
   ScriptPlayer player_;
@@ -87,6 +91,7 @@ class HeadlessBackend : public Backend {
   std::string clipboard_;
   int64_t idleAfterEndMs_ = 0;
   int clockReadsWithoutPoll_ = 0;
+  bool passingTime_ = false;
 };
 
 }  // namespace display

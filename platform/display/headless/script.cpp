@@ -176,12 +176,27 @@ bool ParseMouse(const std::vector<std::string_view>& words, int line, std::vecto
     out.push_back(action);
     return true;
   }
-  // click and doubleclick
+  // click and doubleclick: x and y, then a button and, for click, how long it is held
   ScriptAction move = MakeAction(ScriptAction::Kind::Move, line);
   if (!ParsePoint(words, line, move.x, move.y, error)) return false;
   uint16_t button = 1;
-  if (words.size() > 4) return Fail(line, command + " takes x, y and one button", error);
-  if (words.size() == 4 && !ParseButton(words[3], line, button, error)) return false;
+  int64_t holdMs = 0;
+  std::size_t next = 3;
+  if (next < words.size() && !ParseNumber(words[next], holdMs)) {
+    if (!ParseButton(words[next], line, button, error)) return false;
+    ++next;
+  }
+  if (command == "click" && next < words.size()) {
+    if (!ParseNumber(words[next], holdMs) || holdMs < 0 || holdMs > kLongestWaitMs) {
+      return Fail(line, "click holds the button for milliseconds (0 to 86400000)", error);
+    }
+    ++next;
+  }
+  if (next < words.size()) {
+    return Fail(line, command == "click" ? "click takes x, y, a button and milliseconds to hold it"
+                                         : "doubleclick takes x, y and one button",
+                error);
+  }
   out.push_back(move);
   int clicks = command == "doubleclick" ? 2 : 1;
   for (int i = 0; i < clicks; ++i) {
@@ -189,6 +204,7 @@ bool ParseMouse(const std::vector<std::string_view>& words, int line, std::vecto
     press.button = button;
     ScriptAction release = press;
     release.kind = ScriptAction::Kind::Release;
+    release.ms = holdMs;
     out.push_back(press);
     out.push_back(release);
   }
@@ -209,6 +225,24 @@ bool ParseLock(const std::vector<std::string_view>& words, int line, std::vector
   if (state != "on" && state != "off") return Fail(line, "lock state must be on or off", error);
   action.on = state == "on";
   out.push_back(action);
+  return true;
+}
+
+// "screenshot FILE" at once, or "screenshot after MS FILE" once MS of program time have passed.
+bool ParseScreenshot(std::string_view text, const std::vector<std::string_view>& words, int line,
+                     std::vector<ScriptAction>& out, std::string& error) {
+  ScriptAction shot = MakeAction(ScriptAction::Kind::Screenshot, line);
+  std::string_view path = TrimSpaces(text.substr(words[0].size()));
+  if (words.size() >= 2 && Lower(words[1]) == "after") {
+    if (words.size() < 4 || !ParseNumber(words[2], shot.ms) || shot.ms < 0 || shot.ms > kLongestWaitMs) {
+      return Fail(line, "screenshot after needs milliseconds (0 to 86400000) and a file name", error);
+    }
+    // The words are views into text: the name is whatever follows the milliseconds.
+    path = TrimSpaces(text.substr(static_cast<std::size_t>(words[2].data() + words[2].size() - text.data())));
+  }
+  if (path.empty()) return Fail(line, "screenshot needs a file name", error);
+  shot.path = std::string(path);
+  out.push_back(shot);
   return true;
 }
 
@@ -282,14 +316,7 @@ bool ParseScriptLine(std::string_view rawLine, int line, bios::Layout layout,
     out.push_back(wait);
     return true;
   }
-  if (command == "screenshot") {
-    std::string_view path = TrimSpaces(text.substr(words[0].size()));
-    if (path.empty()) return Fail(line, "screenshot needs a file name", error);
-    ScriptAction shot = MakeAction(ScriptAction::Kind::Screenshot, line);
-    shot.path = std::string(path);
-    out.push_back(shot);
-    return true;
-  }
+  if (command == "screenshot") return ParseScreenshot(text, words, line, out, error);
   if (command == "lock") return ParseLock(words, line, out, error);
   return Fail(line, "unknown command '" + Shown(words[0]) + "'", error);
 }

@@ -10,12 +10,22 @@
 //   text Grüße, Welt          types the rest of the line (UTF-8), one key per character
 //   move 100 200              moves the mouse to (x, y) of the 640 x 480 screen
 //   press left  release left  presses or releases a button (left, right, middle; default left)
-//   click 100 200 [right]     move, press, release; doubleclick clicks twice
+//   click 100 200 [right]     move, press, release as soon as the program has seen the press;
+//                             doubleclick clicks twice
+//   click 100 200 [right] 80  the same with the button held for 80 ms of program time: the
+//                             release comes 80 ms after the press even while the program waits
+//                             (a control sees a click as from a hand, a scroll arrow steps once)
 //   wait 500                  lets 500 ms of program time pass
 //   screenshot out.png        writes the screen (with the mouse cursor) as PNG
+//   screenshot after 120 f.png  the same 120 ms of program time after this line, also in the middle
+//                             of the program's own delay; the script goes on at once, so the
+//                             next lines can bring up what the picture is to catch (a flash message
+//                             shown for 300 ms: "screenshot after 120 flash.png", then the key);
+//                             the script counts as run out only once the picture is taken
 //   lock caps on              sets Caps, Num or Scroll Lock as the host keyboard would
 //
-// Any other command, key name or argument is an error naming the line.
+// Program time is the virtual clock: it moves with the script's waits, the program's delays and
+// its idle polls. Any other command, key name or argument is an error naming the line.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,7 +48,8 @@ struct ScriptAction {
   // Move, Press, Release.
   int x = 0, y = 0;
   uint16_t button = 1;
-  // Wait.
+  // Wait: how long. Release: how long after its press (0: as soon as the program has seen the
+  // press). Screenshot: how long after its line (0: at once).
   int64_t ms = 0;
   // Screenshot.
   std::string path;

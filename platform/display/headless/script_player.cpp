@@ -1,5 +1,7 @@
 #include "platform/display/headless/script_player.h"
 
+#include <algorithm>
+
 #include "platform/bios/key_words.h"
 #include "platform/bios/keyboard.h"
 #include "platform/mouse/mouse_driver.h"
@@ -28,6 +30,9 @@ void ScriptPlayer::Clear() {
   awaiting_ = Awaiting::Nothing;
   pollsWaited_ = 0;
   waitUntilMs_ = -1;
+  armedShots_.clear();
+  if (heldRelease_) mouse::HostSetButton(heldRelease_->button, false);
+  heldRelease_.reset();
   HoldModifiers(Modifiers());
 }
 
@@ -87,6 +92,55 @@ void ScriptPlayer::PressKey(const ScriptAction& action) {
   bios::KeyUp(action.key);
 }
 
+// A click held for a given time takes its release along: the release is due that long after the
+// press on the virtual clock, even if the program is then inside a wait of its own (a scroll arrow
+// that steps and waits 100 ms sees a 40 ms click end during that wait, as it would from a hand).
+void ScriptPlayer::Press(const ScriptAction& action) {
+  mouse::HostSetButton(action.button, true);
+  Await(Awaiting::ButtonSeen);
+  if (next_ < actions_.size() && actions_[next_].kind == ScriptAction::Kind::Release && actions_[next_].ms > 0) {
+    heldRelease_ = HeldRelease{host::Clock::MonotonicMs() + actions_[next_].ms, actions_[next_].button};
+    ++next_;
+  }
+}
+
+bool ScriptPlayer::Screenshot(const ScriptAction& action, std::string& error) {
+  if (!screenshotWriter_) return true;
+  if (screenshotWriter_(action.path, error)) return true;
+  error = "line " + std::to_string(action.line) + ": screenshot " + action.path + ": " + error;
+  return false;
+}
+
+// A held click lets go only once the program has seen its press, or a click shorter than a poll
+// would never be noticed; a program that does not look at the mouse gives it up as it gives up any
+// button change.
+bool ScriptPlayer::ReleaseMayFollow() const {
+  return !mouse::ButtonChangeUnseen() || awaiting_ != Awaiting::ButtonSeen;
+}
+
+int64_t ScriptPlayer::NextDueMs() const {
+  int64_t due = armedShots_.empty() ? -1 : armedShots_.front().dueMs;
+  if (heldRelease_ && ReleaseMayFollow() && (due < 0 || heldRelease_->dueMs < due)) {
+    due = heldRelease_->dueMs;
+  }
+  return due;
+}
+
+bool ScriptPlayer::FireDue(std::string& error) {
+  const int64_t now = host::Clock::MonotonicMs();
+  while (!armedShots_.empty() && armedShots_.front().dueMs <= now) {
+    const ScriptAction shot = armedShots_.front().action;
+    armedShots_.erase(armedShots_.begin());
+    if (!Screenshot(shot, error)) return false;
+  }
+  if (heldRelease_ && heldRelease_->dueMs <= now && ReleaseMayFollow()) {
+    mouse::HostSetButton(heldRelease_->button, false);
+    heldRelease_.reset();
+    Await(Awaiting::ButtonSeen);
+  }
+  return true;
+}
+
 bool ScriptPlayer::Deliver(const ScriptAction& action, std::string& error) {
   switch (action.kind) {
     case ScriptAction::Kind::Key:
@@ -102,8 +156,10 @@ bool ScriptPlayer::Deliver(const ScriptAction& action, std::string& error) {
       Await(Awaiting::Polls);
       break;
     case ScriptAction::Kind::Press:
+      Press(action);
+      break;
     case ScriptAction::Kind::Release:
-      mouse::HostSetButton(action.button, action.kind == ScriptAction::Kind::Press);
+      mouse::HostSetButton(action.button, false);
       Await(Awaiting::ButtonSeen);
       break;
     case ScriptAction::Kind::Lock: {
@@ -119,10 +175,13 @@ bool ScriptPlayer::Deliver(const ScriptAction& action, std::string& error) {
       waitUntilMs_ = host::Clock::MonotonicMs() + action.ms;
       break;
     case ScriptAction::Kind::Screenshot:
-      if (!screenshotWriter_) break;
-      if (!screenshotWriter_(action.path, error)) {
-        error = "line " + std::to_string(action.line) + ": screenshot " + action.path + ": " + error;
-        return false;
+      if (action.ms == 0) return Screenshot(action, error);
+      {
+        // Kept in the order they fall due; the script goes on at once.
+        const int64_t due = host::Clock::MonotonicMs() + action.ms;
+        auto later = std::find_if(armedShots_.begin(), armedShots_.end(),
+                                  [due](const ArmedShot& armed) { return armed.dueMs > due; });
+        armedShots_.insert(later, ArmedShot{due, action});
       }
       break;
   }
@@ -130,12 +189,15 @@ bool ScriptPlayer::Deliver(const ScriptAction& action, std::string& error) {
 }
 
 bool ScriptPlayer::Step(std::string& error) {
+  if (!FireDue(error)) return false;
   while (true) {
     if (waitUntilMs_ >= 0) {
       if (host::Clock::MonotonicMs() < waitUntilMs_) return true;
       waitUntilMs_ = -1;
     }
     if (StillAwaiting()) return true;
+    // The lines after a held click follow its release.
+    if (heldRelease_) return true;
     if (next_ >= actions_.size()) {
       if (HoldModifiers(Modifiers())) Await(Awaiting::Polls);
       return true;
@@ -161,7 +223,7 @@ bool ScriptPlayer::Step(std::string& error) {
 
 bool ScriptPlayer::Finished() const {
   return next_ >= actions_.size() && awaiting_ == Awaiting::Nothing && waitUntilMs_ < 0 &&
-         held_ == Modifiers();
+         held_ == Modifiers() && armedShots_.empty() && !heldRelease_;
 }
 
 }  // namespace display

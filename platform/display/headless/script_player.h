@@ -6,6 +6,7 @@
 // the virtual clock, which the program's own idling and delays advance.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,17 @@ class ScriptPlayer {
   // (a screenshot that could not be written).
   bool Step(std::string& error);
 
-  // Every action delivered and seen, no wait running and no modifier held.
+  // The earliest virtual time at which a timed action can be carried out: an armed screenshot, or
+  // the release of a held click once the program has seen its press. -1 when there is none.
+  int64_t NextDueMs() const;
+  // Carries out the timed actions that are due. The backend calls it whenever its clock moves, also
+  // in the middle of the program's own delay, so a picture can show what the delay keeps on the
+  // screen and a short click ends while the program waits. false with a reason when a screenshot
+  // could not be written.
+  bool FireDue(std::string& error);
+
+  // Every action delivered and seen, no wait running, nothing timed still to come and no modifier
+  // held.
   bool Finished() const;
   // The line of the last action delivered (0 before the first).
   int LastLine() const { return lastLine_; }
@@ -48,6 +59,18 @@ class ScriptPlayer {
   bool HoldModifiers(const Modifiers& wanted);
   bool Deliver(const ScriptAction& action, std::string& error);
   void PressKey(const ScriptAction& action);
+  void Press(const ScriptAction& action);
+  bool ReleaseMayFollow() const;
+  bool Screenshot(const ScriptAction& action, std::string& error);
+
+  struct ArmedShot {
+    int64_t dueMs;
+    ScriptAction action;
+  };
+  struct HeldRelease {
+    int64_t dueMs;
+    uint16_t button;
+  };
 
   bios::Layout layout_;
   std::vector<ScriptAction> actions_;
@@ -58,6 +81,8 @@ class ScriptPlayer {
   Modifiers held_;
   int lastLine_ = 0;
   ScreenshotWriter screenshotWriter_;
+  std::vector<ArmedShot> armedShots_;  // in the order they are due
+  std::optional<HeldRelease> heldRelease_;  // the button of a click held for a given time
 };
 
 }  // namespace display

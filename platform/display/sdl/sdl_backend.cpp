@@ -14,6 +14,7 @@
 #include "platform/bios/key_words.h"
 #include "platform/bios/keyboard.h"
 #include "platform/display/screenshot_file.h"
+#include "platform/display/sdl/sdl_bare_x11.h"
 #include "platform/display/sdl/sdl_keys.h"
 #include "platform/display/sdl/sdl_tone.h"
 #include "platform/graph/framebuffer.h"
@@ -221,13 +222,23 @@ bool SdlBackend::HandleWindowKey(const SDL_Event& event) {
 }
 
 // The window's size is put back by hand on the way out: without a window manager (and under some)
-// the window would keep the screen's size.
+// the window would keep the screen's size. Without one the window is also put over the screen and
+// back by hand, which a window manager does on SDL's request.
 void SdlBackend::ToggleFullscreen() {
   const bool wanted = !fullscreen_;
-  if (wanted) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  if (wanted) {
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  }
   if (SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
   fullscreen_ = wanted;
-  if (!wanted && windowedWidth_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  SDL_Rect screen;
+  if (wanted && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
+    PlaceOnBareX11(window_, screen);
+  } else if (!wanted && windowed_.w > 0) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    PlaceOnBareX11(window_, SDL_Rect{windowed_.x, windowed_.y, windowed_.w, windowed_.h});
+  }
   UpdateLayout();
 }
 
@@ -402,8 +413,8 @@ void SdlBackend::Delay(int64_t ms) {
   lastDelayEnd_ = Clock::now();
 }
 
-// The audio device opens at the first tone: many runs never beep, and opening it can take a while
-// and make the sound system complain on machines without a sound card.
+// The audio device opens at the first tone: many runs never beep, and opening it can take a while.
+// Where none opens, the tone says so in one line (sdl_tone.h).
 SdlTone& SdlBackend::Tone() {
   if (!tone_) tone_ = std::make_unique<SdlTone>();
   return *tone_;

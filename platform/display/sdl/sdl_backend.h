@@ -13,7 +13,8 @@
 //
 // Two traps of the host: with no display reachable SDL quietly falls back to its "offscreen" video
 // driver, so Open checks which driver SDL chose and refuses rather than run invisibly; and with no
-// sound card SDL's audio may initialise while no device opens, in which case tones stay silent.
+// sound card SDL's audio may initialise while no device opens, in which case tones stay silent and
+// one line says so.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -99,8 +100,10 @@ class SdlBackend : public Backend {
   WindowLayout layout_;
   bool clearBorders_ = true;
   bool fullscreen_ = false;
-  int windowedWidth_ = 0;  // the window's size before fullscreen
-  int windowedHeight_ = 0;
+  struct Placement {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  Placement windowed_;  // the window's place and size before fullscreen
   SDL_Window* window_ = nullptr;
   SDL_Surface* shadow_ = nullptr;  // a 32-bit picture when the window's surface is not 32-bit
   std::unique_ptr<SdlTone> tone_;

@@ -1,6 +1,7 @@
 #pragma once
 // The PC speaker as a square wave on the default audio device. When no device opens (no sound
-// card), every call still works and nothing is heard.
+// card), every call still works and nothing is heard; one line on standard error says so, once per
+// program, and the audio library's own complaints stay off the terminal.
 #include <SDL2/SDL_audio.h>
 
 #include <atomic>

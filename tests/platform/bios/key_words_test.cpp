@@ -169,4 +169,28 @@ TEST(KeyWordTranslation, OnlyExtendedInsAndDelWithCtrlOrShiftAreTranslated) {
   }
 }
 
+// A letter's Ctrl word is known by its control character, whichever key the layout puts the letter
+// on; a control character that did not come from a letter key is no Ctrl+letter.
+TEST(KeyWordTranslation, CtrlLetterIsKnownByItsCharacterOnAnyLetterKey) {
+  struct CtrlCase {
+    uint16_t word;
+    char letter;
+    bool expected;
+  };
+  for (CtrlCase c : {CtrlCase{0x1519, 'y', true},    // US: Y beside T
+                     CtrlCase{0x2C19, 'y', true},    // German: Y where US has Z
+                     CtrlCase{0x2C19, 'Y', true},
+                     CtrlCase{0x2C1A, 'y', false},   // US Ctrl+Z
+                     CtrlCase{0x151A, 'z', true},    // German Ctrl+Z
+                     CtrlCase{0x1E01, 'a', true},
+                     CtrlCase{0x0019, 'y', false},   // Alt+0,2,5 on the keypad
+                     CtrlCase{0x1500, 'y', false},   // Alt+Y
+                     CtrlCase{0x1579, 'y', false},   // y typed
+                     CtrlCase{0x2B1C, '\\', false},
+                     CtrlCase{0x1C0D, 'm', false}}) {  // Enter's character is Ctrl+M's
+    SCOPED_TRACE(testing::Message() << std::hex << c.word << " " << c.letter);
+    EXPECT_EQ(bios::IsCtrlLetter(c.word, c.letter), c.expected);
+  }
+}
+
 }  // namespace

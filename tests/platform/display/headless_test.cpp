@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "platform/bios/bios.h"
@@ -228,6 +229,84 @@ TEST(Headless, ScreenshotWritesThePictureWithTheCursorAndAFailureNamesTheLine) {
               std::string::npos)
         << e.what();
   }
+}
+
+// A program that answers a press with a wait of its own, as a scroll arrow does (one step, then
+// 100 ms): how long the button stays down from the press, on the virtual clock, and whether it was
+// still down when the wait ended.
+struct HeldPress {
+  int64_t heldMs;
+  bool downAfterTheWait;
+};
+
+HeldPress PressAnsweredWithAWait(ui_test::ScreenHarness& screen) {
+  while (mouse::GetPositionAndButtons().buttons == 0) {
+  }
+  const int64_t pressed = screen.ElapsedMs();
+  rt::Delay(100);
+  HeldPress seen{0, mouse::GetPositionAndButtons().buttons != 0};
+  while (mouse::GetPositionAndButtons().buttons != 0) {
+  }
+  seen.heldMs = screen.ElapsedMs() - pressed;
+  return seen;
+}
+
+TEST(Headless, HeldClickLetsGoAfterItsTimeEvenInsideTheProgramsWait) {
+  struct Case {
+    const char* click;
+    bool downAfterTheWait;
+    int64_t minHeld, maxHeld;
+  };
+  const Case cases[] = {
+      {"click 10 10 40", false, 100, 104},  // released at 40 ms, seen when the wait is over
+      {"click 10 10 250", true, 250, 254},
+      {"click 10 10", true, 100, 104},  // let go once seen: only after the wait, as before
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.click);
+    ui_test::ScreenHarness screen;
+    mouse::Reset();
+    screen.Script(std::string(c.click) + "\nkey A");
+    const HeldPress seen = PressAnsweredWithAWait(screen);
+    EXPECT_EQ(seen.downAfterTheWait, c.downAfterTheWait);
+    EXPECT_GE(seen.heldMs, c.minHeld);
+    EXPECT_LE(seen.heldMs, c.maxHeld);
+    EXPECT_EQ(bios::ReadKeyWord(), 0x1E61) << "the script goes on after the release";
+  }
+}
+
+TEST(Headless, HeldClickOfAProgramThatNeverLooksAtTheMouseDoesNotHoldTheScriptUp) {
+  ui_test::ScreenHarness screen;
+  mouse::Reset();
+  screen.Script("click 10 10 80\nkey A");
+  EXPECT_EQ(bios::ReadKeyWord(), 0x1E61);
+  EXPECT_GE(screen.ElapsedMs(), 80);
+}
+
+TEST(Headless, ScreenshotAfterATimeCatchesWhatTheProgramShowsDuringItsDelay) {
+  ui_test::ScreenHarness screen;
+  const std::filesystem::path during = test_files::TempPath("during.png");
+  const std::filesystem::path idle = test_files::TempPath("idle.png");
+  screen.Script("screenshot after 100 " + during.string() + "\nscreenshot after 500 " + idle.string() + "\nkey A");
+  EXPECT_EQ(bios::ReadKeyWord(), 0x1E61);
+  // A flash: shown for 300 ms, then gone.
+  graph::SetFillStyle(graph::SolidFill, 4);
+  graph::Bar(10, 10, 20, 20);
+  rt::Delay(300);
+  graph::SetFillStyle(graph::SolidFill, 0);
+  graph::Bar(10, 10, 20, 20);
+  EXPECT_FALSE(screen.InputUsedUp()) << "a screenshot still to come keeps the script running";
+  // The second picture falls due while the program idles.
+  while (!screen.InputUsedUp()) bios::KeyWaiting();
+  for (const auto& [file, red] : {std::pair{during, 0xAA}, std::pair{idle, 0x00}}) {
+    SCOPED_TRACE(file.string());
+    display::RgbImage shot;
+    std::string error;
+    ASSERT_TRUE(display::ReadPng(file, shot, error)) << error;
+    EXPECT_EQ(shot.pixels[15 * 640 + 15].r, red);
+    std::filesystem::remove(file);
+  }
+  EXPECT_GE(screen.ElapsedMs(), 500);
 }
 
 TEST(Headless, TypedTextUsesTheLayoutsKeysAndCharacters) {

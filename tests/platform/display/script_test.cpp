@@ -80,6 +80,22 @@ TEST(Script, MouseWaitScreenshotAndLockCommands) {
   EXPECT_TRUE(actions[13].on);
 }
 
+TEST(Script, HeldClickAndDelayedScreenshotCarryTheirMilliseconds) {
+  auto actions = Parse("click 5 6 80\nclick 5 6 right 40\nclick 5 6\nscreenshot after 120 a b.png\n"
+                       "screenshot after.png");
+  ASSERT_EQ(actions.size(), 11u);
+  EXPECT_EQ(actions[2].kind, Kind::Release);
+  EXPECT_EQ(actions[2].ms, 80);
+  EXPECT_EQ(actions[2].button, 1);
+  EXPECT_EQ(actions[5].ms, 40);
+  EXPECT_EQ(actions[5].button, 2);
+  EXPECT_EQ(actions[8].ms, 0);  // a plain click lets go as soon as the press is seen
+  EXPECT_EQ(actions[9].ms, 120);
+  EXPECT_EQ(actions[9].path, "a b.png");
+  EXPECT_EQ(actions[10].ms, 0);
+  EXPECT_EQ(actions[10].path, "after.png");
+}
+
 TEST(Script, ALeadingByteOrderMarkIsNoPartOfTheFirstLine) {
   auto actions = Parse("\xEF\xBB\xBFkey Enter\nkey Esc");
   ASSERT_EQ(actions.size(), 2u);
@@ -107,6 +123,12 @@ TEST(Script, ErrorsNameTheLineAndWhatIsWrong) {
       {"wait -5", "line 1: wait needs milliseconds (0 to 86400000)"},
       {"wait soon", "line 1: wait needs milliseconds (0 to 86400000)"},
       {"screenshot", "line 1: screenshot needs a file name"},
+      {"screenshot after 50", "line 1: screenshot after needs milliseconds (0 to 86400000) and a file name"},
+      {"screenshot after soon x.png", "line 1: screenshot after needs milliseconds (0 to 86400000) and a file name"},
+      {"click 5 6 -1", "line 1: click holds the button for milliseconds (0 to 86400000)"},
+      {"click 5 6 left soon", "line 1: click holds the button for milliseconds (0 to 86400000)"},
+      {"click 5 6 left 80 9", "line 1: click takes x, y, a button and milliseconds to hold it"},
+      {"doubleclick 5 6 80", "line 1: doubleclick takes x, y and one button"},
       {"lock shift on", "line 1: unknown lock 'shift' (caps, num, scroll)"},
       {"text 5\xE2\x82\xAC", "line 1: text holds a character code page 437 does not have"},
       {"text \xC3", "line 1: text is not valid UTF-8"},

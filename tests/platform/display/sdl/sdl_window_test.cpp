@@ -263,6 +263,7 @@ TEST_F(SdlWindowTest, Resize_KeepsThePictureWholeScaledCentredAndTheMouseMapped)
 TEST_F(SdlWindowTest, AltEnter_TogglesFullscreenAndBackWithTheMouseMapped) {
   graph::Screen().Fill(1);
   graph::Screen().Set(0, 0, 14);
+  graph::Screen().Set(639, 479, 14);
   mouse::Reset();
   probe_->Focus(window_);
   bios::SetShiftFlags(0);
@@ -276,13 +277,17 @@ TEST_F(SdlWindowTest, AltEnter_TogglesFullscreenAndBackWithTheMouseMapped) {
       return backend_->Fullscreen() == fullscreen && backend_->Layout().left == expected.left &&
              backend_->Layout().top == expected.top && backend_->Scale() == expected.scale;
     })) << "picture at " << backend_->Layout().left << "," << backend_->Layout().top << " scale " << backend_->Scale();
+    // Looked at on the screen itself: without a window manager a window that only grew would show
+    // the picture shifted by its place and cut off at the screen's edge. The window opened in the
+    // middle of the screen, so in both states the picture's corners are at the same places there.
+    const unsigned long screen = probe_->Root();
     EXPECT_TRUE(PollUntil([&] {
       backend_->PumpInput();
-      x11_probe::Colour corner{}, border{};
-      const bool shown = probe_->WindowPixel(window_, expected.left, expected.top, corner);
-      const bool black = !fullscreen || (probe_->WindowPixel(window_, expected.left - 1, expected.top, border) && border.r == 0);
-      return shown && corner.r == 0xFF && black;
-    }));
+      x11_probe::Colour corner{}, far{}, border{};
+      const bool shown = probe_->WindowPixel(screen, 160, 120, corner) && probe_->WindowPixel(screen, 1439, 1079, far);
+      const bool black = !fullscreen || (probe_->WindowPixel(screen, 159, 120, border) && border.r == 0);
+      return shown && corner.r == 0xFF && far.r == 0xFF && black;
+    })) << "the picture is not where it belongs on the screen";
     int wx = 0, wy = 0;
     WindowPointOf(*backend_, 300, 200, wx, wy);
     ASSERT_EQ(ui_test::Xdotool("mousemove --window " + std::to_string(window_) + " " + std::to_string(wx) + " " +
