@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "db/tree_index.h"
 #include "tests/db/db_test_support.h"
+#include "tools/vxdbf/index_table.h"
+#include "tools/vxdbf/table_location.h"
+#include "tools/vxdbf/tool_error.h"
 
 #ifndef VXDBF_PATH
 #define VXDBF_PATH VX_BINARY_DIR "/tools/vxdbf/vxdbf"
@@ -145,6 +149,30 @@ TEST_F(VxdbfCliTest, MessagesNameTheUsersFiles) {
       EXPECT_EQ(result.err.find(".DBT:"), std::string::npos) << command << "\n" << result.err;
     }
   }
+}
+
+// Every DOS name vxdbf gives a file turns back into the host file in a message, also inside the
+// engine's text and also for a file that does not exist yet (the memo of a table without one,
+// the file an index is built in).
+TEST_F(VxdbfCliTest, AliasesTurnBackIntoHostNames) {
+  Write("Long_Table_Name.dbf", Names({}));
+  Write("a.dbf", Names({}));
+  Write("by_name.ndx", {});
+  for (const std::string table : {"Long_Table_Name", "a"}) {
+    vxdbf::TableLocation location;
+    std::string problem;
+    ASSERT_TRUE(vxdbf::LocateTable((folder_ / table).string(), location, problem)) << problem;
+    EXPECT_EQ(vxdbf::HostName(location.dosName + ".DBF"), (folder_ / (table + ".dbf")).string());
+    EXPECT_EQ(vxdbf::HostName(location.dosName + ".DBT"), (folder_ / (table + ".dbt")).string());
+    EXPECT_EQ(vxdbf::HostName(location.dosName + ".FPT"), (folder_ / (table + ".fpt")).string());
+  }
+  vxdbf::IndexLocation index;
+  std::string problem;
+  ASSERT_TRUE(vxdbf::LocateIndex((folder_ / "by_name.ndx").string(), index, problem)) << problem;
+  const std::string build = TreeIndex::BuildFileName(index.dosName);
+  EXPECT_EQ(vxdbf::InWords(index.dosName + ": the new index in " + build + " is not whole"),
+            (folder_ / "by_name.ndx").string() + ": the new index in " + (folder_ / "by_name.$dx").string() +
+                " is not whole");
 }
 
 // Numbers are stored right-aligned with exactly the field's decimals; a text that is no decimal

@@ -41,7 +41,6 @@ void AliasBuildFile(const IndexLocation& index, bool create) {
   if (create && !std::filesystem::exists(host, error)) std::ofstream(host, std::ios::binary);
   const std::string dosName = vx::TreeIndex::BuildFileName(index.dosName);
   dos::AliasHostFile(index.dosName[0], dosName.substr(dosName.rfind('\\') + 1), host.filename().string());
-  NameHostFile(dosName, host);
 }
 
 // The size limit the process runs under, for a message that names it; 0 when there is none.
@@ -92,6 +91,7 @@ bool LocateIndex(const std::string& typed, IndexLocation& location, std::string&
   location.hostFile = file;
   location.dosName = std::string(1, drive) + ":\\" + alias;
   NameHostFile(location.dosName, file);
+  NameHostFile(vx::TreeIndex::BuildFileName(location.dosName), BuildHostFile(location));
   return true;
 }
 
