@@ -74,10 +74,11 @@ constexpr CommandHelp kHelp[] = {
     {"append", "append TABLE NAME=VALUE ... [--index FILE ...]",
      "  append   adds a record with the given values (UTF-8, stored in the table's code page; a\n"
      "           character the code page lacks is refused, named) and prints\n"
-     "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY, numbers with no\n"
-     "           more decimals than the field has; a memo field's value becomes a memo (lines\n"
-     "           separated by LF); the table's own locks keep other programs appending at the\n"
-     "           same time apart\n"
+     "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY, numbers as decimal\n"
+     "           numbers with no more decimals than the field has, stored right-aligned with the\n"
+     "           field's decimals (15 in N(7,2) as \"  15.00\"); a memo field's value becomes a\n"
+     "           memo (lines separated by LF); the table's own locks keep other programs\n"
+     "           appending at the same time apart\n"
      "    --index FILE  also enters the record in this index file (may be given more than once);\n"
      "               an index left out no longer knows every record: rebuild it with reindex\n"},
     {"delete", "delete TABLE RECNO",
@@ -85,9 +86,10 @@ constexpr CommandHelp kHelp[] = {
     {"recall", "recall TABLE RECNO",
      "  recall   takes the deletion mark from record RECNO\n"},
     {"index", "index TABLE [--index] FILE EXPRESSION [--unique]",
-     "  index    writes the index FILE (.NDX or .NTX, by its extension) of every record on\n"
-     "           EXPRESSION: fields joined with +, and STR(field), DTOS(field), DTOC(field),\n"
-     "           UPPER(field); a number or date field alone sorts by value\n"
+     "  index    writes the index FILE (.NDX or .NTX, by its extension; FILE or --index FILE)\n"
+     "           of every record on EXPRESSION: fields joined with +, and STR(field),\n"
+     "           DTOS(field), DTOC(field), UPPER(field); a number or date field alone sorts by\n"
+     "           value\n"
      "    --unique   only the first record of each key gets an entry\n"},
     {"seek", "seek TABLE --index FILE KEY [dump options] [-o FILE]",
      "  seek     prints the record of KEY in the index (CSV, as dump does); a character key is\n"
@@ -100,15 +102,16 @@ constexpr CommandHelp kHelp[] = {
      "  check    verifies the index: the shape of its tree, and that every record is in it\n"
      "           exactly once with the key its record gives; prints what is wrong\n"},
     {"reindex", "reindex TABLE [--index] FILE",
-     "  reindex  writes the index FILE anew on the key expression it names\n"},
+     "  reindex  writes the index FILE (FILE or --index FILE) anew on the key expression it names\n"},
 };
 
 constexpr const char* kAbout =
     "Reads and writes dBase tables (.DBF, versions 0x03, 0x83, 0x8B), their memo files and their\n"
     "index files (.NDX of dBase, .NTX of Clipper); reads FoxPro 2 (0xF5) and Visual FoxPro tables\n"
     "(0x30, 0x31, 0x32) with their .fpt memo files. TABLE is a host path such as\n"
-    "data/people.dbf or boston_tracts.dbf (any name; a symbolic link is followed); the .dbf may\n"
-    "be left out, and the memo file is the .dbt (.fpt) beside it. Index files may have any name too.\n"
+    "data/people.dbf or boston_tracts.dbf: the file of the name as typed (any name, any extension\n"
+    "or none), else the name with .dbf, then .DBF added; a symbolic link is followed; - is no table\n"
+    "(tables are files). The memo file is the .dbt (.fpt) beside it. Index files may have any name.\n"
     "Options may stand anywhere after the command; -- ends them.\n"
     "--help after a command shows its help alone; vxdbf --version shows the version.\n"
     "Text is UTF-8 on the command line and in the output, and is stored in the table's code page:\n"
@@ -120,8 +123,9 @@ constexpr const char* kAbout =
 constexpr const char* kExitText =
     "Exit status: 0 done, 1 the table or index could not be read or written, a seek found\n"
     "nothing, a check found faults or the output of info, dump, memo, seek or check was lost\n"
-    "(the message says which), 2 the command line is wrong. A command that changed a table\n"
-    "exits 0 once the change is made, also when what it prints is lost (said on standard error).\n";
+    "(the message says which), 2 the command line is wrong (one line says what and where the help\n"
+    "is). A command that changed a table exits 0 once the change is made, also when what it\n"
+    "prints is lost (said on standard error).\n";
 
 std::string UsageLines(const CommandHelp* only) {
   std::string text;
