@@ -93,7 +93,7 @@ TEST_F(VxdbfSeekTest, AppendEntersItsRecordInEveryIndexGiven) {
 
     // The same file named twice is one index: it gets one entry.
     Expect("append people NAME=Baker --index " + name + " AMOUNT=7 --index=" + amount + " --index ./" + name, 0, "6\n");
-    Expect("seek people Baker --index " + name + " --fields NAME,AMOUNT", 0, "NAME,AMOUNT\r\nBaker,7\r\n");
+    Expect("seek people Baker --index " + name + " --fields NAME,AMOUNT", 0, "NAME,AMOUNT\r\nBaker,7.00\r\n");
     Expect("seek people 7 --index " + amount + " --fields NAME", 0, "NAME\r\nBaker\r\n");
     for (const std::string& index : {name, amount}) {
       Expect("check people --index " + index, 0,
@@ -134,7 +134,7 @@ TEST_F(VxdbfSeekTest, AppendRefusesValuesTheFieldWouldStoreOtherThanTyped) {
   Expect("append people NAME=Baker BORN=02/29/2024 AMOUNT=-0.5", 0, "6\n");
   Expect("dump people --fields BORN,AMOUNT --raw", 0,
          "BORN,AMOUNT\r\n19950131, 12.50\r\n20240101, -5.00\r\n20240101,100.00\r\n19800615,  0.00\r\n"
-         "20240229,  -0.5\r\n");
+         "20240229, -0.50\r\n");
 }
 
 TEST_F(VxdbfSeekTest, AppendRefusesIndexesItCannotKeep) {

@@ -203,7 +203,7 @@ TEST_F(VxdbfTest, AppendStoresValuesAndPrintsTheRecordNumber) {
   EXPECT_EQ(Out("append people NAME='Zoë Ærå' AMOUNT=-7.5 BORN=2024-02-29 OK=y"), "4\n");
   EXPECT_EQ(Out("append people.dbf"), "5\n");
   const std::string dump = Out("dump people --raw");
-  EXPECT_NE(dump.find("Zoë Ærå     ,   -7.5,20240229,y\r\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Zoë Ærå     ,  -7.50,20240229,y\r\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("            ,       ,        , \r\n"), std::string::npos) << dump;
   const Bytes file = Read("PEOPLE.DBF");
   EXPECT_EQ(dbf::Get32(&file[4]), 5u);
@@ -241,7 +241,7 @@ TEST_F(VxdbfTest, MemoWritesOneMemoOfARecord) {
         {"memo notes 3 TEXT", 0, "", ""},
         {"memo notes 3 TEXT --raw", 0, "", ""},
         {"memo notes 4 TEXT", 1, "", "there is no record 4 (the table has 3)"},
-        {"memo notes x TEXT", 1, "", "'x' is no record number"},
+        {"memo notes x TEXT", 2, "", "'x' is no record number"},
         {"memo notes 1 TITLE", 1, "", "the field TITLE is of type C, not a memo field (M)"},
         {"memo notes 1 NOSUCH", 1, "", "the table has no field NOSUCH"},
         {"memo notes 1", 2, "", "too few arguments for memo"},
@@ -382,7 +382,7 @@ TEST_F(VxdbfTest, FailuresAreNamedAndEndWithNonZeroStatus) {
       {"dump people.txt", 1, "people.txt: the table file does not exist"},
       {"append people NOSUCH=1", 1, "the table has no field NOSUCH"},
       {"append people AMOUNT=12,5", 1, "the value of AMOUNT is not a number"},
-      {"append people AMOUNT=123456789", 1, "the value of AMOUNT is too long: 9 characters, the field holds 7"},
+      {"append people AMOUNT=123456789", 1, "the value of AMOUNT is too long: 12 characters as the field writes it (2 decimals), the field holds 7"},
       {"append people BORN=31.02.1995", 1, "the value of BORN is not a date"},
       {"append people OK=maybe", 1, "the value of OK is not a logical value"},
       {"append people NAME=abcdefghijklm", 1, "too long: 13 characters, the field holds 12"},
@@ -857,7 +857,7 @@ TEST_F(VxdbfTest, DeleteAndRecallChangeOnlyTheMark) {
   EXPECT_EQ(after, before);
   ExpectRun("delete people 4", 1, "", "there is no record 4 (the table has 3)");
   ExpectRun("delete people 0", 1, "", "there is no record 0");
-  ExpectRun("recall people x1", 1, "", "'x1' is no record number");
+  ExpectRun("recall people x1", 2, "", "'x1' is no record number");
   ExpectRun("delete people", 2, "", "too few arguments for delete");
 }
 

@@ -30,24 +30,25 @@ struct Assignment {
   std::vector<MemoLine> memoLines;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// [sign] digits [. digits], with an exponent for float fields; at least one digit.
-bool IsNumberText(const std::string& text, bool exponent) {
-  std::size_t i = 0, digits = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  for (; i < text.size() && IsDigit(text[i]); ++i) ++digits;
-  if (i < text.size() && text[i] == '.') {
-    for (++i; i < text.size() && IsDigit(text[i]); ++i) ++digits;
+// A number value as the field stores it (FieldNumber); why it cannot be, empty when it can.
+// Digits past the field's decimals would make programs that read the text and those that read it
+// by the field's layout (an index among them) see two values, so they are refused, not rounded.
+std::string NumberValue(const vx::FieldDescriptor& field, const std::string& typed, std::string& stored) {
+  const StoredNumber number = FieldNumber(typed, field.length, field.decimals);
+  switch (number.misfit) {
+    case NumberMisfit::kNoNumber:
+      return "not a number: a decimal number such as -12.5 is wanted";
+    case NumberMisfit::kTooManyDecimals:
+      return "written with " + std::to_string(number.decimalsGiven) + " decimals; the field has " +
+             std::to_string(field.decimals);
+    case NumberMisfit::kTooWide:
+      return "too long: " + std::to_string(number.widthNeeded) + " characters as the field writes it (" +
+             std::to_string(field.decimals) + " decimals), the field holds " + std::to_string(field.length);
+    case NumberMisfit::kNone:
+      break;
   }
-  if (digits > 0 && exponent && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && IsDigit(text[i])) ++i;
-    if (i == start) return false;
-  }
-  return digits > 0 && i == text.size();
+  stored = number.text;
+  return {};
 }
 
 // Splits a paragraph into lines that end in a space or hyphen, so reading them back joins them
@@ -94,14 +95,8 @@ std::string CheckValue(vx::DbfTable& table, Assignment& a) {
       return a.value.empty() ? std::string() : MemoLines(a.value, a.memoLines);
     case 'N':
     case 'F':
-      if (!trimmed.empty() && !IsNumberText(trimmed, f.type == 'F')) return "not a number";
-      // Digits past the field's decimals would make programs that read the text and those that
-      // read it by the field's layout (an index among them) see two values.
-      if (const int decimals = DecimalsWritten(trimmed); decimals > f.decimals) {
-        return "written with " + std::to_string(decimals) + " decimals; the field has " + std::to_string(f.decimals);
-      }
-      a.value = trimmed;
-      break;
+      a.value.clear();
+      return trimmed.empty() ? std::string() : NumberValue(f, trimmed, a.value);
     case 'D':
       if (trimmed.empty()) {
         a.value.clear();

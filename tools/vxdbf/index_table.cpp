@@ -90,6 +90,8 @@ bool LocateIndex(const std::string& typed, IndexLocation& location, std::string&
   location.typed = typed;
   location.hostFile = file;
   location.dosName = std::string(1, drive) + ":\\" + alias;
+  NameHostFile(location.dosName, file);
+  NameHostFile(vx::TreeIndex::BuildFileName(location.dosName), BuildHostFile(location));
   return true;
 }
 

@@ -7,6 +7,10 @@
 
 namespace vxdbf {
 
+// Whether typed is written as a record number: 1 to 10 digits, nothing else. A text that is not
+// is a mistake of the command line, known before any table is opened.
+bool IsRecordNumberText(const std::string& typed);
+
 // typed as a record of table: digits only, and a record the table has; ends the tool with a
 // message naming subject otherwise.
 uint32_t RecordNumber(ToolTable& table, const std::string& typed, const std::string& subject);

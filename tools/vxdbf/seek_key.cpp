@@ -1,5 +1,6 @@
 #include "tools/vxdbf/seek_key.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace vxdbf {
@@ -36,27 +37,22 @@ bool NumberParts(std::string_view text, bool& negative, std::string_view& whole,
   return !noDigits && AllDigits(whole) && AllDigits(fraction) && (point == std::string_view::npos || !fraction.empty());
 }
 
-// The number as the field stores it: right-aligned, with exactly the field's decimals.
+// The number as the key field stores it, or why no record can hold it.
 SeekKey NumberKey(const vx::KeyDescriptor& key, std::string_view text) {
-  bool negative = false;
-  std::string_view whole, fraction;
-  if (!NumberParts(text, negative, whole, fraction)) return Refused("a number key is a decimal number such as -12.5");
-  if (fraction.size() > key.KeyDecimals) {
-    return Refused("the key field has " + std::to_string(key.KeyDecimals) + " decimals, the key " +
-                   std::to_string(fraction.size()) + "; no record can hold it");
+  const StoredNumber number = FieldNumber(text, key.KeyLength, key.KeyDecimals);
+  switch (number.misfit) {
+    case NumberMisfit::kNoNumber:
+      return Refused("a number key is a decimal number such as -12.5");
+    case NumberMisfit::kTooManyDecimals:
+      return Refused("the key field has " + std::to_string(key.KeyDecimals) + " decimals, the key " +
+                     std::to_string(number.decimalsGiven) + "; no record can hold it");
+    case NumberMisfit::kTooWide:
+      return Refused("the key field holds " + std::to_string(key.KeyLength) + " characters, the number needs " +
+                     std::to_string(number.widthNeeded) + "; no record can hold it");
+    case NumberMisfit::kNone:
+      break;
   }
-  std::string digits(whole.substr(std::min(whole.find_first_not_of('0'), whole.size())));
-  if (digits.empty()) digits = "0";
-  std::string decimals(fraction);
-  decimals.resize(key.KeyDecimals, '0');
-  const bool zero = digits == "0" && decimals.find_first_not_of('0') == std::string::npos;
-  std::string stored = (negative && !zero ? "-" : "") + digits;
-  if (key.KeyDecimals > 0) stored += "." + decimals;
-  if (stored.size() > key.KeyLength) {
-    return Refused("the key field holds " + std::to_string(key.KeyLength) + " characters, the number needs " +
-                   std::to_string(stored.size()) + "; no record can hold it");
-  }
-  return {{std::string(key.KeyLength - stored.size(), ' ') + stored}, {}};
+  return {{number.text}, {}};
 }
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -117,10 +113,33 @@ std::string CalendarDate(std::string_view text, std::string& digits) {
   return {};
 }
 
-int DecimalsWritten(std::string_view text) {
+StoredNumber FieldNumber(std::string_view text, std::size_t length, std::size_t decimals) {
   bool negative = false;
   std::string_view whole, fraction;
-  return NumberParts(text, negative, whole, fraction) ? static_cast<int>(fraction.size()) : -1;
+  StoredNumber number;
+  if (!NumberParts(text, negative, whole, fraction)) {
+    number.misfit = NumberMisfit::kNoNumber;
+    return number;
+  }
+  number.decimalsGiven = fraction.size();
+  if (fraction.size() > decimals) {
+    number.misfit = NumberMisfit::kTooManyDecimals;
+    return number;
+  }
+  std::string digits(whole.substr(std::min(whole.find_first_not_of('0'), whole.size())));
+  if (digits.empty()) digits = "0";
+  std::string places(fraction);
+  places.resize(decimals, '0');
+  const bool zero = digits == "0" && places.find_first_not_of('0') == std::string::npos;
+  std::string stored = (negative && !zero ? "-" : "") + digits;
+  if (decimals > 0) stored += "." + places;
+  number.widthNeeded = stored.size();
+  if (stored.size() > length) {
+    number.misfit = NumberMisfit::kTooWide;
+    return number;
+  }
+  number.text = std::string(length - stored.size(), ' ') + stored;
+  return number;
 }
 
 SeekKey ParseSeekKey(const vx::KeyDescriptor& key, std::string_view typed) {

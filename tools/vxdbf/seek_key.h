@@ -27,7 +27,17 @@ SeekKey ParseSeekKey(const vx::KeyDescriptor& key, std::string_view typed);
 // The eight digits YYYYMMDD a date field stores for text written YYYYMMDD, YYYY-MM-DD or
 // MM/DD/YYYY; why it is no such date otherwise (digits then stays empty).
 std::string CalendarDate(std::string_view text, std::string& digits);
-// The decimals a decimal number ([+|-]digits[.digits]) is written with; -1 for other texts.
-int DecimalsWritten(std::string_view text);
+// A decimal number as a number field stores it, the way dBase writes one: right-aligned in the
+// field's length, with exactly its decimals ("  15.00" for 15 in N(7,2)), a zero without sign.
+enum class NumberMisfit { kNone, kNoNumber, kTooManyDecimals, kTooWide };
+struct StoredNumber {
+  std::string text;  // length characters when misfit is kNone
+  NumberMisfit misfit = NumberMisfit::kNone;
+  std::size_t decimalsGiven = 0;  // the decimals text has, for kTooManyDecimals
+  std::size_t widthNeeded = 0;    // the characters the number takes, for kTooWide
+};
+// text as [+|-]digits[.digits] (digits on at least one side of the point), nothing else.
+StoredNumber FieldNumber(std::string_view text, std::size_t length, std::size_t decimals);
+
 
 }  // namespace vxdbf

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
 
@@ -83,13 +84,22 @@ std::string CompanionName(const std::filesystem::path& tableName, std::string_vi
   return tableName.stem().string() + "." + SpeltLike(extension, model);
 }
 
-// The table file a path names: as typed, or with .dbf added when it has no extension: the
-// existing one in any case. A name without extension leaves the file's name to vxdbf, so a new
-// table gets it only when no other command would find another table under it; it is spelt
-// .DBF after a name in capitals.
+// Whether a file other than a folder has the name exactly as spelt (a link, a FIFO or a device
+// counts: opening it then says what it is).
+bool NonFolderExists(const std::filesystem::path& path) {
+  std::error_code ignored;
+  return EntryExists(path) && !std::filesystem::is_directory(path, ignored);
+}
+
+// The table file a path names: the name as typed when a file has it, whatever its extension (or
+// none); else the name with .dbf, then with .DBF. A table to read is then looked for in another
+// case, as before, when none of these exists. A name without extension leaves the new file's
+// name to vxdbf: it gets .dbf only when no other command would find another table under it,
+// spelt .DBF after a name in capitals.
 std::filesystem::path TableFile(const std::filesystem::path& typed, NameMatch match) {
+  if (NonFolderExists(typed)) return typed;
   if (typed.has_extension()) return typed;
-  for (const char* extension : {".dbf", ".DBF", ".Dbf"}) {
+  for (const char* extension : {".dbf", ".DBF"}) {
     std::filesystem::path candidate = typed;
     candidate += extension;
     if (EntryExists(candidate)) return candidate;
@@ -245,10 +255,12 @@ bool LocateTable(const std::string& typed, TableLocation& location, std::string&
   const std::string base = file.stem().string();
   const bool dosNamed = IsDosBaseName(base) && Upper(file.extension().string()) == ".DBF";
   const std::string dosBase = dosNamed ? Upper(base) : "VXDBF~1";
-  dos::AliasHostFile(drive, dosBase + ".DBF", file.filename().string());
-  dos::AliasHostFile(drive, dosBase + ".DBT", location.memoFile.filename().string());
-  dos::AliasHostFile(drive, dosBase + ".FPT", location.foxMemoFile.filename().string());
   location.dosName = std::string(1, drive) + ":\\" + dosBase;
+  for (const auto& [extension, host] : {std::pair{".DBF", file}, std::pair{".DBT", location.memoFile},
+                                        std::pair{".FPT", location.foxMemoFile}}) {
+    dos::AliasHostFile(drive, dosBase + extension, host.filename().string());
+    NameHostFile(location.dosName + extension, host);
+  }
   return true;
 }
 

@@ -1,8 +1,10 @@
 #include "tools/vxdbf/tool_error.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <system_error>
 
 #include "db/dbf_format.h"
@@ -192,7 +194,8 @@ std::string FileFaultCause(uint16_t code) {
   return code == dos::kWriteProtected ? "the file system is read-only" : std::string();
 }
 
-std::string InWords(const std::string& engineText) {
+std::string InWords(const std::string& text) {
+  const std::string engineText = HostNamesIn(text);
   constexpr std::string_view kPrefix = "DOS error ";
   if (!engineText.starts_with(kPrefix)) return engineText;
   const std::string cause = FileFaultCause(static_cast<uint16_t>(std::atoi(engineText.c_str() + kPrefix.size())));
@@ -220,7 +223,38 @@ void Fail(std::string_view subject, std::string_view message) {
   std::exit(kFailure);
 }
 
+namespace {
+
+std::string UpperDosPath(std::string_view dosPath) {
+  std::string upper(dosPath);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+std::map<std::string, std::filesystem::path>& AliasedHostFiles() {
+  static std::map<std::string, std::filesystem::path> files;
+  return files;
+}
+
+}  // namespace
+
+void NameHostFile(std::string_view dosPath, const std::filesystem::path& hostFile) {
+  AliasedHostFiles()[UpperDosPath(dosPath)] = hostFile;
+}
+
+std::string HostNamesIn(std::string text) {
+  for (const auto& [dosPath, host] : AliasedHostFiles()) {
+    for (std::size_t at = 0; (at = UpperDosPath(text).find(dosPath, at)) != std::string::npos;) {
+      text.replace(at, dosPath.size(), host.string());
+      at += host.string().size();
+    }
+  }
+  return text;
+}
+
 std::string HostName(std::string_view dosName) {
+  const auto aliased = AliasedHostFiles().find(UpperDosPath(dosName));
+  if (aliased != AliasedHostFiles().end()) return aliased->second.string();
   const std::string host = dos::HostPath(dosName).string();
   return host.empty() ? std::string(dosName) : host;
 }

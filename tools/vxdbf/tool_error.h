@@ -29,7 +29,7 @@ std::string DescribeEngineError(uint16_t code, uint16_t where);
 std::string FileFaultCause(uint16_t code);
 // The engine's text about a file ("DOS error 32 opening the index file") put in words when its
 // code tells the cause: "another program has the file open ... (DOS error 32 opening the index
-// file)"; any other text unchanged.
+// file)"; any other text unchanged but for the DOS names in it (HostNamesIn).
 std::string InWords(const std::string& engineText);
 
 // Run-time errors of the engine and its run time (a full line list, the heap) would end the tool
@@ -115,7 +115,13 @@ using ToolMemo = ReportingMemo<vx::MemoFile>;
 // The .FPT file of FoxPro tables.
 using ToolFoxMemo = ReportingMemo<vx::FoxMemoFile>;
 
-// The host path of a DOS file name, for messages.
+// The host path of a DOS file name, for messages: the file the user has, also when the DOS name
+// is an alias vxdbf gave it (VXDBF~1.DBT for Long_Table_Name.dbt, A.DBT for a.dbt) and the file
+// does not exist. The one place a DOS name becomes a name for the user.
 std::string HostName(std::string_view dosName);
+// text with every DOS path HostName knows an alias of replaced by its host path.
+std::string HostNamesIn(std::string text);
+// Tells HostName the host file an alias stands for (dosPath as "D:\\VXDBF~1.DBT").
+void NameHostFile(std::string_view dosPath, const std::filesystem::path& hostFile);
 
 }  // namespace vxdbf

@@ -10,6 +10,7 @@
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/table_location.h"
 #include "tools/vxdbf/output_file.h"
+#include "tools/vxdbf/record_number.h"
 #include "tools/vxdbf/tool_error.h"
 #include "veltix/version.h"
 
@@ -73,20 +74,22 @@ constexpr CommandHelp kHelp[] = {
     {"append", "append TABLE NAME=VALUE ... [--index FILE ...]",
      "  append   adds a record with the given values (UTF-8, stored in the table's code page; a\n"
      "           character the code page lacks is refused, named) and prints\n"
-     "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY, numbers with no\n"
-     "           more decimals than the field has; a memo field's value becomes a memo (lines\n"
-     "           separated by LF); the table's own locks keep other programs appending at the\n"
-     "           same time apart\n"
+     "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY, numbers as decimal\n"
+     "           numbers with no more decimals than the field has, stored right-aligned with the\n"
+     "           field's decimals (15 in N(7,2) as \"  15.00\"); a memo field's value becomes a\n"
+     "           memo (lines separated by LF); the table's own locks keep other programs\n"
+     "           appending at the same time apart\n"
      "    --index FILE  also enters the record in this index file (may be given more than once);\n"
      "               an index left out no longer knows every record: rebuild it with reindex\n"},
     {"delete", "delete TABLE RECNO",
      "  delete   marks record RECNO deleted (dump leaves it out; its values stay in the file)\n"},
     {"recall", "recall TABLE RECNO",
      "  recall   takes the deletion mark from record RECNO\n"},
-    {"index", "index TABLE FILE EXPRESSION [--unique]",
-     "  index    writes the index FILE (.NDX or .NTX, by its extension) of every record on\n"
-     "           EXPRESSION: fields joined with +, and STR(field), DTOS(field), DTOC(field),\n"
-     "           UPPER(field); a number or date field alone sorts by value\n"
+    {"index", "index TABLE [--index] FILE EXPRESSION [--unique]",
+     "  index    writes the index FILE (.NDX or .NTX, by its extension; FILE or --index FILE)\n"
+     "           of every record on EXPRESSION: fields joined with +, and STR(field),\n"
+     "           DTOS(field), DTOC(field), UPPER(field); a number or date field alone sorts by\n"
+     "           value\n"
      "    --unique   only the first record of each key gets an entry\n"},
     {"seek", "seek TABLE --index FILE KEY [dump options] [-o FILE]",
      "  seek     prints the record of KEY in the index (CSV, as dump does); a character key is\n"
@@ -98,16 +101,17 @@ constexpr CommandHelp kHelp[] = {
     {"check", "check TABLE --index FILE",
      "  check    verifies the index: the shape of its tree, and that every record is in it\n"
      "           exactly once with the key its record gives; prints what is wrong\n"},
-    {"reindex", "reindex TABLE FILE",
-     "  reindex  writes the index FILE anew on the key expression it names\n"},
+    {"reindex", "reindex TABLE [--index] FILE",
+     "  reindex  writes the index FILE (FILE or --index FILE) anew on the key expression it names\n"},
 };
 
 constexpr const char* kAbout =
     "Reads and writes dBase tables (.DBF, versions 0x03, 0x83, 0x8B), their memo files and their\n"
     "index files (.NDX of dBase, .NTX of Clipper); reads FoxPro 2 (0xF5) and Visual FoxPro tables\n"
     "(0x30, 0x31, 0x32) with their .fpt memo files. TABLE is a host path such as\n"
-    "data/people.dbf or boston_tracts.dbf (any name; a symbolic link is followed); the .dbf may\n"
-    "be left out, and the memo file is the .dbt (.fpt) beside it. Index files may have any name too.\n"
+    "data/people.dbf or boston_tracts.dbf: the file of the name as typed (any name, any extension\n"
+    "or none), else the name with .dbf, then .DBF added; a symbolic link is followed; - is no table\n"
+    "(tables are files). The memo file is the .dbt (.fpt) beside it. Index files may have any name.\n"
     "Options may stand anywhere after the command; -- ends them.\n"
     "--help after a command shows its help alone; vxdbf --version shows the version.\n"
     "Text is UTF-8 on the command line and in the output, and is stored in the table's code page:\n"
@@ -119,8 +123,9 @@ constexpr const char* kAbout =
 constexpr const char* kExitText =
     "Exit status: 0 done, 1 the table or index could not be read or written, a seek found\n"
     "nothing, a check found faults or the output of info, dump, memo, seek or check was lost\n"
-    "(the message says which), 2 the command line is wrong. A command that changed a table\n"
-    "exits 0 once the change is made, also when what it prints is lost (said on standard error).\n";
+    "(the message says which), 2 the command line is wrong (one line says what and where the help\n"
+    "is). A command that changed a table exits 0 once the change is made, also when what it\n"
+    "prints is lost (said on standard error).\n";
 
 std::string UsageLines(const CommandHelp* only) {
   std::string text;
@@ -146,8 +151,10 @@ std::string CommandHelpText(const std::string& name) {
   return {};
 }
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "vxdbf: %s\n%s", message.c_str(), UsageText().c_str());
+// One line: what is wrong and where the help is. The whole help would bury that line.
+int UsageError(const std::string& message, const std::string& command = "") {
+  const std::string help = command.empty() ? "vxdbf --help" : "vxdbf " + command + " --help";
+  std::fprintf(stderr, "vxdbf: %s; try '%s'\n", message.c_str(), help.c_str());
   return ExitStatus::kUsage;
 }
 
@@ -158,6 +165,10 @@ struct CommandRule {
   std::vector<std::string> flags;
   bool takesIndex;
   bool needsIndex;
+  // The index file may stand as the second argument instead of --index FILE; the counts above
+  // are then without it.
+  bool indexPositional = false;
+  bool recordNumberSecond = false;  // the argument after the table is a record number
 };
 
 const std::vector<std::string> kDumpFlags = {"--raw", "--memo", "--deleted", "--century", "--date-format", "--lenient",
@@ -166,15 +177,15 @@ const std::vector<std::string> kDumpFlags = {"--raw", "--memo", "--deleted", "--
 const CommandRule kCommands[] = {
     {"info", 1, 1, {"--json", "--output"}, false, false},
     {"dump", 1, 1, kDumpFlags, true, false},
-    {"memo", 3, 3, {"--raw", "--output"}, false, false},
+    {"memo", 3, 3, {"--raw", "--output"}, false, false, false, true},
     {"create", 2, SIZE_MAX, {}, false, false},
     {"append", 1, SIZE_MAX, {}, true, false},
-    {"delete", 2, 2, {}, false, false},
-    {"recall", 2, 2, {}, false, false},
-    {"index", 3, 3, {"--unique"}, false, false},
+    {"delete", 2, 2, {}, false, false, false, true},
+    {"recall", 2, 2, {}, false, false, false, true},
+    {"index", 2, 2, {"--unique"}, true, true, true},
     {"seek", 2, 2, kDumpFlags, true, true},
     {"check", 1, 1, {}, true, true},
-    {"reindex", 2, 2, {}, false, false},
+    {"reindex", 1, 1, {}, true, true, true},
 };
 
 const CommandRule* FindCommand(const std::string& name) {
@@ -182,6 +193,45 @@ const CommandRule* FindCommand(const std::string& name) {
     if (name == rule.name) return &rule;
   }
   return nullptr;
+}
+
+// Whether the index file stands among the arguments (index TABLE FILE EXPRESSION).
+bool IndexTypedAsArgument(const CommandRule& rule, const CommandLine& line) {
+  return rule.indexPositional && line.positional.size() == rule.mostPositional + 1;
+}
+
+// The index file typed, as an argument or with --index; empty when none is.
+std::string IndexTyped(const CommandRule& rule, const CommandLine& line) {
+  return IndexTypedAsArgument(rule, line) ? line.positional[1] : line.Value("--index");
+}
+
+// The arguments after the table, the index file typed as one left out.
+std::vector<std::string> ArgumentsAfterTable(const CommandRule& rule, const CommandLine& line) {
+  std::vector<std::string> rest(line.positional.begin() + 1, line.positional.end());
+  if (IndexTypedAsArgument(rule, line)) rest.erase(rest.begin());
+  return rest;
+}
+
+// What is wrong with the index file of the command line, or empty.
+std::string IndexMisfit(const CommandRule& rule, const CommandLine& line) {
+  const std::string name = rule.name;
+  const std::string index = line.Value("--index");
+  if (IndexTypedAsArgument(rule, line) && !index.empty()) {
+    return name + " takes one index file: " + line.positional[1] + " and --index " + index + " were given";
+  }
+  if (!index.empty() && !rule.takesIndex) return name + " takes no --index";
+  const std::size_t count = line.positional.size();
+  if (IndexTyped(rule, line).empty() && rule.needsIndex && count >= rule.leastPositional &&
+      count <= rule.mostPositional) {
+    return rule.indexPositional ? "too few arguments for " + name : name + " needs --index FILE";
+  }
+  if (line.Values("--index").size() > 1 && name != "append") return name + " takes one --index";
+  return {};
+}
+
+// How many arguments the command line gives, the index file typed as one left out.
+std::size_t ArgumentCount(const CommandRule& rule, const CommandLine& line) {
+  return line.positional.size() - (IndexTypedAsArgument(rule, line) ? 1 : 0);
 }
 
 // What is wrong with the command line for rule, or empty.
@@ -196,10 +246,7 @@ std::string Misfit(const CommandRule& rule, const CommandLine& line) {
   for (const auto& [option, value] : line.values) {
     if (option != "--index" && option != "--encoding" && !known(option)) return "unknown option for " + name + ": " + option;
   }
-  const std::string index = line.Value("--index");
-  if (!index.empty() && !rule.takesIndex) return name + " takes no --index";
-  if (index.empty() && rule.needsIndex) return name + " needs --index FILE";
-  if (line.Values("--index").size() > 1 && name != "append") return name + " takes one --index";
+  if (std::string problem = IndexMisfit(rule, line); !problem.empty()) return problem;
   if (const std::string format = line.Value("--format");
       !format.empty() && format != "csv" && format != "tsv" && format != "json" && format != "ndjson") {
     return "unknown output format: " + format + " (csv, tsv, json or ndjson)";
@@ -209,9 +256,15 @@ std::string Misfit(const CommandRule& rule, const CommandLine& line) {
            "mdy, dmy or ymd)";
   }
   if (line.positional.empty()) return "no table given";
-  if (line.positional.size() < rule.leastPositional) return "too few arguments for " + name;
-  if (line.positional.size() > rule.mostPositional) {
-    return rule.mostPositional == 1 ? name + " takes only the table" : "too many arguments for " + name;
+  if (line.positional[0] == "-") return "a table is read from a file, not from standard input (-); name its file";
+  const std::size_t arguments = ArgumentCount(rule, line);
+  if (arguments < rule.leastPositional) return "too few arguments for " + name;
+  if (arguments > rule.mostPositional) {
+    return rule.mostPositional == 1 && !rule.indexPositional ? name + " takes only the table"
+                                                              : "too many arguments for " + name;
+  }
+  if (rule.recordNumberSecond && !IsRecordNumberText(line.positional[1])) {
+    return "'" + line.positional[1] + "' is no record number";
   }
   return {};
 }
@@ -248,7 +301,7 @@ bool AsksForHelp(const std::vector<std::string>& args) {
 
 // Runs the command on the table found; its exit status.
 int RunCommand(const CommandRule& rule, const CommandLine& line, const TableLocation& location) {
-  const std::vector<std::string> rest(line.positional.begin() + 1, line.positional.end());
+  const std::vector<std::string> rest = ArgumentsAfterTable(rule, line);
   const std::string command = rule.name;
   if (command == "info") return InfoCommand(location, line.Has("--json"));
   if (command == "dump") return DumpCommand(location, DumpOptionsOf(line));
@@ -256,7 +309,7 @@ int RunCommand(const CommandRule& rule, const CommandLine& line, const TableLoca
   if (command == "append") return AppendCommand(location, rest, line.Values("--index"));
   if (command == "create") return CreateCommand(location, rest, !line.Value("--encoding").empty());
   if (command == "delete" || command == "recall") return MarkCommand(location, rest[0], command == "delete");
-  if (command == "index") return IndexCommand(location, rest[0], rest[1], line.Has("--unique"));
+  if (command == "index") return IndexCommand(location, IndexTyped(rule, line), rest[0], line.Has("--unique"));
   if (command == "seek") {
     DumpOptions seek = DumpOptionsOf(line);
     seek.seek = true;
@@ -264,7 +317,7 @@ int RunCommand(const CommandRule& rule, const CommandLine& line, const TableLoca
     return IndexedDumpCommand(location, seek);
   }
   if (command == "check") return CheckCommand(location, line.Value("--index"));
-  return ReindexCommand(location, rest[0]);
+  return ReindexCommand(location, IndexTyped(rule, line));
 }
 
 // The index files the command line names, as the command will find them.
@@ -313,8 +366,8 @@ int RunVxdbf(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? kSuccess : kFailure;
   }
   CommandLine line;
-  if (std::string problem = ParseCommandLine(args, 1, line); !problem.empty()) return UsageError(problem);
-  if (std::string problem = Misfit(*rule, line); !problem.empty()) return UsageError(problem);
+  if (std::string problem = ParseCommandLine(args, 1, line); !problem.empty()) return UsageError(problem, rule->name);
+  if (std::string problem = Misfit(*rule, line); !problem.empty()) return UsageError(problem, rule->name);
 
   vx::DbfTable::SetReadsVisualFoxPro(true);
   const std::string& typedTable = line.positional[0];
