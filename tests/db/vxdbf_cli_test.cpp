@@ -8,36 +8,19 @@
 #include <vector>
 
 #include "db/tree_index.h"
-#include "tests/db/db_test_support.h"
+#include "tests/db/vxdbf_tool_test.h"
 #include "tools/vxdbf/index_table.h"
 #include "tools/vxdbf/table_location.h"
 #include "tools/vxdbf/tool_error.h"
 
-#ifndef VXDBF_PATH
-#define VXDBF_PATH VX_BINARY_DIR "/tools/vxdbf/vxdbf"
-#endif
-
 namespace vx::test {
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Result = ToolResult;
 
-class VxdbfCliTest : public DbTest {
+class VxdbfCliTest : public VxdbfToolTest {
  protected:
-  void SetUp() override {
-    DbTest::SetUp();
-    if (!std::filesystem::exists(VXDBF_PATH)) GTEST_SKIP() << "build the vxdbf target first";
-  }
-
-  Result Vxdbf(const std::string& arguments) {
-    Result result;
-    result.status = RunInApart(folder_, VXDBF_PATH, arguments, result.out, result.err);
-    return result;
-  }
+  Result Vxdbf(const std::string& arguments) { return RunTool(arguments); }
 
   // Runs what must succeed; its standard output.
   std::string Out(const std::string& arguments) {

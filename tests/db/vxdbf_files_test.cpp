@@ -10,28 +10,15 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "tests/db/db_test_support.h"
-
-#ifndef VXDBF_PATH
-#define VXDBF_PATH VX_BINARY_DIR "/tools/vxdbf/vxdbf"
-#endif
+#include "tests/db/vxdbf_tool_test.h"
 
 namespace vx::test {
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Result = ToolResult;
 
-class VxdbfFilesTest : public DbTest {
+class VxdbfFilesTest : public VxdbfToolTest {
  protected:
-  void SetUp() override {
-    DbTest::SetUp();
-    if (!std::filesystem::exists(VXDBF_PATH)) GTEST_SKIP() << "build the vxdbf target first";
-  }
-
   // Runs a shell command line in the scratch folder in which $V stands for vxdbf; standard output
   // and standard error come back apart.
   Result Shell(const std::string& line) {
