@@ -183,9 +183,10 @@ TEST_F(VxdbfTest, DumpWritesTsvAndJson) {
   WritePeople();
   ExpectRun("dump people --format tsv --fields NAME,BORN", 0,
             "NAME\tBORN\nMüller, \"A\"\t1995-01-31\nLine\\nbreak\t\n", "");
-  ExpectRun("dump people --format ndjson --fields NAME,OK --no-header", 0,
+  ExpectRun("dump people --format ndjson --strings --fields NAME,OK --no-header", 0,
             "{\"NAME\": \"Müller, \\\"A\\\"\", \"OK\": \"T\"}\n{\"NAME\": \"Line\\nbreak\", \"OK\": \"\"}\n", "");
-  ExpectRun("dump people --format json --fields OK", 0, "[\n{\"OK\": \"T\"},\n{\"OK\": \"\"}\n]\n", "");
+  ExpectRun("dump people --format json --strings --fields OK", 0, "[\n{\"OK\": \"T\"},\n{\"OK\": \"\"}\n]\n", "");
+  ExpectRun("dump people --format json --fields OK", 0, "[\n{\"OK\": true},\n{\"OK\": null}\n]\n", "");
   ExpectRun("dump people --format xml", 2, "", "unknown output format: xml");
   std::string output;
   ASSERT_EQ(Vxdbf("dump people --deleted --format json > all.json", &output), 0) << output;
@@ -195,7 +196,7 @@ TEST_F(VxdbfTest, DumpWritesTsvAndJson) {
                        &output),
             0)
       << output;
-  EXPECT_EQ(output, "[('', 'Müller, \"A\"', '12.50'), ('*', 'Gone', '1.00'), ('', 'Line\\nbreak', '0.00')]\n");
+  EXPECT_EQ(output, "[('', 'Müller, \"A\"', 12.5), ('*', 'Gone', 1.0), ('', 'Line\\nbreak', 0.0)]\n");
 }
 
 TEST_F(VxdbfTest, AppendStoresValuesAndPrintsTheRecordNumber) {

@@ -13,16 +13,31 @@ namespace {
 constexpr std::size_t kFlushAt = 1 << 20;
 
 // What each byte asks of a CSV field: quotes (comma, quote, CR, LF), conversion (NUL and the
-// upper half), both, or nothing. One look-up a byte, where a test per special character took six.
-enum ByteNeed : uint8_t { kAsIs = 0, kQuotes = 1, kConversion = 2 };
+// upper half), both, or nothing; and whether it is a control character no text should hold. One
+// look-up a byte, where a test per special character took six.
+enum ByteNeed : uint8_t { kAsIs = 0, kQuotes = 1, kConversion = 2, kControl = 4 };
 
 constexpr std::array<uint8_t, 256> kByteNeeds = [] {
   std::array<uint8_t, 256> needs{};
   for (unsigned b = 0x80; b < 256; ++b) needs[b] = kConversion;
+  for (unsigned b = 1; b < 0x20; ++b) needs[b] = kControl;
+  needs[0x7F] = kControl;
   needs[0] = kConversion;
+  needs['\t'] = kAsIs;
   for (unsigned char c : {',', '"', '\r', '\n'}) needs[c] = kQuotes;
   return needs;
 }();
+
+// What a single-byte code page makes of a byte it has no character for: U+FFFD, or the C1
+// control of the same number, which no text means.
+bool HoldsNoCharacter(std::string_view utf8) {
+  for (std::size_t at = 0; (at = utf8.find_first_of("\xC2\xEF", at)) != std::string_view::npos; ++at) {
+    const std::string_view rest = utf8.substr(at);
+    if (rest.size() >= 2 && rest[0] == '\xC2' && static_cast<unsigned char>(rest[1]) < 0xA0) return true;
+    if (rest.starts_with("\xEF\xBF\xBD")) return true;
+  }
+  return false;
+}
 
 uint8_t NeedsOf(std::string_view text, uint8_t mask) {
   uint8_t found = 0;
@@ -45,7 +60,8 @@ void AppendQuoted(std::string& out, std::string_view text) {
 
 }  // namespace
 
-CsvOutput::CsvOutput(const CodePage& codePage, RowFormat format) : format_(format), codePage_(codePage) {
+CsvOutput::CsvOutput(const CodePage& codePage, RowFormat format, bool typed)
+    : format_(format), typed_(typed && (format == RowFormat::kJson || format == RowFormat::kNdjson)), codePage_(codePage) {
   buffer_.reserve(kFlushAt + 4096);
 }
 
@@ -61,6 +77,16 @@ void CsvOutput::JsonField(std::string_view utf8) {
     names_.push_back(JsonString(utf8));
     return;
   }
+  JsonKey();
+  AppendJsonString(buffer_, utf8);
+}
+
+void CsvOutput::JsonToken(std::string_view token) {
+  JsonKey();
+  buffer_.append(token);
+}
+
+void CsvOutput::JsonKey() {
   if (column_ == 0) {
     if (format_ == RowFormat::kJson) buffer_.append(records_ == 0 ? "[\n" : ",\n");
     buffer_.push_back('{');
@@ -69,7 +95,6 @@ void CsvOutput::JsonField(std::string_view utf8) {
   }
   buffer_.append(column_ < names_.size() ? names_[column_] : JsonString(std::to_string(column_ + 1)));
   buffer_.append(": ");
-  AppendJsonString(buffer_, utf8);
   ++column_;
 }
 
@@ -97,27 +122,68 @@ void CsvOutput::Field(std::string_view utf8) {
   AppendQuoted(buffer_, utf8);
 }
 
+CellFault CsvOutput::TextFault(uint8_t needs, std::string_view bytes, std::string_view utf8) {
+  if ((needs & kConversion) != 0) {
+    const bool valid = codePage_.IsUtf8() ? codePage_.FromUtf8(bytes, checked_, why_) : !HoldsNoCharacter(utf8);
+    if (!valid) return CellFault::kBadText;
+  }
+  return (needs & kControl) != 0 ? CellFault::kControlText : CellFault::kNone;
+}
+
 // Converting never makes a byte that needs quotes (UTF-8 forms lie above 0x7F, NUL becomes a
 // space), so one look at the stored bytes tells both what a CSV field needs.
-void CsvOutput::TextField(std::string_view bytes) {
-  if (format_ != RowFormat::kCsv) {
-    scratch_.clear();
-    codePage_.AppendAsUtf8(scratch_, bytes);
-    Field(scratch_);
-    return;
+CellFault CsvOutput::TextField(std::string_view bytes) {
+  const uint8_t needs = NeedsOf(bytes, kQuotes | kConversion | kControl);
+  if ((needs & kConversion) == 0) {
+    if (format_ != RowFormat::kCsv) {
+      Field(bytes);
+    } else if ((needs & kQuotes) == 0) {
+      Separate();
+      buffer_.append(bytes);
+    } else {
+      Separate();
+      AppendQuoted(buffer_, bytes);
+    }
+    return (needs & kControl) != 0 ? CellFault::kControlText : CellFault::kNone;
   }
-  const uint8_t needs = NeedsOf(bytes, kQuotes | kConversion);
-  Separate();
-  if (needs == kAsIs) {
-    buffer_.append(bytes);
-  } else if (needs == kConversion) {
+  if (format_ == RowFormat::kCsv && (needs & kQuotes) == 0) {  // the common case, converted in place
+    Separate();
+    const std::size_t start = buffer_.size();
     codePage_.AppendAsUtf8(buffer_, bytes);
-  } else if (needs == kQuotes) {
-    AppendQuoted(buffer_, bytes);
-  } else {
-    scratch_.clear();
-    codePage_.AppendAsUtf8(scratch_, bytes);
-    AppendQuoted(buffer_, scratch_);
+    return TextFault(needs, bytes, std::string_view(buffer_).substr(start));
+  }
+  converted_.clear();
+  codePage_.AppendAsUtf8(converted_, bytes);
+  const CellFault fault = TextFault(needs, bytes, converted_);
+  if (format_ != RowFormat::kCsv) {
+    Field(converted_);
+    return fault;
+  }
+  Separate();
+  AppendQuoted(buffer_, converted_);
+  return fault;
+}
+
+CellFault CsvOutput::Value(const Cell& cell) {
+  return typed_ && !namesRow_ ? TypedValue(cell) : TextField(cell.text);
+}
+
+// No value is null in every kind but text, whose empty value is the empty string.
+CellFault CsvOutput::TypedValue(const Cell& cell) {
+  if (cell.null || (cell.text.empty() && cell.kind != CellKind::kText)) {
+    JsonToken("null");
+    return CellFault::kNone;
+  }
+  switch (cell.kind) {
+    case CellKind::kNumber:
+      scratch_.clear();
+      JsonToken(AppendJsonNumber(scratch_, cell.text) ? std::string_view(scratch_) : "null");
+      return CellFault::kNone;
+    case CellKind::kLogical:
+      JsonToken(cell.text == "T" ? "true" : "false");
+      return CellFault::kNone;
+    default:
+      return TextField(cell.text);
   }
 }
 

@@ -161,7 +161,7 @@ struct CommandRule {
 };
 
 const std::vector<std::string> kDumpFlags = {"--raw", "--memo", "--deleted", "--century", "--date-format", "--lenient",
-                                             "--fields", "--no-header", "--format", "--output"};
+                                             "--fields", "--no-header", "--format", "--output", "--strings", "--strict"};
 
 const CommandRule kCommands[] = {
     {"info", 1, 1, {"--json", "--output"}, false, false},
@@ -223,6 +223,8 @@ DumpOptions DumpOptionsOf(const CommandLine& line) {
   dump.deleted = line.Has("--deleted");
   dump.dateStyle = DateStyleOf(line.Value("--date-format"), line.Has("--century"));
   dump.lenient = line.Has("--lenient");
+  dump.strict = line.Has("--strict");
+  dump.strings = line.Has("--strings");
   dump.header = !line.Has("--no-header");
   const std::string format = line.Value("--format");
   if (format == "tsv") dump.format = RowFormat::kTsv;
