@@ -963,8 +963,13 @@ TEST_F(FoxTablesTest, FoxProTablesAreDumpedWithTheirMemos) {
        ",42,12.3456,2024-12-24T13:45:07,0.1,ab,01020304\r\n"
        ",-7,-0.5000,,1e+300,abcdef,AB\r\n"
        "*,-2147483648,-922337203685477.5808,,-2.5,,\r\n"},
-      {"dump vfp --fields NAME,NOTE --format ndjson",
+      {"dump vfp --fields NAME,NOTE --format ndjson --strings",
        "{\"NAME\": \"Zoë\", \"NOTE\": \"---MEMO---\"}\n{\"NAME\": \"\", \"NOTE\": \"\"}\n"},
+      {"dump vfp --fields NAME,NOTE --format ndjson",
+       "{\"NAME\": \"Zoë\", \"NOTE\": \"---MEMO---\"}\n{\"NAME\": null, \"NOTE\": null}\n"},
+      {"dump vfp --fields QTY,PRICE,WHEN,RATIO --format ndjson",
+       "{\"QTY\": 42, \"PRICE\": 12.3456, \"WHEN\": \"2024-12-24T13:45:07\", \"RATIO\": 0.1}\n"
+       "{\"QTY\": -7, \"PRICE\": -0.5000, \"WHEN\": null, \"RATIO\": 1e+300}\n"},
       {"dump vfp --fields WHEN --date-format german --century --no-header", "24.12.2024 13:45:07\r\n\"\"\r\n"},
   };
   for (const Case& c : cases) ExpectRun(c.arguments, 0, c.out, "");
