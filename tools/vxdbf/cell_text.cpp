@@ -37,18 +37,29 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
+// Whether eight digits YYYYMMDD name a day the calendar has (year 1 on), told from the digits
+// alone: dumps look at every date, and this is where their time went.
+bool IsCalendarDay(std::string_view digits) {
+  const auto number = [&](std::size_t at, std::size_t length) {
+    int value = 0;
+    for (std::size_t i = at; i < at + length; ++i) value = value * 10 + (digits[i] - '0');
+    return value;
+  };
+  const int year = number(0, 4), month = number(4, 2), day = number(6, 2);
+  if (year < 1 || month < 1 || month > 12 || day < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 // Only YYYYMMDD of a day the calendar has is a date; blanks and zeros are the empty date.
 Cell DateCell(std::string_view stored, const DateStyle& style, std::string& scratch) {
   const std::string_view text = Trimmed(stored);
   if (text.empty() || text.find_first_not_of('0') == std::string_view::npos) return {{}, CellKind::kDate};
-  const vx::DayNumber day = text.size() == 8 && AllDigits(text) ? vx::FieldDate(text) : 0;
-  const vx::CalendarDate date = day > 0 ? vx::DayToDate(day) : vx::CalendarDate{};
-  char iso[32];
-  const int length = std::snprintf(iso, sizeof iso, "%04d%02d%02d", date.year, date.month, date.day);
-  if (day <= 0 || text != std::string_view(iso, static_cast<std::size_t>(length))) {
-    return {{}, CellKind::kDate, CellFault::kNoDate};
-  }
+  if (text.size() != 8 || !AllDigits(text) || !IsCalendarDay(text)) return {{}, CellKind::kDate, CellFault::kNoDate};
   if (style.format != kIsoDates) {
+    const vx::DayNumber day = vx::FieldDate(text);
+    if (day <= 0) return {{}, CellKind::kDate, CellFault::kNoDate};  // outside the engine's calendar
     scratch = vx::DayToText(day);
   } else {  // the digits only need their dashes
     scratch.assign(text.substr(0, 4));
