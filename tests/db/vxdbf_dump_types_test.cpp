@@ -134,6 +134,11 @@ TEST_F(VxdbfDumpTypesTest, ValuesThatAreNoValuesAreCountedByField) {
   EXPECT_EQ(Occurrences(err, "\n"), lines.size()) << err;
   // Sound values, and control characters alone, do not fail --strict.
   ASSERT_EQ(Run("dump bad --strict --fields NAME", out, err), 0) << err;
+  // A single-byte page's byte that has no character (0x81 in Windows-1252).
+  Write("GAP.DBF", DbfBuilder(0x03, {{"NAME", 'C', 3}}).Record("ok").Record("a\x81").Build());
+  ASSERT_EQ(Run("dump gap --encoding 1252 --strict", out, err), 1) << err;
+  EXPECT_NE(err.find("field NAME: 1 value holds bytes that are no text in code page 1252"), std::string::npos) << err;
+  EXPECT_NE(err.find("the first in record 2\n"), std::string::npos) << err;
 }
 
 TEST_F(VxdbfDumpTypesTest, RecordsThatDoNotStartWhereTheHeaderSaysAreDamage) {

@@ -15,7 +15,7 @@ constexpr std::size_t kFlushAt = 1 << 20;
 // What each byte asks of a CSV field: quotes (comma, quote, CR, LF), conversion (NUL and the
 // upper half), both, or nothing; and whether it is a control character no text should hold. One
 // look-up a byte, where a test per special character took six.
-enum ByteNeed : uint8_t { kAsIs = 0, kQuotes = 1, kConversion = 2, kControl = 4 };
+enum ByteNeed : uint8_t { kAsIs = 0, kQuotes = 1, kConversion = 2, kControl = 4, kNoCharacter = 8 };
 
 constexpr std::array<uint8_t, 256> kByteNeeds = [] {
   std::array<uint8_t, 256> needs{};
@@ -31,17 +31,24 @@ constexpr std::array<uint8_t, 256> kByteNeeds = [] {
 // What a single-byte code page makes of a byte it has no character for: U+FFFD, or the C1
 // control of the same number, which no text means.
 bool HoldsNoCharacter(std::string_view utf8) {
-  for (std::size_t at = 0; (at = utf8.find_first_of("\xC2\xEF", at)) != std::string_view::npos; ++at) {
-    const std::string_view rest = utf8.substr(at);
-    if (rest.size() >= 2 && rest[0] == '\xC2' && static_cast<unsigned char>(rest[1]) < 0xA0) return true;
-    if (rest.starts_with("\xEF\xBF\xBD")) return true;
-  }
-  return false;
+  return utf8 == "\xEF\xBF\xBD" || (utf8.size() == 2 && utf8[0] == '\xC2' && static_cast<unsigned char>(utf8[1]) < 0xA0);
 }
 
-uint8_t NeedsOf(std::string_view text, uint8_t mask) {
+// The needs of every byte for text in codePage: a single-byte page's bytes without a character
+// are found once here, so a text costs no more to check than to copy.
+std::array<uint8_t, 256> ByteNeedsIn(const CodePage& codePage) {
+  std::array<uint8_t, 256> needs = kByteNeeds;
+  if (codePage.IsUtf8()) return needs;
+  for (unsigned b = 0x80; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    if (HoldsNoCharacter(codePage.ToUtf8(std::string_view(&byte, 1)))) needs[b] |= kNoCharacter;
+  }
+  return needs;
+}
+
+uint8_t NeedsOf(std::string_view text, uint8_t mask, const std::array<uint8_t, 256>& byteNeeds = kByteNeeds) {
   uint8_t found = 0;
-  for (char c : text) found |= kByteNeeds[static_cast<unsigned char>(c)];
+  for (char c : text) found |= byteNeeds[static_cast<unsigned char>(c)];
   return found & mask;
 }
 
@@ -61,7 +68,10 @@ void AppendQuoted(std::string& out, std::string_view text) {
 }  // namespace
 
 CsvOutput::CsvOutput(const CodePage& codePage, RowFormat format, bool typed)
-    : format_(format), typed_(typed && (format == RowFormat::kJson || format == RowFormat::kNdjson)), codePage_(codePage) {
+    : format_(format),
+      typed_(typed && (format == RowFormat::kJson || format == RowFormat::kNdjson)),
+      codePage_(codePage),
+      byteNeeds_(ByteNeedsIn(codePage)) {
   buffer_.reserve(kFlushAt + 4096);
 }
 
@@ -122,10 +132,10 @@ void CsvOutput::Field(std::string_view utf8) {
   AppendQuoted(buffer_, utf8);
 }
 
-CellFault CsvOutput::TextFault(uint8_t needs, std::string_view bytes, std::string_view utf8) {
-  if ((needs & kConversion) != 0) {
-    const bool valid = codePage_.IsUtf8() ? codePage_.FromUtf8(bytes, checked_, why_) : !HoldsNoCharacter(utf8);
-    if (!valid) return CellFault::kBadText;
+CellFault CsvOutput::TextFault(uint8_t needs, std::string_view bytes) {
+  if ((needs & kNoCharacter) != 0) return CellFault::kBadText;
+  if ((needs & kConversion) != 0 && codePage_.IsUtf8() && !codePage_.FromUtf8(bytes, checked_, why_)) {
+    return CellFault::kBadText;
   }
   return (needs & kControl) != 0 ? CellFault::kControlText : CellFault::kNone;
 }
@@ -133,7 +143,7 @@ CellFault CsvOutput::TextFault(uint8_t needs, std::string_view bytes, std::strin
 // Converting never makes a byte that needs quotes (UTF-8 forms lie above 0x7F, NUL becomes a
 // space), so one look at the stored bytes tells both what a CSV field needs.
 CellFault CsvOutput::TextField(std::string_view bytes) {
-  const uint8_t needs = NeedsOf(bytes, kQuotes | kConversion | kControl);
+  const uint8_t needs = NeedsOf(bytes, kQuotes | kConversion | kControl | kNoCharacter, byteNeeds_);
   if ((needs & kConversion) == 0) {
     if (format_ != RowFormat::kCsv) {
       Field(bytes);
@@ -148,13 +158,12 @@ CellFault CsvOutput::TextField(std::string_view bytes) {
   }
   if (format_ == RowFormat::kCsv && (needs & kQuotes) == 0) {  // the common case, converted in place
     Separate();
-    const std::size_t start = buffer_.size();
     codePage_.AppendAsUtf8(buffer_, bytes);
-    return TextFault(needs, bytes, std::string_view(buffer_).substr(start));
+    return TextFault(needs, bytes);
   }
   converted_.clear();
   codePage_.AppendAsUtf8(converted_, bytes);
-  const CellFault fault = TextFault(needs, bytes, converted_);
+  const CellFault fault = TextFault(needs, bytes);
   if (format_ != RowFormat::kCsv) {
     Field(converted_);
     return fault;

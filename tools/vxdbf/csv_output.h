@@ -2,6 +2,7 @@
 // Rows of RFC 4180 CSV on standard output: fields separated by commas, records ended by CRLF,
 // a field quoted when it holds a comma, a quote, CR or LF, quotes inside doubled. Output is
 // collected in a large buffer, so a dump costs a handful of writes, not one per field.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,7 @@ class CsvOutput {
   void JsonKey();
   void JsonToken(std::string_view token);
   CellFault TypedValue(const Cell& cell);
-  CellFault TextFault(uint8_t needs, std::string_view bytes, std::string_view utf8);
+  CellFault TextFault(uint8_t needs, std::string_view bytes);
   void TsvField(std::string_view utf8);
   RowFormat format_;
   bool typed_;
@@ -53,6 +54,7 @@ class CsvOutput {
   std::size_t column_ = 0;
   uint64_t records_ = 0;
   const CodePage& codePage_;
+  std::array<uint8_t, 256> byteNeeds_;  // what each stored byte asks of a field
   std::string buffer_;
   std::string scratch_;
   std::string converted_;
