@@ -188,26 +188,35 @@ void ReportUnusedRecordBytes(const TableLocation& location, vx::DbfTable& table)
                                        "; the bytes behind the fields are not read");
 }
 
+namespace {
+
+// The cell of field n in the current record; built where it is used (a copied cell costs the
+// dump a stall on every field).
+Cell RecordCell(vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options, FoxRecordReader* fox, int n,
+                std::string& scratch) {
+  const vx::FieldDescriptor& field = *table.Field(n);
+  if (fox) return fox->Cell(field, options, scratch);
+  if (memo && field.type == 'M') {
+    memo->SetContext(table.RecNo(), field.name);
+    const std::string_view stored(reinterpret_cast<const char*>(table.RecordBuffer()) + field.offset, field.length);
+    MemoText(*memo, stored, scratch);
+    return {scratch, CellKind::kMemo};
+  }
+  if (options.raw) {
+    scratch = table.GetRawN(n);
+    return {scratch};
+  }
+  return CellOf(field, table.RecordBuffer(), options.dateStyle, scratch);
+}
+
+}  // namespace
+
 void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options,
                const std::vector<int>& columns, FoxRecordReader* fox, DumpChecks& checks) {
   if (options.deleted) out.Field(table.Deleted() ? "*" : "");
   std::string scratch;
   for (int n : columns) {
-    const vx::FieldDescriptor& field = *table.Field(n);
-    Cell cell;
-    if (fox) {
-      cell = fox->Cell(field, options, scratch);
-    } else if (memo && field.type == 'M') {
-      memo->SetContext(table.RecNo(), field.name);
-      const std::string_view stored(reinterpret_cast<const char*>(table.RecordBuffer()) + field.offset, field.length);
-      MemoText(*memo, stored, scratch);
-      cell = {scratch, CellKind::kMemo};
-    } else if (options.raw) {
-      scratch = table.GetRawN(n);
-      cell = {scratch};
-    } else {
-      cell = CellOf(field, table.RecordBuffer(), options.dateStyle, scratch);
-    }
+    const Cell cell = RecordCell(table, memo, options, fox, n, scratch);
     checks.Note(n, cell.fault);
     checks.Note(n, out.Value(cell));
   }
