@@ -28,20 +28,31 @@ constexpr std::array<uint8_t, 256> kByteNeeds = [] {
   return needs;
 }();
 
-// What a single-byte code page makes of a byte it has no character for: U+FFFD, or the C1
-// control of the same number, which no text means.
-bool HoldsNoCharacter(std::string_view utf8) {
-  return utf8 == "\xEF\xBF\xBD" || (utf8.size() == 2 && utf8[0] == '\xC2' && static_cast<unsigned char>(utf8[1]) < 0xA0);
+// What a code page makes of a byte it has no character for: U+FFFD, or the C1 control of the
+// same number, which no text means.
+bool StartsWithNoCharacter(std::string_view utf8) {
+  return utf8.starts_with("\xEF\xBF\xBD") ||
+         (utf8.size() >= 2 && utf8[0] == '\xC2' && static_cast<unsigned char>(utf8[1]) < 0xA0);
 }
 
-// The needs of every byte for text in codePage: a single-byte page's bytes without a character
-// are found once here, so a text costs no more to check than to copy.
+// Whether byte b has no character in codePage, alone or as the first byte of a pair (the lead byte
+// of a double-byte page has none alone): a stored text holding it is no text of the page.
+bool HasNoCharacter(const CodePage& codePage, unsigned b) {
+  for (const int trail : {-1, 0x41, 0xA1, 0x80}) {
+    std::string bytes(1, static_cast<char>(b));
+    if (trail >= 0) bytes.push_back(static_cast<char>(trail));
+    if (!StartsWithNoCharacter(codePage.ToUtf8(bytes))) return false;
+  }
+  return true;
+}
+
+// The needs of every byte for text in codePage: the bytes without a character are found once
+// here, so a text costs no more to check than to copy. UTF-8 is checked text by text.
 std::array<uint8_t, 256> ByteNeedsIn(const CodePage& codePage) {
   std::array<uint8_t, 256> needs = kByteNeeds;
   if (codePage.IsUtf8()) return needs;
   for (unsigned b = 0x80; b < 256; ++b) {
-    const char byte = static_cast<char>(b);
-    if (HoldsNoCharacter(codePage.ToUtf8(std::string_view(&byte, 1)))) needs[b] |= kNoCharacter;
+    if (HasNoCharacter(codePage, b)) needs[b] |= kNoCharacter;
   }
   return needs;
 }
