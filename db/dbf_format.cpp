@@ -44,7 +44,10 @@ bool HeaderLengthsUsable(const HeaderInfo& info) {
   return info.headerLength >= kMinHeaderLength && info.recordLength >= 1;
 }
 
-uint16_t LayFields(const uint8_t* area, std::size_t size, uint16_t recordLength, std::vector<FieldLayout>& fields) {
+namespace {
+
+uint16_t LaidOut(const uint8_t* area, std::size_t size, uint16_t recordLength, bool longCharacters,
+                 std::vector<FieldLayout>& fields) {
   fields.clear();
   std::size_t offset = 1;  // behind the deletion byte
   for (std::size_t at = 0; at < size; at += kDescriptorSize) {
@@ -56,6 +59,10 @@ uint16_t LayFields(const uint8_t* area, std::size_t size, uint16_t recordLength,
     field.type = static_cast<char>(d[11]);
     field.length = d[16];
     field.decimals = d[17];
+    if (longCharacters && field.type == 'C' && field.decimals != 0) {
+      field.length = static_cast<uint16_t>(d[16] | d[17] << 8);
+      field.decimals = 0;
+    }
     field.flags = d[18];
     field.offset = static_cast<uint16_t>(offset);
     field.number = static_cast<uint16_t>(fields.size() + 1);
@@ -64,6 +71,17 @@ uint16_t LayFields(const uint8_t* area, std::size_t size, uint16_t recordLength,
     fields.push_back(std::move(field));
   }
   return elHeaderLength;
+}
+
+}  // namespace
+
+uint16_t LayFields(const uint8_t* area, std::size_t size, uint16_t recordLength, std::vector<FieldLayout>& fields) {
+  const uint16_t found = LaidOut(area, size, recordLength, true, fields);
+  if (found != elFieldLayout) return found;
+  std::vector<FieldLayout> shortOnes;
+  if (LaidOut(area, size, recordLength, false, shortOnes) != 0) return found;
+  fields = std::move(shortOnes);
+  return 0;
 }
 
 }  // namespace vx::dbf

@@ -233,7 +233,7 @@ bool HeaderLengthsUsable(const HeaderInfo& info);
 struct FieldLayout {
   std::string name;  // up to 11 bytes, ending at the first zero byte
   char type = 0;
-  uint8_t length = 0;
+  uint16_t length = 0;  // a C field's may pass 255 (see LayFields)
   uint8_t decimals = 0;
   uint8_t flags = 0;    // descriptor byte 18 (meaningful for Visual FoxPro only)
   uint16_t offset = 0;  // first byte inside the record, after the deletion byte
@@ -246,6 +246,9 @@ struct FieldLayout {
 // before the mark (the header length is too small for the descriptors the file holds), or
 // elFieldLayout when the fields do not fit into a record of recordLength bytes. Either way fields
 // holds the fields that lie inside both the area and the record, for readers that go on.
+// A character field has no decimals; programs that store character fields longer than 255 bytes
+// keep the length's high byte there, and it is read so - unless the fields then no longer fit
+// the record where they fit with the low byte alone.
 uint16_t LayFields(const uint8_t* area, std::size_t size, uint16_t recordLength, std::vector<FieldLayout>& fields);
 
 // Whether a table of version with fields has a memo file: by its version, and for Visual FoxPro

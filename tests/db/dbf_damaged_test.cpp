@@ -3,6 +3,8 @@
 // outside a buffer, and leave a table that does nothing harmful when it is used anyway.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/db/db_test_support.h"
 
 namespace vx::test {
@@ -243,4 +245,50 @@ TEST_F(DbfOddFileTest, RecordWriteBeyondAFileCutShortIsRefused) {
 }
 
 }  // namespace
+// Character fields past 255 bytes keep the length's high byte where other fields keep their
+// decimals. A stray byte there that would push the fields past the record is no such length.
+TEST_F(DbfOddFileTest, CharacterFieldsLongerThan255BytesAreReadWhole) {
+  struct Case {
+    const char* what;
+    uint16_t recordLength;
+    std::size_t textLength;
+  } cases[] = {
+      {"high byte 1: 300 bytes", 1 + 300 + 3, 300},
+      {"high byte that does not fit the record", 1 + 44 + 3, 44},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes bytes(32, 0);
+    bytes[0] = 0x03;
+    bytes[4] = 1;
+    bytes[8] = 32 + 64 + 1;
+    bytes[10] = static_cast<uint8_t>(c.recordLength & 0xFF);
+    bytes[11] = static_cast<uint8_t>(c.recordLength >> 8);
+    const auto descriptor = [&](std::string_view name, char type, uint8_t length, uint8_t decimals) {
+      Bytes d(32, 0);
+      std::copy(name.begin(), name.end(), d.begin());
+      d[11] = static_cast<uint8_t>(type);
+      d[16] = length;
+      d[17] = decimals;
+      bytes.insert(bytes.end(), d.begin(), d.end());
+    };
+    descriptor("TEXT", 'C', 0x2C, 0x01);  // 0x012C = 300
+    descriptor("N", 'N', 3, 0);
+    bytes.push_back(0x0D);
+    const std::string text = std::string(c.textLength - 1, 'a') + "z";
+    const std::string record = " " + text + "  7";
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    bytes.push_back(0x1A);
+    auto table = OpenTable("LONG", bytes);
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->errors.empty());
+    ASSERT_EQ(table->FieldCount(), 2);
+    EXPECT_EQ(table->Field(1)->length, c.textLength);
+    EXPECT_EQ(table->Field(1)->decimals, c.textLength > 255 ? 0 : 1);
+    table->Go(1);
+    EXPECT_EQ(table->GetRawN(1), text);
+    EXPECT_EQ(table->GetRawN(2), "  7");
+  }
+}
+
 }  // namespace vx::test

@@ -183,9 +183,10 @@ TEST_F(VxdbfTest, DumpWritesTsvAndJson) {
   WritePeople();
   ExpectRun("dump people --format tsv --fields NAME,BORN", 0,
             "NAME\tBORN\nMüller, \"A\"\t1995-01-31\nLine\\nbreak\t\n", "");
-  ExpectRun("dump people --format ndjson --fields NAME,OK --no-header", 0,
+  ExpectRun("dump people --format ndjson --strings --fields NAME,OK --no-header", 0,
             "{\"NAME\": \"Müller, \\\"A\\\"\", \"OK\": \"T\"}\n{\"NAME\": \"Line\\nbreak\", \"OK\": \"\"}\n", "");
-  ExpectRun("dump people --format json --fields OK", 0, "[\n{\"OK\": \"T\"},\n{\"OK\": \"\"}\n]\n", "");
+  ExpectRun("dump people --format json --strings --fields OK", 0, "[\n{\"OK\": \"T\"},\n{\"OK\": \"\"}\n]\n", "");
+  ExpectRun("dump people --format json --fields OK", 0, "[\n{\"OK\": true},\n{\"OK\": null}\n]\n", "");
   ExpectRun("dump people --format xml", 2, "", "unknown output format: xml");
   std::string output;
   ASSERT_EQ(Vxdbf("dump people --deleted --format json > all.json", &output), 0) << output;
@@ -195,7 +196,7 @@ TEST_F(VxdbfTest, DumpWritesTsvAndJson) {
                        &output),
             0)
       << output;
-  EXPECT_EQ(output, "[('', 'Müller, \"A\"', '12.50'), ('*', 'Gone', '1.00'), ('', 'Line\\nbreak', '0.00')]\n");
+  EXPECT_EQ(output, "[('', 'Müller, \"A\"', 12.5), ('*', 'Gone', 1.0), ('', 'Line\\nbreak', 0.0)]\n");
 }
 
 TEST_F(VxdbfTest, AppendStoresValuesAndPrintsTheRecordNumber) {
@@ -962,8 +963,13 @@ TEST_F(FoxTablesTest, FoxProTablesAreDumpedWithTheirMemos) {
        ",42,12.3456,2024-12-24T13:45:07,0.1,ab,01020304\r\n"
        ",-7,-0.5000,,1e+300,abcdef,AB\r\n"
        "*,-2147483648,-922337203685477.5808,,-2.5,,\r\n"},
-      {"dump vfp --fields NAME,NOTE --format ndjson",
+      {"dump vfp --fields NAME,NOTE --format ndjson --strings",
        "{\"NAME\": \"Zoë\", \"NOTE\": \"---MEMO---\"}\n{\"NAME\": \"\", \"NOTE\": \"\"}\n"},
+      {"dump vfp --fields NAME,NOTE --format ndjson",
+       "{\"NAME\": \"Zoë\", \"NOTE\": \"---MEMO---\"}\n{\"NAME\": null, \"NOTE\": null}\n"},
+      {"dump vfp --fields QTY,PRICE,WHEN,RATIO --format ndjson",
+       "{\"QTY\": 42, \"PRICE\": 12.3456, \"WHEN\": \"2024-12-24T13:45:07\", \"RATIO\": 0.1}\n"
+       "{\"QTY\": -7, \"PRICE\": -0.5000, \"WHEN\": null, \"RATIO\": 1e+300}\n"},
       {"dump vfp --fields WHEN --date-format german --century --no-header", "24.12.2024 13:45:07\r\n\"\"\r\n"},
   };
   for (const Case& c : cases) ExpectRun(c.arguments, 0, c.out, "");

@@ -30,41 +30,63 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-std::string_view DateText(std::string_view stored, const DateStyle& style, std::string& scratch) {
-  const std::string_view text = Trimmed(stored);
-  const vx::DayNumber day = vx::FieldDate(text);
-  if (day <= 0) return {};
-  if (style.format != kIsoDates) {
-    scratch = vx::DayToText(day);
-    return scratch;
+bool AllDigits(std::string_view text) {
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
   }
-  if (text.size() == 8) {  // a valid YYYYMMDD: the digits only need their dashes
+  return true;
+}
+
+// Whether eight digits YYYYMMDD name a day the calendar has (year 1 on), told from the digits
+// alone: dumps look at every date, and this is where their time went.
+bool IsCalendarDay(std::string_view digits) {
+  const auto number = [&](std::size_t at, std::size_t length) {
+    int value = 0;
+    for (std::size_t i = at; i < at + length; ++i) value = value * 10 + (digits[i] - '0');
+    return value;
+  };
+  const int year = number(0, 4), month = number(4, 2), day = number(6, 2);
+  if (year < 1 || month < 1 || month > 12 || day < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// Only YYYYMMDD of a day the calendar has is a date; blanks and zeros are the empty date.
+Cell DateCell(std::string_view stored, const DateStyle& style, std::string& scratch) {
+  const std::string_view text = Trimmed(stored);
+  if (text.empty() || text.find_first_not_of('0') == std::string_view::npos) return {{}, CellKind::kDate};
+  if (text.size() != 8 || !AllDigits(text) || !IsCalendarDay(text)) return {{}, CellKind::kDate, CellFault::kNoDate};
+  if (style.format != kIsoDates) {
+    const vx::DayNumber day = vx::FieldDate(text);
+    if (day <= 0) return {{}, CellKind::kDate, CellFault::kNoDate};  // outside the engine's calendar
+    scratch = vx::DayToText(day);
+  } else {  // the digits only need their dashes
     scratch.assign(text.substr(0, 4));
     scratch.push_back('-');
     scratch.append(text.substr(4, 2));
     scratch.push_back('-');
     scratch.append(text.substr(6, 2));
-    return scratch;
   }
-  const vx::CalendarDate date = vx::DayToDate(day);
-  char iso[32];
-  const int length = std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", date.year, date.month, date.day);
-  scratch.assign(iso, static_cast<std::size_t>(length));
-  return scratch;
+  return {scratch, CellKind::kDate};
 }
 
-std::string_view LogicalText(std::string_view stored) {
-  switch (Trimmed(stored).empty() ? ' ' : Trimmed(stored).front()) {
-    case 'T': case 't': case 'Y': case 'y': return "T";
-    case 'F': case 'f': case 'N': case 'n': return "F";
-    default: return {};
+Cell LogicalCell(std::string_view stored) {
+  const std::string_view text = Trimmed(stored);
+  switch (text.empty() ? ' ' : text.front()) {
+    case 'T': case 't': case 'Y': case 'y': return {"T", CellKind::kLogical};
+    case 'F': case 'f': case 'N': case 'n': return {"F", CellKind::kLogical};
+    case ' ': case '?': return {{}, CellKind::kLogical};
+    default: return {{}, CellKind::kLogical, CellFault::kNoLogical};
   }
 }
 
 // A number the field could not hold is stored as stars; it has no value to show.
-std::string_view NumberText(std::string_view stored) {
+Cell NumberCell(std::string_view stored) {
   const std::string_view text = Trimmed(stored);
-  return text.find('*') == std::string_view::npos ? text : std::string_view();
+  if (text.empty() || text.find('*') != std::string_view::npos) return {{}, CellKind::kNumber};
+  if (!IsDecimalNumber(text)) return {{}, CellKind::kNumber, CellFault::kNoNumber};
+  return {text, CellKind::kNumber};
 }
 
 }  // namespace
@@ -93,16 +115,47 @@ void ApplyDateStyle(const DateStyle& style) {
   vx::SetCenturyOn(style.century);
 }
 
-std::string_view CellText(const vx::FieldDescriptor& field, const uint8_t* record, const DateStyle& style,
-                          std::string& scratch) {
+CellKind KindOfType(char type) {
+  switch (type) {
+    case 'D': case 'T': return CellKind::kDate;
+    case 'L': return CellKind::kLogical;
+    case 'M': return CellKind::kMemo;
+    case 'N': case 'F': case 'I': case 'Y': case 'B': return CellKind::kNumber;
+    default: return CellKind::kText;
+  }
+}
+
+bool IsDecimalNumber(std::string_view text) {
+  std::size_t at = 0;
+  const auto digits = [&] {
+    const std::size_t from = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at - from;
+  };
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  std::size_t mantissa = digits();
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (digits() == 0) return false;
+  }
+  return at == text.size();
+}
+
+Cell CellOf(const vx::FieldDescriptor& field, const uint8_t* record, const DateStyle& style, std::string& scratch) {
   const std::string_view stored(reinterpret_cast<const char*>(record) + field.offset, field.length);
   switch (field.type) {
-    case 'D': return DateText(stored, style, scratch);
-    case 'L': return LogicalText(stored);
-    case 'M': return Trimmed(stored) > "0" ? kMemoPlaceholder : "";
+    case 'D': return DateCell(stored, style, scratch);
+    case 'L': return LogicalCell(stored);
+    case 'M': return {Trimmed(stored) > "0" ? kMemoPlaceholder : "", CellKind::kMemo};
     case 'N':
-    case 'F': return NumberText(stored);
-    default: return TrimmedRight(stored);
+    case 'F': return NumberCell(stored);
+    default: return {TrimmedRight(stored), CellKind::kText};
   }
 }
 

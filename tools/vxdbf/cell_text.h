@@ -30,9 +30,31 @@ DateStyle DateStyleOf(const std::string& name, bool century);
 // Makes the engine's date conversions follow style.
 void ApplyDateStyle(const DateStyle& style);
 
-// The text of field in record (the record buffer, deletion byte first); scratch holds it when it
-// is made rather than found in the record.
-std::string_view CellText(const vx::FieldDescriptor& field, const uint8_t* record, const DateStyle& style,
-                          std::string& scratch);
+// What a cell's text is, for the outputs that write values by their type (JSON).
+enum class CellKind : uint8_t { kText, kNumber, kLogical, kDate, kMemo };
+
+// Why a stored value is no value of its field's type. The text faults are found on the way to
+// UTF-8, by the output: bytes the code page has no character for, control characters other than
+// tab, line feed and carriage return.
+enum class CellFault : uint8_t { kNone, kNoDate, kNoLogical, kNoNumber, kBadText, kControlText };
+
+// One cell of a dump: its text still in the table's code page (a logical as T or F), and none
+// (an empty text) where the field holds no value.
+struct Cell {
+  std::string_view text;
+  CellKind kind = CellKind::kText;
+  CellFault fault = CellFault::kNone;
+  bool null = false;  // a Visual FoxPro null: no value whatever the kind
+};
+
+// The cell of field in record (the record buffer, deletion byte first); scratch holds its text
+// when it is made rather than found in the record. A value that is no value of the field's type
+// is an empty cell with its fault.
+Cell CellOf(const vx::FieldDescriptor& field, const uint8_t* record, const DateStyle& style, std::string& scratch);
+// Whether text is a decimal number as fields store them: a sign, digits with a point among or
+// around them, an exponent (e or E, a sign, digits).
+bool IsDecimalNumber(std::string_view text);
+// What a field of type holds when read as a dump reads it.
+CellKind KindOfType(char type);
 
 }  // namespace vxdbf

@@ -15,10 +15,12 @@ struct DumpOptions {
   bool memo = false;     // memo text instead of "---MEMO---"
   bool deleted = false;  // deleted records too, marked in a first column
   DateStyle dateStyle;   // how dates are written
-  bool lenient = false;
+  bool lenient = false; 
+  bool strict = false;    // status 1 for values that are no values of their fields (still named)
+  bool strings = false;   // JSON values all as text, as the fields show them in CSV
   bool header = true;               // the row of field names first (CSV and TSV)
   RowFormat format = RowFormat::kCsv;
-  std::vector<std::string> fields;  // --fields: these fields (UTF-8 names) in this order; empty: all  // status 0 for a damaged table or memo file (the damage is still named)
+  std::vector<std::string> fields;  // --fields: these fields (UTF-8 names) in this order; empty: all
   std::string index;     // an index file: records in its order
   bool seek = false;     // only the record of seekKey in the index (status 1 when there is none)
   std::string seekKey;   // UTF-8

@@ -13,20 +13,53 @@ namespace {
 constexpr std::size_t kFlushAt = 1 << 20;
 
 // What each byte asks of a CSV field: quotes (comma, quote, CR, LF), conversion (NUL and the
-// upper half), both, or nothing. One look-up a byte, where a test per special character took six.
-enum ByteNeed : uint8_t { kAsIs = 0, kQuotes = 1, kConversion = 2 };
+// upper half), both, or nothing; and whether it is a control character no text should hold. One
+// look-up a byte, where a test per special character took six.
+enum ByteNeed : uint8_t { kAsIs = 0, kQuotes = 1, kConversion = 2, kControl = 4, kNoCharacter = 8 };
 
 constexpr std::array<uint8_t, 256> kByteNeeds = [] {
   std::array<uint8_t, 256> needs{};
   for (unsigned b = 0x80; b < 256; ++b) needs[b] = kConversion;
+  for (unsigned b = 1; b < 0x20; ++b) needs[b] = kControl;
+  needs[0x7F] = kControl;
   needs[0] = kConversion;
+  needs['\t'] = kAsIs;
   for (unsigned char c : {',', '"', '\r', '\n'}) needs[c] = kQuotes;
   return needs;
 }();
 
-uint8_t NeedsOf(std::string_view text, uint8_t mask) {
+// What a code page makes of a byte it has no character for: U+FFFD, or the C1 control of the
+// same number, which no text means.
+bool StartsWithNoCharacter(std::string_view utf8) {
+  return utf8.starts_with("\xEF\xBF\xBD") ||
+         (utf8.size() >= 2 && utf8[0] == '\xC2' && static_cast<unsigned char>(utf8[1]) < 0xA0);
+}
+
+// Whether byte b has no character in codePage, alone or as the first byte of a pair (the lead byte
+// of a double-byte page has none alone): a stored text holding it is no text of the page.
+bool HasNoCharacter(const CodePage& codePage, unsigned b) {
+  for (const int trail : {-1, 0x41, 0xA1, 0x80}) {
+    std::string bytes(1, static_cast<char>(b));
+    if (trail >= 0) bytes.push_back(static_cast<char>(trail));
+    if (!StartsWithNoCharacter(codePage.ToUtf8(bytes))) return false;
+  }
+  return true;
+}
+
+// The needs of every byte for text in codePage: the bytes without a character are found once
+// here, so a text costs no more to check than to copy. UTF-8 is checked text by text.
+std::array<uint8_t, 256> ByteNeedsIn(const CodePage& codePage) {
+  std::array<uint8_t, 256> needs = kByteNeeds;
+  if (codePage.IsUtf8()) return needs;
+  for (unsigned b = 0x80; b < 256; ++b) {
+    if (HasNoCharacter(codePage, b)) needs[b] |= kNoCharacter;
+  }
+  return needs;
+}
+
+uint8_t NeedsOf(std::string_view text, uint8_t mask, const std::array<uint8_t, 256>& byteNeeds = kByteNeeds) {
   uint8_t found = 0;
-  for (char c : text) found |= kByteNeeds[static_cast<unsigned char>(c)];
+  for (char c : text) found |= byteNeeds[static_cast<unsigned char>(c)];
   return found & mask;
 }
 
@@ -45,7 +78,11 @@ void AppendQuoted(std::string& out, std::string_view text) {
 
 }  // namespace
 
-CsvOutput::CsvOutput(const CodePage& codePage, RowFormat format) : format_(format), codePage_(codePage) {
+CsvOutput::CsvOutput(const CodePage& codePage, RowFormat format, bool typed)
+    : format_(format),
+      typed_(typed && (format == RowFormat::kJson || format == RowFormat::kNdjson)),
+      codePage_(codePage),
+      byteNeeds_(ByteNeedsIn(codePage)) {
   buffer_.reserve(kFlushAt + 4096);
 }
 
@@ -61,6 +98,16 @@ void CsvOutput::JsonField(std::string_view utf8) {
     names_.push_back(JsonString(utf8));
     return;
   }
+  JsonKey();
+  AppendJsonString(buffer_, utf8);
+}
+
+void CsvOutput::JsonToken(std::string_view token) {
+  JsonKey();
+  buffer_.append(token);
+}
+
+void CsvOutput::JsonKey() {
   if (column_ == 0) {
     if (format_ == RowFormat::kJson) buffer_.append(records_ == 0 ? "[\n" : ",\n");
     buffer_.push_back('{');
@@ -69,7 +116,6 @@ void CsvOutput::JsonField(std::string_view utf8) {
   }
   buffer_.append(column_ < names_.size() ? names_[column_] : JsonString(std::to_string(column_ + 1)));
   buffer_.append(": ");
-  AppendJsonString(buffer_, utf8);
   ++column_;
 }
 
@@ -97,27 +143,67 @@ void CsvOutput::Field(std::string_view utf8) {
   AppendQuoted(buffer_, utf8);
 }
 
+CellFault CsvOutput::TextFault(uint8_t needs, std::string_view bytes) {
+  if ((needs & kNoCharacter) != 0) return CellFault::kBadText;
+  if ((needs & kConversion) != 0 && codePage_.IsUtf8() && !codePage_.FromUtf8(bytes, checked_, why_)) {
+    return CellFault::kBadText;
+  }
+  return (needs & kControl) != 0 ? CellFault::kControlText : CellFault::kNone;
+}
+
 // Converting never makes a byte that needs quotes (UTF-8 forms lie above 0x7F, NUL becomes a
 // space), so one look at the stored bytes tells both what a CSV field needs.
-void CsvOutput::TextField(std::string_view bytes) {
-  if (format_ != RowFormat::kCsv) {
-    scratch_.clear();
-    codePage_.AppendAsUtf8(scratch_, bytes);
-    Field(scratch_);
-    return;
+CellFault CsvOutput::TextField(std::string_view bytes) {
+  const uint8_t needs = NeedsOf(bytes, kQuotes | kConversion | kControl | kNoCharacter, byteNeeds_);
+  if ((needs & kConversion) == 0) {
+    if (format_ != RowFormat::kCsv) {
+      Field(bytes);
+    } else if ((needs & kQuotes) == 0) {
+      Separate();
+      buffer_.append(bytes);
+    } else {
+      Separate();
+      AppendQuoted(buffer_, bytes);
+    }
+    return (needs & kControl) != 0 ? CellFault::kControlText : CellFault::kNone;
   }
-  const uint8_t needs = NeedsOf(bytes, kQuotes | kConversion);
-  Separate();
-  if (needs == kAsIs) {
-    buffer_.append(bytes);
-  } else if (needs == kConversion) {
+  if (format_ == RowFormat::kCsv && (needs & kQuotes) == 0) {  // the common case, converted in place
+    Separate();
     codePage_.AppendAsUtf8(buffer_, bytes);
-  } else if (needs == kQuotes) {
-    AppendQuoted(buffer_, bytes);
-  } else {
-    scratch_.clear();
-    codePage_.AppendAsUtf8(scratch_, bytes);
-    AppendQuoted(buffer_, scratch_);
+    return TextFault(needs, bytes);
+  }
+  converted_.clear();
+  codePage_.AppendAsUtf8(converted_, bytes);
+  const CellFault fault = TextFault(needs, bytes);
+  if (format_ != RowFormat::kCsv) {
+    Field(converted_);
+    return fault;
+  }
+  Separate();
+  AppendQuoted(buffer_, converted_);
+  return fault;
+}
+
+CellFault CsvOutput::Value(const Cell& cell) {
+  return typed_ && !namesRow_ ? TypedValue(cell) : TextField(cell.text);
+}
+
+// No value is null in every kind but text, whose empty value is the empty string.
+CellFault CsvOutput::TypedValue(const Cell& cell) {
+  if (cell.null || (cell.text.empty() && cell.kind != CellKind::kText)) {
+    JsonToken("null");
+    return CellFault::kNone;
+  }
+  switch (cell.kind) {
+    case CellKind::kNumber:
+      scratch_.clear();
+      JsonToken(AppendJsonNumber(scratch_, cell.text) ? std::string_view(scratch_) : "null");
+      return CellFault::kNone;
+    case CellKind::kLogical:
+      JsonToken(cell.text == "T" ? "true" : "false");
+      return CellFault::kNone;
+    default:
+      return TextField(cell.text);
   }
 }
 

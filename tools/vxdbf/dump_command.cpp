@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "db/day_number.h"
@@ -49,7 +51,64 @@ void MemoText(ToolMemo& memo, std::string_view stored, std::string& text) {
   }
 }
 
-std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options) {
+namespace {
+
+// "3 values are no date": what each fault's line says of its values.
+std::string FaultWords(CellFault fault, uint64_t count, const CodePage& codePage) {
+  const std::string values = std::to_string(count) + (count == 1 ? " value" : " values");
+  const std::string are = count == 1 ? " is" : " are";
+  const std::string hold = count == 1 ? " holds" : " hold";
+  switch (fault) {
+    case CellFault::kNoDate: return values + are + " no date (YYYYMMDD) and shown empty";
+    case CellFault::kNoLogical: return values + are + " no logical (T, F, Y, N or ?) and shown empty";
+    case CellFault::kNoNumber: return values + are + " no number and shown empty";
+    case CellFault::kBadText:
+      return values + hold + " bytes that are no text in code page " + codePage.Name() +
+             " (shown as converted; --encoding names the right one)";
+    case CellFault::kControlText: return values + hold + " control characters (shown as they are)";
+    case CellFault::kNone: break;
+  }
+  return values;
+}
+
+std::string Hex2(uint8_t b) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[b >> 4] + kDigits[b & 15];
+}
+
+}  // namespace
+
+std::vector<std::string> ShownNames(const TableLocation& location, vx::DbfTable& table) {
+  std::vector<std::string> shown;
+  std::set<std::string> stored, taken;
+  for (int n = 1; n <= table.FieldCount(); ++n) stored.insert(table.Field(n)->name);
+  std::vector<std::string> renamed;
+  for (int n = 1; n <= table.FieldCount(); ++n) {
+    const std::string& name = table.Field(n)->name;
+    // A suffix never takes another field's own name, so a real NAME_2 keeps its name.
+    const auto free = [&](const std::string& candidate) {
+      return !taken.contains(candidate) && (candidate == name || !stored.contains(candidate));
+    };
+    std::string mine = name;
+    for (int repeat = 2; !free(mine); ++repeat) mine = name + "_" + std::to_string(repeat);
+    taken.insert(mine);
+    if (mine != name) {
+      renamed.push_back("field " + std::to_string(n) + " " + location.codePage->ToUtf8(name) + " as " +
+                        location.codePage->ToUtf8(mine));
+    }
+    shown.push_back(std::move(mine));
+  }
+  if (!renamed.empty()) {
+    std::string list;
+    for (const std::string& one : renamed) list += (list.empty() ? "" : ", ") + one;
+    Warn(location.hostFile.string(), "field names repeat; the repeats are shown as " + list +
+                                         " (--fields takes the first field of a repeated name)");
+  }
+  return shown;
+}
+
+std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options,
+                         const std::vector<std::string>& shownNames) {
   std::vector<int> columns;
   if (options.fields.empty()) {
     for (int n = 1; n <= table.FieldCount(); ++n) {
@@ -59,40 +118,107 @@ std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, con
   }
   for (const std::string& name : options.fields) {
     std::string stored, why;
-    const vx::FieldDescriptor* field =
-        location.codePage->FromUtf8(name, stored, why) ? FieldNamed(table, stored) : nullptr;
-    if (!field) Fail(location.hostFile.string(), "the table has no field " + name + " (--fields)");
-    columns.push_back(field->number);
+    const bool typable = location.codePage->FromUtf8(name, stored, why);
+    const vx::FieldDescriptor* field = typable ? FieldNamed(table, stored) : nullptr;
+    const auto shown = std::find(shownNames.begin(), shownNames.end(), stored);
+    if (field) {
+      columns.push_back(field->number);
+    } else if (typable && shown != shownNames.end()) {
+      columns.push_back(static_cast<int>(shown - shownNames.begin()) + 1);
+    } else {
+      Fail(location.hostFile.string(), "the table has no field " + name + " (--fields)");
+    }
   }
   return columns;
 }
 
-void HeaderRow(CsvOutput& out, vx::DbfTable& table, const DumpOptions& options, const std::vector<int>& columns) {
+void HeaderRow(CsvOutput& out, const DumpOptions& options, const std::vector<int>& columns,
+               const std::vector<std::string>& shownNames) {
   const bool named = options.format == RowFormat::kJson || options.format == RowFormat::kNdjson;
   if (!options.header && !named) return;  // JSON needs the names for its objects
   if (options.deleted) out.Field("deleted");
-  for (int n : columns) out.TextField(table.Field(n)->name);
+  for (int n : columns) out.TextField(shownNames[static_cast<std::size_t>(n - 1)]);
   out.EndRow();
 }
 
+DumpChecks::DumpChecks(const TableLocation& location, vx::DbfTable& table, std::vector<std::string> shownNames)
+    : location_(location),
+      table_(table),
+      shownNames_(std::move(shownNames)),
+      tallies_(static_cast<std::size_t>(table.FieldCount()) * kFaultKinds) {}
+
+void DumpChecks::CheckRecordStart() {
+  const uint8_t flag = table_.RecordBuffer()[0];
+  if (flag == ' ' || flag == '*' || misplaced_) return;
+  misplaced_ = true;
+  Warn(location_.hostFile.string(),
+       "record " + std::to_string(table_.RecNo()) + " begins with " + Hex2(flag) +
+           " where a deletion flag (blank or *) belongs: the records do not start where the header says (at byte " +
+           std::to_string(table_.HeaderLength()) + "), so their values are wrong");
+}
+
+void DumpChecks::Note(int fieldNumber, CellFault fault) {
+  if (fault == CellFault::kNone) return;
+  Tally& tally = tallies_[static_cast<std::size_t>(fieldNumber - 1) * kFaultKinds + static_cast<std::size_t>(fault)];
+  if (tally.count++ == 0) tally.firstRecord = table_.RecNo();
+}
+
+bool DumpChecks::ReportValues() const {
+  bool any = false;
+  for (std::size_t i = 0; i < tallies_.size(); ++i) {
+    if (tallies_[i].count == 0) continue;
+    any = any || (i % kFaultKinds != static_cast<std::size_t>(CellFault::kControlText));
+    const std::string& name = shownNames_[i / kFaultKinds];
+    Warn(location_.hostFile.string(), "field " + location_.codePage->ToUtf8(name) + ": " +
+                                          FaultWords(static_cast<CellFault>(i % kFaultKinds), tallies_[i].count,
+                                                     *location_.codePage) +
+                                          ", the first in record " + std::to_string(tallies_[i].firstRecord));
+  }
+  return any;
+}
+
+void ReportUnusedRecordBytes(const TableLocation& location, vx::DbfTable& table) {
+  std::size_t end = 1;  // the deletion flag
+  for (int n = 1; n <= table.FieldCount(); ++n) {
+    end = std::max<std::size_t>(end, table.Field(n)->offset + std::size_t{table.Field(n)->length});
+  }
+  if (end >= table.RecordLength()) return;
+  Warn(location.hostFile.string(), "its records are " + std::to_string(table.RecordLength()) +
+                                       " bytes long and their fields end at byte " + std::to_string(end) +
+                                       "; the bytes behind the fields are not read");
+}
+
+namespace {
+
+// The cell of field n in the current record; built where it is used (a copied cell costs the
+// dump a stall on every field).
+Cell RecordCell(vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options, FoxRecordReader* fox, int n,
+                std::string& scratch) {
+  const vx::FieldDescriptor& field = *table.Field(n);
+  if (fox) return fox->Cell(field, options, scratch);
+  if (memo && field.type == 'M') {
+    memo->SetContext(table.RecNo(), field.name);
+    const std::string_view stored(reinterpret_cast<const char*>(table.RecordBuffer()) + field.offset, field.length);
+    MemoText(*memo, stored, scratch);
+    return {scratch, CellKind::kMemo};
+  }
+  if (options.raw) {
+    scratch = table.GetRawN(n);
+    return {scratch};
+  }
+  return CellOf(field, table.RecordBuffer(), options.dateStyle, scratch);
+}
+
+}  // namespace
+
 void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options,
-               const std::vector<int>& columns, FoxRecordReader* fox) {
+               const std::vector<int>& columns, FoxRecordReader* fox, DumpChecks& checks) {
   if (options.deleted) out.Field(table.Deleted() ? "*" : "");
   std::string scratch;
   for (int n : columns) {
-    const vx::FieldDescriptor& field = *table.Field(n);
-    if (fox) {
-      out.TextField(fox->Cell(field, options, scratch));
-    } else if (memo && field.type == 'M') {
-      memo->SetContext(table.RecNo(), field.name);
-      const std::string_view stored(reinterpret_cast<const char*>(table.RecordBuffer()) + field.offset, field.length);
-      MemoText(*memo, stored, scratch);
-      out.TextField(scratch);
-    } else if (options.raw) {
-      out.TextField(table.GetRawN(n));
-    } else {
-      out.TextField(CellText(field, table.RecordBuffer(), options.dateStyle, scratch));
-    }
+    const Cell cell = RecordCell(table, memo, options, fox, n, scratch);
+    checks.Note(n, cell.fault);
+    checks.Note(n, out.Value(cell));
   }
   out.EndRow();
 }
@@ -106,8 +232,8 @@ bool ReportShortTable(const TableLocation& location, vx::DbfTable& table) {
   return true;
 }
 
-int DumpStatus(bool damaged, const DumpOptions& options) {
-  return damaged && !options.lenient ? kFailure : kSuccess;
+int DumpStatus(bool damaged, const DumpOptions& options, bool badValues) {
+  return (damaged && !options.lenient) || (badValues && options.strict) ? kFailure : kSuccess;
 }
 
 int DumpCommand(const TableLocation& location, const DumpOptions& options) {
@@ -119,17 +245,23 @@ int DumpCommand(const TableLocation& location, const DumpOptions& options) {
   const bool memoMissing = options.memo && table->HasMemo() && vx::dbf::KeepsMemoInDbt(table->Version()) && !memo;
   std::unique_ptr<FoxRecordReader> fox = OpenFoxReader(location, *table, options.memo);
 
-  const std::vector<int> columns = Columns(location, *table, options);
-  CsvOutput out(*location.codePage, options.format);
-  HeaderRow(out, *table, options, columns);
+  const std::vector<std::string> shownNames = ShownNames(location, *table);
+  const std::vector<int> columns = Columns(location, *table, options, shownNames);
+  ReportUnusedRecordBytes(location, *table);
+  DumpChecks checks(location, *table, shownNames);
+  CsvOutput out(*location.codePage, options.format, !options.strings && !options.raw);
+  HeaderRow(out, options, columns, shownNames);
   table->SetReadAhead(true);
   for (table->Go(vx::goTop); !table->Eof(); table->Go(vx::goNext)) {
+    checks.CheckRecordStart();
     if (table->Deleted() && !options.deleted) continue;
-    RecordRow(out, *table, memo.get(), options, columns, fox.get());
+    RecordRow(out, *table, memo.get(), options, columns, fox.get(), checks);
   }
   out.Finish();  // what did not reach the output is named, with its reason, by EndOfReading
   const bool memoTrouble = memoMissing || (memo && memo->ErrorCount() > 0) || (fox && fox->Damaged());
-  return EndOfReading(DumpStatus(ReportShortTable(location, *table) || memoTrouble || table->Damaged(), options));
+  const bool badValues = checks.ReportValues();
+  const bool damaged = ReportShortTable(location, *table) || memoTrouble || table->Damaged() || checks.Misplaced();
+  return EndOfReading(DumpStatus(damaged, options, badValues));
 }
 
 }  // namespace vxdbf

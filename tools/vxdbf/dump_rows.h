@@ -41,16 +41,56 @@ std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& 
 // Empty for no memo; damage is reported through memo, a stored value that is no block number
 // included.
 void MemoText(ToolMemo& memo, std::string_view stored, std::string& text);
+// The names the dump gives the fields, by field number - 1, in the table's code page: the stored
+// name, and for a name that repeats one before it the name with _2, _3 and so on - a suffix no
+// field's own name has - so that every column has a name of its own. A table with repeats is
+// named once on standard error.
+std::vector<std::string> ShownNames(const TableLocation& location, vx::DbfTable& table);
 // The numbers of the fields the dump shows (--fields, or all but hidden ones); ends the tool for an
-// unknown name.
-std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options);
-void HeaderRow(CsvOutput& out, vx::DbfTable& table, const DumpOptions& options, const std::vector<int>& columns);
+// unknown name. A stored name that repeats selects its first field; the shown names select the
+// others.
+std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options,
+                         const std::vector<std::string>& shownNames);
+void HeaderRow(CsvOutput& out, const DumpOptions& options, const std::vector<int>& columns,
+               const std::vector<std::string>& shownNames);
+
+// What a dump finds wrong in the records it reads, named at the end (the values) or at once (the
+// records' place in the file).
+class DumpChecks {
+ public:
+  DumpChecks(const TableLocation& location, vx::DbfTable& table, std::vector<std::string> shownNames);
+  // Looks at the current record's deletion flag: anything but a blank or * means the records do
+  // not start where the header says, named once.
+  void CheckRecordStart();
+  void Note(int fieldNumber, CellFault fault);
+  // Names each field's faulty values on standard error: their count and the first record.
+  // True when there were any.
+  bool ReportValues() const;
+  bool Misplaced() const { return misplaced_; }
+
+ private:
+  struct Tally {
+    uint64_t count = 0;
+    uint32_t firstRecord = 0;
+  };
+  static constexpr std::size_t kFaultKinds = static_cast<std::size_t>(CellFault::kControlText) + 1;
+  const TableLocation& location_;
+  vx::DbfTable& table_;
+  std::vector<std::string> shownNames_;
+  std::vector<Tally> tallies_;  // by (field number - 1) * kFaultKinds + fault
+  bool misplaced_ = false;
+};
+
+// Names on standard error a record longer than the fields it holds (the bytes behind them are not
+// read).
+void ReportUnusedRecordBytes(const TableLocation& location, vx::DbfTable& table);
 // fox reads the fields of FoxPro tables (null for dBase tables).
 void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options,
-               const std::vector<int>& columns, FoxRecordReader* fox = nullptr);
+               const std::vector<int>& columns, FoxRecordReader* fox, DumpChecks& checks);
 // Names on standard error the records a table cut short lost; true when it lost some.
 bool ReportShortTable(const TableLocation& location, vx::DbfTable& table);
-// The status of a dump that found damage (the damage already named) or none.
-int DumpStatus(bool damaged, const DumpOptions& options);
+// The status of a dump that found damage (the damage already named) or none, and values that are
+// no values of their fields (a failure with --strict).
+int DumpStatus(bool damaged, const DumpOptions& options, bool badValues = false);
 
 }  // namespace vxdbf

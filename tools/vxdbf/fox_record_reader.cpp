@@ -168,36 +168,37 @@ std::string_view FoxRecordReader::MemoCell(const vx::FieldDescriptor& field, con
   return WithLineFeeds(*bytes, scratch);
 }
 
-std::string_view FoxRecordReader::Cell(const vx::FieldDescriptor& field, const DumpOptions& options,
-                                       std::string& scratch) {
+Cell FoxRecordReader::Cell(const vx::FieldDescriptor& field, const DumpOptions& options, std::string& scratch) {
   const uint8_t* record = table_.RecordBuffer();
   const FlagBits& bits = bits_[static_cast<std::size_t>(field.number - 1)];
-  if (BitSet(record, bits.null)) return {};
+  if (BitSet(record, bits.null)) return {{}, KindOfType(field.type), CellFault::kNone, true};
   if (IsMemoType(visual_, field.type)) {
     // --raw alone keeps a FoxPro 2 memo's stored block number, as it does for dBase memos.
-    if (options.raw && !memo_ && !visual_) return Stored(field, record);
-    return MemoCell(field, record, scratch);
+    if (options.raw && !memo_ && !visual_) return {Stored(field, record)};
+    return {MemoCell(field, record, scratch), CellKind::kMemo};
   }
   if (visual_) return VisualFoxProCell(field, record, options, scratch);
-  return options.raw ? Stored(field, record) : CellText(field, record, options.dateStyle, scratch);
+  return options.raw ? vxdbf::Cell{Stored(field, record)} : CellOf(field, record, options.dateStyle, scratch);
 }
 
-std::string_view FoxRecordReader::VisualFoxProCell(const vx::FieldDescriptor& field, const uint8_t* record,
+Cell FoxRecordReader::VisualFoxProCell(const vx::FieldDescriptor& field, const uint8_t* record,
                                                    const DumpOptions& options, std::string& scratch) const {
   const uint8_t* stored = record + field.offset;
   const auto sized = [&](std::size_t wanted) { return field.length >= wanted; };
   switch (field.type) {
     case 'I':
-      if (sized(4)) return Decimal(Get32Signed(stored), scratch);
+      if (sized(4)) return {Decimal(Get32Signed(stored), scratch), CellKind::kNumber};
       break;
     case 'Y':
-      if (sized(8)) return Currency(Get64Signed(stored), scratch);
+      if (sized(8)) return {Currency(Get64Signed(stored), scratch), CellKind::kNumber};
       break;
     case 'T':
-      if (sized(8)) return DateTime(stored, options.dateStyle, scratch);
+      if (sized(8)) return {DateTime(stored, options.dateStyle, scratch), CellKind::kDate};
       break;
     case 'B':
-      if (sized(8)) return Decimal(std::bit_cast<double>(static_cast<uint64_t>(Get64Signed(stored))), scratch);
+      if (sized(8)) {
+        return {Decimal(std::bit_cast<double>(static_cast<uint64_t>(Get64Signed(stored))), scratch), CellKind::kNumber};
+      }
       break;
     case 'V':
     case 'Q': {
@@ -206,15 +207,15 @@ std::string_view FoxRecordReader::VisualFoxProCell(const vx::FieldDescriptor& fi
       if (BitSet(record, bits_[static_cast<std::size_t>(field.number - 1)].length) && length > 0) {
         length = std::min<std::size_t>(stored[length - 1], length - 1);
       }
-      if (field.type == 'Q') return Hex(stored, length, scratch);
-      return {reinterpret_cast<const char*>(stored), length};
+      if (field.type == 'Q') return {Hex(stored, length, scratch)};
+      return {std::string_view(reinterpret_cast<const char*>(stored), length)};
     }
     case '0':
-      return Hex(stored, field.length, scratch);
+      return {Hex(stored, field.length, scratch)};
     default:
-      return options.raw ? Stored(field, record) : CellText(field, record, options.dateStyle, scratch);
+      return options.raw ? vxdbf::Cell{Stored(field, record)} : CellOf(field, record, options.dateStyle, scratch);
   }
-  return {};  // a field too short for its type holds no value
+  return {{}, KindOfType(field.type)};  // a field too short for its type holds no value
 }
 
 std::unique_ptr<FoxRecordReader> OpenFoxReader(const TableLocation& location, vx::DbfTable& table, bool memoWanted) {

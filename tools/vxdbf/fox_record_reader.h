@@ -20,9 +20,9 @@ class FoxRecordReader {
   // and could not have it (already named on standard error).
   FoxRecordReader(vx::DbfTable& table, std::unique_ptr<ToolFoxMemo> memo, bool memoTrouble);
 
-  // The text of field in the table's current record, still in the table's code page; scratch
-  // holds it when it is made rather than found in the record.
-  std::string_view Cell(const vx::FieldDescriptor& field, const DumpOptions& options, std::string& scratch);
+  // The cell of field in the table's current record, its text still in the table's code page;
+  // scratch holds it when it is made rather than found in the record.
+  vxdbf::Cell Cell(const vx::FieldDescriptor& field, const DumpOptions& options, std::string& scratch);
   // The memo of field in the current record as the .FPT file holds it, its type in *type (1 text,
   // 0 picture, 2 object); null for no memo and for a memo that cannot be read (named on standard
   // error). Needs the reader opened with the memo wanted.
@@ -42,7 +42,7 @@ class FoxRecordReader {
   // the field holds no block number.
   bool MemoBlock(const vx::FieldDescriptor& field, const uint8_t* record, uint32_t& block);
   std::string_view MemoCell(const vx::FieldDescriptor& field, const uint8_t* record, std::string& scratch);
-  std::string_view VisualFoxProCell(const vx::FieldDescriptor& field, const uint8_t* record, const DumpOptions& options,
+  vxdbf::Cell VisualFoxProCell(const vx::FieldDescriptor& field, const uint8_t* record, const DumpOptions& options,
                                     std::string& scratch) const;
 
   vx::DbfTable& table_;

@@ -113,26 +113,34 @@ int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options
   vx::TreeIndex& index = table->UseIndex(where);
   std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, options.memo);
   std::unique_ptr<FoxRecordReader> fox = OpenFoxReader(location, *table, options.memo);
-  const std::vector<int> columns = Columns(location, *table, options);
-  CsvOutput out(*location.codePage, options.format);
+  const std::vector<std::string> shownNames = ShownNames(location, *table);
+  const std::vector<int> columns = Columns(location, *table, options, shownNames);
+  ReportUnusedRecordBytes(location, *table);
+  DumpChecks checks(location, *table, shownNames);
+  CsvOutput out(*location.codePage, options.format, !options.strings && !options.raw);
   bool indexFaults = false;
   if (options.seek) {
     if (const int status = SeekTyped(location, where, *table, index, options); status != kSuccess) return status;
-    HeaderRow(out, *table, options, columns);
-    RecordRow(out, *table, memo.get(), options, columns, fox.get());
+    HeaderRow(out, options, columns, shownNames);
+    checks.CheckRecordStart();
+    RecordRow(out, *table, memo.get(), options, columns, fox.get(), checks);
   } else {
     const IndexWalk walk = WalkIndex(*table, index);
-    HeaderRow(out, *table, options, columns);
+    HeaderRow(out, options, columns, shownNames);
     for (const uint32_t recNo : walk.records) {
       table->Go(recNo);
-      if (table->Eof() || table->RecNo() != recNo || (table->Deleted() && !options.deleted)) continue;
-      RecordRow(out, *table, memo.get(), options, columns, fox.get());
+      if (table->Eof() || table->RecNo() != recNo) continue;
+      checks.CheckRecordStart();
+      if (table->Deleted() && !options.deleted) continue;
+      RecordRow(out, *table, memo.get(), options, columns, fox.get(), checks);
     }
     indexFaults = ReportIndexFaults(location, where, walk.faults);
   }
   out.Finish();  // what did not reach the output is named, with its reason, by EndOfReading
   const bool memoTrouble = (memo && memo->ErrorCount() > 0) || (fox && fox->Damaged());
-  return EndOfReading(DumpStatus(ReportShortTable(location, *table) || memoTrouble || indexFaults, options));
+  const bool badValues = checks.ReportValues();
+  const bool damaged = ReportShortTable(location, *table) || memoTrouble || indexFaults || checks.Misplaced();
+  return EndOfReading(DumpStatus(damaged, options, badValues));
 }
 
 int IndexCommand(const TableLocation& location, const std::string& typed, const std::string& expression, bool unique) {

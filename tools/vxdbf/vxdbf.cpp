@@ -31,12 +31,18 @@ constexpr CommandHelp kHelp[] = {
      "    --json     the same as one JSON object\n"
      "    -o FILE, --output FILE  into FILE instead of standard output (see dump)\n"},
     {"dump", "dump TABLE [--index FILE] [--raw] [--memo] [--deleted] [--date-format NAME] [--century]\n"
-             "                 [--format F] [--fields A,B,...] [--no-header] [--lenient] [-o FILE]",
+             "                 [--format F] [--strings] [--fields A,B,...] [--no-header] [--strict]\n"
+             "                 [--lenient] [-o FILE]",
      "  dump     the records as CSV (RFC 4180, UTF-8, a header row of field names); deleted\n"
      "           records are left out; a value a field cannot hold (a number of stars, a blank\n"
      "           date, a logical ?, an empty memo, a Visual FoxPro null) is an empty cell;\n"
      "           Visual FoxPro integers and doubles as numbers, currency with four decimals, date\n"
-     "           and time as YYYY-MM-DDTHH:MM:SS, varbinary as hex; its null flags stay hidden\n"
+     "           and time as YYYY-MM-DDTHH:MM:SS, varbinary as hex; its null flags stay hidden;\n"
+     "           a value that is no value of its field (a date not of the calendar, a logical\n"
+     "           not one of TtYyFfNn?, a number field holding no number, text with bytes that\n"
+     "           are no text in the code page) is counted, one line a field on standard error\n"
+     "           naming the count and the first record; repeated field names are shown as\n"
+     "           NAME_2, NAME_3...\n"
      "    --index FILE  records in the order of the index file instead of record order; an\n"
      "               entry that names no record of the table or holds another key than its\n"
      "               record gives is named (status 1 unless --lenient)\n"
@@ -51,11 +57,15 @@ constexpr CommandHelp kHelp[] = {
      "               italian (DD-MM-YY), japan or ymd (YY/MM/DD), usa (MM-DD-YY), mdy, dmy\n"
      "    --century  four-digit years in those formats; alone it means american with them\n"
      "    --format F  csv (the default), tsv (tab, LF, CR, \\ as \\t \\n \\r \\\\), json (an array\n"
-     "               of objects named by the fields, values as text) or ndjson (an object a line)\n"
-     "    --fields A,B,...  only these fields, in this order\n"
+     "               of objects named by the fields: numbers, true/false, dates as text, null\n"
+     "               for no value) or ndjson (an object a line)\n"
+     "    --strings  JSON values all as text, as CSV shows them\n"
+     "    --fields A,B,...  only these fields, in this order (a repeated name: its first field)\n"
      "    --no-header  no row of field names\n"
+     "    --strict   status 1 when a value was counted as no value of its field\n"
      "    --lenient  status 0 even when the table or its memo file is damaged (the records\n"
-     "               that can be read are written and the damage is named either way)\n"
+     "               that can be read are written and the damage is named either way);\n"
+     "               records that do not start where the header says are damage\n"
      "    -o FILE, --output FILE  into FILE instead of standard output (- is standard output);\n"
      "               the file is replaced only when the command succeeds, never left half\n"
      "               written (a damaged table leaves it as it was, unless --lenient)\n"},
@@ -172,7 +182,7 @@ struct CommandRule {
 };
 
 const std::vector<std::string> kDumpFlags = {"--raw", "--memo", "--deleted", "--century", "--date-format", "--lenient",
-                                             "--fields", "--no-header", "--format", "--output"};
+                                             "--fields", "--no-header", "--format", "--output", "--strings", "--strict"};
 
 const CommandRule kCommands[] = {
     {"info", 1, 1, {"--json", "--output"}, false, false},
@@ -276,6 +286,8 @@ DumpOptions DumpOptionsOf(const CommandLine& line) {
   dump.deleted = line.Has("--deleted");
   dump.dateStyle = DateStyleOf(line.Value("--date-format"), line.Has("--century"));
   dump.lenient = line.Has("--lenient");
+  dump.strict = line.Has("--strict");
+  dump.strings = line.Has("--strings");
   dump.header = !line.Has("--no-header");
   const std::string format = line.Value("--format");
   if (format == "tsv") dump.format = RowFormat::kTsv;
