@@ -92,7 +92,7 @@ class DBEdit : public ListBox {
  private:
   struct Column {
     std::string name;
-    uint8_t length = 0;
+    uint16_t length = 0;
     char type = 0;
   };
   struct Opened {

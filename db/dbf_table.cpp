@@ -481,7 +481,7 @@ uint8_t DbfTable::FieldDecimals(int n) {
   return field ? field->decimals : 0;
 }
 
-uint8_t DbfTable::FieldLength(int n) {
+uint16_t DbfTable::FieldLength(int n) {
   const FieldDescriptor* field = NumberedField(n);
   return field ? field->length : 0;
 }

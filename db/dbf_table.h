@@ -82,7 +82,7 @@ class DbfTable : public DataFile {
   virtual void PutRaw(std::string_view name, std::string_view text);
   virtual void PutRawN(int n, std::string_view text);
   virtual uint8_t FieldDecimals(int n);
-  virtual uint8_t FieldLength(int n);
+  virtual uint16_t FieldLength(int n);
   virtual std::string FieldName(int n);
   virtual char FieldType(int n);
   virtual bool GetLogical(std::string_view name);

@@ -169,7 +169,7 @@ std::string AreaFieldName(int n) {
   return name;
 }
 
-uint8_t AreaFieldLength(int n) { return Checked().FieldLength(n); }
+uint16_t AreaFieldLength(int n) { return Checked().FieldLength(n); }
 char AreaFieldType(int n) { return Checked().FieldType(n); }
 std::string AreaGetRaw(int n) { return Checked().GetRawN(n); }
 DayNumber AreaGetDate(int n) { return Checked().GetDateN(n); }

@@ -104,7 +104,7 @@ bool AreaEof();
 uint8_t AreaFieldCount();
 // Sets the area error to 220 when the table has no field n, to 0 otherwise.
 std::string AreaFieldName(int n);
-uint8_t AreaFieldLength(int n);
+uint16_t AreaFieldLength(int n);
 char AreaFieldType(int n);
 std::string AreaGetRaw(int n);
 DayNumber AreaGetDate(int n);

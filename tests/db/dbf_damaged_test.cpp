@@ -284,6 +284,7 @@ TEST_F(DbfOddFileTest, CharacterFieldsLongerThan255BytesAreReadWhole) {
     EXPECT_TRUE(table->errors.empty());
     ASSERT_EQ(table->FieldCount(), 2);
     EXPECT_EQ(table->Field(1)->length, c.textLength);
+    EXPECT_EQ(table->FieldLength(1), c.textLength);  // what the browse grid and UPPER() keys measure
     EXPECT_EQ(table->Field(1)->decimals, c.textLength > 255 ? 0 : 1);
     table->Go(1);
     EXPECT_EQ(table->GetRawN(1), text);
