@@ -323,9 +323,12 @@ int RunVxdbf(int argc, char** argv) {
   // A new table is made under the name typed, beside any file whose name differs only in case.
   const NameMatch match = std::string(rule->name) == "create" ? NameMatch::kExact : NameMatch::kAnyCase;
   if (!LocateTable(typedTable, location, problem, match)) Fail(typedTable, problem);
-  if (!TableCodePage(location.hostFile, location.cpgFile, line.Value("--encoding"), location.codePage, problem)) {
+  CodePageChoice codePage;
+  if (!TableCodePage(location.hostFile, location.cpgFile, line.Value("--encoding"), codePage, problem)) {
     Fail(typedTable, problem);
   }
+  location.codePage = codePage.page;
+  location.codePageRule = codePage.rule;
   if (!problem.empty()) Warn(typedTable, problem);
   OutputFile output;
   if (!output.Open(line.Value("--output"), problem)) Fail(line.Value("--output"), problem);
