@@ -146,7 +146,10 @@ std::optional<std::vector<char32_t>> SingleByteCharacters(iconv_t toUtf32, bool&
     char* to = reinterpret_cast<char*>(out);
     std::size_t left = 1, room = sizeof out;
     iconv(toUtf32, nullptr, nullptr, nullptr, nullptr);
-    const std::size_t done = iconv(toUtf32, &from, &left, &to, &room);
+    std::size_t done = iconv(toUtf32, &from, &left, &to, &room);
+    // Pages that combine a letter with the accent after it (1255, 1258) hold the letter back
+    // until they see what follows: the end gives it.
+    if (done != static_cast<std::size_t>(-1)) done = iconv(toUtf32, nullptr, nullptr, &to, &room);
     const std::size_t made = (sizeof out - room) / sizeof(char32_t);
     if (b < 0x80 && (done == static_cast<std::size_t>(-1) || made != 1 || out[0] != static_cast<char32_t>(b))) {
       return std::nullopt;
