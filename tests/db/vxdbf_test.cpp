@@ -952,7 +952,9 @@ class FoxTablesTest : public VxdbfTest {
                  Le32(0) + DoubleBytes(1e300) + Le32(blocks[0]) + "abcdef" + std::string("\xAB\0\0\x01", 4) + "\x17");
     table.DeletedRecord("Gone  " + Le32(0x80000000u) + Le64(0x8000000000000000ull) + std::string(8, ' ') +
                         DoubleBytes(-2.5) + Le32(0) + std::string(6, '\0') + std::string(4, '\0') + "\x18");
-    Write("VFP.DBF", table.Build());
+    Bytes file = table.Build();
+    file[29] = 0x01;  // code page 437 (unmarked, ë in it draws a warning)
+    Write("VFP.DBF", file);
   }
 };
 
