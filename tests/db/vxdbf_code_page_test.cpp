@@ -113,8 +113,11 @@ TEST(CodePage, TextIsNeverShownWithHalfACharacter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
-    EXPECT_EQ(CodePage::Named(c.page)->ToUtf8(c.stored), c.utf8);
+    const CodePage& page = *CodePage::Named(c.page);
+    EXPECT_EQ(page.ToUtf8(c.stored), c.utf8);
+    EXPECT_EQ(page.Holds(c.stored), c.utf8.find("\xEF\xBF\xBD") == std::string::npos);
   }
+  EXPECT_TRUE(CodePage::Named("1252")->Holds("S\xE3o"));
   const CodePage& sjis = *CodePage::Named("SJIS");
   EXPECT_EQ(sjis.FitProblem("\x93\xFA\x96{", 4), "");
   EXPECT_NE(sjis.FitProblem("\x93\xFA\x96{a", 4).find("5 bytes in code page 932, the field holds 4 bytes"),

@@ -288,8 +288,14 @@ std::string CodePage::CpgName() const { return name_; }
 // a byte costs a table look-up, not a string append. Every form is copied whole (4 bytes), which
 // the spare bytes at the end leave room for.
 void CodePage::AppendAsUtf8(std::string& out, std::string_view bytes) const {
-  if (kind_ == Kind::kMultiByte) return AppendMultiByte(out, bytes);
-  if (kind_ == Kind::kUtf8) return AppendUtf8Checked(out, bytes);
+  if (kind_ == Kind::kMultiByte) {
+    AppendMultiByte(out, bytes);
+    return;
+  }
+  if (kind_ == Kind::kUtf8) {
+    AppendUtf8Checked(out, bytes);
+    return;
+  }
   const std::size_t start = out.size();
   out.resize(start + bytes.size() * kLongestForm + kLongestForm);
   char* to = out.data() + start;
@@ -316,8 +322,8 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 }  // namespace
 
 // Valid UTF-8, the common case, is copied as it is.
-void CodePage::AppendUtf8Checked(std::string& out, std::string_view bytes) const {
-  std::size_t pos = 0;
+std::size_t CodePage::AppendUtf8Checked(std::string& out, std::string_view bytes) const {
+  std::size_t pos = 0, replaced = 0;
   while (pos < bytes.size()) {
     const std::size_t start = pos;
     while (pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) < 0x80 && bytes[pos] != '\0') ++pos;
@@ -336,12 +342,15 @@ void CodePage::AppendUtf8Checked(std::string& out, std::string_view bytes) const
     } else {
       out.append(kReplacement);
       pos = at + 1;
+      ++replaced;
     }
   }
+  return replaced;
 }
 
-void CodePage::AppendMultiByte(std::string& out, std::string_view bytes) const {
+std::size_t CodePage::AppendMultiByte(std::string& out, std::string_view bytes) const {
   const std::size_t start = out.size();
+  std::size_t replaced = 0;
   // A byte becomes at most 3 bytes of UTF-8 (U+FFFD, the half-width katakana), two at most 4.
   out.resize(start + bytes.size() * 3 + kLongestForm);
   char* from = const_cast<char*>(bytes.data());
@@ -357,18 +366,26 @@ void CodePage::AppendMultiByte(std::string& out, std::string_view bytes) const {
     room -= kReplacement.size();
     ++from;
     --left;
+    ++replaced;
     iconv(toUtf8_, nullptr, nullptr, nullptr, nullptr);
   }
   const std::size_t end = static_cast<std::size_t>(to - out.data());
   std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.begin() + static_cast<std::ptrdiff_t>(end), '\0',
                ' ');
   out.resize(end);
+  return replaced;
 }
 
 std::string CodePage::ToUtf8(std::string_view bytes) const {
   std::string text;
   AppendAsUtf8(text, bytes);
   return text;
+}
+
+bool CodePage::Holds(std::string_view bytes) const {
+  if (kind_ == Kind::kSingleByte) return true;  // every byte is a character
+  std::string text;
+  return (kind_ == Kind::kUtf8 ? AppendUtf8Checked(text, bytes) : AppendMultiByte(text, bytes)) == 0;
 }
 
 namespace {

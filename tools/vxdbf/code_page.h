@@ -48,6 +48,9 @@ class CodePage {
   // writer that cut a value to its field) is left out, never shown in half.
   void AppendAsUtf8(std::string& out, std::string_view bytes) const;
   std::string ToUtf8(std::string_view bytes) const;
+  // Whether every byte of stored text belongs to a character of the page (a character cut off at
+  // the end aside): false where AppendAsUtf8 gives U+FFFD, as UTF-8 taken for Latin-1 does.
+  bool Holds(std::string_view bytes) const;
   // UTF-8 to stored bytes; false with why ("the character U+20AC, which code page 437 does not
   // have", "a byte sequence that is not UTF-8") when it cannot be.
   bool FromUtf8(std::string_view utf8, std::string& bytes, std::string& why) const;
@@ -59,8 +62,9 @@ class CodePage {
   friend struct PageMaker;
   CodePage(std::string name, Kind kind);
   void SetCharacters(const char32_t* chars);  // bytes 0x00..0xFF
-  void AppendMultiByte(std::string& out, std::string_view bytes) const;
-  void AppendUtf8Checked(std::string& out, std::string_view bytes) const;
+  // These give how many bytes became U+FFFD.
+  std::size_t AppendMultiByte(std::string& out, std::string_view bytes) const;
+  std::size_t AppendUtf8Checked(std::string& out, std::string_view bytes) const;
   bool FromUtf8Through(std::string_view utf8, std::string& bytes, std::string& why) const;
 
   static constexpr std::size_t kLongestForm = 4;  // bytes of UTF-8 a character takes at most
