@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Times, in one run on the same tables of 1,000,000 records, vxdbf dump against the programs
 # people read such tables with: shapelib's dbfdump (text out) and python3-dbfread (records as
-# Python objects, nothing printed). Three tables:
-#   BIG.DBF    code page 437 (no language driver byte), dumped as CSV;
+# Python objects, nothing printed). Five tables:
+#   BIG.DBF    code page 437 (no language driver byte: its first records are sampled, found not
+#              to be UTF-8, and a warning says 437 is assumed), dumped as CSV;
 #   W1252.DBF  Windows-1252 (language driver 0x57), dumped as JSON;
+#   SJIS.DBF   Shift-JIS, code page 932 (language driver 0x13), a double-byte page converted
+#              through iconv, dumped as CSV;
+#   UTF8.DBF   UTF-8 with no language driver byte and no .cpg file (read as UTF-8 because its
+#              text is), dumped as CSV;
 #   MEMO.DBF   a dBase III table with a .DBT memo file, 900,000 of its records with a memo (most
 #              of one line, every third of two, every hundredth long enough for two blocks),
 #              dumped with --memo; dbfdump does not read memos, so dbfread is its peer here,
@@ -30,7 +35,7 @@ command -v dbfdump >/dev/null || { echo "shapelib's dbfdump is missing (scripts/
 folder="$dir/$records"
 mkdir -p "$folder"
 
-# generate KIND PATH: KIND is 437, 1252 or memo; the memo table gets PATH's .DBT beside it.
+# generate KIND PATH: KIND is 437, 1252, sjis, utf8 or memo; the memo table gets PATH's .DBT beside it.
 generate() {
   [ -f "$2" ] && return
   echo "generating $2 ..." >&2
@@ -44,9 +49,13 @@ else:
               (b'BORN', b'D', 8, 0), (b'MEMBER', b'L', 1, 0), (b'VISITS', b'N', 6, 0)]
 if kind == '1252':
     cities = [b'Berlin', b'M\xfcnchen', b'K\xf6ln', b'Hamburg', b'D\xfcsseldorf', b'S\xe3o Paulo']
+elif kind == 'sjis':
+    cities = [c.encode('cp932') for c in ('東京', '大阪', '京都', '名古屋', '札幌', '横浜市')]
+elif kind == 'utf8':
+    cities = [c.encode('utf-8') for c in ('Québec', 'Entre Ríos', 'São Paulo', 'Zürich', 'Kraków', 'Москва')]
 else:
     cities = [b'Berlin', b'M\x81nchen', b'K\x94ln', b'Hamburg', b'D\x81sseldorf', b'Essen']
-version, driver = (0x83, 0) if kind == 'memo' else (3, 0x57 if kind == '1252' else 0)
+version, driver = (0x83, 0) if kind == 'memo' else (3, {'1252': 0x57, 'sjis': 0x13}.get(kind, 0))
 rl = 1 + sum(f[2] for f in fields)
 hl = 32 + 32 * len(fields) + 1
 words = b'alpha beta gamma delta epsilon zeta eta theta iota kappa lambda'.split()
@@ -93,15 +102,20 @@ PY
 }
 
 big="$folder/BIG.DBF"; w1252="$folder/W1252.DBF"; memo="$folder/MEMO.DBF"
+sjis="$folder/SJIS.DBF"; utf8="$folder/UTF8.DBF"
 generate 437 "$big"
 generate 1252 "$w1252"
+generate sjis "$sjis"
+generate utf8 "$utf8"
 generate memo "$memo"
 
-best() {  # runs "$@" $runs times with output to /dev/null, prints the best wall time in seconds
+# runs "$@" $runs times with output to /dev/null (warnings too: BIG.DBF draws one), prints the
+# best wall time in seconds; a failed run is reported by its status.
+best() {
   local fastest="" start end took
   for ((i = 0; i < runs; ++i)); do
     start=$(date +%s.%N)
-    "$@" > /dev/null || { echo "failed: $*" >&2; return 1; }
+    "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; return 1; }
     end=$(date +%s.%N)
     took=$(echo "$end - $start" | bc -l)
     if [ -z "$fastest" ] || [ "$(echo "$took < $fastest" | bc -l)" = 1 ]; then fastest=$took; fi
@@ -129,10 +143,12 @@ echo "tables in $folder: $records records each; memo file $(stat -c %s "${memo%.
 n=0
 for vxdbf in "$@"; do n=$((n + 1)); echo "$(name_of $n) = $vxdbf"; done
 printf '%-34s %-36s %10s %10s\n' "table and output" "program" "time" "time/vxdbf"
-for test in plain json memo; do
+for test in plain json sjis utf8 memo; do
   case $test in
     plain) label="BIG.DBF (437), CSV"; table=$big; args=(dump "$big") ;;
     json) label="W1252.DBF (1252), JSON"; table=$w1252; args=(dump "$w1252" --format json) ;;
+    sjis) label="SJIS.DBF (932, double-byte), CSV"; table=$sjis; args=(dump "$sjis") ;;
+    utf8) label="UTF8.DBF (unmarked UTF-8), CSV"; table=$utf8; args=(dump "$utf8") ;;
     memo) label="MEMO.DBF, $((records / 10 * 9)) memos, CSV"; table=$memo; args=(dump "$memo" --memo) ;;
   esac
   reference=""
@@ -148,6 +164,10 @@ for test in plain json memo; do
            row "$label" "python3-dbfread (no output)" "$(best dbfread "$table" cp437)" "$reference" ;;
     json) row "$label" "shapelib dbfdump" "$(best dbfdump "$table")" "$reference"
           row "$label" "python3-dbfread (no output)" "$(best dbfread "$table" cp1252)" "$reference" ;;
+    sjis) row "$label" "shapelib dbfdump" "$(best dbfdump "$table")" "$reference"
+          row "$label" "python3-dbfread (no output)" "$(best dbfread "$table" cp932)" "$reference" ;;
+    utf8) row "$label" "shapelib dbfdump" "$(best dbfdump "$table")" "$reference"
+          row "$label" "python3-dbfread (no output)" "$(best dbfread "$table" utf-8)" "$reference" ;;
     memo) row "$label" "python3-dbfread, memos (no output)" "$(best dbfread "$table" cp437)" "$reference"
           row "$label" "cat MEMO.DBF MEMO.DBT (the floor)" "$(best cat "$table" "${table%.DBF}.DBT")" "$reference" ;;
   esac

@@ -231,6 +231,36 @@ t.close()
   EXPECT_NE(info.find("null flags, hidden"), std::string::npos) << info;
 }
 
+// Tables python3-dbf writes in the double-byte Asian code pages (it marks each with its language
+// driver byte): vxdbf reads them, and what it appends python3-dbf reads back, a value that fills
+// the field's bytes exactly among them.
+TEST_F(InteropTest, DoubleByteTablesOfPythonDbfBothWays) {
+  if (!Installed(SystemPython() + " -c 'import dbf'")) GTEST_SKIP() << "python3-dbf is not installed";
+  if (!std::filesystem::exists(VXDBF_PATH)) GTEST_SKIP() << "build the vxdbf target first";
+  struct Case {
+    const char* codec;
+    const char* written;   // by python3-dbf
+    const char* appended;  // by vxdbf: 6 bytes, the field's length
+  } cases[] = {
+      {"cp932", "日本", "東京都"},
+      {"cp936", "北京", "中文字"},
+      {"cp949", "서울", "한국어"},
+      {"cp950", "臺北", "中文字"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codec);
+    const std::string name = std::string("t") + c.codec;
+    Python("import dbf\nt = dbf.Table('" + name + ".dbf', 'NAME C(6)', dbf_type='db3', codepage='" + c.codec +
+           "')\nt.open(dbf.READ_WRITE)\nt.append(('" + c.written + "',))\nt.close()\n");
+    std::string output;
+    EXPECT_EQ(RunIn(folder_, VXDBF_PATH, "dump " + name, &output), 0) << output;
+    EXPECT_EQ(output, std::string("NAME\r\n") + c.written + "\r\n");
+    EXPECT_EQ(RunIn(folder_, VXDBF_PATH, "append " + name + " NAME=" + c.appended, &output), 0) << output;
+    EXPECT_EQ(Python("import dbf\nt = dbf.Table('" + name + ".dbf')\nt.open()\nprint('|'.join(r[0].strip() for r in t))\n"),
+              std::string(c.written) + "|" + c.appended + "\n");
+  }
+}
+
 TEST_F(InteropTest, ShapelibAndEngineAppendToTheSameTable) {
   if (!Installed("command -v dbfcreate")) GTEST_SKIP() << "shapelib's dbfcreate is not installed";
   Shell("dbfcreate shared -s NAME 12 -n COUNT 6 0 -n PRICE 10 3 && dbfadd shared Alpha 7 1.5 && dbfadd shared Beta -2 0.125");

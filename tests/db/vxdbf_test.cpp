@@ -73,11 +73,13 @@ class VxdbfTest : public DbTest {
   }
 
   void WritePeople(uint8_t version = 0x03) {
-    Write("PEOPLE.DBF", DbfBuilder(version, {{"NAME", 'C', 12}, {"AMOUNT", 'N', 7, 2}, {"BORN", 'D', 8}, {"OK", 'L', 1}})
-                            .Record("M\x81ller, \"A\"   12.5019950131T")
-                            .DeletedRecord("Gone           1.00        F")
-                            .Record("Line\nbreak     0.00        ?")
-                            .Build());
+    Bytes table = DbfBuilder(version, {{"NAME", 'C', 12}, {"AMOUNT", 'N', 7, 2}, {"BORN", 'D', 8}, {"OK", 'L', 1}})
+                      .Record("M\x81ller, \"A\"   12.5019950131T")
+                      .DeletedRecord("Gone           1.00        F")
+                      .Record("Line\nbreak     0.00        ?")
+                      .Build();
+    table[29] = 0x01;  // code page 437, said by its language driver byte (unmarked, ü draws a warning)
+    Write("PEOPLE.DBF", table);
   }
 
   void WriteMemoTable(uint8_t version) {
@@ -460,12 +462,20 @@ TEST_F(VxdbfTest, TextIsConvertedInTheTablesCodePage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteCityTable(folder_, c.driver, c.cpg, c.stored);
-    EXPECT_EQ(Out("dump cities " + c.options), "NAME\r\n" + c.shown + "\r\n");
-    EXPECT_EQ(Out("append cities " + c.options + " NAME='" + c.appended + "'"), "2\n");
+    // Nothing names the code page of an unmarked table, whose text then draws a warning.
+    const bool unmarked = c.driver == 0 && c.cpg.empty() && c.options.empty();
+    const auto out = [&](const std::string& arguments) {
+      std::string text, err;
+      EXPECT_EQ(VxdbfApart(arguments, text, err), 0) << arguments << "\n" << err;
+      EXPECT_EQ(err.find("taken as code page 437 (give --encoding)") != std::string::npos, unmarked) << err;
+      return text;
+    };
+    EXPECT_EQ(out("dump cities " + c.options), "NAME\r\n" + c.shown + "\r\n");
+    EXPECT_EQ(out("append cities " + c.options + " NAME='" + c.appended + "'"), "2\n");
     const Bytes file = Read("CITIES.DBF");
     const std::string second(file.begin() + 1 + 32 + 32 + 1 + 13, file.begin() + 1 + 32 + 32 + 1 + 13 + 12);
     EXPECT_EQ(second, c.appendedBytes + std::string(12 - c.appendedBytes.size(), ' '));
-    EXPECT_EQ(Out("dump cities " + c.options), "NAME\r\n" + c.shown + "\r\n" + c.appended + "\r\n");
+    EXPECT_EQ(out("dump cities " + c.options), "NAME\r\n" + c.shown + "\r\n" + c.appended + "\r\n");
   }
   struct Refusal {
     uint8_t driver;
@@ -477,10 +487,12 @@ TEST_F(VxdbfTest, TextIsConvertedInTheTablesCodePage) {
       {0x57, "", "append cities NAME=ő", 1, "the character U+0151, which code page 1252 does not have"},
       {0xC8, "", "append cities NAME=€€", 0, ""},
       {0x01, "", "append cities NAME=€", 1, "the character U+20AC, which code page 437 does not have"},
-      {0x00, "KOI8-R", "dump cities", 1, "the .cpg file beside it names KOI8-R, a code page vxdbf does not know"},
+      {0x00, "KOI8-R", "dump cities", 0, ""},
+      {0x00, "NO-SUCH-PAGE", "dump cities", 1, "the .cpg file beside it names NO-SUCH-PAGE, a code page vxdbf does not know"},
       {0x00, "", "dump cities --encoding ebcdic", 1, "--encoding ebcdic names no code page vxdbf knows"},
-      {0x7A, "", "dump cities", 0, "its language driver byte 0x7A names a code page vxdbf does not know"},
-      {0x7A, "", "dump cities --encoding 1252", 0, ""},
+      {0x7A, "", "dump cities", 0, ""},
+      {0xF0, "", "dump cities", 0, "its language driver byte 0xF0 names a code page vxdbf does not know"},
+      {0xF0, "", "dump cities --encoding 1252", 0, ""},
   };
   for (const Refusal& r : refusals) {
     WriteCityTable(folder_, r.driver, r.cpg, "x");
@@ -941,7 +953,9 @@ class FoxTablesTest : public VxdbfTest {
                  Le32(0) + DoubleBytes(1e300) + Le32(blocks[0]) + "abcdef" + std::string("\xAB\0\0\x01", 4) + "\x17");
     table.DeletedRecord("Gone  " + Le32(0x80000000u) + Le64(0x8000000000000000ull) + std::string(8, ' ') +
                         DoubleBytes(-2.5) + Le32(0) + std::string(6, '\0') + std::string(4, '\0') + "\x18");
-    Write("VFP.DBF", table.Build());
+    Bytes file = table.Build();
+    file[29] = 0x01;  // code page 437 (unmarked, ë in it draws a warning)
+    Write("VFP.DBF", file);
   }
 };
 

@@ -129,6 +129,11 @@ Assignment ParseAssignment(vx::DbfTable& table, const CodePage& codePage, const 
   if (!codePage.FromUtf8(text.substr(equals + 1), a.value, bad)) {
     Fail(subject, "the value of " + text.substr(0, equals) + " holds " + bad);
   }
+  if (a.field->type == 'C') {
+    if (const std::string problem = codePage.FitProblem(a.value, a.field->length); !problem.empty()) {
+      Fail(subject, "the value of " + text.substr(0, equals) + " is " + problem);
+    }
+  }
   const std::string problem = CheckValue(table, a);
   if (!problem.empty()) Fail(subject, "the value of " + text.substr(0, equals) + " is " + problem);
   return a;

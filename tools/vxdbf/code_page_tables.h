@@ -1,16 +1,24 @@
 #pragma once
-// The character tables behind CodePage: one upper half per single-byte code page but 437, whose
-// table the DOS layer already has.
+// The code pages a table may name that the C library cannot convert: each as the page it differs
+// from and the bytes that differ. The rest come from iconv.
 #include <cstddef>
+#include <cstdint>
 
 namespace vxdbf {
 
-struct UpperHalf {
-  const char* name;      // "1252", "850", "8859-1"
-  char32_t chars[128];   // bytes 0x80..0xFF
+struct ByteChar {
+  uint8_t byte;
+  char32_t c;
 };
 
-extern const UpperHalf kUpperHalves[];
-extern const std::size_t kUpperHalfCount;
+struct OwnPage {
+  const char* name;   // "895", as CodePage names it
+  const char* base;   // the page whose characters it starts from: "437", "10000"; null for none
+  const ByteChar* changes;
+  std::size_t changeCount;
+};
+
+extern const OwnPage kOwnPages[];
+extern const std::size_t kOwnPageCount;
 
 }  // namespace vxdbf

@@ -85,7 +85,7 @@ bool MakeEmptyFile(const std::filesystem::path& path) {
 }
 
 // Marks the new table as holding text in page: its language driver byte where one names the page,
-// else a .cpg file beside it (UTF-8, latin1), which is how other programs learn those.
+// else a .cpg file beside it (UTF-8, ISO 8859, KOI8-R), which is how other programs learn those.
 bool MarkCodePage(const std::filesystem::path& table, const std::filesystem::path& cpgFile, const CodePage& page) {
   if (const uint8_t driver = CodePage::LanguageDriverOf(page); driver != 0) {
     constexpr std::streamoff kDriverOffset = 29;
@@ -95,7 +95,7 @@ bool MarkCodePage(const std::filesystem::path& table, const std::filesystem::pat
     return static_cast<bool>(file.flush());
   }
   std::ofstream cpg(cpgFile, std::ios::binary);
-  cpg << (page.IsUtf8() ? "UTF-8" : "ISO-" + page.Name()) << "\r\n";
+  cpg << page.CpgName() << "\r\n";
   return static_cast<bool>(cpg.flush());
 }
 

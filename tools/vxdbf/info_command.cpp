@@ -41,6 +41,7 @@ int JsonInfo(const TableLocation& location, ToolTable& table) {
   text += ", \"record_length\": " + std::to_string(table.RecordLength());
   text += ", \"code_page\": " + JsonString(location.codePage->Name());
   text += ", \"language_driver\": " + std::to_string(header[29]);
+  text += ", \"code_page_rule\": " + JsonString(RuleToken(location.codePageRule));
   text += ", \"last_update\": " + JsonString(date) + ", \"fields\": [";
   for (int n = 1; n <= table.FieldCount(); ++n) {
     const vx::FieldDescriptor* field = table.Field(n);
@@ -73,7 +74,8 @@ int InfoCommand(const TableLocation& location, bool json) {
   std::printf("\ndeleted      %u\n", DeletedCount(*table));
   std::printf("header       %u bytes\n", table->HeaderLength());
   std::printf("record       %u bytes\n", table->RecordLength());
-  std::printf("code page    %s (language driver 0x%02X)\n", location.codePage->Name().c_str(), header[29]);
+  std::printf("code page    %s (language driver 0x%02X; %s)\n", location.codePage->Name().c_str(), header[29],
+              RuleText(location.codePageRule));
   std::printf("last update  %04d-%02d-%02d\n", 1900 + header[1], header[2], header[3]);
   std::printf("fields       %u\n", table->FieldCount());
   std::printf("  %-4s %-11s %-4s %6s %8s  %s\n", "#", "name", "type", "length", "decimals", "meaning");

@@ -14,6 +14,7 @@ struct TableLocation {
   std::filesystem::path hostFile;  // the .DBF file as it lies on the host
   std::string dosName;             // "D:\PEOPLE", without the extension, as the engine takes it
   const CodePage* codePage = &CodePage::Dos();  // what the table's text is stored in
+  CodePageRule codePageRule = CodePageRule::kDefault;  // what chose it
   // The files beside it that belong to it (FileBesideTable): its .DBT and .FPT memo files, which
   // the engine reaches under dosName and no other, and the .cpg file naming its code page.
   std::filesystem::path memoFile, foxMemoFile, cpgFile;

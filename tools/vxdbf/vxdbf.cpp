@@ -124,11 +124,15 @@ constexpr const char* kAbout =
     "(tables are files). The memo file is the .dbt (.fpt) beside it. Index files may have any name.\n"
     "Options may stand anywhere after the command; -- ends them.\n"
     "--help after a command shows its help alone; vxdbf --version shows the version.\n"
-    "Text is UTF-8 on the command line and in the output, and is stored in the table's code page:\n"
-    "the one a .cpg file beside the table names (\"UTF-8\", \"1252\"), else the one its language\n"
-    "driver byte gives (0x01 437, 0x02 850, 0x03 or 0x57 1252, 0xC8 1250, 0xC9 1251, 0x64 852,\n"
-    "0x65 866, ...), else 437; --encoding NAME (437, 737, 850, 852, 857, 865, 866, 1250-1254,\n"
-    "latin1, UTF-8) overrides both, for every command.\n";
+    "Text is UTF-8 on the command line and in the output, and is stored in the table's code page,\n"
+    "chosen by the first rule that applies (info names it):\n"
+    "  --encoding NAME  any name iconv knows (1252, cp850, SJIS, KOI8-R, ISO-8859-2, UTF-8, ...)\n"
+    "  .cpg file        the one beside the table names (UTF-8, 65001, ANSI 1252, OEM, 88591, GBK...)\n"
+    "  driver byte      header byte 29, any dBase, FoxPro or Clipper language driver (0x01 437,\n"
+    "                   0x03 1252, 0x13 932, 0x4D 936, 0x4E 949, 0x4F 950, 0x98 Mac Greek, ...)\n"
+    "  content          byte 29 is 0, no .cpg: UTF-8 when the text of the first records is UTF-8\n"
+    "  default          else 437, with a warning when the text has bytes above 0x7F\n"
+    "Field lengths count bytes; a character is never cut, a value that does not fit is refused.\n";
 
 constexpr const char* kExitText =
     "Exit status: 0 done, 1 the table or index could not be read or written, a seek found\n"
@@ -388,9 +392,12 @@ int RunVxdbf(int argc, char** argv) {
   // A new table is made under the name typed, beside any file whose name differs only in case.
   const NameMatch match = std::string(rule->name) == "create" ? NameMatch::kExact : NameMatch::kAnyCase;
   if (!LocateTable(typedTable, location, problem, match)) Fail(typedTable, problem);
-  if (!TableCodePage(location.hostFile, location.cpgFile, line.Value("--encoding"), location.codePage, problem)) {
+  CodePageChoice codePage;
+  if (!TableCodePage(location.hostFile, location.cpgFile, line.Value("--encoding"), codePage, problem)) {
     Fail(typedTable, problem);
   }
+  location.codePage = codePage.page;
+  location.codePageRule = codePage.rule;
   if (!problem.empty()) Warn(typedTable, problem);
   OutputFile output;
   if (!output.Open(line.Value("--output"), problem)) Fail(line.Value("--output"), problem);
