@@ -114,12 +114,12 @@ TEST_F(VxdbfDumpTypesTest, ValuesThatAreNoValuesAreCountedByField) {
   Write("BAD.DBF", DbfBuilder(0x03, {{"SEEN", 'D', 8}, {"OK", 'L', 1}, {"N", 'N', 4}, {"NAME", 'C', 4}})
                        .Record("19950131T   1abcd")
                        .Record("20231350x 1-2ab\x01" "d")
-                       .Record("2020 1 1?  12caf\xE9")
+                       .Record("2020 1 1?  12c\xE9" "fe")
                        .Record("20230229Fabc wxyz")
                        .Build());
   std::string out, err;
   ASSERT_EQ(Run("dump bad --encoding UTF-8", out, err), 0) << err;
-  EXPECT_EQ(out, "SEEN,OK,N,NAME\r\n1995-01-31,T,1,abcd\r\n,,,ab\x01" "d\r\n,,12,caf\xE9\r\n,F,,wxyz\r\n");
+  EXPECT_EQ(out, "SEEN,OK,N,NAME\r\n1995-01-31,T,1,abcd\r\n,,,ab\x01" "d\r\n,,12,c\xEF\xBF\xBD" "fe\r\n,F,,wxyz\r\n");
   const std::vector<std::string> lines = {
       "field SEEN: 3 values are no date (YYYYMMDD) and shown empty, the first in record 2",
       "field OK: 1 value is no logical (T, F, Y, N or ?) and shown empty, the first in record 2",

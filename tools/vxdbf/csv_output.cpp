@@ -145,7 +145,7 @@ void CsvOutput::Field(std::string_view utf8) {
 
 CellFault CsvOutput::TextFault(uint8_t needs, std::string_view bytes) {
   if ((needs & kNoCharacter) != 0) return CellFault::kBadText;
-  if ((needs & kConversion) != 0 && codePage_.IsUtf8() && !codePage_.FromUtf8(bytes, checked_, why_)) {
+  if ((needs & kConversion) != 0 && codePage_.IsUtf8() && !codePage_.Holds(bytes)) {
     return CellFault::kBadText;
   }
   return (needs & kControl) != 0 ? CellFault::kControlText : CellFault::kNone;

@@ -58,7 +58,6 @@ class CsvOutput {
   std::string buffer_;
   std::string scratch_;
   std::string converted_;
-  std::string checked_, why_;  // what checking a UTF-8 text leaves behind
   bool rowStarted_ = false;
   std::size_t rowStart_ = 0;  // where the current row begins in buffer_
 };
