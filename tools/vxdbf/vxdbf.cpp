@@ -80,7 +80,7 @@ constexpr CommandHelp kHelp[] = {
      "           of D, L and M may be left out) and a memo file when a field is M; an existing\n"
      "           table is never replaced\n"
      "    --encoding NAME  marks the table as holding text in that code page: its language\n"
-     "                     driver byte, or a .cpg file beside it for UTF-8 and latin1\n"},
+     "                     driver byte, or a .cpg file beside it where no driver byte names it\n"},
     {"append", "append TABLE NAME=VALUE ... [--index FILE ...]",
      "  append   adds a record with the given values (UTF-8, stored in the table's code page; a\n"
      "           character the code page lacks is refused, named) and prints\n"
