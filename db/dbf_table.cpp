@@ -466,9 +466,19 @@ std::string DbfTable::RawText(const FieldDescriptor* field) const {
 
 void DbfTable::Store(const FieldDescriptor* field, std::string_view text) {
   if (!field) return;
+  if (field->length > kShortStringMax) return StoreLong(field, text);
   const ShortString padded =
       LeftAligned(field->type) ? PadRightBlank(text, field->length) : PadLeftBlank(text, field->length);
   std::memcpy(record_.data() + field->offset, padded.data(), field->length);
+}
+
+// A character field past 255 bytes (the length's high byte kept in the decimals byte) takes the
+// text left-aligned as every character field does, blank-padded over its whole length.
+void DbfTable::StoreLong(const FieldDescriptor* field, std::string_view text) {
+  uint8_t* to = record_.data() + field->offset;
+  const std::size_t taken = std::min<std::size_t>(text.size(), field->length);
+  std::memcpy(to, text.data(), taken);
+  std::memset(to + taken, ' ', field->length - taken);
 }
 
 std::string DbfTable::GetRaw(std::string_view name) { return RawText(FieldByName(name)); }

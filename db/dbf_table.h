@@ -164,6 +164,7 @@ class DbfTable : public DataFile {
   const FieldDescriptor* NumberedField(int n);
   std::string RawText(const FieldDescriptor* field) const;
   void Store(const FieldDescriptor* field, std::string_view text);
+  void StoreLong(const FieldDescriptor* field, std::string_view text);
   std::string DisplayText(const FieldDescriptor* field) const;
   void StoreDisplayText(const FieldDescriptor* field, std::string_view text);
   void WriteDeletionMark(bool deleted);

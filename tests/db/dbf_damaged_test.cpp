@@ -289,6 +289,9 @@ TEST_F(DbfOddFileTest, CharacterFieldsLongerThan255BytesAreReadWhole) {
     table->Go(1);
     EXPECT_EQ(table->GetRawN(1), text);
     EXPECT_EQ(table->GetRawN(2), "  7");
+    table->PutRawN(1, "new");  // padded over the whole field, the next field untouched
+    EXPECT_EQ(table->GetRawN(1), "new" + std::string(c.textLength - 3, ' '));
+    EXPECT_EQ(table->GetRawN(2), "  7");
   }
 }
 
