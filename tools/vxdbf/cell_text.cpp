@@ -1,6 +1,7 @@
 #include "tools/vxdbf/cell_text.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "db/day_number.h"
 
@@ -19,13 +20,25 @@ constexpr NamedFormat kDateFormats[] = {
     {"usa", vx::dfUsa},           {"mdy", vx::dfMdy},           {"dmy", vx::dfDmy},     {"ymd", vx::dfYmd},
 };
 
+// Blanks and NULs are the bytes whose bits outside 0x20 are all clear; fields are padded with
+// them, so eight at a time are looked at before one at a time.
+constexpr uint64_t kNotPadding = 0xDFDFDFDFDFDFDFDFull;
+
+uint64_t EightBytesAt(const char* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 std::string_view TrimmedRight(std::string_view text) {
+  while (text.size() >= 8 && (EightBytesAt(text.data() + text.size() - 8) & kNotPadding) == 0) text.remove_suffix(8);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
   return text;
 }
 
 std::string_view Trimmed(std::string_view text) {
   text = TrimmedRight(text);
+  while (text.size() >= 8 && (EightBytesAt(text.data()) & kNotPadding) == 0) text.remove_prefix(8);
   while (!text.empty() && (text.front() == ' ' || text.front() == '\0')) text.remove_prefix(1);
   return text;
 }
@@ -36,6 +49,8 @@ bool AllDigits(std::string_view text) {
   }
   return true;
 }
+
+bool AllZeros(std::string_view text) { return text.find_first_not_of('0') == std::string_view::npos; }
 
 // Whether eight digits YYYYMMDD name a day the calendar has (year 1 on), told from the digits
 // alone: dumps look at every date, and this is where their time went.
@@ -52,30 +67,34 @@ bool IsCalendarDay(std::string_view digits) {
   return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
+// A stored date's digits are already the ISO date but for its dashes.
+Cell IsoDateCell(std::string_view digits, std::string& scratch) {
+  const char iso[10] = {digits[0], digits[1], digits[2], digits[3], '-', digits[4],
+                        digits[5], '-',       digits[6], digits[7]};
+  scratch.assign(iso, sizeof iso);
+  Cell cell{scratch, CellKind::kDate};
+  cell.plain = true;
+  return cell;
+}
+
 // Only YYYYMMDD of a day the calendar has is a date; blanks and zeros are the empty date.
 Cell DateCell(std::string_view stored, const DateStyle& style, std::string& scratch) {
-  const std::string_view text = Trimmed(stored);
-  if (text.empty() || text.find_first_not_of('0') == std::string_view::npos) return {{}, CellKind::kDate};
+  // The usual field: eight digits, nothing to trim.
+  const std::string_view text = stored.size() == 8 && AllDigits(stored) ? stored : Trimmed(stored);
+  if (text.empty() || AllZeros(text)) return {{}, CellKind::kDate};
   if (text.size() != 8 || !AllDigits(text) || !IsCalendarDay(text)) return {{}, CellKind::kDate, CellFault::kNoDate};
-  if (style.format != kIsoDates) {
-    const vx::DayNumber day = vx::FieldDate(text);
-    if (day <= 0) return {{}, CellKind::kDate, CellFault::kNoDate};  // outside the engine's calendar
-    scratch = vx::DayToText(day);
-  } else {  // the digits only need their dashes
-    scratch.assign(text.substr(0, 4));
-    scratch.push_back('-');
-    scratch.append(text.substr(4, 2));
-    scratch.push_back('-');
-    scratch.append(text.substr(6, 2));
-  }
+  if (style.format == kIsoDates) return IsoDateCell(text, scratch);
+  const vx::DayNumber day = vx::FieldDate(text);
+  if (day <= 0) return {{}, CellKind::kDate, CellFault::kNoDate};  // outside the engine's calendar
+  scratch = vx::DayToText(day);
   return {scratch, CellKind::kDate};
 }
 
 Cell LogicalCell(std::string_view stored) {
   const std::string_view text = Trimmed(stored);
   switch (text.empty() ? ' ' : text.front()) {
-    case 'T': case 't': case 'Y': case 'y': return {"T", CellKind::kLogical};
-    case 'F': case 'f': case 'N': case 'n': return {"F", CellKind::kLogical};
+    case 'T': case 't': case 'Y': case 'y': return {"T", CellKind::kLogical, CellFault::kNone, false, true};
+    case 'F': case 'f': case 'N': case 'n': return {"F", CellKind::kLogical, CellFault::kNone, false, true};
     case ' ': case '?': return {{}, CellKind::kLogical};
     default: return {{}, CellKind::kLogical, CellFault::kNoLogical};
   }
@@ -84,9 +103,9 @@ Cell LogicalCell(std::string_view stored) {
 // A number the field could not hold is stored as stars; it has no value to show.
 Cell NumberCell(std::string_view stored) {
   const std::string_view text = Trimmed(stored);
+  if (IsDecimalNumber(text)) return {text, CellKind::kNumber, CellFault::kNone, false, true};
   if (text.empty() || text.find('*') != std::string_view::npos) return {{}, CellKind::kNumber};
-  if (!IsDecimalNumber(text)) return {{}, CellKind::kNumber, CellFault::kNoNumber};
-  return {text, CellKind::kNumber};
+  return {{}, CellKind::kNumber, CellFault::kNoNumber};
 }
 
 }  // namespace

@@ -185,6 +185,11 @@ CellFault CsvOutput::TextField(std::string_view bytes) {
 }
 
 CellFault CsvOutput::Value(const Cell& cell) {
+  if (cell.plain && format_ == RowFormat::kCsv) {
+    Separate();
+    buffer_.append(cell.text);
+    return CellFault::kNone;
+  }
   return typed_ && !namesRow_ ? TypedValue(cell) : TextField(cell.text);
 }
 
