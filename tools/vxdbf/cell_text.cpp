@@ -69,9 +69,13 @@ bool IsCalendarDay(std::string_view digits) {
 
 // A stored date's digits are already the ISO date but for its dashes.
 Cell IsoDateCell(std::string_view digits, std::string& scratch) {
-  const char iso[10] = {digits[0], digits[1], digits[2], digits[3], '-', digits[4],
-                        digits[5], '-',       digits[6], digits[7]};
-  scratch.assign(iso, sizeof iso);
+  scratch.resize(10);  // written in place: a copy through the stack stalls on every date
+  char* iso = scratch.data();
+  std::memcpy(iso, digits.data(), 4);
+  iso[4] = '-';
+  std::memcpy(iso + 5, digits.data() + 4, 2);
+  iso[7] = '-';
+  std::memcpy(iso + 8, digits.data() + 6, 2);
   Cell cell{scratch, CellKind::kDate};
   cell.plain = true;
   return cell;
