@@ -44,6 +44,12 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 bool AllDigits(std::string_view text) {
+  // Eight at a time: every byte 0x30 to 0x39 has 0x3 above and stays below 0x3A when 6 is added.
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
+  for (; text.size() >= 8; text.remove_prefix(8)) {
+    const uint64_t word = EightBytesAt(text.data());
+    if ((word & kHigh) != kThrees || ((word + 0x0606060606060606ull) & kHigh) != kThrees) return false;
+  }
   for (char c : text) {
     if (c < '0' || c > '9') return false;
   }

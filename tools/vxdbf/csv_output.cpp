@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "tools/vxdbf/json_text.h"
 
@@ -57,8 +58,27 @@ std::array<uint8_t, 256> ByteNeedsIn(const CodePage& codePage) {
   return needs;
 }
 
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Whether some byte of word is zero (the bit trick that finds one without a loop).
+constexpr bool HasZeroByte(uint64_t word) { return ((word - kEveryByte) & ~word & kHighBits) != 0; }
+
+// Whether all eight bytes of word are printable ASCII but a comma or quote: bytes that ask for
+// nothing, told without a look-up each.
+constexpr bool AllAsIs(uint64_t word) {
+  if ((word & kHighBits) != 0) return false;
+  const bool control = ((word - 0x20 * kEveryByte) & kHighBits) != 0 || HasZeroByte(word ^ (0x7F * kEveryByte));
+  return !control && !HasZeroByte(word ^ (',' * kEveryByte)) && !HasZeroByte(word ^ ('"' * kEveryByte));
+}
+
 uint8_t NeedsOf(std::string_view text, uint8_t mask, const std::array<uint8_t, 256>& byteNeeds = kByteNeeds) {
   uint8_t found = 0;
+  for (uint64_t word; text.size() >= 8; text.remove_prefix(8)) {
+    std::memcpy(&word, text.data(), sizeof word);
+    if (AllAsIs(word)) continue;
+    for (char c : text.substr(0, 8)) found |= byteNeeds[static_cast<unsigned char>(c)];
+  }
   for (char c : text) found |= byteNeeds[static_cast<unsigned char>(c)];
   return found & mask;
 }
