@@ -86,7 +86,7 @@ uint8_t NeedsOf(std::string_view text, uint8_t mask, const std::array<uint8_t, 2
 bool NeedsQuotes(std::string_view utf8) { return NeedsOf(utf8, kQuotes) != 0; }
 
 // The text between quotes, a quote inside doubled; the runs between quotes are copied whole.
-void AppendQuoted(std::string& out, std::string_view text) {
+void AppendQuoted(OutputBuffer& out, std::string_view text) {
   out.push_back('"');
   for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos; text.remove_prefix(quote + 1)) {
     out.append(text.substr(0, quote + 1));
@@ -102,9 +102,8 @@ CsvOutput::CsvOutput(const CodePage& codePage, RowFormat format, bool typed)
     : format_(format),
       typed_(typed && (format == RowFormat::kJson || format == RowFormat::kNdjson)),
       codePage_(codePage),
-      byteNeeds_(ByteNeedsIn(codePage)) {
-  buffer_.reserve(kFlushAt + 4096);
-}
+      byteNeeds_(ByteNeedsIn(codePage)),
+      buffer_(kFlushAt + 4096) {}
 
 CsvOutput::~CsvOutput() { Flush(); }
 
@@ -189,7 +188,9 @@ CellFault CsvOutput::TextField(std::string_view bytes) {
   }
   if (format_ == RowFormat::kCsv && (needs & kQuotes) == 0) {  // the common case, converted in place
     Separate();
-    codePage_.AppendAsUtf8(buffer_, bytes);
+    converted_.clear();
+    codePage_.AppendAsUtf8(converted_, bytes);
+    buffer_.append(converted_);
     return TextFault(needs, bytes);
   }
   converted_.clear();
