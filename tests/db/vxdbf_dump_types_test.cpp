@@ -128,6 +128,14 @@ TEST_F(VxdbfDumpTypesTest, EveryByteOfLongTextsAndDatesIsLookedAt) {
             std::string::npos) << err;
   EXPECT_NE(err.find("field T: 1 value holds control characters (shown as they are), the first in record 5"),
             std::string::npos) << err;
+  // Padding of blanks and NULs, found by the word: a value ends or begins at any byte of one.
+  Write("PAD.DBF", DbfBuilder(0x03, {{"T", 'C', 17}, {"N", 'N', 12, 2}})
+                       .Record(std::string("ab\0 \0  \0       \0" "\0\0     -1.25", 29))
+                       .Record(std::string("abcdefghi\0\0\0\0\0\0\0\0" "       12345", 29))
+                       .Record(std::string("a b\0c            " "1.5 \0 \0     ", 29))
+                       .Build());
+  ASSERT_EQ(Run("dump pad", out, err), 0) << err;
+  EXPECT_EQ(out, "T,N\r\nab,-1.25\r\nabcdefghi,12345\r\na b c,1.5\r\n");  // a NUL inside shows as a blank
 }
 
 TEST_F(VxdbfDumpTypesTest, ValuesThatAreNoValuesAreCountedByField) {

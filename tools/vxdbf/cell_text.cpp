@@ -1,5 +1,6 @@
 #include "tools/vxdbf/cell_text.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -21,7 +22,7 @@ constexpr NamedFormat kDateFormats[] = {
 };
 
 // Blanks and NULs are the bytes whose bits outside 0x20 are all clear; fields are padded with
-// them, so eight at a time are looked at before one at a time.
+// them, so eight at a time are looked at, the last (or first) that is none found in one step.
 constexpr uint64_t kNotPadding = 0xDFDFDFDFDFDFDFDFull;
 
 uint64_t EightBytesAt(const char* at) {
@@ -30,15 +31,31 @@ uint64_t EightBytesAt(const char* at) {
   return word;
 }
 
+// The high bit of each byte of word that is no padding, the first byte in memory the lowest.
+uint64_t UnpaddedBytes(uint64_t word) {
+  static_assert(std::endian::native == std::endian::little, "bytes are counted from the low end");
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t bits = word & kNotPadding;
+  return (((bits & kLow7) + kLow7) | bits) & ~kLow7;
+}
+
 std::string_view TrimmedRight(std::string_view text) {
-  while (text.size() >= 8 && (EightBytesAt(text.data() + text.size() - 8) & kNotPadding) == 0) text.remove_suffix(8);
+  while (text.size() >= 8) {
+    const uint64_t unpadded = UnpaddedBytes(EightBytesAt(text.data() + text.size() - 8));
+    if (unpadded != 0) return text.substr(0, text.size() - std::countl_zero(unpadded) / 8);
+    text.remove_suffix(8);
+  }
   while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
   return text;
 }
 
 std::string_view Trimmed(std::string_view text) {
   text = TrimmedRight(text);
-  while (text.size() >= 8 && (EightBytesAt(text.data()) & kNotPadding) == 0) text.remove_prefix(8);
+  while (text.size() >= 8) {
+    const uint64_t unpadded = UnpaddedBytes(EightBytesAt(text.data()));
+    if (unpadded != 0) return text.substr(std::countr_zero(unpadded) / 8);
+    text.remove_prefix(8);
+  }
   while (!text.empty() && (text.front() == ' ' || text.front() == '\0')) text.remove_prefix(1);
   return text;
 }
