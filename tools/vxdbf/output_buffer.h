@@ -16,6 +16,7 @@ class OutputBuffer {
     bytes_[used_++] = c;
   }
   void append(std::string_view text) {
+    if (text.empty()) return;  // an empty view may hold no pointer, which memcpy must not get
     if (room_ - used_ < text.size()) Grow(text.size());
     std::memcpy(bytes_.get() + used_, text.data(), text.size());
     used_ += text.size();
