@@ -110,6 +110,34 @@ TEST_F(VxdbfDumpTypesTest, RepeatedFieldNamesGetASuffixOfTheirOwn) {
   EXPECT_EQ(out, "a,d,c\r\n");  // the stored name takes the first of its fields
 }
 
+// Long ASCII texts and dates are looked at several bytes at a time: what needs quoting, a control
+// character or a byte that is no digit must be found wherever it falls.
+TEST_F(VxdbfDumpTypesTest, EveryByteOfLongTextsAndDatesIsLookedAt) {
+  Write("LONG.DBF", DbfBuilder(0x03, {{"T", 'C', 20}, {"D", 'D', 8}})
+                        .Record("abcdefgh,ijk        19950131")
+                        .Record("abcdefg\"            1995013:")
+                        .Record("abcdefgh\tij         1995/131")
+                        .Record("abcdefghijklmnop\"q  19950131")
+                        .Record("abcdefghijklmnop\x7F   19950131")
+                        .Build());
+  std::string out, err;
+  ASSERT_EQ(Run("dump long", out, err), 0) << err;
+  EXPECT_EQ(out, "T,D\r\n\"abcdefgh,ijk\",1995-01-31\r\n\"abcdefg\"\"\",\r\nabcdefgh\tij,\r\n"
+                 "\"abcdefghijklmnop\"\"q\",1995-01-31\r\nabcdefghijklmnop\x7F,1995-01-31\r\n");
+  EXPECT_NE(err.find("field D: 2 values are no date (YYYYMMDD) and shown empty, the first in record 2"),
+            std::string::npos) << err;
+  EXPECT_NE(err.find("field T: 1 value holds control characters (shown as they are), the first in record 5"),
+            std::string::npos) << err;
+  // Padding of blanks and NULs, found by the word: a value ends or begins at any byte of one.
+  Write("PAD.DBF", DbfBuilder(0x03, {{"T", 'C', 17}, {"N", 'N', 12, 2}})
+                       .Record(std::string("ab\0 \0  \0       \0" "\0\0     -1.25", 29))
+                       .Record(std::string("abcdefghi\0\0\0\0\0\0\0\0" "       12345", 29))
+                       .Record(std::string("a b\0c            " "1.5 \0 \0     ", 29))
+                       .Build());
+  ASSERT_EQ(Run("dump pad", out, err), 0) << err;
+  EXPECT_EQ(out, "T,N\r\nab,-1.25\r\nabcdefghi,12345\r\na b c,1.5\r\n");  // a NUL inside shows as a blank
+}
+
 TEST_F(VxdbfDumpTypesTest, ValuesThatAreNoValuesAreCountedByField) {
   Write("BAD.DBF", DbfBuilder(0x03, {{"SEEN", 'D', 8}, {"OK", 'L', 1}, {"N", 'N', 4}, {"NAME", 'C', 4}})
                        .Record("19950131T   1abcd")

@@ -45,6 +45,9 @@ struct Cell {
   CellKind kind = CellKind::kText;
   CellFault fault = CellFault::kNone;
   bool null = false;  // a Visual FoxPro null: no value whatever the kind
+  // Known to be printable ASCII with no comma or quote (a checked number, date or logical), so
+  // an output copies it without looking at its bytes again.
+  bool plain = false;
 };
 
 // The cell of field in record (the record buffer, deletion byte first); scratch holds its text

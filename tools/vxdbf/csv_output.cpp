@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "tools/vxdbf/json_text.h"
 
@@ -57,8 +58,27 @@ std::array<uint8_t, 256> ByteNeedsIn(const CodePage& codePage) {
   return needs;
 }
 
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Whether some byte of word is zero (the bit trick that finds one without a loop).
+constexpr bool HasZeroByte(uint64_t word) { return ((word - kEveryByte) & ~word & kHighBits) != 0; }
+
+// Whether all eight bytes of word are printable ASCII but a comma or quote: bytes that ask for
+// nothing, told without a look-up each.
+constexpr bool AllAsIs(uint64_t word) {
+  if ((word & kHighBits) != 0) return false;
+  const bool control = ((word - 0x20 * kEveryByte) & kHighBits) != 0 || HasZeroByte(word ^ (0x7F * kEveryByte));
+  return !control && !HasZeroByte(word ^ (',' * kEveryByte)) && !HasZeroByte(word ^ ('"' * kEveryByte));
+}
+
 uint8_t NeedsOf(std::string_view text, uint8_t mask, const std::array<uint8_t, 256>& byteNeeds = kByteNeeds) {
   uint8_t found = 0;
+  for (uint64_t word; text.size() >= 8; text.remove_prefix(8)) {
+    std::memcpy(&word, text.data(), sizeof word);
+    if (AllAsIs(word)) continue;
+    for (char c : text.substr(0, 8)) found |= byteNeeds[static_cast<unsigned char>(c)];
+  }
   for (char c : text) found |= byteNeeds[static_cast<unsigned char>(c)];
   return found & mask;
 }
@@ -66,7 +86,7 @@ uint8_t NeedsOf(std::string_view text, uint8_t mask, const std::array<uint8_t, 2
 bool NeedsQuotes(std::string_view utf8) { return NeedsOf(utf8, kQuotes) != 0; }
 
 // The text between quotes, a quote inside doubled; the runs between quotes are copied whole.
-void AppendQuoted(std::string& out, std::string_view text) {
+void AppendQuoted(OutputBuffer& out, std::string_view text) {
   out.push_back('"');
   for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos; text.remove_prefix(quote + 1)) {
     out.append(text.substr(0, quote + 1));
@@ -82,9 +102,8 @@ CsvOutput::CsvOutput(const CodePage& codePage, RowFormat format, bool typed)
     : format_(format),
       typed_(typed && (format == RowFormat::kJson || format == RowFormat::kNdjson)),
       codePage_(codePage),
-      byteNeeds_(ByteNeedsIn(codePage)) {
-  buffer_.reserve(kFlushAt + 4096);
-}
+      byteNeeds_(ByteNeedsIn(codePage)),
+      buffer_(kFlushAt + 4096) {}
 
 CsvOutput::~CsvOutput() { Flush(); }
 
@@ -169,7 +188,9 @@ CellFault CsvOutput::TextField(std::string_view bytes) {
   }
   if (format_ == RowFormat::kCsv && (needs & kQuotes) == 0) {  // the common case, converted in place
     Separate();
-    codePage_.AppendAsUtf8(buffer_, bytes);
+    converted_.clear();
+    codePage_.AppendAsUtf8(converted_, bytes);
+    buffer_.append(converted_);
     return TextFault(needs, bytes);
   }
   converted_.clear();
@@ -185,6 +206,11 @@ CellFault CsvOutput::TextField(std::string_view bytes) {
 }
 
 CellFault CsvOutput::Value(const Cell& cell) {
+  if (cell.plain && format_ == RowFormat::kCsv) {
+    Separate();
+    buffer_.append(cell.text);
+    return CellFault::kNone;
+  }
   return typed_ && !namesRow_ ? TypedValue(cell) : TextField(cell.text);
 }
 

@@ -10,6 +10,7 @@
 
 #include "tools/vxdbf/cell_text.h"
 #include "tools/vxdbf/code_page.h"
+#include "tools/vxdbf/output_buffer.h"
 
 namespace vxdbf {
 
@@ -55,7 +56,7 @@ class CsvOutput {
   uint64_t records_ = 0;
   const CodePage& codePage_;
   std::array<uint8_t, 256> byteNeeds_;  // what each stored byte asks of a field
-  std::string buffer_;
+  OutputBuffer buffer_;
   std::string scratch_;
   std::string converted_;
   bool rowStarted_ = false;
