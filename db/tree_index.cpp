@@ -117,19 +117,16 @@ bool TreeIndex::Begin() {
 }
 
 // Whether a batch kept the lock since its run began: then the header read then still holds. A run
-// that is used up goes back here, whoever ran it.
+// used up, in operations or in time, gives the lock back here: its holder may have spent the time
+// between operations, which the end of an operation cannot know.
 bool TreeIndex::StillHeld() {
   if (!locked_ || batches_ == 0) return false;
-  if (RunOver()) {
+  if (runLeft_ == 0 || std::chrono::steady_clock::now() - heldSince_ >= kBatchHold) {
     Release();
     return false;
   }
   --runLeft_;
   return true;
-}
-
-bool TreeIndex::RunOver() const {
-  return runLeft_ == 0 || damaged_ || std::chrono::steady_clock::now() - heldSince_ >= kBatchHold;
 }
 
 TreeIndex::Batch::Batch(TreeIndex& index) : index_(index) { ++index_.batches_; }
@@ -152,7 +149,7 @@ bool TreeIndex::TakeLock() {
 
 // The end of one operation: the lock goes back unless a batch keeps it for its run.
 void TreeIndex::End() {
-  if (batches_ == 0 || RunOver()) Release();
+  if (batches_ == 0 || runLeft_ == 0 || damaged_) Release();
 }
 
 void TreeIndex::Release() {

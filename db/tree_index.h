@@ -194,7 +194,6 @@ class TreeIndex : public IndexFile {
   // One operation: the lock and a fresh look at the header when shared.
   bool Begin();
   bool StillHeld();
-  bool RunOver() const;
   void End();
   void Release();
   bool Refresh();
