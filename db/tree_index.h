@@ -14,7 +14,10 @@
 //
 // Sharing: when the file is opened shared, every operation takes the index lock (a byte region
 // above the file's data, so it never blocks reading) and then re-reads the header; a changed
-// root, page count or change counter empties the page cache. Changes are written page by page,
+// root, page count or change counter empties the page cache, which otherwise stays good. A Batch
+// keeps the lock across a short run of operations, so the run pays for one lock and one header
+// read. Whether the file changed is known only from its bytes read under the lock, never from
+// its size or times, which network file systems cache. Changes are written page by page,
 // new pages first and the header last, all while the lock is held, so no program ever reads a
 // half-split tree.
 //
