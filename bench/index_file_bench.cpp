@@ -10,6 +10,11 @@
 // Against a build written straight into the index file (a binary from before that change), in
 // one run on one machine:
 //
+// Shared lookups one by one (BM_Find, BM_Seek, kinds 0 and 1) and in batches (BM_FindInBatches,
+// BM_SeekInBatches) against exclusive ones (kinds 2 and 3):
+//
+//   build/bench/index_file_bench --benchmark_filter='BM_(Find|Seek)'
+//
 //   for b in OLD/bench/index_file_bench build/bench/index_file_bench; do
 //     $b --benchmark_filter='BM_Build/kind:[01]|BM_OrderedSkip|BM_Find'; done
 //
@@ -232,6 +237,22 @@ void BM_Find(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Seek and Find on a shared index in batches (TreeIndex::Batch): one take of the index lock and
+// one look at the header for a run of lookups instead of one for each, as `vxdbf seek` has it.
+void BM_SeekInBatches(benchmark::State& state) {
+  const auto kind = static_cast<Kind>(state.range(0));
+  vx::IndexedTable& table = ReadyTable(kind, static_cast<uint32_t>(state.range(1)));
+  const vx::TreeIndex::Batch batch(static_cast<vx::TreeIndex&>(*table.MasterIndex()));
+  BM_Seek(state);
+}
+
+void BM_FindInBatches(benchmark::State& state) {
+  const auto kind = static_cast<Kind>(state.range(0));
+  vx::IndexedTable& table = ReadyTable(kind, static_cast<uint32_t>(state.range(1)));
+  const vx::TreeIndex::Batch batch(static_cast<vx::TreeIndex&>(*table.MasterIndex()));
+  BM_Find(state);
+}
+
 void BM_OrderedSkip(benchmark::State& state) {
   const auto kind = static_cast<Kind>(state.range(0));
   vx::IndexedTable& table = ReadyTable(kind, static_cast<uint32_t>(state.range(1)));
@@ -287,10 +308,14 @@ void Reading(benchmark::internal::Benchmark* b) {
   Sizes(b, {kNdx, kNtx, kNdxExclusive, kNtxExclusive, kMemory, kNdxExclusiveCached}, {100000, 1000000});
 }
 
+void SharedReading(benchmark::internal::Benchmark* b) { Sizes(b, {kNdx, kNtx}, {100000, 1000000}); }
+
 BENCHMARK(BM_Build)->Apply(Building)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Find)->Apply(Reading);
 BENCHMARK(BM_Seek)->Apply(Reading);
 BENCHMARK(BM_OrderedSkip)->Apply(Reading);
+BENCHMARK(BM_FindInBatches)->Apply(SharedReading);
+BENCHMARK(BM_SeekInBatches)->Apply(SharedReading);
 BENCHMARK(BM_Appends)->Apply(Writing)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

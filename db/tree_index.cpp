@@ -60,7 +60,7 @@ TreeIndex::TreeIndex(IndexedTable& owner, const KeyDescriptor& key, std::string_
       keysOnlyInLeaves_(keysOnlyInLeaves),
       refsAreOffsets_(refsAreOffsets) {}
 
-TreeIndex::~TreeIndex() { End(); }
+TreeIndex::~TreeIndex() { Release(); }
 
 const std::string& TreeIndex::FileName() const {
   static const std::string kInMemory = "the index in memory";
@@ -109,8 +109,30 @@ bool TreeIndex::Begin() {
   if (!file_) return !damaged_;  // in memory: every page is at hand and no other program shares it
   if (damaged_ || !file_->IsOpen()) return false;
   EvictPages();
-  if (!file_->Shared()) return true;
-  return TakeLock() && Refresh();
+  if (!file_->Shared() || StillHeld()) return true;
+  if (!TakeLock() || !Refresh()) return false;
+  runLeft_ = kBatchRun;
+  heldSince_ = std::chrono::steady_clock::now();
+  return true;
+}
+
+// Whether a batch kept the lock since its run began: then the header read then still holds. A run
+// used up, in operations or in time, gives the lock back here: its holder may have spent the time
+// between operations, which the end of an operation cannot know.
+bool TreeIndex::StillHeld() {
+  if (!locked_ || batches_ == 0) return false;
+  if (runLeft_ == 0 || std::chrono::steady_clock::now() - heldSince_ >= kBatchHold) {
+    Release();
+    return false;
+  }
+  --runLeft_;
+  return true;
+}
+
+TreeIndex::Batch::Batch(TreeIndex& index) : index_(index) { ++index_.batches_; }
+
+TreeIndex::Batch::~Batch() {
+  if (--index_.batches_ == 0) index_.Release();
 }
 
 bool TreeIndex::TakeLock() {
@@ -125,7 +147,13 @@ bool TreeIndex::TakeLock() {
   return locked_;
 }
 
+// The end of one operation: the lock goes back unless a batch keeps it for its run.
 void TreeIndex::End() {
+  if (batches_ == 0 || runLeft_ == 0 || damaged_) Release();
+}
+
+void TreeIndex::Release() {
+  runLeft_ = 0;
   if (!locked_) return;
   file_->Unlock();
   locked_ = false;
@@ -137,7 +165,7 @@ bool TreeIndex::Refresh() {
   uint8_t start[kHeaderStart] = {};
   file_->ReadAt(0, start, kHeaderStart);
   if (damaged_) {
-    End();
+    Release();
     return false;
   }
   if (file_->BytesDone() == kHeaderStart && headerBytes_.size() >= kHeaderStart &&
@@ -146,14 +174,14 @@ bool TreeIndex::Refresh() {
   }
   Header now;
   if (!LoadHeader(now)) {
-    End();
+    Release();
     return false;
   }
   if (now.expression != header_.expression || now.keyLength != header_.keyLength || now.unique != header_.unique) {
     // Rebuilt by another program on another key: this program's keys would no longer fit.
     Fail(erIndexMismatch, elIndexOpen, "another program rebuilt the index on the key expression " + now.expression +
                                            "; open it again");
-    End();
+    Release();
     return false;
   }
   if (now.root != header_.root || now.pageCount != header_.pageCount || now.changes != header_.changes ||
@@ -456,6 +484,18 @@ bool TreeIndex::Seat(const uint8_t* key, uint32_t recNo) {
   return seated;
 }
 
+// Stands past the last entry, in the last leaf. A search too, with a bound of its own: the change
+// it serves may come after a walk of the whole tree in the same operation (learning the keys).
+bool TreeIndex::SeatPastLastEntry() {
+  const uint64_t walked = walkPages_;
+  walkPages_ = 0;
+  path_.clear();
+  const bool seated = Descend(header_.root, true);
+  if (seated) ++path_.back().pos;
+  walkPages_ = walked;
+  return seated;
+}
+
 bool TreeIndex::SeatFromRoot(const uint8_t* key, uint32_t recNo) {
   path_.clear();
   uint32_t ref = header_.root;
@@ -715,10 +755,8 @@ bool TreeIndex::InsertEntry(const std::string& key, uint32_t recNo) {
   }
   if (!keysOnlyInLeaves_) {
     if (!PathToLeafFor(k, recNo)) return false;
-  } else if (place_ != Place::kOnEntry) {
-    path_.clear();
-    if (!Descend(header_.root, true)) return false;
-    ++path_.back().pos;
+  } else if (place_ != Place::kOnEntry && !SeatPastLastEntry()) {
+    return false;
   }
   IndexPage leaf = *Page(path_.back().ref);
   leaf.Insert(path_.back().pos, k, recNo, 0);

@@ -14,7 +14,10 @@
 //
 // Sharing: when the file is opened shared, every operation takes the index lock (a byte region
 // above the file's data, so it never blocks reading) and then re-reads the header; a changed
-// root, page count or change counter empties the page cache. Changes are written page by page,
+// root, page count or change counter empties the page cache, which otherwise stays good. A Batch
+// keeps the lock across a short run of operations, so the run pays for one lock and one header
+// read. Whether the file changed is known only from its bytes read under the lock, never from
+// its size or times, which network file systems cache. Changes are written page by page,
 // new pages first and the header last, all while the lock is held, so no program ever reads a
 // half-split tree.
 //
@@ -27,6 +30,7 @@
 // Walks are bounded by the file: one walk enters no page more often than the file has pages,
 // gives no more entries than those pages hold and never goes back in key order; a file whose
 // pages are shared by several parents (no loop, but an exponential walk) is damage, error 1010.
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -50,6 +54,29 @@ class TreeIndex : public IndexFile {
   // Byte region every program using this engine locks while it reads or changes the index.
   static constexpr uint32_t kLockOffset = 0x40000000;
   static constexpr uint32_t kLockLength = 1;
+
+  // A run of lookups under one take of the index lock and one look at the header. While a Batch
+  // lives, a shared index keeps its lock from one operation to the next instead of taking it and
+  // reading the header for each: what other programs changed before the lock was taken is seen,
+  // and nobody can change the file while it is held, so the page cache stays good throughout.
+  // The lock goes back after kBatchRun operations or kBatchHold of holding it, whichever comes
+  // first, and is taken again (with a fresh look at the header) by the next operation: a long
+  // batch keeps others waiting for no longer than a short run of lookups. Still, a batch should
+  // not span a wait for a user or for output, and while it holds the lock another handle of the
+  // same file in this program is refused it. Batches nest; on a file not shared they change
+  // nothing.
+  class Batch {
+   public:
+    explicit Batch(TreeIndex& index);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    TreeIndex& index_;
+  };
+  static constexpr int kBatchRun = 64;
+  static constexpr std::chrono::microseconds kBatchHold{2000};
 
   ~TreeIndex() override;
 
@@ -169,7 +196,9 @@ class TreeIndex : public IndexFile {
 
   // One operation: the lock and a fresh look at the header when shared.
   bool Begin();
+  bool StillHeld();
   void End();
+  void Release();
   bool Refresh();
   bool LoadHeader(Header& h);
   void WriteHeader();
@@ -195,6 +224,7 @@ class TreeIndex : public IndexFile {
   // The cursor.
   bool Seat(const uint8_t* key, uint32_t recNo);
   bool SeatFromRoot(const uint8_t* key, uint32_t recNo);
+  bool SeatPastLastEntry();
   bool SettleInLeaves(const uint8_t* key, uint32_t recNo);
   bool Descend(uint32_t ref, bool rightmost);
   bool SettleForward();
@@ -252,6 +282,9 @@ class TreeIndex : public IndexFile {
   bool damaged_ = false;
   bool locked_ = false;
   std::string problem_;
+  int batches_ = 0;                                 // Batch objects alive
+  int runLeft_ = 0;                                 // operations the held lock may still serve
+  std::chrono::steady_clock::time_point heldSince_;  // when the lock a batch keeps was taken
 
   std::unordered_map<uint32_t, IndexPage> cache_;
   std::deque<uint32_t> cacheOrder_;  // the cached pages, read longest ago first

@@ -57,6 +57,8 @@ int SeekTyped(const TableLocation& location, const IndexLocation& where, ToolInd
     Warn(where.typed, "the key " + options.seekKey + " cannot be sought: " + key.problem);
     return kUsage;
   }
+  // The forms of the key are sought under one take of the index lock, against one state of it.
+  const vx::TreeIndex::Batch batch(index);
   bool onlyDeleted = false;
   for (const std::string& value : key.values) {
     std::string fault;

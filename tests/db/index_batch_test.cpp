@@ -1,0 +1,133 @@
+// Runs of lookups under one take of the index lock (TreeIndex::Batch) on an index that another
+// process changes: a batch must see every change made before its lock was taken, however warm
+// its page cache is, and a change that waits for the lock meanwhile must arrive afterwards.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "db/field_conversions.h"
+#include "db/indexed_table.h"
+#include "db/tree_index.h"
+#include "tests/db/db_test_support.h"
+
+namespace vx::test {
+namespace {
+
+using TestIndexed = Recording<IndexedTable>;
+
+constexpr int kFirstRecords = 40;
+
+// Keys spread over the key range, so that later ones land in pages the reader has cached.
+std::string KeyOf(int i) {
+  char key[16];
+  std::snprintf(key, sizeof key, "%05d", (i * 7919) % 10007);
+  return key;
+}
+
+int WaitForChild(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class IndexBatchTest : public DbTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    Write("SHARED.DBF", DbfBuilder(0x03, {{"SEQ", 'N', 4}, {"KEY", 'C', 10}}).Build());
+    auto table = Create<TestIndexed>(Dos("SHARED"));
+    table->Open();
+    ASSERT_TRUE(CreateIndexFile(*table, Dos(GetParam()), "KEY", false));
+    table = OpenShared();
+    AppendRecords(*table, 0, kFirstRecords);
+    ASSERT_TRUE(table->errors.empty());
+  }
+
+  std::unique_ptr<TestIndexed> OpenShared() {
+    auto table = Create<TestIndexed>(Dos("SHARED"));
+    table->Open();
+    table->SetMasterIndex(table->AttachIndex(OpenIndexFile(*table, Dos(GetParam()))));
+    return table;
+  }
+
+  static void AppendRecords(TestIndexed& table, int from, int to) {
+    for (int i = from; i < to && table.errors.empty(); ++i) {
+      table.BlankRecord();
+      table.PutNumber("SEQ", i);
+      table.PutText("KEY", KeyOf(i));
+      table.Append();
+    }
+  }
+
+  // Another program: appends records [from, to) and gives record 1 a new key; 0 when all went in.
+  pid_t StartWriter(int from, int to) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      std::unique_ptr<TestIndexed> table = OpenShared();
+      AppendRecords(*table, from, to);
+      table->Go(1);
+      table->PutText("KEY", "MOVED");
+      table->WriteRecord(1);
+      _exit(table->errors.empty() ? 0 : 1);
+    }
+    return pid;
+  }
+
+  // Seeks the keys of records [from, to) in one batch; the ones not found on their own record.
+  static int MissingInBatch(TestIndexed& table, int from, int to) {
+    const TreeIndex::Batch batch(static_cast<TreeIndex&>(*table.MasterIndex()));
+    int missing = 0;
+    for (int i = from; i < to; ++i) {
+      if (!table.Seek(KeyOf(i)) || table.GetNumber("SEQ") != i) ++missing;
+    }
+    return missing;
+  }
+};
+
+// The reader's cache holds the pages the other program then splits and rewrites; more lookups
+// than one run of the lock serves, so the batch takes it again on the way.
+TEST_P(IndexBatchTest, ABatchSeesWhatAnotherProgramChangedBeforeItBegan) {
+  constexpr int kWritten = 3 * TreeIndex::kBatchRun;
+  std::unique_ptr<TestIndexed> reader = OpenShared();
+  EXPECT_EQ(MissingInBatch(*reader, 0, kFirstRecords), 0);
+  EXPECT_FALSE(reader->Seek(KeyOf(kFirstRecords)));
+
+  ASSERT_EQ(WaitForChild(StartWriter(kFirstRecords, kFirstRecords + kWritten)), 0);
+
+  EXPECT_EQ(MissingInBatch(*reader, 1, kFirstRecords + kWritten), 0);
+  const TreeIndex::Batch batch(static_cast<TreeIndex&>(*reader->MasterIndex()));
+  EXPECT_FALSE(reader->Seek(KeyOf(0))) << "record 1's old key is still found";
+  EXPECT_TRUE(reader->Seek("MOVED"));
+  EXPECT_EQ(reader->RecNo(), 1);
+  EXPECT_EQ(static_cast<TreeIndex&>(*reader->MasterIndex()).Check(), std::vector<std::string>{});
+  EXPECT_TRUE(reader->errors.empty());
+}
+
+// The other program's changes wait while the batch holds the lock (here longer than a run may
+// hold it: the next lookup gives it back) and go in once the batch is over; none is lost.
+TEST_P(IndexBatchTest, ChangesThatWaitedForABatchAreNotLost) {
+  constexpr int kWritten = 30;
+  std::unique_ptr<TestIndexed> reader = OpenShared();
+  pid_t writer = 0;
+  {
+    const TreeIndex::Batch batch(static_cast<TreeIndex&>(*reader->MasterIndex()));
+    EXPECT_TRUE(reader->Seek(KeyOf(3)));
+    writer = StartWriter(kFirstRecords, kFirstRecords + kWritten);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 1; i < kFirstRecords; ++i) EXPECT_TRUE(reader->Seek(KeyOf(i))) << i;
+  }
+  ASSERT_EQ(WaitForChild(writer), 0) << "the other program's changes did not all go in";
+  EXPECT_EQ(MissingInBatch(*reader, 1, kFirstRecords + kWritten), 0);
+  EXPECT_EQ(reader->RecCount(), static_cast<uint32_t>(kFirstRecords + kWritten));
+  EXPECT_EQ(static_cast<TreeIndex&>(*reader->MasterIndex()).Check(), std::vector<std::string>{});
+  EXPECT_TRUE(reader->errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, IndexBatchTest, ::testing::Values("SHARED.NDX", "SHARED.NTX"));
+
+}  // namespace
+}  // namespace vx::test
