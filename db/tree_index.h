@@ -67,6 +67,10 @@ class TreeIndex : public IndexFile {
   // "FILE: what is wrong", the text of the last error the index reported.
   const std::string& Problem() const { return problem_; }
 
+  // The entries this program's build wrote, with those it entered and removed since (the records
+  // other programs appended while it built among them); 0 for an index opened, not built.
+  std::size_t EntryCount() const { return entryCount_; }
+
   // Memory the page cache may take (4 MB unless set): a program that wants every page of a large
   // index in memory gives the file's size.
   void SetCacheBytes(std::size_t bytes) { cacheBytes_ = bytes; }
@@ -119,7 +123,6 @@ class TreeIndex : public IndexFile {
   bool CreateNew(std::string_view expression, bool unique);
   // An index in memory without entries yet.
   bool StartEmpty();
-  std::size_t EntryCount() const { return entryCount_; }
   friend std::unique_ptr<TreeIndex> OpenIndexFile(IndexedTable&, std::string_view, std::string*);
   friend std::unique_ptr<TreeIndex> CreateIndexFile(IndexedTable&, std::string_view, std::string_view, bool,
                                                     std::string*);
