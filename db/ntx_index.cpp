@@ -102,13 +102,13 @@ std::string FixedPointText(const PlainNumber& n, uint16_t length, uint8_t decima
   if (n.whole.empty()) {
     text[at++] = '0';
   } else {
-    std::memcpy(text.data() + at, n.whole.data(), n.whole.size());
+    n.whole.copy(text.data() + at, n.whole.size());
     at += n.whole.size();
   }
   if (decimals == 0) return text;
   text[at++] = '.';
   std::memset(text.data() + at, '0', decimals);
-  std::memcpy(text.data() + at, n.fraction.data(), n.fraction.size());
+  n.fraction.copy(text.data() + at, n.fraction.size());
   return text;
 }
 
