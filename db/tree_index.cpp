@@ -1582,6 +1582,8 @@ uint32_t TreeIndex::WriteLeafLevel(PageWriter& out, SortedEntries& entries) {
   std::vector<uint32_t> refs;
   std::vector<uint8_t> highest;
   const std::size_t leaves = std::max<std::size_t>(1, (entries.Count() + perPage - 1) / perPage);
+  refs.reserve(leaves);
+  highest.reserve(leaves * length);
   for (std::size_t i = 0; i < leaves; ++i) {
     IndexPage page(out.NextRef(), header_.keyLength);
     const std::size_t size = PieceSize(entries.Count(), leaves, i);
@@ -1638,6 +1640,9 @@ uint32_t TreeIndex::WriteBTreeLevels(PageWriter& out, SortedEntries& entries) {
     std::vector<uint8_t> upKeys;
     std::vector<uint32_t> upRecords;
     std::vector<uint32_t> upChildren;
+    upKeys.reserve((pages - 1) * length);
+    upRecords.reserve(pages - 1);
+    upChildren.reserve(pages);
     std::size_t item = 0;
     std::size_t child = 0;
     auto next = [&](const uint8_t*& key, uint32_t& recNo) {
