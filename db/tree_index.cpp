@@ -1044,8 +1044,9 @@ std::size_t BytesPerKey(std::size_t length) { return length + sizeof(SortEntry) 
 
 // The smallest run, so that a tiny budget still gathers keys in useful amounts.
 constexpr std::size_t kMinRunKeys = 1024;
-// What the merge reads of each run at once.
-constexpr std::size_t kRunReadBytes = 64u << 10;
+// What the merge reads of each run at once, and what a level of the tree writes at once to the
+// sort file: at most 64 KiB, less for a small build memory.
+std::size_t ChunkBytes() { return std::clamp<std::size_t>(buildMemory / 64, 1, 64u << 10); }
 
 }  // namespace
 
@@ -1104,6 +1105,20 @@ class TreeIndex::SortedEntries {
     sortFile_->Close();
     dos::Delete(sortFile_->FileName());
     sortFile_.reset();
+  }
+
+  // Whether the keys went to the sort file; the levels of the tree then go there too.
+  bool Spilled() const { return !runs_.empty(); }
+  // Bytes put at the end of the sort file and read back from it; the offset, or -1 on a fault.
+  int64_t Store(const std::vector<uint8_t>& bytes) {
+    const int64_t at = end_;
+    return WriteOut(bytes) ? at : -1;
+  }
+  bool Load(int64_t at, std::vector<uint8_t>& bytes) {
+    const auto size = static_cast<uint32_t>(bytes.size());
+    if (at < 0 || index_.damaged_) return false;
+    sortFile_->ReadAt(at, bytes.data(), size);
+    return !index_.damaged_ && sortFile_->BytesDone() == size;
   }
 
   uint32_t Collected() const { return collected_; }
@@ -1194,12 +1209,12 @@ class TreeIndex::SortedEntries {
     const uint32_t first = collected_ - static_cast<uint32_t>(keys_.size() / length_);
     const Run run{end_, order.size()};
     std::vector<uint8_t> out;
-    out.reserve(kRunReadBytes + EntryBytes());
+    out.reserve(ChunkBytes() + EntryBytes());
     for (std::size_t i = 0; i < order.size(); ++i) {
       out.insert(out.end(), keys_.data() + std::size_t{order[i]} * length_, keys_.data() + std::size_t{order[i] + 1} * length_);
       out.resize(out.size() + 4);
       dbf::Put32(out.data() + out.size() - 4, first + order[i] + 1);
-      if (out.size() >= kRunReadBytes || i + 1 == order.size()) {
+      if (out.size() >= ChunkBytes() || i + 1 == order.size()) {
         if (!WriteOut(out)) return false;
         out.clear();
       }
@@ -1229,7 +1244,7 @@ class TreeIndex::SortedEntries {
     return Fill(r);
   }
   bool Fill(Reader& r) {
-    const std::size_t entries = std::min(r.left, std::max<std::size_t>(1, kRunReadBytes / EntryBytes()));
+    const std::size_t entries = std::min(r.left, std::max<std::size_t>(1, ChunkBytes() / EntryBytes()));
     r.buffer.resize(entries * EntryBytes());
     r.pos = 0;
     if (entries == 0 || index_.damaged_) return false;
@@ -1573,55 +1588,112 @@ std::size_t PieceSize(std::size_t count, std::size_t parts, std::size_t i) {
 
 }  // namespace
 
+// The items of one level of a tree being written, each of the same size, read back once in the
+// order written: in memory, or for a build whose keys went to the sort file, there as well, so
+// that no level of however many records takes more than a buffer.
+class TreeIndex::LevelItems {
+ public:
+  LevelItems(SortedEntries& entries, std::size_t itemBytes) : entries_(entries), itemBytes_(itemBytes) {}
+
+  void Append(const uint8_t* item) {
+    buffer_.insert(buffer_.end(), item, item + itemBytes_);
+    ++count_;
+    if (entries_.Spilled() && buffer_.size() >= ChunkBytes()) StoreBuffer();
+  }
+  std::size_t Count() const { return count_; }
+  // The next item; it stays valid until the next call.
+  const uint8_t* Next() {
+    if (!reading_ && !chunks_.empty() && !buffer_.empty()) StoreBuffer();
+    reading_ = true;
+    if (pos_ >= buffer_.size() && !LoadChunk()) {
+      // A sort file that failed: the build is damaged already and reports it.
+      buffer_.assign(itemBytes_, 0);
+      pos_ = 0;
+    }
+    const uint8_t* item = buffer_.data() + pos_;
+    pos_ += itemBytes_;
+    return item;
+  }
+
+ private:
+  struct Chunk {
+    int64_t at;
+    std::size_t bytes;
+  };
+  void StoreBuffer() {
+    chunks_.push_back({entries_.Store(buffer_), buffer_.size()});
+    buffer_.clear();
+  }
+  bool LoadChunk() {
+    if (next_ >= chunks_.size()) return false;
+    buffer_.resize(chunks_[next_].bytes);
+    pos_ = 0;
+    return entries_.Load(chunks_[next_++].at, buffer_);
+  }
+
+  SortedEntries& entries_;
+  const std::size_t itemBytes_;
+  std::vector<uint8_t> buffer_;
+  std::vector<Chunk> chunks_;
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;
+  std::size_t pos_ = 0;
+  bool reading_ = false;
+};
+
+namespace {
+
+// An item of a level: a key and a number after it (a record or a page reference).
+void PutItem(std::vector<uint8_t>& item, const uint8_t* key, std::size_t length, uint32_t number) {
+  item.assign(key, key + length);
+  item.resize(length + 4);
+  dbf::Put32(item.data() + length, number);
+}
+
+}  // namespace
+
 // Records only in the leaves: full leaves side by side, then inner levels whose keys copy the
 // highest key of each child but the last.
 uint32_t TreeIndex::WriteLeafLevel(PageWriter& out, SortedEntries& entries) {
   const std::size_t length = header_.keyLength;
   const std::size_t perPage = header_.maxKeys;
-  // The pages of one level and the highest key below each.
-  std::vector<uint32_t> refs;
-  std::vector<uint8_t> highest;
+  // The pages of one level, each as the highest key below it and its reference.
+  auto level = std::make_unique<LevelItems>(entries, length + 4);
+  std::vector<uint8_t> item;
   const std::size_t leaves = std::max<std::size_t>(1, (entries.Count() + perPage - 1) / perPage);
-  refs.reserve(leaves);
-  highest.reserve(leaves * length);
+  const std::vector<uint8_t> none(length, 0);
   for (std::size_t i = 0; i < leaves; ++i) {
     IndexPage page(out.NextRef(), header_.keyLength);
     const std::size_t size = PieceSize(entries.Count(), leaves, i);
-    const uint8_t* key = nullptr;
+    const uint8_t* key = none.data();
     uint32_t recNo = 0;
     for (std::size_t j = 0; j < size; ++j) {
       entries.Next(key, recNo);
       page.Insert(page.Count(), key, recNo, 0);
     }
-    refs.push_back(page.ref);
-    if (key) {
-      highest.insert(highest.end(), key, key + length);
-    } else {
-      highest.resize(highest.size() + length, 0);
-    }
+    PutItem(item, key, length, page.ref);
+    level->Append(item.data());
     out.Write(page);
   }
-  while (refs.size() > 1) {
-    std::vector<uint32_t> upperRefs;
-    std::vector<uint8_t> upperHighest;
-    const std::size_t parents = (refs.size() + perPage) / (perPage + 1);
-    std::size_t child = 0;
+  while (level->Count() > 1) {
+    auto upper = std::make_unique<LevelItems>(entries, length + 4);
+    const std::size_t parents = (level->Count() + perPage) / (perPage + 1);
     for (std::size_t i = 0; i < parents; ++i) {
       IndexPage page(out.NextRef(), header_.keyLength);
-      const std::size_t size = PieceSize(refs.size(), parents, i);
-      for (std::size_t j = 0; j + 1 < size; ++j, ++child) {
-        page.Insert(page.Count(), highest.data() + child * length, 0, refs[child]);
+      const std::size_t size = PieceSize(level->Count(), parents, i);
+      for (std::size_t j = 0; j + 1 < size; ++j) {
+        const uint8_t* child = level->Next();
+        page.Insert(page.Count(), child, 0, dbf::Get32(child + length));
       }
-      page.child.back() = refs[child];
-      upperRefs.push_back(page.ref);
-      upperHighest.insert(upperHighest.end(), highest.data() + child * length, highest.data() + (child + 1) * length);
-      ++child;
+      const uint8_t* last = level->Next();
+      page.child.back() = dbf::Get32(last + length);
+      PutItem(item, last, length, page.ref);
+      upper->Append(item.data());
       out.Write(page);
     }
-    refs = std::move(upperRefs);
-    highest = std::move(upperHighest);
+    level = std::move(upper);
   }
-  return refs.front();
+  return dbf::Get32(level->Next() + length);
 }
 
 // Every entry a key with its record: leaves separated by single entries that go up one level,
@@ -1629,50 +1701,49 @@ uint32_t TreeIndex::WriteLeafLevel(PageWriter& out, SortedEntries& entries) {
 uint32_t TreeIndex::WriteBTreeLevels(PageWriter& out, SortedEntries& entries) {
   const std::size_t length = header_.keyLength;
   const std::size_t perPage = header_.maxKeys;
-  // The entries of the level above the leaves and higher, with the pages below them.
-  std::vector<uint8_t> keys;
-  std::vector<uint32_t> records;
-  std::vector<uint32_t> children;  // one more than the entries; none for the leaves
+  // The entries of a level above the leaves, each a key and its record, and the pages below
+  // them, one more; none while the leaves are written.
+  std::unique_ptr<LevelItems> items;
+  std::unique_ptr<LevelItems> children;
   std::size_t count = entries.Count();
+  std::vector<uint8_t> item;
   while (true) {
     const std::size_t pages = count <= perPage ? 1 : (count + 1 + perPage) / (perPage + 1);
     const std::size_t kept = count - (pages - 1);
-    std::vector<uint8_t> upKeys;
-    std::vector<uint32_t> upRecords;
-    std::vector<uint32_t> upChildren;
-    upKeys.reserve((pages - 1) * length);
-    upRecords.reserve(pages - 1);
-    upChildren.reserve(pages);
-    std::size_t item = 0;
-    std::size_t child = 0;
+    auto upItems = std::make_unique<LevelItems>(entries, length + 4);
+    auto upChildren = std::make_unique<LevelItems>(entries, 4);
     auto next = [&](const uint8_t*& key, uint32_t& recNo) {
-      if (children.empty()) return entries.Next(key, recNo);
-      key = keys.data() + item * length;
-      recNo = records[item++];
+      if (!items) return entries.Next(key, recNo);
+      key = items->Next();
+      recNo = dbf::Get32(key + length);
     };
+    auto nextChild = [&] { return children ? dbf::Get32(children->Next()) : 0; };
     const uint8_t* key = nullptr;
     uint32_t recNo = 0;
+    uint32_t written = 0;
     for (std::size_t i = 0; i < pages; ++i) {
       IndexPage page(out.NextRef(), header_.keyLength);
       const std::size_t size = PieceSize(kept, pages, i);
       for (std::size_t j = 0; j < size; ++j) {
         next(key, recNo);
-        page.Insert(page.Count(), key, recNo, children.empty() ? 0 : children[child++]);
+        page.Insert(page.Count(), key, recNo, nextChild());
       }
-      if (!children.empty()) page.child.back() = children[child++];
-      upChildren.push_back(page.ref);
+      if (children) page.child.back() = nextChild();
+      uint8_t ref[4];
+      dbf::Put32(ref, page.ref);
+      upChildren->Append(ref);
+      written = page.ref;
       out.Write(page);
       if (i + 1 < pages) {
         next(key, recNo);
-        upKeys.insert(upKeys.end(), key, key + length);
-        upRecords.push_back(recNo);
+        PutItem(item, key, length, recNo);
+        upItems->Append(item.data());
       }
     }
-    if (pages == 1) return upChildren.front();
-    keys = std::move(upKeys);
-    records = std::move(upRecords);
+    if (pages == 1) return written;
+    items = std::move(upItems);
     children = std::move(upChildren);
-    count = records.size();
+    count = items->Count();
   }
 }
 

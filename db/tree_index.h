@@ -232,6 +232,7 @@ class TreeIndex : public IndexFile {
   // Building.
   class PageWriter;
   class SortedEntries;
+  class LevelItems;
   static std::string NameBeside(std::string_view indexName, char mark);
   bool Wrote(uint32_t bytes);
   bool BuildBeside(std::unique_ptr<PageFile>& build, SortedEntries& entries);
