@@ -19,13 +19,17 @@
 //     $b --benchmark_filter='BM_Build/kind:[01]|BM_OrderedSkip|BM_Find'; done
 //
 // Counters: bytes_per_key is the heap the index holds per entry after it was built (the page
-// cache of a file index included); a file index's file size is file_bytes_per_key.
+// cache of a file index included); a file index's file size is file_bytes_per_key; build_mib is
+// how far the resident memory rose above where it stood while the index was built (a build
+// gathers its keys in runs of TreeIndex::BuildMemory(), spilling beyond that to a sort file).
+// BM_BuildNumeric keys by the number field, an NTX key being its text and an NDX key its double.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +86,14 @@ const std::vector<std::string>& Names() {
 
 std::string NameOfRecord(uint32_t n) { return Names()[(n * 2654435761u) % kDistinctNames]; }
 
+// Amounts of both signs up to the field's width, two decimals.
+std::string AmountOfRecord(uint32_t n) {
+  char text[16];
+  const int64_t cents = static_cast<int64_t>((n * 2246822519u) % 199999999u) - 99999999;
+  std::snprintf(text, sizeof text, "%10.2f", static_cast<double>(cents) / 100);
+  return text;
+}
+
 void WriteTable(const std::filesystem::path& file, uint32_t records) {
   constexpr uint16_t kHeaderLength = 32 + 2 * 32 + 1;
   constexpr uint16_t kRecordLength = 1 + kNameLength + 10;
@@ -110,7 +122,7 @@ void WriteTable(const std::filesystem::path& file, uint32_t records) {
   for (uint32_t n = 1; n <= records; ++n) {
     run += ' ';
     run += NameOfRecord(n);
-    run += "    123.45";
+    run += AmountOfRecord(n);
     if (run.size() > (1u << 20)) {
       out.write(run.data(), static_cast<std::streamsize>(run.size()));
       run.clear();
@@ -141,6 +153,22 @@ std::unique_ptr<vx::IndexedTable> OpenTable(const std::string& name) {
 
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
+// A line "Name:   N kB" of /proc/self/status, in bytes.
+std::size_t StatusBytes(const std::string& name) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(name + ":")) return std::stoull(line.substr(name.size() + 1)) * 1024;
+  }
+  return 0;
+}
+
+// The resident memory's high mark set back to what is resident now, the heap's free memory
+// given back first so that what an earlier build left is not counted as resident.
+void ResetPeakMemory() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 // Builds the index of kind over the table and makes it controlling.
 vx::IndexFile* AttachIndex(vx::IndexedTable& table, const std::string& tableName, Kind kind) {
   if (kind == kMemory) return vx::AttachMemoryIndex(table, "NAME", true);
@@ -151,24 +179,29 @@ vx::IndexFile* AttachIndex(vx::IndexedTable& table, const std::string& tableName
   return kept;
 }
 
-void BM_Build(benchmark::State& state) {
+void BuildOn(benchmark::State& state, const char* expression) {
   const auto kind = static_cast<Kind>(state.range(0));
   const auto records = static_cast<uint32_t>(state.range(1));
   const std::string name = TableName(records);
   auto table = OpenTable(name);
   std::size_t heap = 0;
+  std::size_t risen = 0;
   for (auto _ : state) {
+    ResetPeakMemory();
+    const std::size_t resident = StatusBytes("VmRSS");
     const std::size_t before = HeapInUse();
     if (kind == kMemory) {
-      auto index = vx::MemoryIndex::Build(*table, "NAME");
+      auto index = vx::MemoryIndex::Build(*table, expression);
       heap = HeapInUse() - before;
       benchmark::DoNotOptimize(index->Count());
     } else {
-      auto index = vx::CreateIndexFile(*table, name + kExtension[kind], "NAME", false);
+      auto index = vx::CreateIndexFile(*table, name + kExtension[kind], expression, false);
       if (!index) state.SkipWithError("the index was not written");
       heap = HeapInUse() - before;
     }
+    risen = std::max(risen, StatusBytes("VmHWM") - std::min(resident, StatusBytes("VmHWM")));
   }
+  state.counters["build_mib"] = static_cast<double>(risen) / (1 << 20);
   state.SetItemsProcessed(state.iterations() * records);
   state.counters["bytes_per_key"] = static_cast<double>(heap) / records;
   if (kind != kMemory) {
@@ -176,6 +209,10 @@ void BM_Build(benchmark::State& state) {
     state.counters["file_bytes_per_key"] = static_cast<double>(std::filesystem::file_size(file)) / records;
   }
 }
+
+void BM_Build(benchmark::State& state) { BuildOn(state, "NAME"); }
+// Keyed by the number field: an NTX key is the number's text, an NDX key its double.
+void BM_BuildNumeric(benchmark::State& state) { BuildOn(state, "AMOUNT"); }
 
 // The table with its index, opened once per size and kind for the reading benchmarks.
 vx::IndexedTable& ReadyTable(Kind kind, uint32_t records) {
@@ -303,6 +340,7 @@ void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<int> kinds, 
 }
 // Builds also at 10,000 records, to show how the cost per record grows.
 void Building(benchmark::internal::Benchmark* b) { Sizes(b, {kNdx, kNtx, kMemory}, {10000, 100000, 1000000}); }
+void BuildingNumbers(benchmark::internal::Benchmark* b) { Sizes(b, {kNdx, kNtx}, {100000, 1000000}); }
 void Writing(benchmark::internal::Benchmark* b) { Sizes(b, {kNdx, kNtx, kMemory}, {100000, 1000000}); }
 void Reading(benchmark::internal::Benchmark* b) {
   Sizes(b, {kNdx, kNtx, kNdxExclusive, kNtxExclusive, kMemory, kNdxExclusiveCached}, {100000, 1000000});
@@ -311,6 +349,7 @@ void Reading(benchmark::internal::Benchmark* b) {
 void SharedReading(benchmark::internal::Benchmark* b) { Sizes(b, {kNdx, kNtx}, {100000, 1000000}); }
 
 BENCHMARK(BM_Build)->Apply(Building)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildNumeric)->Apply(BuildingNumbers)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Find)->Apply(Reading);
 BENCHMARK(BM_Seek)->Apply(Reading);
 BENCHMARK(BM_OrderedSkip)->Apply(Reading);

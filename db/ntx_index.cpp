@@ -1,5 +1,6 @@
 #include "db/ntx_index.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "db/dbf_format.h"
@@ -29,13 +30,97 @@ bool PageAligned(uint32_t offset, uint32_t pageCount) {
   return offset % NtxIndex::kPageSize == 0 && offset >= NtxIndex::kPageSize && offset / NtxIndex::kPageSize < pageCount;
 }
 
-// Numbers sort as text: the fixed-point text with zeros for the leading blanks; a negative
-// number's digits turned into 44 - digit, so that it sorts below every positive number and a
-// greater magnitude lower.
-std::string NumberKey(std::string_view keyValue, uint16_t length, uint8_t decimals) {
+// A number in the plain form a numeric field holds: blanks, a sign, digits and decimals.
+struct PlainNumber {
+  bool negative = false;
+  std::string_view whole;     // without leading zeros
+  std::string_view fraction;  // without the zeros that end it
+};
+
+std::size_t CountDigits(std::string_view s, std::size_t i) {
+  const std::size_t start = i;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  return i - start;
+}
+
+std::string_view WithoutLeading(std::string_view s, char c) {
+  while (!s.empty() && s.front() == c) s.remove_prefix(1);
+  return s;
+}
+
+std::string_view WithoutTrailing(std::string_view s, char c) {
+  while (!s.empty() && s.back() == c) s.remove_suffix(1);
+  return s;
+}
+
+// False for a text with an exponent (or one too long for the general reading's text), the one form of number this reading leaves to the general
+// one. Every other text that is no number stands for zero, as the value of such a field does.
+bool ReadPlainNumber(std::string_view text, PlainNumber& n) {
+  n = PlainNumber{};
+  text = WithoutTrailing(text, ' ');
+  if (text.size() > kShortStringMax || text.find_first_of("eE") != std::string_view::npos) return false;
+  std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string_view::npos) return true;
+  const bool negative = text[i] == '-';
+  if (text[i] == '+' || text[i] == '-') ++i;
+  const std::size_t wholeDigits = CountDigits(text, i);
+  const std::string_view whole = text.substr(i, wholeDigits);
+  i += wholeDigits;
+  std::string_view fraction;
+  if (i < text.size() && text[i] == '.') {
+    fraction = text.substr(i + 1, CountDigits(text, i + 1));
+    i += 1 + fraction.size();
+  }
+  if (i != text.size() || whole.size() + fraction.size() == 0) return true;
+  n = {negative, WithoutLeading(whole, '0'), WithoutTrailing(fraction, '0')};
+  return true;
+}
+
+// Whether the fixed-point text of n with that many decimals is n's own digits: a real that holds
+// a number of at most 18 significant digits exactly enough to print it back unchanged.
+bool PrintsExactly(const PlainNumber& n, uint8_t decimals) {
+  constexpr std::size_t kExactDigits = 18;
+  return n.fraction.size() <= decimals && n.whole.size() + decimals <= kExactDigits;
+}
+
+// The fixed-point text of a real right-aligned in length, or stars when it needs more room.
+std::string FixedPointText(std::string_view keyValue, uint16_t length, uint8_t decimals) {
   const long double value = TextToReal(TrimRight(keyValue).str());
   std::string text = RealToText(value, length, decimals);
   if (text.size() > length) text.assign(length, '*');
+  return text;
+}
+
+// The same text built from the digits: [-]whole[.fraction], zeros where digits are missing.
+std::string FixedPointText(const PlainNumber& n, uint16_t length, uint8_t decimals) {
+  const std::size_t whole = std::max<std::size_t>(n.whole.size(), 1);
+  const std::size_t size = (n.negative ? 1 : 0) + whole + (decimals > 0 ? 1 + std::size_t{decimals} : 0);
+  if (size > length) return std::string(length, '*');
+  std::string text(length, ' ');
+  std::size_t at = length - size;
+  if (n.negative) text[at++] = '-';
+  if (n.whole.empty()) {
+    text[at++] = '0';
+  } else {
+    n.whole.copy(text.data() + at, n.whole.size());
+    at += n.whole.size();
+  }
+  if (decimals == 0) return text;
+  text[at++] = '.';
+  std::memset(text.data() + at, '0', decimals);
+  n.fraction.copy(text.data() + at, n.fraction.size());
+  return text;
+}
+
+// The plain numbers a field holds are read digit by digit; only those a real would round go
+// through one.
+}  // namespace
+
+std::string NtxIndex::NumberKey(std::string_view keyValue, uint16_t length, uint8_t decimals) {
+  PlainNumber plain;
+  std::string text = ReadPlainNumber(keyValue, plain) && PrintsExactly(plain, decimals)
+                         ? FixedPointText(plain, length, decimals)
+                         : FixedPointText(keyValue, length, decimals);
   const bool negative = text.find('-') != std::string::npos;
   for (char& c : text) {
     if (c == ' ' || (negative && c == '-')) c = '0';
@@ -43,8 +128,6 @@ std::string NumberKey(std::string_view keyValue, uint16_t length, uint8_t decima
   }
   return text;
 }
-
-}  // namespace
 
 NtxIndex::NtxIndex(IndexedTable& owner, const KeyDescriptor& key, std::string_view fileName)
     : TreeIndex(owner, key, fileName, kPageSize, false, true) {}

@@ -24,6 +24,10 @@ class NtxIndex : public TreeIndex {
   NtxIndex(IndexedTable& owner, const KeyDescriptor& key, std::string_view fileName);
 
   std::string FileKey(std::string_view keyValue) const override;
+  // The key of a number key value: the fixed-point text with zeros for the leading blanks (stars
+  // when it needs more room); a negative number's digits turned into 44 - digit, so that it sorts
+  // below every positive number and a greater magnitude lower. Text that is no number is zero.
+  static std::string NumberKey(std::string_view keyValue, uint16_t length, uint8_t decimals);
 
  protected:
   std::string PlanKeys(const KeyDescriptor& d, Header& h) const override;

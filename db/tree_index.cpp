@@ -1065,6 +1065,324 @@ void TreeIndex::LookAgain(std::vector<uint32_t>& records) {
   }
 }
 
+namespace {
+
+std::size_t buildMemory = TreeIndex::kDefaultBuildMemory;
+
+// Sorted by the keys' first 24 bytes as three integers, which settles almost every comparison
+// without touching the keys; the rest of a longer key and the order of gathering settle the others.
+constexpr std::size_t kSortWords = 3;
+struct SortEntry {
+  uint64_t words[kSortWords];
+  uint32_t index;
+};
+
+// Bytes of memory one gathered key takes: itself, its sort entry and its place in the order.
+std::size_t BytesPerKey(std::size_t length) { return length + sizeof(SortEntry) + sizeof(uint32_t); }
+
+// The smallest run, so that a tiny budget still gathers keys in useful amounts.
+constexpr std::size_t kMinRunKeys = 1024;
+// What the merge reads of each run at once, and what a level of the tree writes at once to the
+// sort file: at most 64 KiB, less for a small build memory.
+std::size_t ChunkBytes() { return std::clamp<std::size_t>(buildMemory / 64, 1, 64u << 10); }
+
+}  // namespace
+
+void TreeIndex::SetBuildMemory(std::size_t bytes) { buildMemory = bytes; }
+std::size_t TreeIndex::BuildMemory() { return buildMemory; }
+
+// The entries of a build in key order (record order among equal keys; for a unique index only
+// the first record of each key). Keys are gathered in runs of at most the build memory; when
+// there is more than one run, each goes sorted to the sort file beside the index and the runs
+// are merged while the pages are written, so memory stays bounded whatever the table's size.
+class TreeIndex::SortedEntries {
+ public:
+  SortedEntries(TreeIndex& index, uint32_t records)
+      : index_(index),
+        length_(index.header_.keyLength),
+        runLimit_(index.file_ ? std::max(kMinRunKeys, buildMemory / BytesPerKey(length_)) : SIZE_MAX) {
+    keys_.reserve(std::min<std::size_t>(records, runLimit_) * length_);
+  }
+  ~SortedEntries() { Release(); }
+  SortedEntries(const SortedEntries&) = delete;
+  SortedEntries& operator=(const SortedEntries&) = delete;
+
+  // Gathering, in record order from record 1 on.
+  bool Add(const void* key) {
+    const auto* bytes = static_cast<const uint8_t*>(key);
+    keys_.insert(keys_.end(), bytes, bytes + length_);
+    ++collected_;
+    return keys_.size() / length_ < runLimit_ || SpillRun();
+  }
+  bool Finish() {
+    if (runs_.empty()) {
+      order_ = SortedOrder();
+      count_ = order_.size();
+      return true;
+    }
+    if (!keys_.empty() && !SpillRun()) return false;
+    keys_ = {};
+    if (!index_.header_.unique) {
+      for (const Run& run : runs_) count_ += run.entries;
+    } else {
+      StartMerge();
+      const uint8_t* key = nullptr;
+      uint32_t recNo = 0;
+      for (std::size_t n = 0; MergeNext(key, recNo); ++n) count_ = n + 1;
+    }
+    StartMerge();
+    return !index_.damaged_;
+  }
+
+  // Frees the memory and the sort file once the pages are written.
+  void Release() {
+    keys_ = {};
+    order_ = {};
+    readers_ = {};
+    if (!sortFile_) return;
+    sortFile_->Close();
+    dos::Delete(sortFile_->FileName());
+    sortFile_.reset();
+  }
+
+  // Whether the keys went to the sort file; the levels of the tree then go there too.
+  bool Spilled() const { return !runs_.empty(); }
+  // Bytes put at the end of the sort file and read back from it; the offset, or -1 on a fault.
+  int64_t Store(const std::vector<uint8_t>& bytes) {
+    const int64_t at = end_;
+    return WriteOut(bytes) ? at : -1;
+  }
+  bool Load(int64_t at, std::vector<uint8_t>& bytes) {
+    const auto size = static_cast<uint32_t>(bytes.size());
+    if (at < 0 || index_.damaged_) return false;
+    sortFile_->ReadAt(at, bytes.data(), size);
+    return !index_.damaged_ && sortFile_->BytesDone() == size;
+  }
+
+  uint32_t Collected() const { return collected_; }
+  std::size_t Count() const { return count_; }
+  // The next entry; key stays valid until the next call. Only Count() times.
+  void Next(const uint8_t*& key, uint32_t& recNo) {
+    if (runs_.empty()) {
+      const uint32_t i = order_[next_++];
+      key = keys_.data() + std::size_t{i} * length_;
+      recNo = i + 1;
+      return;
+    }
+    if (!MergeNext(key, recNo)) {
+      // A sort file that changed under the build: the pages get blank entries and the index
+      // reports the fault.
+      index_.Damage(elIndexCreate, "the sort file " + SortFileName() + " ended early");
+      current_.assign(length_ + 4, 0);
+      key = current_.data();
+      recNo = 1;
+    }
+  }
+
+ private:
+  struct Run {
+    int64_t at;
+    std::size_t entries;
+  };
+  // Where the merge stands in one run: a buffer of its entries read ahead.
+  struct Reader {
+    int64_t at = 0;
+    std::size_t left = 0;
+    std::vector<uint8_t> buffer;
+    std::size_t pos = 0;
+  };
+
+  std::size_t EntryBytes() const { return length_ + 4; }
+  std::string SortFileName() const { return NameBeside(index_.file_->FileName(), '~'); }
+
+  // The gathered keys' places in key order, among equal keys in the order gathered; for a unique
+  // index the first of each key only.
+  std::vector<uint32_t> SortedOrder() const {
+    const auto count = static_cast<uint32_t>(keys_.size() / length_);
+    const bool numbers = index_.header_.numberKeys;
+    std::vector<SortEntry> entries(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      SortEntry& entry = entries[i];
+      entry = {{0, 0, 0}, i};
+      const uint8_t* key = keys_.data() + std::size_t{i} * length_;
+      if (numbers) {
+        entry.words[0] = OrderedBits(key);
+        continue;
+      }
+      for (std::size_t b = 0; b < std::min<std::size_t>(length_, 8 * kSortWords); ++b) {
+        entry.words[b / 8] |= uint64_t{key[b]} << (8 * (7 - b % 8));
+      }
+    }
+    const std::size_t rest = numbers || length_ <= 8 * kSortWords ? 0 : length_ - 8 * kSortWords;
+    std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+      for (std::size_t w = 0; w < kSortWords; ++w) {
+        if (a.words[w] != b.words[w]) return a.words[w] < b.words[w];
+      }
+      if (rest > 0) {
+        const int c = std::memcmp(keys_.data() + std::size_t{a.index} * length_ + 8 * kSortWords,
+                                  keys_.data() + std::size_t{b.index} * length_ + 8 * kSortWords, rest);
+        if (c != 0) return c < 0;
+      }
+      return a.index < b.index;
+    });
+    std::vector<uint32_t> order(count);
+    for (uint32_t i = 0; i < count; ++i) order[i] = entries[i].index;
+    if (index_.header_.unique) {
+      auto same = [&](uint32_t a, uint32_t b) {
+        return index_.Compare(keys_.data() + std::size_t{a} * length_, keys_.data() + std::size_t{b} * length_) == 0;
+      };
+      order.erase(std::unique(order.begin(), order.end(), same), order.end());
+    }
+    return order;
+  }
+
+  // The gathered keys sorted into the sort file, each with its record, and the memory free again.
+  bool SpillRun() {
+    if (!sortFile_) {
+      sortFile_ = std::make_unique<PageFile>(index_, SortFileName());
+      sortFile_->Rewrite(1);
+      if (index_.damaged_) return false;
+    }
+    const std::vector<uint32_t> order = SortedOrder();
+    const uint32_t first = collected_ - static_cast<uint32_t>(keys_.size() / length_);
+    const Run run{end_, order.size()};
+    std::vector<uint8_t> out;
+    out.reserve(ChunkBytes() + EntryBytes());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      out.insert(out.end(), keys_.data() + std::size_t{order[i]} * length_, keys_.data() + std::size_t{order[i] + 1} * length_);
+      out.resize(out.size() + 4);
+      dbf::Put32(out.data() + out.size() - 4, first + order[i] + 1);
+      if (out.size() >= ChunkBytes() || i + 1 == order.size()) {
+        if (!WriteOut(out)) return false;
+        out.clear();
+      }
+    }
+    runs_.push_back(run);
+    keys_.clear();
+    return true;
+  }
+
+  bool WriteOut(const std::vector<uint8_t>& bytes) {
+    const auto size = static_cast<uint32_t>(bytes.size());
+    sortFile_->WriteAt(end_, bytes.data(), size);
+    if (index_.damaged_) return false;
+    if (sortFile_->BytesDone() < size) return index_.Fail(erDiskFull, elIndexCreate, "the disk is full or the file-size limit is reached");
+    end_ += size;
+    return true;
+  }
+
+
+  const uint8_t* Head(const Reader& r) const { return r.buffer.data() + r.pos; }
+  uint32_t HeadRecord(const Reader& r) const { return dbf::Get32(Head(r) + length_); }
+
+  // Moves a run on by one entry, reading its next part when the buffer is spent; false at its end.
+  bool Advance(Reader& r) {
+    r.pos += EntryBytes();
+    if (r.pos < r.buffer.size()) return true;
+    return Fill(r);
+  }
+  bool Fill(Reader& r) {
+    const std::size_t entries = std::min(r.left, std::max<std::size_t>(1, ChunkBytes() / EntryBytes()));
+    r.buffer.resize(entries * EntryBytes());
+    r.pos = 0;
+    if (entries == 0 || index_.damaged_) return false;
+    const auto bytes = static_cast<uint32_t>(r.buffer.size());
+    sortFile_->ReadAt(r.at, r.buffer.data(), bytes);
+    if (index_.damaged_ || sortFile_->BytesDone() != bytes) return false;
+    r.at += bytes;
+    r.left -= entries;
+    return true;
+  }
+
+  // Whether run a's head comes after run b's: by key, then by record.
+  bool After(const Reader& a, const Reader& b) const {
+    const uint8_t* ka = Head(a);
+    const uint8_t* kb = Head(b);
+    if (index_.header_.numberKeys) {
+      const uint64_t x = OrderedBits(ka);
+      const uint64_t y = OrderedBits(kb);
+      if (x != y) return x > y;
+    } else if (const int c = std::memcmp(ka, kb, length_); c != 0) {
+      return c > 0;
+    }
+    return HeadRecord(a) > HeadRecord(b);
+  }
+
+  auto HeapOrder() const {
+    return [this](std::size_t a, std::size_t b) { return After(readers_[a], readers_[b]); };
+  }
+
+  void StartMerge() {
+    readers_.assign(runs_.size(), Reader{});
+    heap_.clear();
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+      readers_[i].at = runs_[i].at;
+      readers_[i].left = runs_[i].entries;
+      if (Fill(readers_[i])) heap_.push_back(i);
+    }
+    std::make_heap(heap_.begin(), heap_.end(), HeapOrder());
+    current_.clear();
+  }
+
+  bool MergeNext(const uint8_t*& key, uint32_t& recNo) {
+    while (!heap_.empty()) {
+      std::pop_heap(heap_.begin(), heap_.end(), HeapOrder());
+      Reader& r = readers_[heap_.back()];
+      const bool repeated = index_.header_.unique && !current_.empty() && index_.Compare(Head(r), current_.data()) == 0;
+      if (!repeated) current_.assign(Head(r), Head(r) + EntryBytes());
+      if (Advance(r)) {
+        std::push_heap(heap_.begin(), heap_.end(), HeapOrder());
+      } else {
+        heap_.pop_back();
+      }
+      if (repeated) continue;
+      key = current_.data();
+      recNo = dbf::Get32(current_.data() + length_);
+      return true;
+    }
+    return false;
+  }
+
+  TreeIndex& index_;
+  const std::size_t length_;
+  const std::size_t runLimit_;
+  std::vector<uint8_t> keys_;
+  uint32_t collected_ = 0;
+  std::vector<uint32_t> order_;
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;
+  std::unique_ptr<PageFile> sortFile_;
+  int64_t end_ = 0;
+  std::vector<Run> runs_;
+  std::vector<Reader> readers_;
+  std::vector<std::size_t> heap_;
+  std::vector<uint8_t> current_;
+};
+
+// The key of every record, in the file's form.
+bool TreeIndex::CollectKeys(const KeyDescriptor& d, SortedEntries& entries) {
+  IndexedTable& table = *Owner();
+  const uint32_t standing = table.RecNo();
+  const bool cacheWasOn = table.CacheOn();
+  table.SetReadCache(true);
+  const std::size_t length = header_.keyLength;
+  bool ok = true;
+  for (uint32_t n = 1; n <= table.RecCount() && ok; ++n) {
+    table.Go(n);
+    if (table.Eof() || table.RecNo() != n) break;
+    const std::string value = table.KeyValue(d);
+    // A character key of the full length is already in the file's form.
+    if (d.KeyType == 'C' && value.size() == length && upperRanges_.empty()) {
+      ok = entries.Add(value.data());
+      continue;
+    }
+    ok = entries.Add(EntryKeyOf(value).data());
+  }
+  if (!cacheWasOn) table.SetReadCache(false);
+  if (standing > 0) table.Go(standing);
+  return ok && entries.Finish();
+}
+
 // --- Opening and building ------------------------------------------------------------------------
 
 bool TreeIndex::OpenExisting() {
@@ -1092,7 +1410,8 @@ bool TreeIndex::OpenExisting() {
 bool TreeIndex::StartEmpty() {
   header_ = Header{};
   if (const std::string problem = PlanKeys(Key(), header_); !problem.empty()) return Fail(erIndexMismatch, elIndexCreate, problem);
-  return WriteTree({}, {});
+  SortedEntries none(*this, 0);
+  return none.Finish() && WriteTree(none);
 }
 
 bool TreeIndex::CreateNew(std::string_view expression, bool unique) {
@@ -1103,17 +1422,15 @@ bool TreeIndex::CreateNew(std::string_view expression, bool unique) {
   header_.expression = std::string(expression);
   header_.unique = unique;
   if (file_ && !OpenTarget()) return false;
-  std::vector<uint8_t> keys;
-  std::vector<uint32_t> order;
-  if (!CollectKeys(Key(), keys, order)) return false;
-  if (!file_) return WriteTree(keys, order);
-  const auto collected = static_cast<uint32_t>(keys.size() / header_.keyLength);
+  SortedEntries entries(*this, Owner()->RecCount());
+  if (!CollectKeys(Key(), entries)) return false;
+  if (!file_) return WriteTree(entries);
+  const uint32_t collected = entries.Collected();
   // The old index stays as it was until the new one is whole beside it: a full disk, a size
   // limit or a kill meets the build file first.
   std::unique_ptr<PageFile> build;
-  const bool built = BuildBeside(build, keys, order);
-  keys = {};
-  order = {};
+  const bool built = BuildBeside(build, entries);
+  entries.Release();
   bool started = false;
   const bool copied = built && CopyIn(*build, started, collected);
   End();
@@ -1134,13 +1451,12 @@ bool TreeIndex::OpenTarget() {
   return !damaged_;
 }
 
-bool TreeIndex::BuildBeside(std::unique_ptr<PageFile>& build, const std::vector<uint8_t>& keys,
-                            const std::vector<uint32_t>& order) {
+bool TreeIndex::BuildBeside(std::unique_ptr<PageFile>& build, SortedEntries& entries) {
   build = std::make_unique<PageFile>(*this, BuildFileName(file_->FileName()));
   build->Rewrite(1);
   if (damaged_) return false;
   std::swap(file_, build);
-  bool ok = WriteTree(keys, order);
+  bool ok = WriteTree(entries);
   if (ok) {
     // The pages on disk before the header that makes the file a complete copy.
     file_->Commit();
@@ -1268,73 +1584,6 @@ void TreeIndex::CatchUp(uint32_t collected) {
   if (standing > 0) table.Go(standing);
 }
 
-// The key of every record, in the file's form, and the records in key order (record order among
-// equal keys; for a unique index only the first record of each key).
-bool TreeIndex::CollectKeys(const KeyDescriptor& d, std::vector<uint8_t>& keys, std::vector<uint32_t>& order) {
-  IndexedTable& table = *Owner();
-  const uint32_t standing = table.RecNo();
-  const bool cacheWasOn = table.CacheOn();
-  table.SetReadCache(true);
-  const std::size_t length = header_.keyLength;
-  keys.reserve(std::size_t{table.RecCount()} * length);
-  for (uint32_t n = 1; n <= table.RecCount(); ++n) {
-    table.Go(n);
-    if (table.Eof() || table.RecNo() != n) break;
-    const std::string value = table.KeyValue(d);
-    // A character key of the full length is already in the file's form.
-    if (d.KeyType == 'C' && value.size() == length && upperRanges_.empty()) {
-      keys.insert(keys.end(), value.begin(), value.end());
-      continue;
-    }
-    const std::string key = EntryKeyOf(value);
-    keys.insert(keys.end(), key.begin(), key.end());
-  }
-  if (!cacheWasOn) table.SetReadCache(false);
-  if (standing > 0) table.Go(standing);
-  const auto count = static_cast<uint32_t>(keys.size() / length);
-  // Sorted by the keys' first 24 bytes as three integers, which settles almost every comparison
-  // without touching the keys; the rest of a longer key and the record order settle the others.
-  constexpr std::size_t kWords = 3;
-  struct SortEntry {
-    uint64_t words[kWords];
-    uint32_t index;
-  };
-  std::vector<SortEntry> entries(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    SortEntry& entry = entries[i];
-    entry = {{0, 0, 0}, i};
-    const uint8_t* key = keys.data() + std::size_t{i} * length;
-    if (header_.numberKeys) {
-      entry.words[0] = OrderedBits(key);
-      continue;
-    }
-    for (std::size_t b = 0; b < std::min<std::size_t>(length, 8 * kWords); ++b) {
-      entry.words[b / 8] |= uint64_t{key[b]} << (8 * (7 - b % 8));
-    }
-  }
-  const std::size_t rest = header_.numberKeys || length <= 8 * kWords ? 0 : length - 8 * kWords;
-  std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
-    for (std::size_t w = 0; w < kWords; ++w) {
-      if (a.words[w] != b.words[w]) return a.words[w] < b.words[w];
-    }
-    if (rest > 0) {
-      const int c = std::memcmp(keys.data() + std::size_t{a.index} * length + 8 * kWords,
-                                keys.data() + std::size_t{b.index} * length + 8 * kWords, rest);
-      if (c != 0) return c < 0;
-    }
-    return a.index < b.index;
-  });
-  order.resize(count);
-  for (uint32_t i = 0; i < count; ++i) order[i] = entries[i].index;
-  if (header_.unique) {
-    auto same = [&](uint32_t a, uint32_t b) {
-      return Compare(keys.data() + std::size_t{a} * length, keys.data() + std::size_t{b} * length) == 0;
-    };
-    order.erase(std::unique(order.begin(), order.end(), same), order.end());
-  }
-  return true;
-}
-
 // Writes pages one after another from page 1 on, gathering them into runs.
 class TreeIndex::PageWriter {
  public:
@@ -1377,89 +1626,175 @@ std::size_t PieceSize(std::size_t count, std::size_t parts, std::size_t i) {
 
 }  // namespace
 
+// The items of one level of a tree being written, each of the same size, read back once in the
+// order written: in memory, or for a build whose keys went to the sort file, there as well, so
+// that no level of however many records takes more than a buffer.
+class TreeIndex::LevelItems {
+ public:
+  LevelItems(SortedEntries& entries, std::size_t itemBytes) : entries_(entries), itemBytes_(itemBytes) {}
+
+  void Append(const uint8_t* item) {
+    buffer_.insert(buffer_.end(), item, item + itemBytes_);
+    ++count_;
+    if (entries_.Spilled() && buffer_.size() >= ChunkBytes()) StoreBuffer();
+  }
+  std::size_t Count() const { return count_; }
+  // The next item; it stays valid until the next call.
+  const uint8_t* Next() {
+    if (!reading_ && !chunks_.empty() && !buffer_.empty()) StoreBuffer();
+    reading_ = true;
+    if (pos_ >= buffer_.size() && !LoadChunk()) {
+      // A sort file that failed: the build is damaged already and reports it.
+      buffer_.assign(itemBytes_, 0);
+      pos_ = 0;
+    }
+    const uint8_t* item = buffer_.data() + pos_;
+    pos_ += itemBytes_;
+    return item;
+  }
+
+ private:
+  struct Chunk {
+    int64_t at;
+    std::size_t bytes;
+  };
+  void StoreBuffer() {
+    chunks_.push_back({entries_.Store(buffer_), buffer_.size()});
+    buffer_.clear();
+  }
+  bool LoadChunk() {
+    if (next_ >= chunks_.size()) return false;
+    buffer_.resize(chunks_[next_].bytes);
+    pos_ = 0;
+    return entries_.Load(chunks_[next_++].at, buffer_);
+  }
+
+  SortedEntries& entries_;
+  const std::size_t itemBytes_;
+  std::vector<uint8_t> buffer_;
+  std::vector<Chunk> chunks_;
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;
+  std::size_t pos_ = 0;
+  bool reading_ = false;
+};
+
+namespace {
+
+// An item of a level: a key and a number after it (a record or a page reference).
+void PutItem(std::vector<uint8_t>& item, const uint8_t* key, std::size_t length, uint32_t number) {
+  item.assign(key, key + length);
+  item.resize(length + 4);
+  dbf::Put32(item.data() + length, number);
+}
+
+}  // namespace
+
 // Records only in the leaves: full leaves side by side, then inner levels whose keys copy the
 // highest key of each child but the last.
-uint32_t TreeIndex::WriteLeafLevel(PageWriter& out, const std::vector<uint8_t>& keys, const std::vector<uint32_t>& order) {
+uint32_t TreeIndex::WriteLeafLevel(PageWriter& out, SortedEntries& entries) {
   const std::size_t length = header_.keyLength;
   const std::size_t perPage = header_.maxKeys;
-  struct Node {
-    uint32_t ref;
-    uint32_t highest;  // index into keys of the highest key below
-  };
-  std::vector<Node> level;
-  const std::size_t leaves = std::max<std::size_t>(1, (order.size() + perPage - 1) / perPage);
-  std::size_t next = 0;
+  // The pages of one level, each as the highest key below it and its reference.
+  auto level = std::make_unique<LevelItems>(entries, length + 4);
+  std::vector<uint8_t> item;
+  const std::size_t leaves = std::max<std::size_t>(1, (entries.Count() + perPage - 1) / perPage);
+  const std::vector<uint8_t> none(length, 0);
   for (std::size_t i = 0; i < leaves; ++i) {
     IndexPage page(out.NextRef(), header_.keyLength);
-    const std::size_t size = PieceSize(order.size(), leaves, i);
-    for (std::size_t j = 0; j < size; ++j, ++next) {
-      page.Insert(page.Count(), keys.data() + std::size_t{order[next]} * length, order[next] + 1, 0);
+    const std::size_t size = PieceSize(entries.Count(), leaves, i);
+    const uint8_t* key = none.data();
+    uint32_t recNo = 0;
+    for (std::size_t j = 0; j < size; ++j) {
+      entries.Next(key, recNo);
+      page.Insert(page.Count(), key, recNo, 0);
     }
-    level.push_back({page.ref, size > 0 ? order[next - 1] : 0});
+    PutItem(item, key, length, page.ref);
+    level->Append(item.data());
     out.Write(page);
   }
-  while (level.size() > 1) {
-    std::vector<Node> upper;
-    const std::size_t parents = (level.size() + perPage) / (perPage + 1);
-    std::size_t child = 0;
+  while (level->Count() > 1) {
+    auto upper = std::make_unique<LevelItems>(entries, length + 4);
+    const std::size_t parents = (level->Count() + perPage) / (perPage + 1);
     for (std::size_t i = 0; i < parents; ++i) {
       IndexPage page(out.NextRef(), header_.keyLength);
-      const std::size_t size = PieceSize(level.size(), parents, i);
-      for (std::size_t j = 0; j + 1 < size; ++j, ++child) {
-        page.Insert(page.Count(), keys.data() + std::size_t{level[child].highest} * length, 0, level[child].ref);
+      const std::size_t size = PieceSize(level->Count(), parents, i);
+      for (std::size_t j = 0; j + 1 < size; ++j) {
+        const uint8_t* child = level->Next();
+        page.Insert(page.Count(), child, 0, dbf::Get32(child + length));
       }
-      page.child.back() = level[child].ref;
-      upper.push_back({page.ref, level[child].highest});
-      ++child;
+      const uint8_t* last = level->Next();
+      page.child.back() = dbf::Get32(last + length);
+      PutItem(item, last, length, page.ref);
+      upper->Append(item.data());
       out.Write(page);
     }
     level = std::move(upper);
   }
-  return level.front().ref;
+  return dbf::Get32(level->Next() + length);
 }
 
 // Every entry a key with its record: leaves separated by single entries that go up one level,
 // and so on until one page holds what is left.
-uint32_t TreeIndex::WriteBTreeLevels(PageWriter& out, const std::vector<uint8_t>& keys, const std::vector<uint32_t>& order) {
+uint32_t TreeIndex::WriteBTreeLevels(PageWriter& out, SortedEntries& entries) {
   const std::size_t length = header_.keyLength;
   const std::size_t perPage = header_.maxKeys;
-  std::vector<uint32_t> items = order;  // indices into keys; record = index + 1
-  std::vector<uint32_t> children;       // items.size() + 1 pages below, none for the leaves
+  // The entries of a level above the leaves, each a key and its record, and the pages below
+  // them, one more; none while the leaves are written.
+  std::unique_ptr<LevelItems> items;
+  std::unique_ptr<LevelItems> children;
+  std::size_t count = entries.Count();
+  std::vector<uint8_t> item;
   while (true) {
-    const std::size_t pages = items.size() <= perPage ? 1 : (items.size() + 1 + perPage) / (perPage + 1);
-    const std::size_t kept = items.size() - (pages - 1);
-    std::vector<uint32_t> upItems;
-    std::vector<uint32_t> upChildren;
-    std::size_t item = 0;
-    std::size_t child = 0;
+    const std::size_t pages = count <= perPage ? 1 : (count + 1 + perPage) / (perPage + 1);
+    const std::size_t kept = count - (pages - 1);
+    auto upItems = std::make_unique<LevelItems>(entries, length + 4);
+    auto upChildren = std::make_unique<LevelItems>(entries, 4);
+    auto next = [&](const uint8_t*& key, uint32_t& recNo) {
+      if (!items) return entries.Next(key, recNo);
+      key = items->Next();
+      recNo = dbf::Get32(key + length);
+    };
+    auto nextChild = [&] { return children ? dbf::Get32(children->Next()) : 0; };
+    const uint8_t* key = nullptr;
+    uint32_t recNo = 0;
+    uint32_t written = 0;
     for (std::size_t i = 0; i < pages; ++i) {
       IndexPage page(out.NextRef(), header_.keyLength);
       const std::size_t size = PieceSize(kept, pages, i);
-      for (std::size_t j = 0; j < size; ++j, ++item) {
-        page.Insert(page.Count(), keys.data() + std::size_t{items[item]} * length, items[item] + 1,
-                    children.empty() ? 0 : children[child++]);
+      for (std::size_t j = 0; j < size; ++j) {
+        next(key, recNo);
+        page.Insert(page.Count(), key, recNo, nextChild());
       }
-      if (!children.empty()) page.child.back() = children[child++];
-      upChildren.push_back(page.ref);
+      if (children) page.child.back() = nextChild();
+      uint8_t ref[4];
+      dbf::Put32(ref, page.ref);
+      upChildren->Append(ref);
+      written = page.ref;
       out.Write(page);
-      if (i + 1 < pages) upItems.push_back(items[item++]);
+      if (i + 1 < pages) {
+        next(key, recNo);
+        PutItem(item, key, length, recNo);
+        upItems->Append(item.data());
+      }
     }
-    if (pages == 1) return upChildren.front();
+    if (pages == 1) return written;
     items = std::move(upItems);
     children = std::move(upChildren);
+    count = items->Count();
   }
 }
 
-bool TreeIndex::WriteTree(const std::vector<uint8_t>& keys, const std::vector<uint32_t>& order) {
+bool TreeIndex::WriteTree(SortedEntries& entries) {
   ForgetPages();
   PageWriter out(*this);
-  const uint32_t root = keysOnlyInLeaves_ ? WriteLeafLevel(out, keys, order) : WriteBTreeLevels(out, keys, order);
+  const uint32_t root = keysOnlyInLeaves_ ? WriteLeafLevel(out, entries) : WriteBTreeLevels(out, entries);
   out.Flush();
   header_.root = root;
   header_.pageCount = out.PageCount();
   header_.freePage = 0;
   header_.changes = 1;
-  entryCount_ = order.size();
+  entryCount_ = entries.Count();
   if (file_) ForgetPages();
   place_ = Place::kNowhere;
   pathFresh_ = false;
@@ -1476,13 +1811,15 @@ std::string TreeIndex::Padded(std::string_view text, std::size_t length) {
   return key;
 }
 
-std::string TreeIndex::BuildFileName(std::string_view indexName) {
+std::string TreeIndex::BuildFileName(std::string_view indexName) { return NameBeside(indexName, '$'); }
+
+std::string TreeIndex::NameBeside(std::string_view indexName, char mark) {
   std::string name(indexName);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot + 1 >= name.size() || name.find_first_of("\\:/", dot) != std::string::npos) {
-    return name + ".$";
+    return name + '.' + mark;
   }
-  name[dot + 1] = '$';
+  name[dot + 1] = mark;
   return name;
 }
 

@@ -94,6 +94,10 @@ class TreeIndex : public IndexFile {
   // "FILE: what is wrong", the text of the last error the index reported.
   const std::string& Problem() const { return problem_; }
 
+  // The entries this program's build wrote, with those it entered and removed since (the records
+  // other programs appended while it built among them); 0 for an index opened, not built.
+  std::size_t EntryCount() const { return entryCount_; }
+
   // Memory the page cache may take (4 MB unless set): a program that wants every page of a large
   // index in memory gives the file's size.
   void SetCacheBytes(std::size_t bytes) { cacheBytes_ = bytes; }
@@ -110,6 +114,13 @@ class TreeIndex : public IndexFile {
   // index, the index's header names no root; the next program to open the index (or take its
   // lock) then finishes the copy from this file, which is complete once its header is written.
   static std::string BuildFileName(std::string_view indexName);
+
+  // Memory a build of a file index gathers keys in (all builds of this program): beyond it the
+  // keys go in sorted runs to a sort file beside the index, the name with '~' for the first
+  // letter of its extension, and are merged from there into the pages.
+  static constexpr std::size_t kDefaultBuildMemory = 32u << 20;
+  static void SetBuildMemory(std::size_t bytes);
+  static std::size_t BuildMemory();
 
   // Every entry in order; visit returns false to stop. False when the walk met damage.
   bool ForEachEntry(const std::function<bool(const uint8_t* key, uint32_t recNo)>& visit);
@@ -146,7 +157,6 @@ class TreeIndex : public IndexFile {
   bool CreateNew(std::string_view expression, bool unique);
   // An index in memory without entries yet.
   bool StartEmpty();
-  std::size_t EntryCount() const { return entryCount_; }
   friend std::unique_ptr<TreeIndex> OpenIndexFile(IndexedTable&, std::string_view, std::string*);
   friend std::unique_ptr<TreeIndex> CreateIndexFile(IndexedTable&, std::string_view, std::string_view, bool,
                                                     std::string*);
@@ -251,9 +261,11 @@ class TreeIndex : public IndexFile {
 
   // Building.
   class PageWriter;
+  class SortedEntries;
+  class LevelItems;
+  static std::string NameBeside(std::string_view indexName, char mark);
   bool Wrote(uint32_t bytes);
-  bool BuildBeside(std::unique_ptr<PageFile>& build, const std::vector<uint8_t>& keys,
-                   const std::vector<uint32_t>& order);
+  bool BuildBeside(std::unique_ptr<PageFile>& build, SortedEntries& entries);
   bool OpenTarget();
   bool TakeLock();
   static constexpr uint32_t kUnknownRecords = UINT32_MAX;
@@ -262,10 +274,10 @@ class TreeIndex : public IndexFile {
   bool FinishInterruptedBuild();
   void CatchUp(uint32_t collected);
   void CatchUpAfterRecovery();
-  bool CollectKeys(const KeyDescriptor& d, std::vector<uint8_t>& keys, std::vector<uint32_t>& order);
-  bool WriteTree(const std::vector<uint8_t>& keys, const std::vector<uint32_t>& order);
-  uint32_t WriteLeafLevel(PageWriter& out, const std::vector<uint8_t>& keys, const std::vector<uint32_t>& order);
-  uint32_t WriteBTreeLevels(PageWriter& out, const std::vector<uint8_t>& keys, const std::vector<uint32_t>& order);
+  bool CollectKeys(const KeyDescriptor& d, SortedEntries& entries);
+  bool WriteTree(SortedEntries& entries);
+  uint32_t WriteLeafLevel(PageWriter& out, SortedEntries& entries);
+  uint32_t WriteBTreeLevels(PageWriter& out, SortedEntries& entries);
 
   // Checking.
   void CheckPage(uint32_t ref, int depth, const uint8_t* low, const uint8_t* high, std::vector<std::string>& problems,

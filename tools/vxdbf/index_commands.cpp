@@ -94,14 +94,14 @@ bool ReadDefinition(const IndexLocation& index, std::string& expression, bool& u
   return !expression.empty();
 }
 
-uint32_t EntryCount(vx::TreeIndex& index) {
+uint32_t CountEntries(vx::TreeIndex& index) {
   uint32_t count = 0;
   index.ForEachEntry([&](const uint8_t*, uint32_t) { return ++count, true; });
   return count;
 }
 
 int ReportWritten(ToolIndexedTable& table, vx::TreeIndex& index, const std::string& typed) {
-  std::printf("%s: %u entries for %u records on %s%s\n", typed.c_str(), EntryCount(index), table.RecCount(),
+  std::printf("%s: %u entries for %u records on %s%s\n", typed.c_str(), static_cast<unsigned>(index.EntryCount()), table.RecCount(),
               index.Expression().c_str(), index.Unique() ? " (unique)" : "");
   return EndOfChange();
 }
@@ -168,7 +168,7 @@ int CheckCommand(const TableLocation& location, const std::string& typed) {
     std::printf("%s: %s\n", typed.c_str(), InWords(line).c_str());
   }
   if (problems.empty()) {
-    std::printf("%s: sound: %u entries for %u records on %s%s\n", typed.c_str(), EntryCount(*index), table->RecCount(),
+    std::printf("%s: sound: %u entries for %u records on %s%s\n", typed.c_str(), CountEntries(*index), table->RecCount(),
                 index->Expression().c_str(), index->Unique() ? " (unique)" : "");
   }
   return EndOfReading(problems.empty() ? kSuccess : kFailure);
