@@ -1193,7 +1193,7 @@ class TreeIndex::SortedEntries {
   };
 
   std::size_t EntryBytes() const { return length_ + 4; }
-  std::string SortFileName() const { return NameBeside(index_.file_->FileName(), '~'); }
+  std::string SortFileName() const { return TreeIndex::SortFileName(index_.file_->FileName()); }
 
   // The gathered keys' places in key order, among equal keys in the order gathered; for a unique
   // index the first of each key only.
@@ -1391,6 +1391,7 @@ bool TreeIndex::OpenExisting() {
   // What a killed build left beside a whole index is of no use; one still being written is open
   // in its builder, and the host refuses to remove it.
   dos::Delete(BuildFileName(file_->FileName()));
+  dos::Delete(SortFileName(file_->FileName()));
   KeyDescriptor d;
   Owner()->ParseKey(header_.expression, d);
   Header planned;
@@ -1812,6 +1813,7 @@ std::string TreeIndex::Padded(std::string_view text, std::size_t length) {
 }
 
 std::string TreeIndex::BuildFileName(std::string_view indexName) { return NameBeside(indexName, '$'); }
+std::string TreeIndex::SortFileName(std::string_view indexName) { return NameBeside(indexName, '~'); }
 
 std::string TreeIndex::NameBeside(std::string_view indexName, char mark) {
   std::string name(indexName);

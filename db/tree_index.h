@@ -114,6 +114,9 @@ class TreeIndex : public IndexFile {
   // index, the index's header names no root; the next program to open the index (or take its
   // lock) then finishes the copy from this file, which is complete once its header is written.
   static std::string BuildFileName(std::string_view indexName);
+  // The file a build that outgrows its memory sorts its keys in, beside the index: the name with
+  // '~' for the first letter of its extension. It lives only for the build.
+  static std::string SortFileName(std::string_view indexName);
 
   // Memory a build of a file index gathers keys in (all builds of this program): beyond it the
   // keys go in sorted runs to a sort file beside the index, the name with '~' for the first

@@ -24,23 +24,30 @@ std::string Upper(std::string text) {
 
 bool IsMemoLocation(uint16_t where) { return where >= vx::elMemoMissing && where <= vx::elMemoMark; }
 
-// The host file a new index is built in before it goes into the index file: the index's host
-// name with '$' for the first letter of its extension, as the engine names it beside a DOS name.
-std::filesystem::path BuildHostFile(const IndexLocation& index) {
+// A host file beside an index, named as the engine names one beside a DOS name: the index's host
+// name with mark for the first letter of its extension ('$' the file it is built in, '~' the file
+// a large build sorts its keys in).
+std::filesystem::path HostFileBeside(const IndexLocation& index, char mark) {
   std::string name = index.hostFile.filename().string();
-  name[name.rfind('.') + 1] = '$';
+  name[name.rfind('.') + 1] = mark;
   return index.hostFile.parent_path() / name;
 }
 
-// The engine reaches the build file through the DOS name beside the index's, which must lead to
-// the host name beside the index's host name (another index reached through the same DOS name
-// has its own); creating makes the file, since only an existing file takes an alias.
+std::filesystem::path BuildHostFile(const IndexLocation& index) { return HostFileBeside(index, '$'); }
+
+void AliasBeside(const IndexLocation& index, const std::string& dosName, char mark) {
+  dos::AliasHostFile(index.dosName[0], dosName.substr(dosName.rfind('\\') + 1),
+                     HostFileBeside(index, mark).filename().string());
+}
+
+// The engine reaches the build and sort files through DOS names beside the index's, which must
+// lead to the host names beside the index's host name (another program's index reached through
+// the same DOS name has its own).
 void AliasBuildFile(const IndexLocation& index, bool create) {
-  const std::filesystem::path host = BuildHostFile(index);
   std::error_code error;
-  if (create && !std::filesystem::exists(host, error)) std::ofstream(host, std::ios::binary);
-  const std::string dosName = vx::TreeIndex::BuildFileName(index.dosName);
-  dos::AliasHostFile(index.dosName[0], dosName.substr(dosName.rfind('\\') + 1), host.filename().string());
+  if (create && !std::filesystem::exists(BuildHostFile(index), error)) std::ofstream(BuildHostFile(index), std::ios::binary);
+  AliasBeside(index, vx::TreeIndex::BuildFileName(index.dosName), '$');
+  AliasBeside(index, vx::TreeIndex::SortFileName(index.dosName), '~');
 }
 
 // The size limit the process runs under, for a message that names it; 0 when there is none.
@@ -92,6 +99,7 @@ bool LocateIndex(const std::string& typed, IndexLocation& location, std::string&
   location.dosName = std::string(1, drive) + ":\\" + alias;
   NameHostFile(location.dosName, file);
   NameHostFile(vx::TreeIndex::BuildFileName(location.dosName), BuildHostFile(location));
+  NameHostFile(vx::TreeIndex::SortFileName(location.dosName), HostFileBeside(location, '~'));
   return true;
 }
 
