@@ -121,6 +121,12 @@ SdlBackend::~SdlBackend() {
 // still fell back, the X11 driver is tried once by name: that either works (a passing hiccup of the
 // server) or says what is wrong.
 bool SdlBackend::StartVideo(std::string& reason) {
+  if (!TryStartVideo(reason)) return false;
+  EndPromptlyOnLostX11Connection();
+  return true;
+}
+
+bool SdlBackend::TryStartVideo(std::string& reason) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     reason = std::string("no window can be opened: ") + SDL_GetError();
     return false;

@@ -70,6 +70,7 @@ class SdlBackend : public Backend {
   using Clock = std::chrono::steady_clock;
 
   bool StartVideo(std::string& reason);
+  bool TryStartVideo(std::string& reason);
   bool HoldBack(const SDL_Event& event) const;
   void HandleEvent(const SDL_Event& event);
   SdlTone& Tone();
