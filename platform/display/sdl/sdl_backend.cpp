@@ -185,6 +185,7 @@ bool SdlBackend::Open(std::string& reason) {
   fullscreen_ = false;
   UpdateLayout();
   forcePresent_ = true;
+  pictureShown_ = false;
   lockState_ = 0xFFFF;
   SyncLockStates();
   // No frame yet: the first one shows the program's first whole picture (PresentIfDue).
@@ -529,7 +530,7 @@ bool SdlBackend::FrameChanged() {
 void SdlBackend::PresentIfDue(Moment moment) {
   heldFrameDue_.reset();
   if (!window_ || !FrameChanged()) return;
-  if (frames_ == 0 && moment != Moment::kWaiting) return;
+  if (!pictureShown_ && moment != Moment::kWaiting) return;
   const Clock::time_point now = Clock::now();
   if (DrawingUnderHiddenCursor(now)) {
     heldFrameDue_ = hiddenSince_ + kFrameInterval;
@@ -599,6 +600,7 @@ void SdlBackend::Present() {
   presentedPalette_ = graph::PaletteRegisters();
   forcePresent_ = false;
   inputSincePresent_ = false;
+  pictureShown_ = true;
   lastPresent_ = Clock::now();
   ++frames_;
 }
