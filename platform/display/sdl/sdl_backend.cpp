@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/bios/key_words.h"
 #include "platform/bios/keyboard.h"
@@ -398,6 +399,7 @@ void SdlBackend::TakeInput() {
     if (HoldBack(event)) break;
     SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     HandleEvent(event);
+    inputSinceIdle_ = true;
   }
   SyncLockStates();
   MovePointerIfAsked();
@@ -424,7 +426,10 @@ void SdlBackend::Idle() {
   }
   PresentIfDue(Moment::kWaiting);
   const Clock::time_point now = Clock::now();
-  if (now - lastDelayEnd_ < kPacedPollWindow) return;
+  // Input taken since the last wait may not have been looked at yet: the mouse driver's poll
+  // takes in a key too, and only the next turn of the program's loop reads it.
+  const bool inputUnseen = std::exchange(inputSinceIdle_, false);
+  if (inputUnseen || now - lastDelayEnd_ < kPacedPollWindow) return;
   WaitForEventsUntil(IdleWaitEnd(now));
   idlesSinceClockRead_ = std::min(idlesSinceClockRead_, kIdlesPerClockLook) + 1;
   PresentIfDue(Moment::kWaiting);
@@ -444,9 +449,9 @@ void SdlBackend::WaitForEventsUntil(Clock::time_point end) {
   if (left <= 0) return;
   const int ms = static_cast<int>(std::min<int64_t>(left, 1000));
   SDL_Event queued;
-  // Input held back in the queue (HoldBack) would end the wait at once.
   if (SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, kIdleMs)));
+    // Input held back (HoldBack) would end the wait at once; other input is for the next poll.
+    if (HoldBack(queued)) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, kIdleMs)));
     return;
   }
   SDL_WaitEventTimeout(nullptr, ms);

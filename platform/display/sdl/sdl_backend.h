@@ -128,6 +128,7 @@ class SdlBackend : public Backend {
   std::vector<uint8_t> presentedPixels_;  // the framebuffer as last presented
   bool forcePresent_ = true;
   bool inputSincePresent_ = false;
+  bool inputSinceIdle_ = false;  // events were taken in since the last empty poll
   bool pictureShown_ = false;  // a frame went out since the window opened
   std::optional<Clock::time_point> heldFrameDue_;  // a changed frame waits until then
   Clock::time_point programClockTurns_{};  // the time of day the program last read turns then
