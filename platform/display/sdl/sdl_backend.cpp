@@ -31,8 +31,11 @@ constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 // enough that it does not spin a core. Input ends the wait earlier.
 constexpr int kIdleMs = 3;
 // A program whose empty polls come without a look at the clock in between is not waiting on its
-// clock; the event loop looks once for every two of them (keyboard and mouse).
+// clock; the event loop looks once for every two of them (keyboard and mouse), and goes from the
+// look or the last wait to the next wait at once. One that was busy in between (a long command
+// asking whether Esc was typed) may be busy again after it.
 constexpr int kIdlesPerClockLook = 2;
+constexpr auto kLoopTurn = std::chrono::milliseconds(2);
 // Polls this soon after a wait has ended belong to a loop that paces itself.
 constexpr auto kPacedPollWindow = std::chrono::milliseconds(2);
 constexpr uint16_t kAltX = 0x2D00;
@@ -410,7 +413,8 @@ void SdlBackend::TakeInput() {
 // can fall due.
 void SdlBackend::ClockRead() {
   const auto intoSecond = std::chrono::system_clock::now().time_since_epoch() % std::chrono::seconds(1);
-  programClockTurns_ = Clock::now() + (std::chrono::seconds(1) - intoSecond);
+  lastClockLookOrWait_ = Clock::now();
+  programClockTurns_ = lastClockLookOrWait_ + (std::chrono::seconds(1) - intoSecond);
   idlesSinceClockRead_ = 0;
   PresentIfDue(Moment::kDrawing);
 }
@@ -432,13 +436,15 @@ void SdlBackend::Idle() {
   if (inputUnseen || now - lastDelayEnd_ < kPacedPollWindow) return;
   WaitForEventsUntil(IdleWaitEnd(now));
   idlesSinceClockRead_ = std::min(idlesSinceClockRead_, kIdlesPerClockLook) + 1;
+  lastClockLookOrWait_ = Clock::now();
   PresentIfDue(Moment::kWaiting);
 }
 
 // While a button is held the program's event source repeats it on its own timing, and a
 // program that looks at no clock may be busy between its polls: both get the short wait only.
 SdlBackend::Clock::time_point SdlBackend::IdleWaitEnd(Clock::time_point now) const {
-  const bool waitsOnItsClock = idlesSinceClockRead_ < kIdlesPerClockLook && SDL_GetMouseState(nullptr, nullptr) == 0;
+  const bool waitsOnItsClock = idlesSinceClockRead_ < kIdlesPerClockLook && now - lastClockLookOrWait_ < kLoopTurn &&
+                               SDL_GetMouseState(nullptr, nullptr) == 0;
   Clock::time_point end = waitsOnItsClock ? programClockTurns_ : now + std::chrono::milliseconds(kIdleMs);
   if (heldFrameDue_) end = std::min(end, *heldFrameDue_);
   return end;

@@ -131,7 +131,8 @@ class SdlBackend : public Backend {
   bool inputSinceIdle_ = false;  // events were taken in since the last empty poll
   bool pictureShown_ = false;  // a frame went out since the window opened
   std::optional<Clock::time_point> heldFrameDue_;  // a changed frame waits until then
-  Clock::time_point programClockTurns_{};  // the time of day the program last read turns then
+  Clock::time_point programClockTurns_{};
+  Clock::time_point lastClockLookOrWait_{};  // the time of day the program last read turns then
   int idlesSinceClockRead_ = kNoClockRead;
   static constexpr int kNoClockRead = 1 << 20;
   int frames_ = 0;
