@@ -17,6 +17,7 @@
 #include "platform/display/screenshot_file.h"
 #include "platform/display/sdl/sdl_bare_x11.h"
 #include "platform/display/sdl/sdl_keys.h"
+#include "platform/display/sdl/sdl_lost_display.h"
 #include "platform/display/sdl/sdl_tone.h"
 #include "platform/graph/framebuffer.h"
 #include "platform/mouse/mouse_driver.h"
@@ -341,6 +342,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       mouse::HostSetButton(MouseButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
       lastButtonChange_ = Clock::now();
       break;
+    case SDL_QUIT: EndIfWaylandConnectionLost(window_); break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         // The program decides: it asks its exit question as for Alt-X.

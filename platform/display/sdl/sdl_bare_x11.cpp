@@ -5,9 +5,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <dlfcn.h>
-#include <unistd.h>
-
-#include <cstring>
 
 namespace display {
 namespace {
@@ -69,23 +66,7 @@ bool WindowManagerRuns(Display* display) {
   return status == Success && count > 0;
 }
 
-[[noreturn]] int LostConnection(Display*) {
-  // Only what is safe with the process in an unknown state: one write, then _exit.
-  static const char kLine[] = "veltix: the connection to the X server was lost; ending\n";
-  ssize_t written = ::write(STDERR_FILENO, kLine, std::strlen(kLine));
-  (void)written;
-  ::_exit(1);
-}
-
 }  // namespace
-
-void EndPromptlyOnLostX11Connection() {
-  void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (library == nullptr) return;
-  decltype(&XSetIOErrorHandler) setHandler = nullptr;
-  if (Load(library, "XSetIOErrorHandler", setHandler)) setHandler(LostConnection);
-  dlclose(library);
-}
 
 bool PlaceOnBareX11(SDL_Window* window, const SDL_Rect& rect) {
   Display* display = nullptr;

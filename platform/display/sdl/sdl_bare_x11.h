@@ -13,10 +13,4 @@ namespace display {
 // false (and nothing done) elsewhere.
 bool PlaceOnBareX11(SDL_Window* window, const SDL_Rect& rect);
 
-// When the X server goes away, the X library's own handler calls exit(), whose exit procedures
-// call back into SDL, which then waits on the dead connection for ever, spinning. This handler
-// says so in one line and ends the process at once with status 1, skipping every teardown.
-// Nothing is done where the X library is not loaded (another video driver).
-void EndPromptlyOnLostX11Connection();
-
 }  // namespace display
