@@ -1,6 +1,21 @@
+#!/usr/bin/env bash
 # Sourced by the benchmark scripts that measure veltix-demo in its window: starts the demo at
 # scale 1 on a fresh drive C: in the X server of DISPLAY, focuses its window, and ends it with the
 # script. Sets pid and window; expects demo to name the program.
+#
+# Run by itself (bench/demo_window.sh [path/to/veltix-demo]) it measures launch to the desktop
+# shown instead (bench/launch_to_desktop.py; LAUNCHES, default 10), under xvfb-run without DISPLAY.
+if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
+  set -euo pipefail
+  cd "$(dirname "$0")/.."
+  if [[ -z "${DISPLAY:-}" ]]; then
+    exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$@"
+  fi
+  drive=$(mktemp -d)
+  trap 'rm -rf "$drive"' EXIT
+  python3 bench/launch_to_desktop.py "${1:-build/demo/veltix-demo}" "$drive" "${LAUNCHES:-10}"
+  exit
+fi
 work=$(mktemp -d)
 pid=
 cleanup() {

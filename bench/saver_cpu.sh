@@ -2,7 +2,8 @@
 # How much of one CPU core veltix-demo takes while the screen saver's logo moves, measured in its
 # window under a virtual X server: the saver is started with the Test button of the screen-saver
 # options, and the program's CPU time (user + system, from /proc/PID/stat) is read at the start
-# and the end of the span. The idle desktop is measured the same way first, for comparison.
+# and the end of the span, with the times its threads were woken (voluntary context switches,
+# from /proc/PID/task/*/status). The idle desktop is measured the same way first, for comparison.
 #
 #   bench/saver_cpu.sh [path/to/veltix-demo]     MEASURE_SECONDS (default 10) per span
 #
@@ -19,13 +20,18 @@ source bench/demo_window.sh
 
 # utime + stime in clock ticks; the fields after the command name, which ends with ")".
 ticks() { sed 's/^.*) //' "/proc/$pid/stat" | awk '{ print $12 + $13 }'; }
-# Percent of one core over the span.
+# Voluntary context switches of all the program's threads: each is a wake-up after a wait.
+wakeups() { cat /proc/"$pid"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
+# Percent of one core and wake-ups a second over the span.
 measure() {
-  local before after
+  local before after woken_before woken_after
   before=$(ticks)
+  woken_before=$(wakeups)
   sleep "$span"
   after=$(ticks)
-  awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$span" 'BEGIN { printf "%.1f", 100 * t / (hz * s) }'
+  woken_after=$(wakeups)
+  awk -v t="$((after - before))" -v w="$((woken_after - woken_before))" -v hz="$(getconf CLK_TCK)" -v s="$span" \
+    'BEGIN { printf "%.2f %% of one core, %.1f wake-ups/s", 100 * t / (hz * s), w / s }'
 }
 # Percent of black pixels in the window (every 4th pixel of every 4th row), read through libX11:
 # the saver's trail turns the grey desktop black, and it must be gone again afterwards.
@@ -62,7 +68,7 @@ xdotool key space
 sleep 0.5
 black_after=$(black_share)
 
-echo "idle desktop:        ${idle} % of one core over ${span} s"
-echo "screen saver moving: ${saver} % of one core over ${span} s"
+echo "idle desktop:        ${idle} over ${span} s"
+echo "screen saver moving: ${saver} over ${span} s"
 echo "black share of the window with the options dialog before / at the end of / after the saver:" \
   "${black_before} / ${black_during} / ${black_after} %"

@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/bios/key_words.h"
 #include "platform/bios/keyboard.h"
 #include "platform/display/screenshot_file.h"
 #include "platform/display/sdl/sdl_bare_x11.h"
 #include "platform/display/sdl/sdl_keys.h"
+#include "platform/display/sdl/sdl_lost_display.h"
 #include "platform/display/sdl/sdl_tone.h"
 #include "platform/graph/framebuffer.h"
 #include "platform/mouse/mouse_driver.h"
@@ -25,9 +27,16 @@ namespace display {
 namespace {
 
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
-// How long a poll that found nothing gives the CPU away: short enough that nobody notices the
-// latency, long enough that a program waiting at its desktop costs about 1 % of a core.
+// How long a poll that found nothing gives the CPU away when the program's next deadline is not
+// known (a loop that looks at no clock, a button held): short enough that its timing stays, long
+// enough that it does not spin a core. Input ends the wait earlier.
 constexpr int kIdleMs = 3;
+// A program whose empty polls come without a look at the clock in between is not waiting on its
+// clock; the event loop looks once for every two of them (keyboard and mouse), and goes from the
+// look or the last wait to the next wait at once. One that was busy in between (a long command
+// asking whether Esc was typed) may be busy again after it.
+constexpr int kIdlesPerClockLook = 2;
+constexpr auto kLoopTurn = std::chrono::milliseconds(2);
 // Polls this soon after a wait has ended belong to a loop that paces itself.
 constexpr auto kPacedPollWindow = std::chrono::milliseconds(2);
 constexpr uint16_t kAltX = 0x2D00;
@@ -121,6 +130,12 @@ SdlBackend::~SdlBackend() {
 // still fell back, the X11 driver is tried once by name: that either works (a passing hiccup of the
 // server) or says what is wrong.
 bool SdlBackend::StartVideo(std::string& reason) {
+  if (!TryStartVideo(reason)) return false;
+  EndPromptlyOnLostX11Connection();
+  return true;
+}
+
+bool SdlBackend::TryStartVideo(std::string& reason) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     reason = std::string("no window can be opened: ") + SDL_GetError();
     return false;
@@ -175,9 +190,10 @@ bool SdlBackend::Open(std::string& reason) {
   fullscreen_ = false;
   UpdateLayout();
   forcePresent_ = true;
+  pictureShown_ = false;
   lockState_ = 0xFFFF;
   SyncLockStates();
-  Present();
+  // No frame yet: the first one shows the program's first whole picture (PresentIfDue).
   return true;
 }
 
@@ -312,6 +328,8 @@ void SdlBackend::HandleKey(const SDL_Event& event, bool down) {
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& event) {
+  // What the user did shows at once; the pointer's path is shown at the display's pace.
+  if (event.type != SDL_MOUSEMOTION && event.type != SDL_POLLSENTINEL) inputSincePresent_ = true;
   switch (event.type) {
     case SDL_KEYDOWN: HandleKey(event, true); break;
     case SDL_KEYUP: HandleKey(event, false); break;
@@ -324,6 +342,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       mouse::HostSetButton(MouseButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
       lastButtonChange_ = Clock::now();
       break;
+    case SDL_QUIT: EndIfWaylandConnectionLost(window_); break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         // The program decides: it asks its exit question as for Alt-X.
@@ -374,30 +393,82 @@ bool SdlBackend::HoldBack(const SDL_Event& event) const {
 
 void SdlBackend::PumpInput() {
   if (!window_) return;
+  TakeInput();
+  PresentIfDue(Moment::kPolling);
+}
+
+void SdlBackend::TakeInput() {
   SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     if (HoldBack(event)) break;
     SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     HandleEvent(event);
+    inputSinceIdle_ = true;
   }
   SyncLockStates();
   MovePointerIfAsked();
-  PresentIfDue();
 }
 
-// The sleep keeps a program that polls in a tight loop from spinning a core. A program whose
-// polls follow a wait straight away is pacing itself (the screen saver's 2 ms steps), and a
-// sleep on top would stretch every one of its steps.
+// The program read the time of day: the value it saw turns at the next whole second, which is
+// the soonest that its timers counted in seconds (the status bar's minute, the saver's delay)
+// can fall due.
+void SdlBackend::ClockRead() {
+  const auto intoSecond = std::chrono::system_clock::now().time_since_epoch() % std::chrono::seconds(1);
+  lastClockLookOrWait_ = Clock::now();
+  programClockTurns_ = lastClockLookOrWait_ + (std::chrono::seconds(1) - intoSecond);
+  idlesSinceClockRead_ = 0;
+  PresentIfDue(Moment::kDrawing);
+}
+
+// A poll found nothing: the program has nothing to do until input arrives or one of its timers
+// falls due, so the wait blocks on the window system's events until then, or until a frame held
+// back is due. A program whose polls follow a wait straight away is pacing itself (the screen
+// saver's 2 ms steps), and a wait on top would stretch every one of its steps.
 void SdlBackend::Idle() {
-  const bool pacedByDelay = Clock::now() - lastDelayEnd_ < kPacedPollWindow;
-  if (!pacedByDelay) std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
-  if (window_) PresentIfDue();
+  if (!window_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
+    return;
+  }
+  PresentIfDue(Moment::kWaiting);
+  const Clock::time_point now = Clock::now();
+  // Input taken since the last wait may not have been looked at yet: the mouse driver's poll
+  // takes in a key too, and only the next turn of the program's loop reads it.
+  const bool inputUnseen = std::exchange(inputSinceIdle_, false);
+  if (inputUnseen || now - lastDelayEnd_ < kPacedPollWindow) return;
+  WaitForEventsUntil(IdleWaitEnd(now));
+  idlesSinceClockRead_ = std::min(idlesSinceClockRead_, kIdlesPerClockLook) + 1;
+  lastClockLookOrWait_ = Clock::now();
+  PresentIfDue(Moment::kWaiting);
+}
+
+// While a button is held the program's event source repeats it on its own timing, and a
+// program that looks at no clock may be busy between its polls: both get the short wait only.
+SdlBackend::Clock::time_point SdlBackend::IdleWaitEnd(Clock::time_point now) const {
+  const bool waitsOnItsClock = idlesSinceClockRead_ < kIdlesPerClockLook && now - lastClockLookOrWait_ < kLoopTurn &&
+                               SDL_GetMouseState(nullptr, nullptr) == 0;
+  Clock::time_point end = waitsOnItsClock ? programClockTurns_ : now + std::chrono::milliseconds(kIdleMs);
+  if (heldFrameDue_) end = std::min(end, *heldFrameDue_);
+  return end;
+}
+
+void SdlBackend::WaitForEventsUntil(Clock::time_point end) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+  if (left <= 0) return;
+  const int ms = static_cast<int>(std::min<int64_t>(left, 1000));
+  SDL_Event queued;
+  if (SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    // Input held back (HoldBack) would end the wait at once; other input is for the next poll.
+    if (HoldBack(queued)) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, kIdleMs)));
+    return;
+  }
+  SDL_WaitEventTimeout(nullptr, ms);
 }
 
 void SdlBackend::Delay(int64_t ms) {
   auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   PumpInput();
+  PresentIfDue(Moment::kWaiting);
   while (true) {
     auto left = deadline - Clock::now();
     if (left <= Clock::duration::zero()) break;
@@ -465,10 +536,24 @@ bool SdlBackend::FrameChanged() {
   return true;
 }
 
-void SdlBackend::PresentIfDue() {
+// A frame answering input goes out as soon as the program polls again, done with its answer;
+// any other at most once a frame interval. The first one waits until the program has nothing
+// to do, so it shows the whole first picture rather than the start of its drawing. A frame held
+// back is remembered with the time it falls due, so that the idle wait ends then.
+void SdlBackend::PresentIfDue(Moment moment) {
+  heldFrameDue_.reset();
   if (!window_ || !FrameChanged()) return;
+  if (!pictureShown_ && moment != Moment::kWaiting) return;
   const Clock::time_point now = Clock::now();
-  if (now - lastPresent_ < kFrameInterval || DrawingUnderHiddenCursor(now)) return;
+  if (DrawingUnderHiddenCursor(now)) {
+    heldFrameDue_ = hiddenSince_ + kFrameInterval;
+    return;
+  }
+  const bool answersInput = inputSincePresent_ && moment != Moment::kDrawing;
+  if (!answersInput && now - lastPresent_ < kFrameInterval) {
+    heldFrameDue_ = lastPresent_ + kFrameInterval;
+    return;
+  }
   Present();
 }
 
@@ -527,6 +612,8 @@ void SdlBackend::Present() {
   presentedCursorLook_ = CursorLookOf(mouse::Cursor());
   presentedPalette_ = graph::PaletteRegisters();
   forcePresent_ = false;
+  inputSincePresent_ = false;
+  pictureShown_ = true;
   lastPresent_ = Clock::now();
   ++frames_;
 }

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ class SdlBackend : public Backend {
   void PumpInput() override;
   void Idle() override;
   void Delay(int64_t ms) override;
-  void ClockRead() override { PresentIfDue(); }
+  void ClockRead() override;
   void StartTone(int hz) override;
   void StopTone() override;
   void Bell() override;
@@ -70,6 +71,7 @@ class SdlBackend : public Backend {
   using Clock = std::chrono::steady_clock;
 
   bool StartVideo(std::string& reason);
+  bool TryStartVideo(std::string& reason);
   bool HoldBack(const SDL_Event& event) const;
   void HandleEvent(const SDL_Event& event);
   SdlTone& Tone();
@@ -83,7 +85,13 @@ class SdlBackend : public Backend {
   void HandleText(const char* utf8);
   void SyncLockStates();
   void MovePointerIfAsked();
-  void PresentIfDue();
+  // Where the program is when a frame may go out: drawing (it looked at the clock), polling for
+  // input, or waiting (an empty poll, a delay).
+  enum class Moment { kDrawing, kPolling, kWaiting };
+  void PresentIfDue(Moment moment);
+  void TakeInput();
+  Clock::time_point IdleWaitEnd(Clock::time_point now) const;
+  void WaitForEventsUntil(Clock::time_point end);
   bool DrawingUnderHiddenCursor(Clock::time_point now);
   // What the cursor looked like in the last frame.
   struct CursorLook {
@@ -119,6 +127,14 @@ class SdlBackend : public Backend {
   std::array<uint8_t, 16> presentedPalette_{};
   std::vector<uint8_t> presentedPixels_;  // the framebuffer as last presented
   bool forcePresent_ = true;
+  bool inputSincePresent_ = false;
+  bool inputSinceIdle_ = false;  // events were taken in since the last empty poll
+  bool pictureShown_ = false;  // a frame went out since the window opened
+  std::optional<Clock::time_point> heldFrameDue_;  // a changed frame waits until then
+  Clock::time_point programClockTurns_{};
+  Clock::time_point lastClockLookOrWait_{};  // the time of day the program last read turns then
+  int idlesSinceClockRead_ = kNoClockRead;
+  static constexpr int kNoClockRead = 1 << 20;
   int frames_ = 0;
   uint16_t lockState_ = 0xFFFF;  // the host's lock modifiers at the last sync; none yet
 };

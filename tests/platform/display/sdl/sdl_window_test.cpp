@@ -2,6 +2,8 @@
 // window shows the framebuffer scaled, typed keys become the right key words, clicks land at
 // 640 x 480 coordinates, the close button types Alt-X, and without a display the window refuses
 // to open instead of running invisibly.
+#include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -210,6 +212,48 @@ TEST_F(SdlWindowTest, Frames_GoOutOnlyWhenThePictureChanged) {
   x11_probe::Colour colour{};
   ASSERT_TRUE(probe_->WindowPixel(window_, 2 * 201, 2 * 102, colour));
   EXPECT_EQ(colour.r, 0xAA) << "the cursor is still shown";
+}
+
+// The window opens without a frame; the first goes out when the program has nothing left to do,
+// so it shows its whole first picture, not the start of its drawing.
+TEST_F(SdlWindowTest, Frames_TheFirstShowsTheWholeFirstPicture) {
+  backend_->Close();
+  std::string reason;
+  ASSERT_TRUE(backend_->Open(reason)) << reason;
+  window_ = backend_->NativeWindow();
+  const int frames = backend_->FramesPresented();
+  graph::Screen().Fill(1);
+  backend_->PumpInput();
+  backend_->ClockRead();  // the program looks at the clock while it draws
+  EXPECT_EQ(backend_->FramesPresented(), frames) << "half a picture went out";
+  graph::Screen().Fill(14);
+  backend_->Idle();
+  EXPECT_EQ(backend_->FramesPresented(), frames + 1);
+  x11_probe::Colour colour{};
+  ASSERT_TRUE(probe_->WindowPixel(window_, 2 * 300, 2 * 200, colour));
+  EXPECT_EQ(colour.r, 0xFF) << "yellow";
+  EXPECT_EQ(colour.b, 0x55);
+}
+
+// A frame that answers input goes out as soon as the program polls again, however recently the
+// last went out; without input a change waits for the frame interval.
+TEST_F(SdlWindowTest, Frames_AnsweringInputGoOutAtOnce) {
+  mouse::Reset();
+  graph::Screen().Fill(7);
+  backend_->PresentNow();
+  const int frames = backend_->FramesPresented();
+  graph::Screen().Fill(4);
+  backend_->PumpInput();
+  EXPECT_EQ(backend_->FramesPresented(), frames) << "a change without input within the interval";
+  SDL_Event key{};
+  key.type = SDL_KEYUP;
+  key.key.keysym.scancode = SDL_SCANCODE_A;
+  // The library the backend loaded; the tests themselves do not link it.
+  auto push = reinterpret_cast<decltype(&SDL_PushEvent)>(dlsym(RTLD_DEFAULT, "SDL_PushEvent"));
+  ASSERT_NE(push, nullptr);
+  ASSERT_EQ(push(&key), 1);
+  backend_->PumpInput();
+  EXPECT_EQ(backend_->FramesPresented(), frames + 1);
 }
 
 // The window pixel at the middle of screen pixel (x, y) under the backend's present layout.
