@@ -22,12 +22,6 @@ bool Receive(int fd) {
   return read(fd, &c, 1) == 1;
 }
 
-int WaitForChild(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 class ConcurrencyTest : public DbTest {
  protected:
   void SetUp() override {

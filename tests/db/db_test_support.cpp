@@ -191,4 +191,10 @@ int RunInApart(const std::filesystem::path& folder, const std::string& program, 
   return status;
 }
 
+int WaitForChild(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 }  // namespace vx::test

@@ -3,6 +3,7 @@
 // database objects that record their errors instead of ending the program, and a builder for
 // table files byte by byte.
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -90,6 +91,9 @@ class DbTest : public ::testing::Test {
   char drive_ = 0;
 };
 
+// The exit status of a child process, 128 + the signal when a signal ended it, -1 when it is no
+// child of this one.
+int WaitForChild(pid_t pid);
 // Everything that arrives on fd until its other end is closed; closes fd.
 std::string ReadAllFrom(int fd);
 // Runs a shell command; gives its exit status and what it wrote to standard output.

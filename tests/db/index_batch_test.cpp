@@ -28,12 +28,6 @@ std::string KeyOf(int i) {
   return key;
 }
 
-int WaitForChild(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 class IndexBatchTest : public DbTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {

@@ -30,12 +30,6 @@ std::string KeyOf(int process, int i) {
   return key;
 }
 
-int WaitForChild(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 class IndexConcurrencyTest : public DbTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
