@@ -109,19 +109,8 @@ generate sjis "$sjis"
 generate utf8 "$utf8"
 generate memo "$memo"
 
-# runs "$@" $runs times with output to /dev/null (warnings too: BIG.DBF draws one), prints the
-# best wall time in seconds; a failed run is reported by its status.
-best() {
-  local fastest="" start end took
-  for ((i = 0; i < runs; ++i)); do
-    start=$(date +%s.%N)
-    "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; return 1; }
-    end=$(date +%s.%N)
-    took=$(echo "$end - $start" | bc -l)
-    if [ -z "$fastest" ] || [ "$(echo "$took < $fastest" | bc -l)" = 1 ]; then fastest=$took; fi
-  done
-  echo "$fastest"
-}
+source bench/best_time.sh
+best() { best_of "$runs" "$@"; }
 
 dbfread() {  # dbfread FILE ENCODING: every record as a Python object, memos included
   "$python" -c 'import sys, dbfread

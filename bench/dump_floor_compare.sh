@@ -26,17 +26,8 @@ for vxdbf in "$@"; do
     { echo "$vxdbf writes other CSV than the floor" >&2; exit 1; }
 done
 
-best() {  # best wall time in seconds of $runs runs of "$@", output to /dev/null
-  local fastest="" start end took
-  for ((i = 0; i < runs; ++i)); do
-    start=$(date +%s.%N)
-    "$@" > /dev/null 2>&1
-    end=$(date +%s.%N)
-    took=$(echo "$end - $start" | bc -l)
-    if [ -z "$fastest" ] || [ "$(echo "$took < $fastest" | bc -l)" = 1 ]; then fastest=$took; fi
-  done
-  echo "$fastest"
-}
+source bench/best_time.sh
+best() { best_of "$runs" "$@"; }
 
 reference=$(best "$floor/dump_floor" "$table")
 echo "BIG.DBF, $records records, CSV; best of $runs runs"
