@@ -164,8 +164,7 @@ int64_t DbfTable::RecordOffset(uint32_t n) const {
 }
 
 void DbfTable::Go(int64_t n) {
-  if (recCount_ == 0 && IsOpen()) recCount_ = CountRecords();  // another program may have appended
-  if (recCount_ == 0) {
+  if (!HoldsRecord(1)) {  // counted again first: another program may have appended
     eof_ = bof_ = true;
     return;
   }
@@ -276,8 +275,10 @@ bool DbfTable::HoldsRecord(int64_t n) {
 
 // A table the engine only reads, and one whose layout is damaged, keep every byte: the fields of
 // the one are not the engine's to store, the records of the other are not where its header says.
+bool DbfTable::WritesBarred() const { return layoutFault_ != 0 || !dbf::IsAcceptedVersion(version_); }
+
 bool DbfTable::RefusesWrites() {
-  if (layoutFault_ == 0 && dbf::IsAcceptedVersion(version_)) return false;
+  if (!WritesBarred()) return false;
   // Check leaves the code in LastError, which tells the index level that nothing was written.
   if (layoutFault_ != 0) {
     Check(erDamagedTable, layoutFault_);
@@ -349,7 +350,7 @@ bool DbfTable::LockHeaderBytes() {
 
 void DbfTable::WriteHeader() {
   // Nothing was written to a read-only table, so its header has nothing to record.
-  if (tableState_ == tsUnusable || !dbf::IsAcceptedVersion(version_) || layoutFault_ != 0) return;
+  if (tableState_ == tsUnusable || WritesBarred()) return;
   const bool lockHere = Shared() && !tableLocked_;
   if (lockHere && !LockHeaderBytes()) {
     Error(dos::kAccessDenied, elHeaderLock);

@@ -163,6 +163,8 @@ class DbfTable : public DataFile {
   const FieldDescriptor* TypedField(std::string_view name, char type);
   const FieldDescriptor* NumberedField(int n);
   std::string RawText(const FieldDescriptor* field) const;
+  // A table the engine only reads, or one whose layout is damaged.
+  bool WritesBarred() const;
   void Store(const FieldDescriptor* field, std::string_view text);
   void StoreLong(const FieldDescriptor* field, std::string_view text);
   std::string DisplayText(const FieldDescriptor* field) const;

@@ -36,6 +36,11 @@ constexpr std::array<bool, 256> kTakenAlone = [] {
 
 uint32_t CeilBlocks(uint32_t bytes) { return bytes / MemoFile::kBlockSize + (bytes % MemoFile::kBlockSize != 0); }
 
+// A second-layout block that begins as a memo does: the mark and the text offset.
+bool BeginsAsMemo(const uint8_t* block) {
+  return dbf::Get16(block) == kSecondLayoutMark && dbf::Get16(block + 2) == kSecondLayoutTextOffset;
+}
+
 }  // namespace
 
 MemoFile::MemoFile(std::string_view tableName, uint8_t kind)
@@ -438,8 +443,7 @@ void MemoFile::EndChange() {
 
 // A memo goes where block 0 says: without that block, or with its number pointing outside the
 // file, the writer would hand out blocks that memos already use.
-bool MemoFile::IsWhole() {
-  const uint32_t bytes = FileBytes();
+bool MemoFile::IsWhole(uint32_t bytes) {
   if (bytes < kBlockSize) {
     Error(erBadMemoBlock, elMemoNotWhole);
     return false;
@@ -474,7 +478,9 @@ uint32_t MemoFile::WriteMemo(uint32_t oldBlock) {
     uint32_t& end;
     ~EndOfWrite() { end = 0; }
   } endOfWrite{endOfFile_};
-  if (size == 0 || !IsWhole()) {
+  // A write of its own has just measured the file under the lock; one inside a change may follow
+  // others that grew it.
+  if (size == 0 || !IsWhole(ownLog ? log_.sizeBefore : FileBytes())) {
     if (ownLog) CloseLog();
     return 0;
   }
@@ -598,16 +604,14 @@ bool MemoFile::RunIsFree(uint32_t block, const uint8_t* run, uint32_t end) const
   const uint32_t length = dbf::Get32(run + 4);
   const uint64_t behind = uint64_t{block} + length;
   if (length == 0 || behind > end || next == 0 || next > end || (next >= block && next < behind)) return false;
-  const bool memoMark = dbf::Get16(run) == kSecondLayoutMark && dbf::Get16(run + 2) == kSecondLayoutTextOffset;
-  return block == freedRun_ || !memoMark;
+  return block == freedRun_ || !BeginsAsMemo(run);
 }
 
 // The chain ends at the file's end, and a memo the chain's last link names that reaches to the
 // end (or past it, cut short) is what a writer stopped before linking it leaves: nothing lies
 // behind it, and the new memo goes behind it, to the end.
 bool MemoFile::IsUnlinkedMemo(uint32_t block, const uint8_t* run, uint32_t end) const {
-  const bool memoMark = dbf::Get16(run) == kSecondLayoutMark && dbf::Get16(run + 2) == kSecondLayoutTextOffset;
-  return block != freedRun_ && memoMark && uint64_t{block} + CeilBlocks(dbf::Get32(run + 4)) >= end;
+  return block != freedRun_ && BeginsAsMemo(run) && uint64_t{block} + CeilBlocks(dbf::Get32(run + 4)) >= end;
 }
 
 void MemoFile::PrepareSecondLayout(uint32_t size) {

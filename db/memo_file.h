@@ -150,7 +150,7 @@ class MemoFile : public DataFile {
   void StartLog();
   void CloseLog();
   void SaveBeforeWriting(uint32_t block);
-  bool IsWhole();
+  bool IsWhole(uint32_t bytes);
   uint32_t EndOfFile();
   void PrepareFirstLayout(uint32_t size);
   bool HoldsOneUnlinkedMemo(uint32_t from, uint32_t end);

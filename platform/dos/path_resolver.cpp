@@ -193,7 +193,10 @@ int WriteRefusal(int folderFd, const HostEntry& entry) {
   return (entry.info.st_mode & 0222) == 0 ? EACCES : 0;
 }
 
-bool ReadOnlyOnHost(int folderFd, const HostEntry& entry) { return WriteRefusal(folderFd, entry) != 0; }
+// The mode bits answer most listings without a call to the host.
+bool ReadOnlyOnHost(int folderFd, const HostEntry& entry) {
+  return (entry.info.st_mode & 0222) == 0 || WriteRefusal(folderFd, entry) != 0;
+}
 
 UniqueFd OpenDriveRoot(int drive) {
   Drive* mapped = DriveAt(drive);
