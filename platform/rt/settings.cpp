@@ -42,10 +42,12 @@ bool HeapSettingFromEnvironment(int64_t& bytes, std::string& problem) {
   return false;
 }
 
+// A bad setting is refused before this is asked (HeapSettingFromEnvironment); here it leaves the
+// default.
 int64_t StartupHeapBudget() {
   int64_t bytes = kDefaultHeapBudget;
-  std::string text = EnvironmentValue("VELTIX_HEAP");
-  if (!text.empty() && !ParseHeapSize(text, bytes)) bytes = kDefaultHeapBudget;
+  std::string ignored;
+  HeapSettingFromEnvironment(bytes, ignored);
   return bytes;
 }
 

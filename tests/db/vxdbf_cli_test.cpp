@@ -125,6 +125,7 @@ TEST_F(VxdbfCliTest, MessagesNameTheUsersFiles) {
     const std::string memo = std::filesystem::path(table).replace_extension(".dbt").string();
     for (const std::string& command : {"dump " + table + " --memo", "memo " + table + " 1 TEXT"}) {
       const Result result = Vxdbf(command);
+      EXPECT_EQ(result.status, 1) << command;  // the memos asked for could not be shown
       EXPECT_NE(result.err.find((folder_ / memo).string() + ": the memo file (.DBT) beside the table does not exist"),
                 std::string::npos)
           << command << "\n" << result.err;

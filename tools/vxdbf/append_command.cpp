@@ -149,7 +149,7 @@ std::unique_ptr<ToolMemo> OpenMemoForWriting(const TableLocation& location, vx::
   });
   if (!needed) return nullptr;
   const std::string subject = location.hostFile.string();
-  const std::filesystem::path memoFile = MemoFileBeside(location.hostFile);
+  const std::filesystem::path& memoFile = location.memoFile;
   if (const std::string kind = SpecialFileKind(memoFile); !kind.empty()) {
     Fail(subject, "its memo file " + memoFile.string() + " is " + kind + ", not a plain file; nothing was appended");
   }

@@ -107,9 +107,11 @@ Cell IsoDateCell(std::string_view digits, std::string& scratch) {
 // Only YYYYMMDD of a day the calendar has is a date; blanks and zeros are the empty date.
 Cell DateCell(std::string_view stored, const DateStyle& style, std::string& scratch) {
   // The usual field: eight digits, nothing to trim.
-  const std::string_view text = stored.size() == 8 && AllDigits(stored) ? stored : Trimmed(stored);
+  const bool plain = stored.size() == 8 && AllDigits(stored);
+  const std::string_view text = plain ? stored : Trimmed(stored);
   if (text.empty() || AllZeros(text)) return {{}, CellKind::kDate};
-  if (text.size() != 8 || !AllDigits(text) || !IsCalendarDay(text)) return {{}, CellKind::kDate, CellFault::kNoDate};
+  if (!plain && (text.size() != 8 || !AllDigits(text))) return {{}, CellKind::kDate, CellFault::kNoDate};
+  if (!IsCalendarDay(text)) return {{}, CellKind::kDate, CellFault::kNoDate};
   if (style.format == kIsoDates) return IsoDateCell(text, scratch);
   const vx::DayNumber day = vx::FieldDate(text);
   if (day <= 0) return {{}, CellKind::kDate, CellFault::kNoDate};  // outside the engine's calendar

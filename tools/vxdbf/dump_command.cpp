@@ -26,9 +26,13 @@ void DumpTable::Error(uint16_t code, uint16_t where) {
   damaged_ = true;
 }
 
+bool MemoFileMissing(vx::DbfTable& table, bool wanted, const ToolMemo* memo) {
+  return wanted && table.HasMemo() && vx::dbf::KeepsMemoInDbt(table.Version()) && !memo;
+}
+
 std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& table, bool wanted) {
   if (!wanted || !table.HasMemo() || !vx::dbf::KeepsMemoInDbt(table.Version())) return nullptr;
-  const std::filesystem::path memoFile = MemoFileBeside(location.hostFile);
+  const std::filesystem::path& memoFile = location.memoFile;
   if (const std::string kind = SpecialFileKind(memoFile); !kind.empty()) {
     Warn(location.hostFile.string(), "its memo file " + memoFile.string() + " is " + kind +
                                          ", not a plain file; memo fields are shown as ---MEMO---");
@@ -242,7 +246,7 @@ int DumpCommand(const TableLocation& location, const DumpOptions& options) {
   auto table = vx::Create<DumpTable>(location.dosName, location.hostFile.string(), options.lenient);
   table->Open();
   std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, options.memo);
-  const bool memoMissing = options.memo && table->HasMemo() && vx::dbf::KeepsMemoInDbt(table->Version()) && !memo;
+  const bool memoMissing = MemoFileMissing(*table, options.memo, memo.get());
   std::unique_ptr<FoxRecordReader> fox = OpenFoxReader(location, *table, options.memo);
 
   const std::vector<std::string> shownNames = ShownNames(location, *table);

@@ -36,6 +36,8 @@ class DumpTable : public ToolTable {
 
 // The .DBT memo file when the dump shows memo text and the table has one it can read.
 std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& table, bool wanted);
+// Whether memos were wanted from a table that keeps them in a .dbt, and none could be opened.
+bool MemoFileMissing(vx::DbfTable& table, bool wanted, const ToolMemo* memo);
 // Into text, the text of the memo a memo field's stored value (its block number) names, in the
 // table's code page: lines a paragraph was wrapped into joined again, paragraphs separated by LF.
 // Empty for no memo; damage is reported through memo, a stored value that is no block number

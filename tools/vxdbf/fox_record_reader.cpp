@@ -222,7 +222,7 @@ std::unique_ptr<FoxRecordReader> OpenFoxReader(const TableLocation& location, vx
   const uint8_t version = table.Version();
   if (version != vx::dbf::kFoxProMemo && !vx::dbf::IsVisualFoxPro(version)) return nullptr;
   if (!memoWanted || !table.HasMemo()) return std::make_unique<FoxRecordReader>(table, nullptr, false);
-  const std::filesystem::path memoFile = FoxMemoFileBeside(location.hostFile);
+  const std::filesystem::path& memoFile = location.foxMemoFile;
   if (const std::string kind = SpecialFileKind(memoFile); !kind.empty()) {
     Warn(location.hostFile.string(), "its memo file " + memoFile.string() + " is " + kind +
                                          ", not a plain file; memo fields are shown as ---MEMO---");

@@ -139,7 +139,8 @@ int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options
     indexFaults = ReportIndexFaults(location, where, walk.faults);
   }
   out.Finish();  // what did not reach the output is named, with its reason, by EndOfReading
-  const bool memoTrouble = (memo && memo->ErrorCount() > 0) || (fox && fox->Damaged());
+  const bool memoTrouble = MemoFileMissing(*table, options.memo, memo.get()) || (memo && memo->ErrorCount() > 0) ||
+                           (fox && fox->Damaged());
   const bool badValues = checks.ReportValues();
   const bool damaged = ReportShortTable(location, *table) || memoTrouble || indexFaults || checks.Misplaced();
   return EndOfReading(DumpStatus(damaged, options, badValues));

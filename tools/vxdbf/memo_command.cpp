@@ -47,7 +47,7 @@ int WriteStoredMemo(const TableLocation& location, ToolTable& table, uint32_t bl
   if (table.Version() != vx::dbf::kMemoFirstLayout && table.Version() != vx::dbf::kMemoSecondLayout) {
     Fail(location.hostFile.string(), "--raw reads the memo files of versions 0x83 and 0x8B only");
   }
-  const std::filesystem::path memoFile = MemoFileBeside(location.hostFile);
+  const std::filesystem::path& memoFile = location.memoFile;
   if (const std::string kind = SpecialFileKind(memoFile); !kind.empty()) {
     Fail(location.hostFile.string(), "its memo file " + memoFile.string() + " is " + kind + ", not a plain file");
   }

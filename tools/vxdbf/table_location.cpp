@@ -176,14 +176,6 @@ std::filesystem::path FileBesideTable(const std::filesystem::path& tableFile, st
   return FilesBesideTable(tableFile, match).Of(extension);
 }
 
-std::filesystem::path MemoFileBeside(const std::filesystem::path& tableFile) {
-  return FileBesideTable(tableFile, "dbt");
-}
-
-std::filesystem::path FoxMemoFileBeside(const std::filesystem::path& tableFile) {
-  return FileBesideTable(tableFile, "fpt");
-}
-
 bool IsDosBaseName(const std::string& name) {
   if (name.empty() || name.size() > 8) return false;
   for (char c : name) {

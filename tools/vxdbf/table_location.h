@@ -50,11 +50,6 @@ bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& wh
 // either, or match is kExact, the name as spelt, which a new file gets.
 std::filesystem::path FileBesideTable(const std::filesystem::path& tableFile, std::string_view extension,
                                       NameMatch match = NameMatch::kAnyCase);
-// The memo file beside a table's file: its .DBT (FileBesideTable).
-std::filesystem::path MemoFileBeside(const std::filesystem::path& tableFile);
-// The same for the .FPT memo file of FoxPro tables.
-std::filesystem::path FoxMemoFileBeside(const std::filesystem::path& tableFile);
-
 // A DOS base name: 1 to 8 characters of letters, digits and the punctuation DOS allows.
 bool IsDosBaseName(const std::string& name);
 
