@@ -15,7 +15,7 @@
 #include <system_error>
 
 #include "bench/headless_screen.h"
-#include "db/browse_control.h"
+#include "controls/browse_control.h"
 #include "db/data_file.h"
 #include "db/dbf_table.h"
 #include "db/memory_index.h"

@@ -10,7 +10,7 @@
 #include "bench/headless_screen.h"
 #include "controls/combo_box.h"
 #include "controls/list_box.h"
-#include "gfx/strings.h"
+#include "base/strings.h"
 #include "views/event.h"
 
 namespace {

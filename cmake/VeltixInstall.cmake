@@ -3,17 +3,18 @@
 # Veltix::db) and a pkg-config file.
 include(CMakePackageConfigHelpers)
 
-# The libraries a program can link, by their short package names. The rest of the list is what
-# those two need below them.
-set(VX_INSTALLED_LIBRARIES toolkit db helpers display graph bios dos rt)
+# The libraries of every layer, by their short package names, from the top down (the order a
+# static link needs). A program links Veltix::toolkit or Veltix::db, which bring what they need.
+set(VX_INSTALLED_LIBRARIES services controls views gfx db base display graph bios dos rt)
 # Shared, each finds the ones below it in its own folder, wherever the prefix is.
 foreach(short ${VX_INSTALLED_LIBRARIES})
   set_target_properties(vx_${short} PROPERTIES EXPORT_NAME ${short} OUTPUT_NAME veltix_${short} INSTALL_RPATH "$ORIGIN")
 endforeach()
 set_target_properties(vx_platform PROPERTIES EXPORT_NAME platform)
+set_target_properties(vx_toolkit PROPERTIES EXPORT_NAME toolkit)
 list(TRANSFORM VX_INSTALLED_LIBRARIES PREPEND vx_ OUTPUT_VARIABLE vx_targets)
 
-install(TARGETS ${vx_targets} vx_platform EXPORT VeltixLibraries
+install(TARGETS ${vx_targets} vx_platform vx_toolkit EXPORT VeltixLibraries
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -26,7 +27,7 @@ install(TARGETS vx_sdl_backend LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/velti
 # reached as <veltix/views/view.h> with only include/ on the path, so their own includes are
 # rewritten to that form on the way: a program's own views/ or db/ folder can never be taken
 # for ours.
-set(VX_HEADER_DIRS platform gfx views controls services db)
+set(VX_HEADER_DIRS platform base gfx db views controls services)
 set(VX_TESTING_HEADERS)
 if(TARGET vx_testing)
   set(VX_TESTING_HEADERS tests/ui/screen_harness.h)

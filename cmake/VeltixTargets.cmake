@@ -24,9 +24,6 @@ endif()
 # "veltix/platform/...".
 function(vx_library name)
   cmake_parse_arguments(ARG "STATIC" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  if(NOT ARG_SOURCES)
-    set(ARG_SOURCES ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
-  endif()
   if(ARG_STATIC)
     add_library(${name} STATIC ${ARG_SOURCES})
   else()
@@ -39,16 +36,6 @@ function(vx_library name)
   target_compile_features(${name} PUBLIC cxx_std_20)
   target_compile_options(${name} PRIVATE ${VX_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-endfunction()
-
-# vx_glob(VAR DIR...) collects the .cpp files of the given folders (not recursive).
-function(vx_glob var)
-  set(files)
-  foreach(dir ${ARGN})
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND files ${found})
-  endforeach()
-  set(${var} ${files} PARENT_SCOPE)
 endfunction()
 
 # vx_test_suite(NAME DIR dir LIBS ...) builds every *_test.cpp of DIR into one GoogleTest program

@@ -1,7 +1,7 @@
 #include "controls/button.h"
 
-#include "gfx/strings.h"
-#include "gfx/timing.h"
+#include "base/strings.h"
+#include "base/timing.h"
 
 namespace vx {
 

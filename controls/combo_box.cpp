@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "controls/arrow_button.h"
-#include "gfx/strings.h"
+#include "base/strings.h"
 
 namespace vx {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "services/date_time.h"
+#include "base/date_time.h"
 
 namespace vx {
 

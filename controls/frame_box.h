@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "gfx/short_string.h"
+#include "base/short_string.h"
 #include "views/view.h"
 
 namespace vx {

@@ -22,8 +22,8 @@
 #include "controls/dialog_control.h"
 #include "controls/typeable_chars.h"
 #include "gfx/color_set.h"
-#include "gfx/short_string.h"
-#include "gfx/strings.h"
+#include "base/short_string.h"
+#include "base/strings.h"
 
 namespace vx {
 

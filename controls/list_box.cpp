@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gfx/timing.h"
+#include "base/timing.h"
 
 namespace vx {
 

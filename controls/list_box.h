@@ -20,7 +20,7 @@
 #include "controls/dialog_control.h"
 #include "controls/scroll_bar.h"
 #include "gfx/color_set.h"
-#include "gfx/short_string.h"
+#include "base/short_string.h"
 #include "platform/rt/heap.h"
 
 namespace vx {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "controls/dialog_control.h"
-#include "gfx/strings.h"
-#include "gfx/timing.h"
+#include "base/strings.h"
+#include "base/timing.h"
 
 namespace vx {
 

@@ -19,8 +19,8 @@
 
 #include "controls/button.h"
 #include "gfx/color_set.h"
-#include "gfx/short_string.h"
-#include "views/dialog_box.h"
+#include "base/short_string.h"
+#include "controls/dialog_box.h"
 #include "views/service_hooks.h"
 
 namespace vx {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "controls/arrow_button.h"
-#include "gfx/strings.h"
-#include "gfx/timing.h"
+#include "base/strings.h"
+#include "base/timing.h"
 
 namespace vx {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "controls/dialog_control.h"
-#include "gfx/strings.h"
+#include "base/strings.h"
 
 namespace vx {
 

@@ -18,8 +18,8 @@
 
 #include "controls/dialog_control.h"
 #include "gfx/color_set.h"
-#include "gfx/short_string.h"
-#include "gfx/strings.h"
+#include "base/short_string.h"
+#include "base/strings.h"
 #include "platform/rt/heap.h"
 
 namespace vx {

@@ -12,7 +12,7 @@
 #include "controls/list_box.h"
 #include "controls/scroll_bar.h"
 #include "gfx/color_set.h"
-#include "gfx/short_string.h"
+#include "base/short_string.h"
 
 namespace vx {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The characters a user may type into the editor and, unless a field says otherwise, into the
 // input fields: the space, 33..122 without the double quote, and the umlauts of code page 437.
-#include "gfx/strings.h"
+#include "base/strings.h"
 
 namespace vx {
 

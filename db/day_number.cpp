@@ -1,5 +1,6 @@
 #include "db/day_number.h"
 
+#include "base/calendar.h"
 #include "db/field_conversions.h"
 #include "platform/dos/dos.h"
 
@@ -80,17 +81,13 @@ void ResetDateSettingsForTests(std::string_view century) {
   State().century = std::string(century);
 }
 
-bool IsLeapYear(int64_t year) {
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0) && year % 4000 != 0;
-}
+bool IsLeapYear(int64_t year) { return calendar::IsLeapYear(year); }
 
 bool IsValidDate(int64_t month, int64_t day, int64_t year) {
   // Negative parts are refused as well as zero ones: a month of -1 has no length to check against.
   if (day < 1 || month < 1 || month > 12) return false;
   if (year == 0 && month <= 2) return false;
-  static constexpr int kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const int length = month == 2 && IsLeapYear(year) ? 29 : kLengths[month - 1];
-  return day <= length;
+  return day <= calendar::MonthLength(month, IsLeapYear(year));
 }
 
 DayNumber DateToDay(int64_t month, int64_t day, int64_t year) {

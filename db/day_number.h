@@ -43,6 +43,8 @@ std::string CurrentCentury();
 void ResetDateSettingsForTests(std::string_view century = {});
 
 bool IsLeapYear(int64_t year);
+// Month first, any year but January and February of year 0 (base/calendar.h sets it beside the
+// toolkit's DateIsValid, whose arguments come day first).
 bool IsValidDate(int64_t month, int64_t day, int64_t year);
 // kInvalidDay outside kFirstValidDay..kLastValidDay.
 DayNumber DateToDay(int64_t month, int64_t day, int64_t year);

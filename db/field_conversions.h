@@ -9,7 +9,7 @@
 
 // TrimLeft, TrimRight, PadLeftBlank and PadRightBlank are the toolkit's own (one definition of
 // each for the whole program; they return ShortStrings, which cut at 255 like every engine string).
-#include "gfx/strings.h"
+#include "base/strings.h"
 
 namespace vx {
 

@@ -5,7 +5,7 @@
 
 #include "demo/demo_actions.h"
 #include "demo/demo_globals.h"
-#include "services/date_time.h"
+#include "base/date_time.h"
 #include "views/service_hooks.h"
 
 namespace vx {

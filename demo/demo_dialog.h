@@ -9,7 +9,7 @@
 #include <memory>
 #include <string_view>
 
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 
 namespace vx {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "gfx/color_set.h"
-#include "gfx/short_string.h"
+#include "base/short_string.h"
 #include "views/event.h"
 
 namespace vx {

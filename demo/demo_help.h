@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "gfx/color_set.h"
-#include "gfx/short_string.h"
+#include "base/short_string.h"
 
 namespace vx {
 

@@ -8,7 +8,7 @@
 #include "demo/demo_globals.h"
 #include "demo/demo_help.h"
 #include "demo/table_demo.h"
-#include "gfx/file_names.h"
+#include "base/file_names.h"
 #include "platform/display/host.h"
 #include "platform/dos/dos.h"
 #include "platform/rt/program_end.h"

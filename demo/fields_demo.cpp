@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "demo/demo_dialog.h"
-#include "gfx/strings.h"
+#include "base/strings.h"
 
 namespace vx {
 

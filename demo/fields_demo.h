@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "gfx/short_string.h"
-#include "views/dialog_box.h"
+#include "base/short_string.h"
+#include "controls/dialog_box.h"
 
 namespace vx {
 

@@ -8,7 +8,7 @@
 #include "demo/demo_dialog.h"
 #include "demo/demo_globals.h"
 #include "services/screen_saver.h"
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 #include "views/status_bar.h"
 
 namespace vx {

@@ -4,7 +4,7 @@
 
 #include "demo/demo_actions.h"
 #include "demo/demo_globals.h"
-#include "gfx/file_names.h"
+#include "base/file_names.h"
 #include "services/file_dialog.h"
 #include "views/service_hooks.h"
 

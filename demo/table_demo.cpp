@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "db/browse_control.h"
+#include "controls/browse_control.h"
 #include "db/dbf_format.h"
 #include "db/work_areas.h"
 #include "demo/demo_dialog.h"
 #include "demo/demo_globals.h"
 #include "demo/demo_program.h"
-#include "gfx/case_map.h"
-#include "gfx/file_names.h"
+#include "base/case_map.h"
+#include "base/file_names.h"
 #include "platform/graph/graph.h"
 #include "views/service_hooks.h"
 #include "tools/sample_table/sample_table.h"

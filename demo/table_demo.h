@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 
 namespace vx {
 

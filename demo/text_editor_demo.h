@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 
 namespace vx {
 

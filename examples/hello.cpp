@@ -2,7 +2,7 @@
 #include <veltix/platform/graph/graph.h>
 #include <veltix/services/toolkit_program.h>
 #include <veltix/views/application.h>
-#include <veltix/views/dialog_box.h>
+#include <veltix/controls/dialog_box.h>
 #include <veltix/views/service_hooks.h>
 
 namespace {

@@ -1,6 +1,6 @@
 #include "order_form.h"
 
-#include <veltix/views/dialog_box.h>
+#include <veltix/controls/dialog_box.h>
 
 bool EditOrder(Order& order) {
   vx::DialogBox dialog(170, 120, 300, 200, "Order", vx::DefaultColors, vx::vfNoSaveUnder);

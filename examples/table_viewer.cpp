@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <string>
 
-#include <veltix/db/browse_control.h>
+#include <veltix/controls/browse_control.h>
 #include <veltix/db/work_areas.h>
 #include <veltix/platform/dos/dos.h>
 #include <veltix/platform/rt/program_end.h>
 #include <veltix/services/toolkit_program.h>
 #include <veltix/views/application.h>
-#include <veltix/views/dialog_box.h>
+#include <veltix/controls/dialog_box.h>
 
 namespace {
 

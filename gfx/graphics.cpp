@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gfx/mouse.h"
-#include "gfx/strings.h"
+#include "base/strings.h"
 #include "platform/rt/crt.h"
 #include "platform/rt/heap.h"
 #include "platform/rt/program_end.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "gfx/graphics.h"
-#include "gfx/short_string.h"
-#include "gfx/strings.h"
+#include "base/short_string.h"
+#include "base/strings.h"
 #include "platform/graph/graph.h"
 #include "platform/rt/crt.h"
 #include "platform/rt/heap.h"

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <utility>
 
-#include "gfx/file_names.h"
+#include "base/file_names.h"
 #include "gfx/graphics.h"
 #include "gfx/popups.h"
-#include "gfx/strings.h"
+#include "base/strings.h"
 #include "platform/dos/dos.h"
 #include "platform/graph/graph.h"
 

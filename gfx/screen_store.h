@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "gfx/short_string.h"
+#include "base/short_string.h"
 #include "platform/rt/heap.h"
 
 namespace vx {

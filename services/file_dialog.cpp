@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "gfx/case_map.h"
-#include "gfx/file_names.h"
+#include "base/case_map.h"
+#include "base/file_names.h"
 #include "gfx/popups.h"
-#include "gfx/strings.h"
+#include "base/strings.h"
 #include "platform/bios/bios_data.h"
 #include "platform/dos/dos.h"
 #include "views/control.h"

@@ -19,9 +19,9 @@
 
 #include "controls/list_box.h"
 #include "gfx/color_set.h"
-#include "gfx/short_string.h"
+#include "base/short_string.h"
 #include "services/dir_entry_list.h"
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 
 namespace vx {
 

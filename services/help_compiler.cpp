@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "gfx/file_names.h"
+#include "base/file_names.h"
 #include "gfx/popups.h"
-#include "gfx/strings.h"
+#include "base/strings.h"
 #include "platform/dos/dos.h"
 #include "views/service_hooks.h"
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "gfx/strings.h"
+#include "base/strings.h"
 
 namespace vx {
 

@@ -46,7 +46,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gfx/short_string.h"
+#include "base/short_string.h"
 
 namespace vx {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gfx/short_string.h"
+#include "base/short_string.h"
 #include "platform/dos/dos.h"
 
 namespace vx {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "gfx/strings.h"
+#include "base/strings.h"
 #include "views/service_hooks.h"
 
 namespace vx {

@@ -10,9 +10,9 @@
 
 #include "controls/text_view.h"
 #include "gfx/color_set.h"
-#include "gfx/short_string.h"
+#include "base/short_string.h"
 #include "services/help_topic_file.h"
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 
 namespace vx {
 

@@ -3,11 +3,11 @@
 #include "controls/message_box.h"
 #include "db/data_file.h"
 #include "db/work_areas.h"
-#include "gfx/case_map.h"
+#include "base/case_map.h"
 #include "gfx/mouse.h"
 #include "platform/display/host.h"
 #include "platform/rt/program_end.h"
-#include "services/date_time.h"
+#include "base/date_time.h"
 
 namespace vx {
 

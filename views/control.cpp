@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "gfx/strings.h"
+#include "base/strings.h"
 #include "views/status_bar.h"
 
 namespace vx {

@@ -4,7 +4,7 @@
 // Buttons, fields, lists, menus, the editor and the table browser derive from it.
 #include <string_view>
 
-#include "gfx/short_string.h"
+#include "base/short_string.h"
 #include "views/view.h"
 
 namespace vx {

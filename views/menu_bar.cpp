@@ -1,6 +1,6 @@
 #include "views/menu_bar.h"
 
-#include "gfx/strings.h"
+#include "base/strings.h"
 
 namespace vx {
 

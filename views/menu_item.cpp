@@ -3,7 +3,7 @@
 #include <string>
 
 #include "gfx/graphics.h"
-#include "gfx/strings.h"
+#include "base/strings.h"
 
 namespace vx {
 

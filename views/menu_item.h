@@ -5,7 +5,7 @@
 
 #include "gfx/color_set.h"
 #include "gfx/graphics.h"
-#include "gfx/short_string.h"
+#include "base/short_string.h"
 
 namespace vx {
 

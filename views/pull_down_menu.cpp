@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gfx/strings.h"
+#include "base/strings.h"
 
 namespace vx {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/bios/keyboard.h"
-#include "services/date_time.h"
+#include "base/date_time.h"
 #include "views/control.h"
 
 namespace vx {

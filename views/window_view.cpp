@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "gfx/strings.h"
+#include "base/strings.h"
 
 namespace vx {
 

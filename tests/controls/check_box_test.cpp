@@ -4,7 +4,7 @@
 
 #include "controls/check_box.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "controls/combo_box.h"
-#include "gfx/strings.h"
+#include "base/strings.h"
 #include "tests/ui/screen_pixels.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {

@@ -4,7 +4,7 @@
 #include "controls/frame_box.h"
 #include "controls/static_text.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {

@@ -11,7 +11,7 @@
 #include "controls/text_editor.h"
 #include "platform/bios/keyboard_layout.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "controls/list_box.h"
-#include "gfx/strings.h"
+#include "base/strings.h"
 #include "platform/rt/heap.h"
 #include "tests/ui/child_process.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "controls/message_box.h"
-#include "services/date_time.h"
+#include "base/date_time.h"
 #include "tests/ui/screen_pixels.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"

@@ -6,7 +6,7 @@
 #include "controls/radio_group.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {

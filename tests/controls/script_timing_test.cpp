@@ -10,9 +10,9 @@
 #include "controls/date_field.h"
 #include "controls/list_box.h"
 #include "platform/display/png_image.h"
-#include "services/date_time.h"
+#include "base/date_time.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {

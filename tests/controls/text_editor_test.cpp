@@ -14,7 +14,7 @@
 #include "platform/rt/heap.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "controls/text_view.h"
-#include "gfx/strings.h"
+#include "base/strings.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {

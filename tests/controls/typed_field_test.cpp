@@ -11,9 +11,9 @@
 #include "controls/real_field.h"
 #include "controls/time_field.h"
 #include "platform/bios/keyboard.h"
-#include "services/date_time.h"
+#include "base/date_time.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "db/field_conversions.h"
-#include "tests/db/db_test_support.h"
+#include "tests/db/support/db_test_support.h"
 
 namespace vx::test {
 namespace {

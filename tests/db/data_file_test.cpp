@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "tests/db/db_test_support.h"
+#include "tests/db/support/db_test_support.h"
 
 namespace vx::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "tests/db/db_test_support.h"
+#include "tests/db/support/db_test_support.h"
 
 namespace vx::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "db/field_conversions.h"
 #include "db/indexed_table.h"
 #include "db/tree_index.h"
-#include "tests/db/db_test_support.h"
+#include "tests/db/support/db_test_support.h"
 
 namespace vx::test {
 namespace {

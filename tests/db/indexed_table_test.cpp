@@ -11,7 +11,7 @@
 #include "db/indexed_table.h"
 #include "db/memory_index.h"
 #include "platform/rt/heap.h"
-#include "tests/db/db_test_support.h"
+#include "tests/db/support/db_test_support.h"
 
 namespace vx::test {
 namespace {

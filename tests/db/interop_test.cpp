@@ -5,7 +5,7 @@
 
 #include "db/day_number.h"
 #include "db/field_conversions.h"
-#include "tests/db/db_test_support.h"
+#include "tests/db/support/db_test_support.h"
 
 #ifndef VXDBF_PATH
 #define VXDBF_PATH VX_BINARY_DIR "/tools/vxdbf/vxdbf"

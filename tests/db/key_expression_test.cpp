@@ -6,7 +6,7 @@
 #include "db/field_conversions.h"
 #include "db/indexed_table.h"
 #include "db/key_expression.h"
-#include "tests/db/db_test_support.h"
+#include "tests/db/support/db_test_support.h"
 
 namespace vx::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/db/db_test_support.h"
+#include "tests/db/support/db_test_support.h"
 
 namespace vx::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "db/indexed_table.h"
 #include "db/new_table.h"
-#include "tests/db/db_test_support.h"
+#include "tests/db/support/db_test_support.h"
 
 namespace vx::test {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "db/memory_index.h"
 #include "db/row_locator.h"
-#include "tests/db/db_test_support.h"
+#include "tests/db/support/db_test_support.h"
 
 namespace vx::test {
 namespace {

@@ -19,7 +19,7 @@
 #include "db/work_areas.h"
 #include "platform/dos/dos.h"
 #include "platform/rt/program_end.h"
-#include "tests/db/db_test_support.h"
+#include "tests/db/support/db_test_support.h"
 
 namespace vx::test {
 namespace {

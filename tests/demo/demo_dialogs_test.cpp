@@ -10,10 +10,10 @@
 #include "demo/demo_actions.h"
 #include "demo/demo_globals.h"
 #include "demo/fields_demo.h"
-#include "gfx/strings.h"
+#include "base/strings.h"
 #include "tests/demo/demo_dialog_fixture.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 
 namespace demo_test {
 namespace {

@@ -11,13 +11,13 @@
 
 #include "controls/message_box.h"
 #include "platform/display/png_image.h"
-#include "services/date_time.h"
+#include "base/date_time.h"
 #include "tests/demo/demo_process.h"
 #include "tests/demo/demo_screenshots.h"
 #include "tests/demo/demo_window_fixture.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "tests/ui/x11_probe.h"
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 #include "views/service_hooks.h"
 
 namespace demo_test {

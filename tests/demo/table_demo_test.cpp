@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "controls/message_box.h"
-#include "db/browse_control.h"
+#include "controls/browse_control.h"
 #include "db/dbf_format.h"
 #include "db/work_areas.h"
 #include "demo/demo_actions.h"

@@ -13,7 +13,7 @@
 #include "controls/combo_box.h"
 #include "controls/list_field.h"
 #include "controls/static_text.h"
-#include "gfx/strings.h"
+#include "base/strings.h"
 #include "platform/dos/dos.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "tests/ui/toolkit/drive_folder.h"

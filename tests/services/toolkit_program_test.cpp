@@ -11,7 +11,7 @@
 #include "gfx/mouse.h"
 #include "platform/display/host.h"
 #include "platform/rt/program_end.h"
-#include "services/date_time.h"
+#include "base/date_time.h"
 #include "tests/ui/host_session.h"
 #include "views/service_hooks.h"
 

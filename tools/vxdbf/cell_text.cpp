@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/calendar.h"
 #include "db/day_number.h"
 
 namespace vxdbf {
@@ -85,9 +86,7 @@ bool IsCalendarDay(std::string_view digits) {
   };
   const int year = number(0, 4), month = number(4, 2), day = number(6, 2);
   if (year < 1 || month < 1 || month > 12 || day < 1) return false;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+  return day <= vx::calendar::MonthLength(month, vx::calendar::IsGregorianLeapYear(year));
 }
 
 // A stored date's digits are already the ISO date but for its dashes.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "base/calendar.h"
+
 namespace vxdbf {
 
 namespace {
@@ -55,11 +57,8 @@ SeekKey NumberKey(const vx::KeyDescriptor& key, std::string_view text) {
   return {{number.text}, {}};
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+  return vx::calendar::MonthLength(month, vx::calendar::IsGregorianLeapYear(year));
 }
 
 int Number(std::string_view digits) {

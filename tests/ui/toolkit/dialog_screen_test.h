@@ -13,7 +13,7 @@
 #include "controls/dialog_control.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "tests/ui/wait_recorder.h"
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 #include "views/status_bar.h"
 
 namespace ui_test {

@@ -9,10 +9,10 @@
 #include "gfx/popups.h"
 #include "gfx/screen_store.h"
 #include "platform/graph/framebuffer.h"
-#include "services/date_time.h"
+#include "base/date_time.h"
 #include "tests/ui/screen_pixels.h"
 #include "views/application.h"
-#include "views/dialog_box.h"
+#include "controls/dialog_box.h"
 #include "views/service_hooks.h"
 #include "views/status_bar.h"
 

@@ -1,7 +1,0 @@
-#include "gfx/short_string.h"
-
-namespace vx {
-
-template class BoundedString<kShortStringMax>;
-
-}  // namespace vx
