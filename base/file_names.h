@@ -26,9 +26,12 @@ bool ValidFileChars(std::string_view s);
 // for an unknown name with characters DOS refuses, which still gets both. The results are cut to
 // the capacities of the caller's strings.
 bool ParseFileSpec(std::string_view input, ShortString& mask, ShortString& dir);
+// The formatter would join the requires clause to the declaration's line.
+// clang-format off
 template <std::size_t M, std::size_t D>
   requires(M != kShortStringMax || D != kShortStringMax)
 bool ParseFileSpec(std::string_view input, BoundedString<M>& mask, BoundedString<D>& dir) {
+  // clang-format on
   ShortString fullMask(mask), fullDir(dir);
   bool ok = ParseFileSpec(input, fullMask, fullDir);
   mask = fullMask;
@@ -45,9 +48,12 @@ ShortString StripExt(std::string_view path);
 // extension run together with the name blank-padded to 8 ("DATA    1" for "DATA.1"). Empty and
 // the DOS error when the drive has none.
 uint16_t GetVolumeLabel(char drive, ShortString& label);
+// The formatter would join the requires clause to the declaration's line.
+// clang-format off
 template <std::size_t N>
   requires(N != kShortStringMax)
 uint16_t GetVolumeLabel(char drive, BoundedString<N>& label) {
+  // clang-format on
   ShortString full;
   uint16_t err = GetVolumeLabel(drive, full);
   label = full;

@@ -28,9 +28,12 @@ class BoundedString {
   BoundedString(std::string_view text) { assign(text); }
   BoundedString(const char* text) { assign(text == nullptr ? std::string_view() : text); }
   BoundedString(const std::string& text) { assign(std::string_view(text)); }
+  // The formatter would join the requires clause to the declaration's line.
+  // clang-format off
   template <std::size_t Other>
     requires(Other != Capacity)
   BoundedString(const BoundedString<Other>& other) {
+    // clang-format on
     assign(other.view());
   }
   BoundedString(std::size_t count, char c) { assign(count, c); }
@@ -50,9 +53,12 @@ class BoundedString {
     return assign(text == nullptr ? std::string_view() : text);
   }
   BoundedString& operator=(const std::string& text) { return assign(std::string_view(text)); }
+  // The formatter would join the requires clause to the declaration's line.
+  // clang-format off
   template <std::size_t Other>
     requires(Other != Capacity)
   BoundedString& operator=(const BoundedString<Other>& other) {
+    // clang-format on
     return assign(other.view());
   }
 

@@ -84,7 +84,7 @@ uint32_t CountAreaRecords(const ColorSet& colors) {
   return count;
 }
 
-// --- Construction ---------------------------------------------------------------------------------
+// --- Construction --------------------------------------------------------------------------------
 
 DBEdit::DBEdit(int16_t x, int16_t y, uint16_t rows, uint16_t cols, std::string_view tableName,
                const ColorSet& colors, uint16_t flags)
@@ -149,7 +149,7 @@ uint16_t DBEdit::ComputeLastColumn() const {
   return ColumnCount;
 }
 
-// --- Row text -------------------------------------------------------------------------------------
+// --- Row text ------------------------------------------------------------------------------------
 
 void DBEdit::GetItemText(uint32_t index, ShortString& s, uint16_t maxLength) {
   s = " ";
@@ -186,7 +186,7 @@ void DBEdit::AppendCell(const Column& column, int field, ShortString& s, uint16_
   s = text;
 }
 
-// --- Drawing ----------------------------------------------------------------------------------------
+// --- Drawing -------------------------------------------------------------------------------------
 
 void DBEdit::Draw() {
   DrawHeader();
@@ -257,7 +257,7 @@ void DBEdit::DrawCellCursor(uint8_t row) {
   RestoreGraphState(saved);
 }
 
-// --- Keys -------------------------------------------------------------------------------------------
+// --- Keys ----------------------------------------------------------------------------------------
 
 void DBEdit::HandleEvent(Event& e) {
   ListBox::HandleEvent(e);

@@ -47,7 +47,7 @@ bool ListBox::DecideScrollBar() const { return ScrollBarWanted(Flags, Rows, Coun
 
 uint16_t ListBox::VisibleRows() const { return static_cast<uint16_t>(std::min<uint32_t>(Rows, Count)); }
 
-// --- Drawing --------------------------------------------------------------------------------------
+// --- Drawing -------------------------------------------------------------------------------------
 
 void ListBox::Draw() {
   DrawFramed();
@@ -122,7 +122,7 @@ void ListBox::DrawItem(uint8_t row, bool highlighted) {
   ShowMouse();
 }
 
-// --- Focus, hit test, moving ------------------------------------------------------------------------
+// --- Focus, hit test, moving ---------------------------------------------------------------------
 
 bool ListBox::SetFocus(bool value) {
   if (Disabled) return true;
@@ -197,7 +197,7 @@ void ListBox::SyncScrollBar() {
   if (HasScrollBar) Bar->SetPosition(CurrentItem);
 }
 
-// --- Keys ---------------------------------------------------------------------------------------------
+// --- Keys ----------------------------------------------------------------------------------------
 
 void ListBox::LineDown() {
   if (CurrentItem >= Count) {
@@ -323,7 +323,7 @@ void ListBox::ChooseCurrent(Event& e) {
   if (!AskOnSelect()) ClearEvent(e);
 }
 
-// --- Mouse ----------------------------------------------------------------------------------------------
+// --- Mouse ---------------------------------------------------------------------------------------
 
 void ListBox::FollowScrollBar() {
   DrawItem(CursorRow, false);

@@ -39,7 +39,7 @@ void ScrollBar::ShiftBy(int16_t dx, int16_t dy) {
   TrackTop = static_cast<int16_t>(TrackTop + dy);
 }
 
-// --- Geometry -------------------------------------------------------------------------------------
+// --- Geometry ------------------------------------------------------------------------------------
 
 int ScrollBar::ThumbTopFor(uint32_t p) const {
   if (Count < 2 || TrackLength <= 0 || p <= 1) return TrackTop;
@@ -76,7 +76,7 @@ bool ScrollBar::OnTrack(Event e) const {
                      TrackTop + TrackLength + kButtonSize);
 }
 
-// --- Drawing ----------------------------------------------------------------------------------------
+// --- Drawing -------------------------------------------------------------------------------------
 
 void ScrollBar::DrawArrowButton(bool up, bool pressed) {
   const auto top = static_cast<int16_t>(up ? Y + 1 : Y + Height - 13);
@@ -102,7 +102,7 @@ void ScrollBar::SetPosition(uint32_t p) {
   DrawThumb(ThumbTopFor(Position));
 }
 
-// --- Clicks -----------------------------------------------------------------------------------------
+// --- Clicks --------------------------------------------------------------------------------------
 
 void ScrollBar::HandleClick(Event& e) {
   if (OnUpButton(e)) {

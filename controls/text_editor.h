@@ -96,7 +96,7 @@ class TextEditor : public DialogControl {
   // character, since the editor does not scroll.
   void SetCursorOffset(int index);
 
-  // --- Editing ------------------------------------------------------------------------------------
+  // --- Editing -----------------------------------------------------------------------------------
   // The selected characters into the clipboard, the old one given up, and onto the host's
   // clipboard; nothing without a selection, and no clipboard when the heap has no room.
   void CopyBlock();

@@ -58,7 +58,7 @@ int32_t TextView::LastTop() const {
   return std::max<int32_t>(Count - visible + 1, 1);
 }
 
-// --- Drawing --------------------------------------------------------------------------------------
+// --- Drawing -------------------------------------------------------------------------------------
 
 void TextView::Draw() {
   DrawFramed();
@@ -123,7 +123,7 @@ void TextView::DrawLine(uint8_t row) {
   ShowMouse();
 }
 
-// --- Events ---------------------------------------------------------------------------------------
+// --- Events --------------------------------------------------------------------------------------
 
 bool TextView::DialogHitTest(Event e) {
   return HitTest(e, true) || (HasScrollBar && Bar->HitTest(e, false));

@@ -258,7 +258,7 @@ uint16_t DataFile::Unlock() {
 
 void DataFile::SetLockMode(uint8_t mode) { lockMode_ = mode; }
 
-// --- Module routines -------------------------------------------------------------------------------
+// --- Module routines -----------------------------------------------------------------------------
 
 bool FindFileEntry(std::string_view name, dos::SearchRec& found) {
   found = dos::SearchRec{};

@@ -46,7 +46,7 @@ DbfTable::DbfTable(std::string_view name)
 
 DbfTable::~DbfTable() { Close(); }
 
-// --- Construction ----------------------------------------------------------------------------------
+// --- Construction --------------------------------------------------------------------------------
 
 bool DbfTable::Start() {
   tableState_ = tsUnusable;
@@ -246,7 +246,7 @@ void DbfTable::SetReadAhead(bool on) {
   readAhead_.assign(records * recordLength_, 0);
 }
 
-// --- Writing --------------------------------------------------------------------------------------
+// --- Writing -------------------------------------------------------------------------------------
 
 bool DbfTable::SizeFitsLayout(uint32_t& size) {
   size = FileBytes();
@@ -381,7 +381,7 @@ void DbfTable::WriteDeletionMark(bool deleted) {
 void DbfTable::MarkDeleted() { WriteDeletionMark(true); }
 void DbfTable::Recall() { WriteDeletionMark(false); }
 
-// --- Locks ----------------------------------------------------------------------------------------
+// --- Locks ---------------------------------------------------------------------------------------
 
 bool DbfTable::LockRequest(uint32_t offset, uint32_t length) {
   if (!Shared()) return true;
@@ -425,7 +425,7 @@ void DbfTable::UnlockRecord() {
   tableLocked_ = false;
 }
 
-// --- Fields ---------------------------------------------------------------------------------------
+// --- Fields --------------------------------------------------------------------------------------
 
 const FieldDescriptor* DbfTable::Field(int n) const {
   if (n < 1 || n > static_cast<int>(fields_.size())) return nullptr;

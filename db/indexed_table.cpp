@@ -62,7 +62,7 @@ void IndexedTable::Close() {
   DbfTable::Close();
 }
 
-// --- Indexes ---------------------------------------------------------------------------------------
+// --- Indexes -------------------------------------------------------------------------------------
 
 int IndexedTable::AttachIndex(std::unique_ptr<IndexFile> index) {
   if (!index || index->Owner() != this) return 0;
@@ -114,7 +114,7 @@ void IndexedTable::ParseKey(std::string_view expression, KeyDescriptor& d) {
 
 std::string IndexedTable::KeyValue(const KeyDescriptor& d) { return KeyText(*this, d); }
 
-// --- Writing ---------------------------------------------------------------------------------------
+// --- Writing -------------------------------------------------------------------------------------
 
 void IndexedTable::Append() {
   // A failed append (no lock, unusable table) leaves RecNo where it was; the indexes must then
@@ -139,7 +139,7 @@ void IndexedTable::MemoInsertLine(int n, std::string_view text) {
   memo_->PutLine(n <= 0 ? -1 : n - 1, text);
 }
 
-// --- Positioning -----------------------------------------------------------------------------------
+// --- Positioning ---------------------------------------------------------------------------------
 
 void IndexedTable::Go(int64_t n) {
   SetEof(false);
@@ -261,7 +261,7 @@ bool IndexedTable::Accept() { return !Deleted() || kShowDeleted; }
 
 void IndexedTable::Progress(const ProgressValues& /*values*/) {}
 
-// --- Read cache ------------------------------------------------------------------------------------
+// --- Read cache ----------------------------------------------------------------------------------
 
 void IndexedTable::SetReadCache(bool on) {
   if (!on) {

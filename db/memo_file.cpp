@@ -97,7 +97,7 @@ void MemoFile::PutLine(int i, std::string_view text) {
   }
 }
 
-// --- Blocks ---------------------------------------------------------------------------------------
+// --- Blocks --------------------------------------------------------------------------------------
 
 // Blocks the file holds, a part block at its end included (other programs do not always fill
 // the last block).
@@ -116,7 +116,7 @@ bool MemoFile::ReadBlockFromFile(uint32_t block, uint8_t* into) {
   return BytesTransferred() > 0;
 }
 
-// --- Read-ahead -----------------------------------------------------------------------------------
+// --- Read-ahead ----------------------------------------------------------------------------------
 
 void MemoFile::SetReadAhead(bool on) {
   DropWindow();
@@ -215,7 +215,7 @@ uint32_t MemoFile::CountBlocks(uint32_t block) {
   return count;
 }
 
-// --- Reading --------------------------------------------------------------------------------------
+// --- Reading -------------------------------------------------------------------------------------
 
 // What makes the second-layout memo whose first block is in the buffer unreadable (elMemoMark,
 // elMemoLength), 0 for nothing: it needs its mark, and its text must start inside the block and
@@ -392,7 +392,7 @@ void MemoFile::AddLine(uint8_t tag, std::string_view text) {
   ++linesMade_;
 }
 
-// --- Writing --------------------------------------------------------------------------------------
+// --- Writing -------------------------------------------------------------------------------------
 
 bool MemoFile::LockForWriting() {
   if (!Shared()) return false;

@@ -54,7 +54,7 @@ AreaTable& Checked() {
 
 }  // namespace
 
-// --- AreaTable -------------------------------------------------------------------------------------
+// --- AreaTable -----------------------------------------------------------------------------------
 
 AreaTable::AreaTable(std::string_view name) : IndexedTable(name) {}
 
@@ -85,7 +85,7 @@ bool AreaTable::Accept() { return (!filterHook_ || filterHook_(*this)) && Indexe
 
 void AreaTable::SetAlias(std::string_view alias) { alias_ = std::string(alias.substr(0, kMaxAlias)); }
 
-// --- Hooks and state -------------------------------------------------------------------------------
+// --- Hooks and state -----------------------------------------------------------------------------
 
 void SetErrorHook(ErrorProc hook) { Areas().errorHook = std::move(hook); }
 void SetProgressHook(ProgressProc hook) { Areas().progressHook = std::move(hook); }
@@ -109,7 +109,7 @@ void CheckArea() {
   if (!CurrentTable()) rt::RunError(erNoTableInArea);
 }
 
-// --- Procedural operations -------------------------------------------------------------------------
+// --- Procedural operations -----------------------------------------------------------------------
 
 void SelectArea(int n) {
   if (!ValidArea(n)) return;
@@ -181,7 +181,7 @@ uint16_t TakeAreaError() {
   return error;
 }
 
-// --- Start and end ---------------------------------------------------------------------------------
+// --- Start and end -------------------------------------------------------------------------------
 
 void StartWorkAreas() {
   AreaState& areas = Areas();

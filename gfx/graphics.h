@@ -11,7 +11,7 @@
 
 namespace vx {
 
-// --- Graphics mode --------------------------------------------------------------------------------
+// --- Graphics mode -------------------------------------------------------------------------------
 
 // Registers the driver and the small stroked font linked into the program and enters the
 // 640 x 480 x 16 mode with a black background. A failure ends the program with exit code 1 after
@@ -22,7 +22,7 @@ void OpenGraphics(const void* driver = graph::LinkedEgaVgaDriver(),
                   const void* font = graph::LinkedSmallFont());
 void CloseGraphics();
 
-// --- Graphics settings ----------------------------------------------------------------------------
+// --- Graphics settings ---------------------------------------------------------------------------
 
 // What drawing code changes and must put back: colour, background colour, viewport, text, fill
 // and line settings (the write mode and the current position are not part of it).
@@ -43,7 +43,7 @@ void RestoreGraphState(const GraphState& state);
 // Viewport = the whole screen (with or without clipping).
 void UseWholeScreen(bool clip);
 
-// --- Primitives -----------------------------------------------------------------------------------
+// --- Primitives ----------------------------------------------------------------------------------
 
 enum PanelStyle : uint8_t { psFlat = 0, psSunken = 1, psRaised = 2, psNone = 3 };
 
@@ -65,7 +65,7 @@ void Beep();
 inline constexpr int kOutOfListMemoryError = 9999;
 void CheckMemory(uint16_t size);
 
-// --- Mouse ----------------------------------------------------------------------------------------
+// --- Mouse ---------------------------------------------------------------------------------------
 
 // Resets the mouse module for the graphics mode now active and shows the cursor; true when a
 // mouse driver answered.

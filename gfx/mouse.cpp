@@ -11,7 +11,7 @@
 namespace vx {
 namespace {
 
-// --- The shape table ------------------------------------------------------------------------------
+// --- The shape table -----------------------------------------------------------------------------
 // Shapes other than the two the toolkit uses are drawn as pictures, which is far easier to review
 // than mask words: B black, W white, X inverts the screen, '.' leaves it as it is.
 
@@ -216,7 +216,7 @@ constexpr std::array<MouseShape, kMouseShapeCount> kShapes{
     kHelpArrow,       kHourglass,   kForbidden, kMagnifier,       kPencil,
     kUpArrow,         kLeftHandedArrow, kCopyArrow, kPointBox};
 
-// --- Module state ---------------------------------------------------------------------------------
+// --- Module state --------------------------------------------------------------------------------
 
 MouseState& State() {
   static MouseState state;

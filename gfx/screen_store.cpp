@@ -21,7 +21,7 @@ namespace {
 
 uint8_t g_swapCounter = 0;
 
-// --- Geometry -------------------------------------------------------------------------------------
+// --- Geometry ------------------------------------------------------------------------------------
 
 // The saved rectangle cut to the screen, in absolute coordinates; origin is the corner the caller
 // gave, which offsets are measured from.
@@ -75,7 +75,7 @@ bool HeapHolds(const Plan& plan) {
   return rt::MaxAvail() > static_cast<int64_t>(plan.count) * plan.stripSize + kHeapReserve;
 }
 
-// --- Drawing with the whole screen as viewport ----------------------------------------------------
+// --- Drawing with the whole screen as viewport ---------------------------------------------------
 
 class WholeScreenView {
  public:
@@ -91,7 +91,7 @@ class WholeScreenView {
   graph::ViewPortType saved_;
 };
 
-// --- Swap files -----------------------------------------------------------------------------------
+// --- Swap files ----------------------------------------------------------------------------------
 
 // True while the name still leads to the very file this store created.
 bool StillOurFile(const ScreenStore& store) {
@@ -131,7 +131,7 @@ bool ReadAll(dos::Handle handle, uint8_t* data, std::size_t size) {
   return dos::Read(handle, data, size, done) == dos::kOk && done == size;
 }
 
-// --- Saving ---------------------------------------------------------------------------------------
+// --- Saving --------------------------------------------------------------------------------------
 
 bool SaveToHeap(const Area& a, const Plan& plan, ScreenStore& work) {
   for (int i = 0; i < plan.count; ++i) {
@@ -190,7 +190,7 @@ void SaveToSwapFile(const Area& a, const Plan& plan, ScreenStore& work) {
   work.Count = static_cast<uint16_t>(plan.count);
 }
 
-// --- Restoring ------------------------------------------------------------------------------------
+// --- Restoring -----------------------------------------------------------------------------------
 
 void PutStrip(int x, int y, const StripOffset& offset, const uint8_t* image) {
   graph::PutImage(x + offset.DX, y + offset.DY, image, graph::NormalPut);
@@ -224,7 +224,7 @@ void RestoreFromSwapFile(int x, int y, ScreenStore& store) {
   if (!complete) FlashMessage(kSwapFileError);
 }
 
-// --- Moving stores --------------------------------------------------------------------------------
+// --- Moving stores -------------------------------------------------------------------------------
 
 void TakeOver(ScreenStore& to, ScreenStore& from) {
   to.Mode = std::exchange(from.Mode, smEmpty);

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
 if [ "${1:-}" != "demo" ]; then
   packages+=(clang libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool xclip python3-dbfread
-             python3-dbf shapelib libdbd-xbase-perl libshp-dev valgrind)
+             python3-dbf shapelib libdbd-xbase-perl libshp-dev valgrind clang-format)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
+# Format, line length, names and the layers first: they take seconds.
+scripts/lint.sh
 
 # Tests that type into a real window share one X server and its keyboard focus, so they run one
 # at a time after the rest.

@@ -274,7 +274,7 @@ uint16_t ChangeDirectory(std::string_view dir) {
   return dos::kOk;
 }
 
-// --- The dialog -----------------------------------------------------------------------------------
+// --- The dialog ----------------------------------------------------------------------------------
 
 using namespace file_dialog;
 

@@ -21,7 +21,7 @@ inline constexpr uint16_t kbShiftIns = 0x0500;
 inline constexpr uint16_t kbCtrlDel = 0x0600;
 inline constexpr uint16_t kbShiftDel = 0x0700;
 
-// --- Reported by backends --------------------------------------------------------------------------
+// --- Reported by backends ------------------------------------------------------------------------
 // A press of key; ch is the character the host's layout gives for it in the present Shift and
 // Caps Lock state (CP437, 0 for none). When the layout produced ch with its own third-level shift
 // (AltGr), layoutShifted says so and the word is the plain character even though Ctrl and Alt are
@@ -36,7 +36,7 @@ bool PushKeyWord(uint16_t word);
 // Every key released and the buffer emptied (the window lost the focus).
 void ReleaseAllKeys();
 
-// --- The keyboard service ---------------------------------------------------------------------------
+// --- The keyboard service ------------------------------------------------------------------------
 // Polls the host first; a poll that finds nothing gives the CPU away for a moment.
 bool KeyWaiting();
 // Waits for a key and removes it from the buffer.
@@ -49,7 +49,7 @@ int BufferedKeyCount();
 uint8_t ShiftFlags();
 void SetShiftFlags(uint8_t flags);
 
-// --- The event driver ---------------------------------------------------------------------------------
+// --- The event driver ----------------------------------------------------------------------------
 // Reads a waiting key, if any, into keyCode: Ctrl/Shift with Ins or Del become kbCtrlIns ..
 // kbShiftDel; other words are passed on unchanged. false when no key is waiting.
 bool GetKeyEvent(uint16_t& keyCode);

@@ -117,7 +117,7 @@ uint16_t UnlockRegion(Handle handle, uint32_t offset, uint32_t length);
 // here). DOS defaults: 3 retries, delay 1.
 void SetSharingRetry(uint16_t retries, uint16_t delay);
 
-// --- Find first / find next (4Eh / 4Fh) -----------------------------------------------------------
+// --- Find first / find next (4Eh / 4Fh) ----------------------------------------------------------
 struct SearchRec {
   uint8_t attr = 0;
   uint16_t time = 0;  // packed
@@ -132,7 +132,7 @@ uint16_t FindNext(SearchRec& rec);
 // Releases a search that was not run to its end (not a DOS call; DOS kept the state in the DTA).
 void FindClose(SearchRec& rec);
 
-// --- Directories and drives -------------------------------------------------------------------------
+// --- Directories and drives ----------------------------------------------------------------------
 // drive: 0 = default, 1 = A. Gives the path without drive and leading backslash ("" at the root).
 uint16_t GetCurrentDir(uint8_t drive, std::string& path);
 // Sets the current directory of the path's drive; like DOS, it does not change the current drive.
@@ -149,7 +149,7 @@ int64_t DiskFree(uint8_t drive);
 // Number of floppy drives (A and B) that are configured, for the BIOS equipment word.
 int FloppyCount();
 
-// --- Date, time, country, version -----------------------------------------------------------------
+// --- Date, time, country, version ----------------------------------------------------------------
 struct Date {
   uint16_t year;
   uint8_t month, day, dayOfWeek;  // dayOfWeek 0 = Sunday
@@ -166,7 +166,7 @@ struct Version {
 };
 Version GetVersion();
 
-// --- Host mapping (not DOS calls: how our programs and tests set the drives up) ---------------------
+// --- Host mapping (not DOS calls: how our programs and tests set the drives up) ------------------
 // Maps a drive letter to a host folder, replacing any earlier mapping. false if the folder does not
 // exist or the letter is not A-Z.
 bool MountDrive(char letter, const std::filesystem::path& hostFolder);

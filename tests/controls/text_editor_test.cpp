@@ -163,7 +163,7 @@ TEST_F(TextEditorTest, Construction_EndsTheTextWithOneBreakAndStartsAtTheTopLeft
   }
 }
 
-// --- Keys, with the buffer's bytes after every step ------------------------------------------------
+// --- Keys, with the buffer's bytes after every step ----------------------------------------------
 
 struct Step {
   uint16_t key;
@@ -274,7 +274,7 @@ TEST_F(TextEditorKeys, DeletionsKeepTheFinalBreak) {
   for (const Scenario& s : scenarios) Run(s);
 }
 
-// --- Selection and clipboard -----------------------------------------------------------------------
+// --- Selection and clipboard ---------------------------------------------------------------------
 
 TEST_F(TextEditorTest, ShiftMotionsSelectFromTheAnchorAndEmptyOnReturn) {
   TextEditor& ed = Make(3, 20, "0123456789|");
@@ -456,7 +456,7 @@ TEST_F(TextEditorTest, AnUnchangedHostTextLeavesTheEditorsClipboardInUse) {
   EXPECT_EQ(ed.ClipboardSize, 3);
 }
 
-// --- The screen ---------------------------------------------------------------------------------------
+// --- The screen ----------------------------------------------------------------------------------
 
 TEST_F(TextEditorTest, StripShowsPositionOffsetAndClipboardSize) {
   TextEditor& ed = Make(3, 20, "abc|defgh|", true);
@@ -535,7 +535,7 @@ TEST_F(TextEditorTest, EnterAndDeletionsRedrawEveryRowBelow) {
   EXPECT_EQ(screen.TextAt(CellX(1), CellY(3), 2, ink), "  ");
 }
 
-// --- In a dialog ----------------------------------------------------------------------------------------
+// --- In a dialog ---------------------------------------------------------------------------------
 
 TEST_F(TextEditorTest, InADialogTheEditorTakesEnterAndLetsTabAndHotkeysThrough) {
   std::vector<uint8_t> text(2 * 10 + 2, 0);
@@ -583,7 +583,7 @@ TEST_F(TextEditorTest, InADialogTheEditorTakesEnterAndLetsTabAndHotkeysThrough) 
   EXPECT_TRUE(NextKey(dialog).IsKey(vx::kbEnter));
 }
 
-// --- Safety: whatever the keys, nothing is written past the caller's Capacity + 1 bytes --------------
+// --- Safety: whatever the keys, nothing is written past the caller's Capacity + 1 bytes ----------
 
 TEST_F(TextEditorTest, RandomKeysNeverWritePastTheBufferNorLoseTheTerminator) {
   const uint16_t keys[] = {vx::kbInsert,     vx::kbDown,       vx::kbUp,         vx::kbRight,

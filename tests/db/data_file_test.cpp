@@ -163,7 +163,7 @@ TEST_F(DataFileTest, RegistryFollowsObjectsAndReleasesLocks) {
   EXPECT_EQ(OpenFileCount(), before);
 }
 
-// --- PointerList -----------------------------------------------------------------------------------
+// --- PointerList ---------------------------------------------------------------------------------
 
 struct Counted : ListItem {
   explicit Counted(int* alive) : alive_(alive) { ++*alive_; }

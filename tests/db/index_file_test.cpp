@@ -109,7 +109,7 @@ auto Number(std::string field) {
   return [field](IndexedTable& table) { return static_cast<double>(TextToReal(Trim(table.GetRaw(field)).str())); };
 }
 
-// --- Files other programs wrote --------------------------------------------------------------------
+// --- Files other programs wrote ------------------------------------------------------------------
 
 TEST_F(IndexFileTest, PeerFilesOpenWalkInTheirWritersOrderSeekAndPassTheCheck) {
   struct Case {
@@ -160,7 +160,7 @@ TEST_F(IndexFileTest, PeerFilesOpenWalkInTheirWritersOrderSeekAndPassTheCheck) {
   }
 }
 
-// --- Files the engine writes -----------------------------------------------------------------------
+// --- Files the engine writes ---------------------------------------------------------------------
 
 struct WrittenCase {
   const char* file;

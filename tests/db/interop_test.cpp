@@ -139,7 +139,8 @@ TEST_F(InteropTest, EngineReadsTablesAndMemosOfPythonDbf) {
   if (!Installed(SystemPython() + " -c 'import dbf'")) GTEST_SKIP() << "python3-dbf is not installed";
   Python(R"(
 import dbf, datetime
-t = dbf.Table('made.dbf', 'NAME C(10); AMOUNT N(8,2); BORN D; OK L; NOTES M', dbf_type='db3', codepage='cp437')
+t = dbf.Table('made.dbf', 'NAME C(10); AMOUNT N(8,2); BORN D; OK L; NOTES M',
+              dbf_type='db3', codepage='cp437')
 t.open(dbf.READ_WRITE)
 t.append(('Zoë', 12.5, datetime.date(1995, 1, 31), True, 'line one\r\nline two'))
 t.append(('Bob', -3, None, False, ''))
@@ -201,11 +202,12 @@ t.append(('Zoë', 12.5, 'line one\r\nline two\nthree'))
 t.append(('Bob', -3, ''))
 t.append(('Long', 0, 'word ' * 300))
 t.close()
-t = dbf.Table('visual.dbf', 'NAME C(10) NULL; QTY I; PRICE Y; WHEN T NULL; RATIO B; NOTES M NULL; BORN D',
+t = dbf.Table('visual.dbf',
+              'NAME C(10) NULL; QTY I; PRICE Y; WHEN T NULL; RATIO B; NOTES M NULL; BORN D',
               dbf_type='vfp', codepage='cp1252')
 t.open(dbf.READ_WRITE)
-t.append(('Zoë', 42, Decimal('12.3456'), datetime.datetime(2024, 12, 24, 13, 45, 7), 0.1, 'memo\ntext',
-          datetime.date(1995, 1, 31)))
+t.append(('Zoë', 42, Decimal('12.3456'), datetime.datetime(2024, 12, 24, 13, 45, 7), 0.1,
+          'memo\ntext', datetime.date(1995, 1, 31)))
 t.append((None, -7, Decimal('-0.5'), None, 1e300, None, None))
 t.append(('Gone', 1, Decimal('1'), None, 2.5, 'gone too', None))
 with t[2] as r:

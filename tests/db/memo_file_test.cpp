@@ -307,7 +307,7 @@ TEST_F(MemoFileTest, MissingMemoFileIsReportedAndHoldsNoLines) {
   EXPECT_EQ(memo->GetLine(0), "");
 }
 
-// --- Damaged memo files ---------------------------------------------------------------------------
+// --- Damaged memo files --------------------------------------------------------------------------
 
 TEST_F(MemoFileTest, SecondLayoutBlockWithoutMarkIsRefused) {
   auto memo = OpenMemo(kSecond, Blocks({Le32(2), Text("not a memo")}));
@@ -470,7 +470,7 @@ TEST_F(MemoFileTest, FreeingSomethingThatIsNoMemoLeavesTheChainAlone) {
   EXPECT_EQ(dbf::Get32(after.data()), 4u);
 }
 
-// --- Reading ahead and reading as text -------------------------------------------------------------
+// --- Reading ahead and reading as text -----------------------------------------------------------
 
 // The text a reader of the lines makes: wrapped lines run together, paragraphs separated by LF.
 std::string JoinedLines(TestMemo& memo) {

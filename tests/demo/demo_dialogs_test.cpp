@@ -93,7 +93,7 @@ TEST_F(DemoDialogTest, ControlsDemo_PageFieldTakesTypingOnlyWhileItsButtonIsSele
   }
 }
 
-// --- The fields demo ------------------------------------------------------------------------------
+// --- The fields demo -----------------------------------------------------------------------------
 
 TEST_F(DemoDialogTest, FieldsDemo_AsFirstDrawn) {
   vx::FieldsDemoValues values;
@@ -146,7 +146,7 @@ TEST_F(DemoDialogTest, FieldsDemo_ItemTextsAreNumberedAndCutToTheCallersLength) 
   }
 }
 
-// --- Both dialogs through their commands ----------------------------------------------------------
+// --- Both dialogs through their commands ---------------------------------------------------------
 
 TEST_F(DemoDialogTest, CommandsOpenTheDialogsAndF1AsksForTheirTopics) {
   vx::InstallDemoActions();

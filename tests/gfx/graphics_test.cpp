@@ -189,7 +189,7 @@ TEST(CheckMemoryEnd, CheckMemory_TooLittleHeapIsRunTimeError9999) {
   EXPECT_EQ(child.exitCode, 9999 & 0xFF);
 }
 
-// --- Graphics that cannot start -------------------------------------------------------------------
+// --- Graphics that cannot start ------------------------------------------------------------------
 
 // Starts the host with the given backend in the child and reports afterwards, from an exit
 // procedure, whether the screen is back in a text mode.

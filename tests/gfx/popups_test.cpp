@@ -181,7 +181,7 @@ TEST_F(PopupTest, ShowBusy_WithMouseSwitchesToTheHourglassInstead) {
   EXPECT_EQ(vx::Mouse().CurrentShape, vx::kArrowShape);
 }
 
-// --- Progress box ---------------------------------------------------------------------------------
+// --- Progress box --------------------------------------------------------------------------------
 
 // "~Kopieren" (the mark counts): W = 8 * 9 + 30 = 102, X = (640 - 102) / 2 = 269; the
 // percentage stands at X + 11.
