@@ -32,8 +32,8 @@ using DatePattern = BoundedString<40>;
 
 // Index 1..12 (0 is empty, so a month number indexes directly).
 inline constexpr std::array<std::string_view, 13> MonthNames{
-    "",       "Januar",    "Februar", "M\x84rz",    "April",    "Mai",     "Juni",
-    "Juli",   "August",    "September", "Oktober", "November", "Dezember"};
+    "",     "Januar", "Februar",   "M\x84rz", "April",    "Mai",     "Juni",
+    "Juli", "August", "September", "Oktober", "November", "Dezember"};
 // Index 0 (Sunday) ..6, as the weekday numbers.
 inline constexpr std::array<std::string_view, 7> DayNames{
     "Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
@@ -91,8 +91,7 @@ int32_t JoinSeconds(int hours, int minutes, int secs);
 bool TimeIsValid(int hours, int minutes, int secs);
 // Reads a time typed into pattern's shape; with a "t" field, "a" (or a blank) and "p" choose the
 // half of the day and hours run 1..12.
-bool ScanTime(std::string_view pattern, std::string_view text, int& hours, int& minutes,
-              int& secs);
+bool ScanTime(std::string_view pattern, std::string_view text, int& hours, int& minutes, int& secs);
 int32_t SecondsFromText(std::string_view pattern, std::string_view text);
 // NoTime blanks every field, the am/pm mark included, and keeps the separators.
 ShortString FormatSeconds(std::string_view pattern, int32_t seconds);

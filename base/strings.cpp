@@ -49,9 +49,7 @@ ShortString PadRight(std::string_view s, std::size_t width, char c) {
 
 ShortString PadLeftBlank(std::string_view s, std::size_t width) { return PadLeft(s, width, ' '); }
 
-ShortString PadRightBlank(std::string_view s, std::size_t width) {
-  return PadRight(s, width, ' ');
-}
+ShortString PadRightBlank(std::string_view s, std::size_t width) { return PadRight(s, width, ' '); }
 
 ShortString RepeatChar(char c, std::size_t n) { return ShortString(n, c); }
 

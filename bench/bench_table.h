@@ -17,7 +17,8 @@ inline std::string TableHeader(uint32_t records) {
     const char* name;
     char type;
     uint8_t length, decimals;
-  } fields[] = {{"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 10, 2}, {"BORN", 'D', 8, 0}, {"MEMBER", 'L', 1, 0}};
+  } fields[] = {
+      {"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 10, 2}, {"BORN", 'D', 8, 0}, {"MEMBER", 'L', 1, 0}};
   vx::dbf::Put32(reinterpret_cast<uint8_t*>(&bytes[4]), records);
   vx::dbf::Put16(reinterpret_cast<uint8_t*>(&bytes[8]), 32 * 4 + 33);
   vx::dbf::Put16(reinterpret_cast<uint8_t*>(&bytes[10]), kRecordLength);

@@ -36,7 +36,8 @@ constexpr uint64_t kTableBytes = 513 + kRecords * kRecordLength + 1;
 class Setting {
  public:
   Setting() {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "veltix-browse-bench";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "veltix-browse-bench";
     std::filesystem::create_directories(folder);
     const char drive = dos::MountFree(folder);
     table = std::string(1, drive) + ":\\HAP";

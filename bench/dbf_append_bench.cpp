@@ -12,10 +12,10 @@
 #include <fstream>
 #include <string>
 
-#include "db/data_file.h"
 #include "bench/bench_table.h"
-#include "db/dbf_table.h"
+#include "db/data_file.h"
 #include "db/day_number.h"
+#include "db/dbf_table.h"
 #include "platform/dos/dos.h"
 
 namespace {
@@ -25,7 +25,8 @@ std::string EmptyTable() { return bench::TableHeader(0) + '\x1A'; }
 
 std::filesystem::path Folder() {
   static const std::filesystem::path folder = [] {
-    const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    const std::filesystem::path base =
+        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     std::filesystem::path f = base / ("vxappend-" + std::to_string(getpid()));
     std::filesystem::create_directories(f);
     return f;

@@ -23,8 +23,9 @@ std::string TableBytes() {
   std::string bytes = bench::TableHeader(kRecords);
   char record[64];
   for (int i = 0; i < kRecords; ++i) {
-    std::snprintf(record, sizeof record, " %-20s%10.2f%04d%02d%02d%c", ("Person " + std::to_string(i)).c_str(),
-                  i / 7.0, 1900 + i % 120, 1 + i % 12, 1 + i % 28, i % 2 ? 'T' : 'F');
+    std::snprintf(record, sizeof record, " %-20s%10.2f%04d%02d%02d%c",
+                  ("Person " + std::to_string(i)).c_str(), i / 7.0, 1900 + i % 120, 1 + i % 12,
+                  1 + i % 28, i % 2 ? 'T' : 'F');
     bytes.append(record, 40);
   }
   return bytes + '\x1A';
@@ -35,7 +36,8 @@ std::string MemoBytes() {
   std::string bytes(vx::MemoFile::kBlockSize, '\0');
   vx::dbf::Put32(reinterpret_cast<uint8_t*>(bytes.data()), kRecords + 1);
   for (int i = 0; i < kRecords; ++i) {
-    std::string memo = "Note " + std::to_string(i) + " for Person " + std::to_string(i) + ": alpha beta gamma delta";
+    std::string memo = "Note " + std::to_string(i) + " for Person " + std::to_string(i) +
+                       ": alpha beta gamma delta";
     if (i % 3 == 0) memo += "\r\nSecond line of the note.";
     memo += "\x1A\x1A";
     memo.resize(vx::MemoFile::kBlockSize, '\0');

@@ -23,7 +23,8 @@ namespace {
 
 void FillWithPattern() {
   for (int y = 0; y < graph::kScreenHeight; ++y) {
-    for (int x = 0; x < graph::kScreenWidth; ++x) graph::Screen().Row(y)[x] = static_cast<uint8_t>((x / 7 + y / 5) & 15);
+    for (int x = 0; x < graph::kScreenWidth; ++x)
+      graph::Screen().Row(y)[x] = static_cast<uint8_t>((x / 7 + y / 5) & 15);
   }
   graph::Screen().MarkChanged();
 }
@@ -38,7 +39,8 @@ void BM_PresentFrame(benchmark::State& state) {
   mouse::Reset();
   mouse::ShowCursor();
   std::vector<uint32_t> surface(static_cast<std::size_t>(640 * scale) * 480 * scale);
-  display::PixelLut lut = display::MakeLut([](graph::Rgb c) { return 0xFF000000u | c.r << 16 | c.g << 8 | c.b; });
+  display::PixelLut lut =
+      display::MakeLut([](graph::Rgb c) { return 0xFF000000u | c.r << 16 | c.g << 8 | c.b; });
   for (auto _ : state) {
     auto* pixels = reinterpret_cast<uint8_t*>(surface.data());
     display::ConvertFrame(graph::Screen(), lut, scale, pixels, 640 * scale * 4);
@@ -130,7 +132,8 @@ void BM_IdleEventLoopCpu(benchmark::State& state) {
       mouse::GetPositionAndButtons();
       ++rounds;
     }
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     state.counters["cpu_percent_of_core"] = 100.0 * (ProcessCpuSeconds() - cpuStart) / wall;
     state.counters["polling_rounds_per_s"] = static_cast<double>(rounds) / wall;
   }
@@ -148,7 +151,8 @@ void BM_DelayAccuracy(benchmark::State& state) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     rt::Delay(ms);
-    double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    double took =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     worstOver = std::max(worstOver, took - ms);
     worstUnder = std::max(worstUnder, ms - took);
     total += took;
@@ -159,6 +163,12 @@ void BM_DelayAccuracy(benchmark::State& state) {
   state.counters["worst_early_ms"] = worstUnder;
   StopWindow();
 }
-BENCHMARK(BM_DelayAccuracy)->Arg(2)->Arg(20)->Arg(150)->Arg(500)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DelayAccuracy)
+    ->Arg(2)
+    ->Arg(20)
+    ->Arg(150)
+    ->Arg(500)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

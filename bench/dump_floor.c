@@ -28,7 +28,7 @@ static void flush_out(void) {
   used = 0;
 }
 
-static void code_page_table(const char *name) {
+static void code_page_table(const char* name) {
   iconv_t cd = iconv_open("UTF-8", name);
   for (unsigned b = 0; b < 256; ++b) {
     char in = (char)b, *pin = &in, *pout = utf8[b];
@@ -43,7 +43,7 @@ static void code_page_table(const char *name) {
   if (cd != (iconv_t)-1) iconv_close(cd);
 }
 
-static void text_cell(const unsigned char *p, unsigned n) {
+static void text_cell(const unsigned char* p, unsigned n) {
   while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0)) --n;
   int quote = 0;
   for (unsigned i = 0; i < n; ++i) {
@@ -62,14 +62,14 @@ static void text_cell(const unsigned char *p, unsigned n) {
   if (quote) out[used++] = '"';
 }
 
-static void number_cell(const unsigned char *p, unsigned n) {
+static void number_cell(const unsigned char* p, unsigned n) {
   while (n > 0 && p[n - 1] == ' ') --n;
   while (n > 0 && *p == ' ') ++p, --n;
   memcpy(out + used, p, n);
   used += n;
 }
 
-static void date_cell(const unsigned char *p, unsigned n) {
+static void date_cell(const unsigned char* p, unsigned n) {
   if (n != 8 || p[0] == ' ' || p[0] == '0') return;
   memcpy(out + used, p, 4);
   out[used + 4] = '-';
@@ -84,13 +84,13 @@ static void logical_cell(unsigned char c) {
   if (c == 'F' || c == 'f' || c == 'N' || c == 'n') out[used++] = 'F';
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc < 2) {
     fprintf(stderr, "usage: dump_floor TABLE.DBF [CODEPAGE]\n");
     return 2;
   }
   code_page_table(argc > 2 ? argv[2] : "CP437");
-  FILE *in = fopen(argv[1], "rb");
+  FILE* in = fopen(argv[1], "rb");
   unsigned char head[32];
   if (!in || fread(head, 1, 32, in) != 32) return 1;
   const uint32_t records = head[4] | head[5] << 8 | head[6] << 16 | (uint32_t)head[7] << 24;
@@ -100,7 +100,8 @@ int main(int argc, char **argv) {
   int count = 0;
   unsigned offset = 1;
   unsigned char d[32];
-  while (count < kMaxFields && 32 + 32 * (unsigned)(count + 1) < header && fread(d, 1, 32, in) == 32 && d[0] != 0x0D) {
+  while (count < kMaxFields && 32 + 32 * (unsigned)(count + 1) < header &&
+         fread(d, 1, 32, in) == 32 && d[0] != 0x0D) {
     memcpy(names[count], d, 11);
     names[count][11] = 0;
     fields[count].type = (char)d[11];
@@ -111,25 +112,26 @@ int main(int argc, char **argv) {
   }
   for (int f = 0; f < count; ++f) {
     if (f > 0) out[used++] = ',';
-    text_cell((const unsigned char *)names[f], (unsigned)strlen(names[f]));
+    text_cell((const unsigned char*)names[f], (unsigned)strlen(names[f]));
   }
   memcpy(out + used, "\r\n", 2);
   used += 2;
   fseek(in, header, SEEK_SET);
   enum { kChunkRecords = 4096 };
-  unsigned char *chunk = malloc((size_t)length * kChunkRecords);
+  unsigned char* chunk = malloc((size_t)length * kChunkRecords);
   for (uint32_t done = 0; done < records;) {
     const size_t want = records - done < kChunkRecords ? records - done : kChunkRecords;
     const size_t got = fread(chunk, length, want, in);
     if (got == 0) break;
     for (size_t r = 0; r < got; ++r) {
-      const unsigned char *record = chunk + r * length;
+      const unsigned char* record = chunk + r * length;
       if (record[0] == '*') continue;
       for (int f = 0; f < count; ++f) {
         if (f > 0) out[used++] = ',';
-        const unsigned char *p = record + fields[f].offset;
+        const unsigned char* p = record + fields[f].offset;
         switch (fields[f].type) {
-          case 'N': case 'F': number_cell(p, fields[f].length); break;
+          case 'N':
+          case 'F': number_cell(p, fields[f].length); break;
           case 'D': date_cell(p, fields[f].length); break;
           case 'L': logical_cell(*p); break;
           default: text_cell(p, fields[f].length);

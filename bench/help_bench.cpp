@@ -43,7 +43,8 @@ class HelpBench {
     for (int t = 1; t <= kTopics; ++t) {
       source << t << "@START@Topic number " << t << "\r\n";
       for (int n = 1; n <= kLines; ++n) {
-        source << "Line " << n << " of topic " << t << ": the help text runs on in words like these.\r\n";
+        source << "Line " << n << " of topic " << t
+               << ": the help text runs on in words like these.\r\n";
       }
       source << "@END@\r\n";
     }
@@ -72,7 +73,8 @@ void BM_OpenLastTopicAndReadAScreenful(benchmark::State& state) {
   vx::CompileHelpFile("C:\\BENCH", vx::DefaultColors);
   for (auto _ : state) {
     vx::HelpTopicFile file;
-    if (file.Open("C:\\BENCH", kTopics) != vx::hoFound) state.SkipWithError("the last topic is missing");
+    if (file.Open("C:\\BENCH", kTopics) != vx::hoFound)
+      state.SkipWithError("the last topic is missing");
     for (uint32_t n = 1; n <= 21; ++n) benchmark::DoNotOptimize(file.Line(n));
   }
 }

@@ -30,7 +30,8 @@ struct Fields {
   uint8_t length;
   uint8_t decimals;
 };
-constexpr Fields kFields[] = {{"NAME", 'C', kNameLength, 0}, {"CITY", 'C', 10, 0}, {"AMOUNT", 'N', 10, 2}};
+constexpr Fields kFields[] = {
+    {"NAME", 'C', kNameLength, 0}, {"CITY", 'C', 10, 0}, {"AMOUNT", 'N', 10, 2}};
 
 std::string RandomName(std::mt19937& random) {
   std::uniform_int_distribution<int> letter('A', 'Z');
@@ -63,8 +64,9 @@ void WriteTable(const std::filesystem::path& file, const std::vector<std::string
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
   bytes.push_back(vx::dbf::kEndOfFile);
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 struct Setup {

@@ -56,7 +56,9 @@ constexpr int kAppends = 10000;
 // The last kind has the whole file in its page cache instead of the default 4 MB.
 enum Kind { kNdx, kNtx, kNdxExclusive, kNtxExclusive, kMemory, kNdxExclusiveCached };
 const char* const kExtension[] = {".NDX", ".NTX", ".NDX", ".NTX", "", ".NDX"};
-bool Exclusive(Kind kind) { return kind == kNdxExclusive || kind == kNtxExclusive || kind == kNdxExclusiveCached; }
+bool Exclusive(Kind kind) {
+  return kind == kNdxExclusive || kind == kNtxExclusive || kind == kNdxExclusiveCached;
+}
 
 const std::filesystem::path& ScratchFolder() { return bench::Scratch().folder; }
 char Drive() { return bench::Scratch().drive; }
@@ -65,7 +67,8 @@ char Drive() { return bench::Scratch().drive; }
 // every name comes back about records / kDistinctNames times.
 std::vector<std::string> NamePool() {
   std::vector<std::string> pool;
-  const char* surnames[] = {"Meyer", "Schmidt", "Adams", "Koch", "Zorn", "Baker", "Nguyen", "Garcia", "Okafor", "Larsen"};
+  const char* surnames[] = {"Meyer", "Schmidt", "Adams",  "Koch",   "Zorn",
+                            "Baker", "Nguyen",  "Garcia", "Okafor", "Larsen"};
   std::mt19937 random(20);
   std::uniform_int_distribution<int> letter('a', 'z');
   for (int i = 0; i < kDistinctNames; ++i) {
@@ -110,7 +113,8 @@ void WriteTable(const std::filesystem::path& file, uint32_t records) {
   } fields[] = {{"NAME", 'C', kNameLength, 0}, {"AMOUNT", 'N', 10, 2}};
   for (int f = 0; f < 2; ++f) {
     uint8_t* d = &header[32 + 32 * f];
-    for (std::size_t i = 0; fields[f].name[i] != 0; ++i) d[i] = static_cast<uint8_t>(fields[f].name[i]);
+    for (std::size_t i = 0; fields[f].name[i] != 0; ++i)
+      d[i] = static_cast<uint8_t>(fields[f].name[i]);
     d[11] = static_cast<uint8_t>(fields[f].type);
     d[16] = fields[f].length;
     d[17] = fields[f].decimals;
@@ -206,7 +210,8 @@ void BuildOn(benchmark::State& state, const char* expression) {
   state.counters["bytes_per_key"] = static_cast<double>(heap) / records;
   if (kind != kMemory) {
     const auto file = ScratchFolder() / ("T" + std::to_string(records) + kExtension[kind]);
-    state.counters["file_bytes_per_key"] = static_cast<double>(std::filesystem::file_size(file)) / records;
+    state.counters["file_bytes_per_key"] =
+        static_cast<double>(std::filesystem::file_size(file)) / records;
   }
 }
 
@@ -223,7 +228,8 @@ vx::IndexedTable& ReadyTable(Kind kind, uint32_t records) {
     if (Exclusive(kind)) {
       // A file open for exclusive use is open nowhere else: each such kind has its own copy.
       const std::string copy = "X" + std::to_string(kind) + "_" + std::to_string(records / 1000);
-      std::filesystem::copy_file(ScratchFolder() / ("T" + std::to_string(records) + ".DBF"), ScratchFolder() / (copy + ".DBF"),
+      std::filesystem::copy_file(ScratchFolder() / ("T" + std::to_string(records) + ".DBF"),
+                                 ScratchFolder() / (copy + ".DBF"),
                                  std::filesystem::copy_options::overwrite_existing);
       name = std::string(1, Drive()) + ":\\" + copy;
     }
@@ -256,7 +262,8 @@ void BM_Seek(benchmark::State& state) {
   const std::vector<std::string> keys = SoughtNames();
   std::size_t i = 0;
   for (auto _ : state) {
-    if (!table.Seek(keys[i++ % keys.size()])) state.SkipWithError("a name of the table was not found");
+    if (!table.Seek(keys[i++ % keys.size()]))
+      state.SkipWithError("a name of the table was not found");
     benchmark::DoNotOptimize(table.RecNo());
   }
   state.SetItemsProcessed(state.iterations());
@@ -269,7 +276,8 @@ void BM_Find(benchmark::State& state) {
   const std::vector<std::string> keys = SoughtNames();
   std::size_t i = 0;
   for (auto _ : state) {
-    if (index.Find(keys[i++ % keys.size()]) == 0) state.SkipWithError("a name of the table was not found");
+    if (index.Find(keys[i++ % keys.size()]) == 0)
+      state.SkipWithError("a name of the table was not found");
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -332,18 +340,26 @@ void BM_Appends(benchmark::State& state) {
 
 // kind: 0 NDX, 1 NTX, 2 NDX exclusive, 3 NTX exclusive, 4 in memory, 5 NDX exclusive with every
 // page cached.
-void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<int> kinds, std::initializer_list<int> sizes) {
+void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<int> kinds,
+           std::initializer_list<int> sizes) {
   for (int kind : kinds) {
     for (int records : sizes) b->Args({kind, records});
   }
   b->ArgNames({"kind", "records"});
 }
 // Builds also at 10,000 records, to show how the cost per record grows.
-void Building(benchmark::internal::Benchmark* b) { Sizes(b, {kNdx, kNtx, kMemory}, {10000, 100000, 1000000}); }
-void BuildingNumbers(benchmark::internal::Benchmark* b) { Sizes(b, {kNdx, kNtx}, {100000, 1000000}); }
-void Writing(benchmark::internal::Benchmark* b) { Sizes(b, {kNdx, kNtx, kMemory}, {100000, 1000000}); }
+void Building(benchmark::internal::Benchmark* b) {
+  Sizes(b, {kNdx, kNtx, kMemory}, {10000, 100000, 1000000});
+}
+void BuildingNumbers(benchmark::internal::Benchmark* b) {
+  Sizes(b, {kNdx, kNtx}, {100000, 1000000});
+}
+void Writing(benchmark::internal::Benchmark* b) {
+  Sizes(b, {kNdx, kNtx, kMemory}, {100000, 1000000});
+}
 void Reading(benchmark::internal::Benchmark* b) {
-  Sizes(b, {kNdx, kNtx, kNdxExclusive, kNtxExclusive, kMemory, kNdxExclusiveCached}, {100000, 1000000});
+  Sizes(b, {kNdx, kNtx, kNdxExclusive, kNtxExclusive, kMemory, kNdxExclusiveCached},
+        {100000, 1000000});
 }
 
 void SharedReading(benchmark::internal::Benchmark* b) { Sizes(b, {kNdx, kNtx}, {100000, 1000000}); }

@@ -33,7 +33,9 @@ std::string NameOf(uint32_t n) {
 // A new empty table NAME C12, AMOUNT N10.2 under base; its DOS name.
 std::string NewTable(const std::string& base) {
   const std::string name = std::string(1, bench::Scratch().drive) + ":\\" + base;
-  if (vx::CreateTableFiles(name, 0x03, {{"NAME", 'C', 12}, {"AMOUNT", 'N', 10, 2}}, {2024, 1, 1, 1}) != 0) std::abort();
+  if (vx::CreateTableFiles(name, 0x03, {{"NAME", 'C', 12}, {"AMOUNT", 'N', 10, 2}},
+                           {2024, 1, 1, 1}) != 0)
+    std::abort();
   return name;
 }
 
@@ -49,7 +51,8 @@ std::unique_ptr<vx::IndexedTable> OpenWithIndexes(const std::string& name, int k
   table->Open();
   const char* expressions[] = {"NAME", "AMOUNT"};
   for (int i = 0; i < indexes; ++i) {
-    auto index = vx::CreateIndexFile(*table, name + std::to_string(i) + kExtension[kind], expressions[i], false);
+    auto index = vx::CreateIndexFile(*table, name + std::to_string(i) + kExtension[kind],
+                                     expressions[i], false);
     if (!index) std::abort();
     table->AttachIndex(std::move(index));
   }
@@ -99,7 +102,8 @@ void BM_SeekEngine(benchmark::State& state) {
   SeekTable& t = ReadySeekTable(static_cast<int>(state.range(0)));
   std::size_t i = 0;
   for (auto _ : state) {
-    if (!t.table->Seek(t.keys[i++ % t.keys.size()])) state.SkipWithError("a key of the table was not found");
+    if (!t.table->Seek(t.keys[i++ % t.keys.size()]))
+      state.SkipWithError("a key of the table was not found");
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -110,7 +114,8 @@ void BM_SeekChecked(benchmark::State& state) {
   std::size_t i = 0;
   std::string fault;
   for (auto _ : state) {
-    if (vxdbf::SeekRecord(*t.table, *t.index, t.keys[i++ % t.keys.size()], false, fault) != vxdbf::SeekResult::kFound) {
+    if (vxdbf::SeekRecord(*t.table, *t.index, t.keys[i++ % t.keys.size()], false, fault) !=
+        vxdbf::SeekResult::kFound) {
       state.SkipWithError("a key of the table was not found");
     }
   }

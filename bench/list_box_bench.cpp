@@ -7,10 +7,10 @@
 
 #include <string>
 
+#include "base/strings.h"
 #include "bench/headless_screen.h"
 #include "controls/combo_box.h"
 #include "controls/list_box.h"
-#include "base/strings.h"
 #include "views/event.h"
 
 namespace {
@@ -18,7 +18,9 @@ namespace {
 using Screen = bench::HeadlessScreen;
 
 vx::ItemSource DemoItems() {
-  return [](uint16_t index, vx::ShortString& s, uint16_t) { s = " ListBox Item # " + vx::IntToStr(index); };
+  return [](uint16_t index, vx::ShortString& s, uint16_t) {
+    s = " ListBox Item # " + vx::IntToStr(index);
+  };
 }
 
 vx::Event Key(uint16_t code) {

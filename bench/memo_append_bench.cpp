@@ -32,14 +32,16 @@ void WriteNotes(uint8_t version) {
   header[0] = static_cast<char>(version);
   vx::dbf::Put16(reinterpret_cast<uint8_t*>(&header[8]), 32 * 2 + 33);
   vx::dbf::Put16(reinterpret_cast<uint8_t*>(&header[10]), 31);
-  for (const auto& [name, type, length] : {std::tuple{"NAME", 'C', 20}, std::tuple{"NOTES", 'M', 10}}) {
+  for (const auto& [name, type, length] :
+       {std::tuple{"NAME", 'C', 20}, std::tuple{"NOTES", 'M', 10}}) {
     std::string d(32, '\0');
     d.replace(0, std::char_traits<char>::length(name), name);
     d[11] = type;
     d[16] = static_cast<char>(length);
     header += d;
   }
-  std::ofstream(Folder() / "NOTES.DBF", std::ios::binary | std::ios::trunc) << header << '\x0D' << '\x1A';
+  std::ofstream(Folder() / "NOTES.DBF", std::ios::binary | std::ios::trunc)
+      << header << '\x0D' << '\x1A';
   std::string block0(512, '\0');
   vx::dbf::Put32(reinterpret_cast<uint8_t*>(block0.data()), 1);
   std::ofstream(Folder() / "NOTES.DBT", std::ios::binary | std::ios::trunc) << block0;
@@ -67,8 +69,12 @@ void AppendWithMemo(benchmark::State& state, uint8_t version) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_AppendWithMemoFirstLayout(benchmark::State& state) { AppendWithMemo(state, vx::dbf::kMemoFirstLayout); }
-void BM_AppendWithMemoSecondLayout(benchmark::State& state) { AppendWithMemo(state, vx::dbf::kMemoSecondLayout); }
+void BM_AppendWithMemoFirstLayout(benchmark::State& state) {
+  AppendWithMemo(state, vx::dbf::kMemoFirstLayout);
+}
+void BM_AppendWithMemoSecondLayout(benchmark::State& state) {
+  AppendWithMemo(state, vx::dbf::kMemoSecondLayout);
+}
 
 // One memo written again and again, each time a line longer or shorter: every write gives its
 // blocks back to the chain and walks it for room.

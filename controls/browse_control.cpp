@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "base/file_names.h"
+#include "base/timing.h"
 #include "controls/message_box.h"
 #include "db/work_areas.h"
-#include "base/file_names.h"
 #include "gfx/graphics.h"
 #include "gfx/popups.h"
-#include "base/timing.h"
 
 namespace vx {
 
@@ -167,19 +167,14 @@ void DBEdit::AppendCell(const Column& column, int field, ShortString& s, uint16_
   switch (column.type) {
     case 'C':
     case 'N':
-    case 'L':
-      cell = table_->GetRawN(field) + "  ";
-      break;
-    case 'D':
-      cell = DateText(table_->GetDateN(field)) + "  ";
-      break;
+    case 'L': cell = table_->GetRawN(field) + "  "; break;
+    case 'D': cell = DateText(table_->GetDateN(field)) + "  "; break;
     case 'M':
       cell = std::string(kMemoCell.substr(0, column.length));
       cell.resize(column.length, ' ');
       cell += "  ";
       break;
-    default:
-      cell = kUnknownTypeCell;
+    default: cell = kUnknownTypeCell;
   }
   std::string text = s.str() + cell;
   if (text.size() > maxLength) text.resize(maxLength);
@@ -263,17 +258,10 @@ void DBEdit::HandleEvent(Event& e) {
   ListBox::HandleEvent(e);
   if (e.What != evKeyDown) return;
   switch (e.KeyCode) {
-    case kbRight:
-      MoveRight();
-      break;
-    case kbLeft:
-      MoveLeft();
-      break;
-    case kbEnter:
-      ShowCellNote();
-      break;
-    default:
-      return;
+    case kbRight: MoveRight(); break;
+    case kbLeft: MoveLeft(); break;
+    case kbEnter: ShowCellNote(); break;
+    default: return;
   }
   ClearEvent(e);
 }
@@ -306,7 +294,8 @@ void DBEdit::MoveLeft() {
 }
 
 void DBEdit::ShowCellNote() {
-  const std::string param = ColumnAt(CursorField()).name + " Record: " + std::to_string(CurrentItem);
+  const std::string param =
+      ColumnAt(CursorField()).name + " Record: " + std::to_string(CurrentItem);
   ShowMessageBox("I", kCellEditNote, param, Colors);
 }
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "controls/list_box.h"
-#include "gfx/color_set.h"
 #include "db/row_locator.h"
+#include "gfx/color_set.h"
 
 namespace vx {
 

@@ -9,9 +9,7 @@ namespace {
 
 int16_t OrDefault(int16_t value, int16_t fallback) { return value == 0 ? fallback : value; }
 
-uint32_t ButtonFlags(uint32_t flags) {
-  return (flags & vfToolButton) ? flags | vfRaised : flags;
-}
+uint32_t ButtonFlags(uint32_t flags) { return (flags & vfToolButton) ? flags | vfRaised : flags; }
 
 }  // namespace
 
@@ -30,7 +28,8 @@ Button::Button(int16_t x, int16_t y, int16_t width, int16_t height, std::string_
   const int labelX = X + (Width - TextWidthOf(shown)) / 2;
   const int offset = (Height - TextHeightOf(shown)) / 2;
   UseDefaultFont();
-  SetLabel(static_cast<int16_t>(labelX), static_cast<int16_t>(Y + offset + (small ? -1 : 1)), label);
+  SetLabel(static_cast<int16_t>(labelX), static_cast<int16_t>(Y + offset + (small ? -1 : 1)),
+           label);
   SetColors(Colors[3], Colors[4], Colors[5], Colors[6]);
 }
 

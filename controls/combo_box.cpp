@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "controls/arrow_button.h"
 #include "base/strings.h"
+#include "controls/arrow_button.h"
 
 namespace vx {
 
@@ -19,9 +19,9 @@ ComboBox::ComboBox(int16_t x, int16_t y, ShortString& text, uint8_t width, Field
                    const ColorSet& colors, uint16_t flags)
     : ListBox(x, static_cast<int16_t>(y + kListOffset), count, rows, width, std::move(getItem),
               std::move(onSelect), colors, flags),
-      EditField(std::make_unique<StringField>(
-          x, y, text, width, colors, LowFlags(flags | vfNoArrowKeys | vfNoSaveUnder),
-          std::move(onCheck))),
+      EditField(std::make_unique<StringField>(x, y, text, width, colors,
+                                              LowFlags(flags | vfNoArrowKeys | vfNoSaveUnder),
+                                              std::move(onCheck))),
       HasDropButton((flags & vfDropDown) != 0),
       ListOpen(!HasDropButton) {}
 

@@ -6,8 +6,8 @@
 
 namespace vx {
 
-DateField::DateField(int16_t x, int16_t y, int32_t& date, const ColorSet& colors,
-                     uint16_t flags, FieldCheck onCheck)
+DateField::DateField(int16_t x, int16_t y, int32_t& date, const ColorSet& colors, uint16_t flags,
+                     FieldCheck onCheck)
     : TypedField(x, y, kDateFieldMask,
                  FormatDayIndex(kDateFieldPattern, static_cast<DayIndex>(date & 0xFFFF)).view(),
                  colors, flags, std::move(onCheck)),

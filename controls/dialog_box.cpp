@@ -1,8 +1,8 @@
 #include "controls/dialog_box.h"
 
-#include "controls/message_box.h"
-#include "controls/browse_control.h"
 #include "base/timing.h"
+#include "controls/browse_control.h"
+#include "controls/message_box.h"
 #include "platform/rt/program_end.h"
 #include "views/application.h"
 #include "views/service_hooks.h"
@@ -51,10 +51,8 @@ bool LeaveAnswerDecides(ItemKind kind) {
     case ikTimeField:
     case ikComboBox:
     case ikListBox:  // refuses only with vfCheckOnLeave, when its check says no
-    case ikDBEdit:
-      return true;
-    default:
-      return false;
+    case ikDBEdit: return true;
+    default: return false;
   }
 }
 
@@ -191,9 +189,8 @@ ComboBox* DialogBox::AddComboBox(int16_t x, int16_t y, ShortString& text, uint8_
                            rows, std::move(getItem), std::move(onSelect), Colors, LowFlags(flags));
 }
 
-ListField* DialogBox::AddListField(int16_t x, int16_t y, uint16_t count, uint8_t rows,
-                                   uint8_t cols, ItemSource getItem, SelectCheck onSelect,
-                                   uint32_t flags) {
+ListField* DialogBox::AddListField(int16_t x, int16_t y, uint16_t count, uint8_t rows, uint8_t cols,
+                                   ItemSource getItem, SelectCheck onSelect, uint32_t flags) {
   return Emplace<ListField>(ikListField, AbsX(x), AbsY(y), count, rows, cols, std::move(getItem),
                             std::move(onSelect), Colors, LowFlags(flags));
 }
@@ -236,8 +233,8 @@ StaticText* DialogBox::AddText(int16_t x, int16_t y, uint8_t widthInChars, std::
 
 FrameBox* DialogBox::AddFrame(int16_t x, int16_t y, int16_t width, int16_t height,
                               std::string_view caption, uint32_t flags) {
-  return Emplace<FrameBox>(ikFrame, AbsX(x), AbsY(y), width, height, caption, Colors[3],
-                           Colors[2], flags | vfNoSaveUnder);
+  return Emplace<FrameBox>(ikFrame, AbsX(x), AbsY(y), width, height, caption, Colors[3], Colors[2],
+                           flags | vfNoSaveUnder);
 }
 
 SeparatorLine* DialogBox::AddLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -285,15 +282,9 @@ void DialogBox::MoveBy(int16_t dx, int16_t dy) {
   for (int i = 1; i <= itemCount_; ++i) {
     Item& item = items_[static_cast<std::size_t>(i)];
     switch (item.Kind) {
-      case ikLine:
-        item.Line.MoveBy(dx, dy);
-        break;
-      case ikText:
-        static_cast<StaticText*>(item.Object.get())->MoveBy(dx, dy);
-        break;
-      case ikFrame:
-        static_cast<FrameBox*>(item.Object.get())->MoveBy(dx, dy);
-        break;
+      case ikLine: item.Line.MoveBy(dx, dy); break;
+      case ikText: static_cast<StaticText*>(item.Object.get())->MoveBy(dx, dy); break;
+      case ikFrame: static_cast<FrameBox*>(item.Object.get())->MoveBy(dx, dy); break;
       default:
         if (DialogControl* control = ControlAt(i)) control->MoveBy(dx, dy);
         break;

@@ -118,8 +118,8 @@ class DialogBox : public WindowView {
   Button* AddButton(int16_t x, int16_t y, int16_t width, int16_t height, std::string_view label,
                     uint16_t command, bool isDefault, uint32_t flags);
   CheckBox* AddCheckBox(int16_t x, int16_t y, bool& value, uint32_t flags);
-  RadioGroup* AddRadioGroup(int16_t x, int16_t y, int16_t width, int16_t height,
-                            uint8_t& selected, uint32_t flags);
+  RadioGroup* AddRadioGroup(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t& selected,
+                            uint32_t flags);
   // Appends a button to the radio group added last; nullptr when the last item is no radio
   // group or the group is full.
   RadioButton* AddRadioButton(int16_t x, int16_t y, RadioAction action, std::string_view label,
@@ -155,8 +155,8 @@ class DialogBox : public WindowView {
                           ItemSource getItem, SelectCheck onSelect, uint32_t flags);
   // Typed fields store into the caller's variable when their text validates, and hand the value
   // back unchanged when the user did not change the text.
-  IntegerField* AddIntegerField(int16_t x, int16_t y, int32_t& value, uint8_t width,
-                                uint32_t flags, FieldCheck onCheck);
+  IntegerField* AddIntegerField(int16_t x, int16_t y, int32_t& value, uint8_t width, uint32_t flags,
+                                FieldCheck onCheck);
   RealField* AddRealField(int16_t x, int16_t y, double& value, uint8_t width, uint8_t decimals,
                           uint32_t flags, FieldCheck onCheck);
   // date holds a DayIndex.

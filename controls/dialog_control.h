@@ -27,6 +27,8 @@ class DialogControl : public Control {
 
 // The view flag set a dialog passes to the controls that keep only 16 bits.
 inline constexpr uint32_t kLowFlagBits = 0xFFFF;
-inline constexpr uint16_t LowFlags(uint32_t flags) { return static_cast<uint16_t>(flags & kLowFlagBits); }
+inline constexpr uint16_t LowFlags(uint32_t flags) {
+  return static_cast<uint16_t>(flags & kLowFlagBits);
+}
 
 }  // namespace vx

@@ -28,8 +28,8 @@ CharSet NumberFieldChars() { return CharSet(" +-0123456789"); }
 InputField::InputField(int16_t x, int16_t y, std::string_view mask, ShortString& text,
                        const ColorSet& colors, uint16_t flags, FieldCheck onCheck)
     : DialogControl(x, static_cast<int16_t>((flags & vfPlain) ? y + 1 : y),
-                    FieldWidth(std::min(mask.size(), kShortStringMax), flags), (flags & vfPlain) ? 10 : 12, colors[21],
-                    flags),
+                    FieldWidth(std::min(mask.size(), kShortStringMax), flags),
+                    (flags & vfPlain) ? 10 : 12, colors[21], flags),
       Mask(mask),
       Colors(colors),
       FieldLength(static_cast<uint8_t>(Mask.size())),
@@ -49,7 +49,8 @@ bool InputField::IsLiteral(int pos) const {
 void InputField::FitText() {
   text_.resize(FieldLength, ' ');
   for (int pos = 1; pos <= FieldLength; ++pos) {
-    if (IsLiteral(pos)) text_[static_cast<std::size_t>(pos - 1)] = Mask[static_cast<std::size_t>(pos - 1)];
+    if (IsLiteral(pos))
+      text_[static_cast<std::size_t>(pos - 1)] = Mask[static_cast<std::size_t>(pos - 1)];
   }
 }
 
@@ -249,36 +250,20 @@ void InputField::HandleKey(Event& e) {
   }
   // Clearing is Ctrl with the key the user's layout prints Y on, wherever that key sits.
   switch (bios::IsCtrlLetter(e.KeyCode, 'y') ? kbCtrlYGerman : e.KeyCode) {
-    case kbInsert:
-      DrawCursor(true);
-      break;
+    case kbInsert: DrawCursor(true); break;
     case kbDown:
       if (!NoArrowKeys) e.KeyCode = kbTab;
       return;
     case kbUp:
       if (!NoArrowKeys) e.KeyCode = kbShiftTab;
       return;
-    case kbRight:
-      CursorRight();
-      break;
-    case kbLeft:
-      CursorLeft();
-      break;
-    case kbEnd:
-      CursorEnd();
-      break;
-    case kbHome:
-      CursorHome();
-      break;
-    case kbCtrlYGerman:
-      ClearText();
-      break;
-    case kbDelete:
-      DeleteChar();
-      break;
-    case kbBackspace:
-      Backspace();
-      break;
+    case kbRight: CursorRight(); break;
+    case kbLeft: CursorLeft(); break;
+    case kbEnd: CursorEnd(); break;
+    case kbHome: CursorHome(); break;
+    case kbCtrlYGerman: ClearText(); break;
+    case kbDelete: DeleteChar(); break;
+    case kbBackspace: Backspace(); break;
     case kbEnter:
       // A valid text lets Enter on to the dialog, which accepts.
       if (!Validate()) ClearEvent(e);

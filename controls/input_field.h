@@ -19,11 +19,11 @@
 #include <functional>
 #include <string_view>
 
+#include "base/short_string.h"
+#include "base/strings.h"
 #include "controls/dialog_control.h"
 #include "controls/typeable_chars.h"
 #include "gfx/color_set.h"
-#include "base/short_string.h"
-#include "base/strings.h"
 
 namespace vx {
 
@@ -45,8 +45,8 @@ class InputField : public DialogControl {
   // text must outlive the field; it is blank-padded or cut to the mask's length and the mask's
   // literals are written into it at once. flags: the low 16 bits of the view flag set;
   // vfPlain gives a field without a frame, one pixel lower.
-  InputField(int16_t x, int16_t y, std::string_view mask, ShortString& text,
-             const ColorSet& colors, uint16_t flags, FieldCheck onCheck);
+  InputField(int16_t x, int16_t y, std::string_view mask, ShortString& text, const ColorSet& colors,
+             uint16_t flags, FieldCheck onCheck);
 
   // Frame, text and label; the cursor is drawn apart from this (DrawCursor).
   void Draw() override;

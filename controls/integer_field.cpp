@@ -6,8 +6,8 @@ namespace vx {
 
 IntegerField::IntegerField(int16_t x, int16_t y, int32_t& value, uint8_t width,
                            const ColorSet& colors, uint16_t flags, FieldCheck onCheck)
-    : TypedField(x, y, ShortString(width, ' ').view(), WholeNumberText(value, width).view(),
-                 colors, flags, std::move(onCheck)),
+    : TypedField(x, y, ShortString(width, ' ').view(), WholeNumberText(value, width).view(), colors,
+                 flags, std::move(onCheck)),
       Value(value) {}
 
 bool IntegerField::Validate() {

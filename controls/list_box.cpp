@@ -8,7 +8,7 @@ namespace vx {
 
 namespace {
 
-constexpr int kCharWidth = 8;  // the default font's cell
+constexpr int kCharWidth = 8;         // the default font's cell
 constexpr int kMarkColumnRight = 10;  // x offset of the mark column's last pixel
 
 uint8_t ColumnsFor(uint8_t cols, uint16_t flags) {
@@ -45,7 +45,9 @@ ListBox::~ListBox() = default;
 
 bool ListBox::DecideScrollBar() const { return ScrollBarWanted(Flags, Rows, Count); }
 
-uint16_t ListBox::VisibleRows() const { return static_cast<uint16_t>(std::min<uint32_t>(Rows, Count)); }
+uint16_t ListBox::VisibleRows() const {
+  return static_cast<uint16_t>(std::min<uint32_t>(Rows, Count));
+}
 
 // --- Drawing -------------------------------------------------------------------------------------
 
@@ -116,7 +118,8 @@ void ListBox::DrawItem(uint8_t row, bool highlighted) {
   graph::OutTextXY(X + 2, rowY + 1, s.str());
   if (Flags & vfCheckMarks) {
     graph::SetLineStyle(graph::SolidLn, 0xFFFF, graph::NormWidth);
-    graph::Line(X + kMarkColumnRight + 1, rowY, X + kMarkColumnRight + 1, rowY + kListRowHeight - 1);
+    graph::Line(X + kMarkColumnRight + 1, rowY, X + kMarkColumnRight + 1,
+                rowY + kListRowHeight - 1);
   }
   RestoreGraphState(saved);
   ShowMouse();
@@ -309,11 +312,8 @@ void ListBox::HandleKey(Event& e) {
       DrawItem(CursorRow, true);
       LineDown();
       break;
-    case kbEnter:
-      ChooseCurrent(e);
-      return;
-    default:
-      return;
+    case kbEnter: ChooseCurrent(e); return;
+    default: return;
   }
   ClearEvent(e);
 }

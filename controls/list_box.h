@@ -17,10 +17,10 @@
 #include <functional>
 #include <memory>
 
+#include "base/short_string.h"
 #include "controls/dialog_control.h"
 #include "controls/scroll_bar.h"
 #include "gfx/color_set.h"
-#include "base/short_string.h"
 #include "platform/rt/heap.h"
 
 namespace vx {

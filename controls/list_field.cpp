@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "controls/arrow_button.h"
 #include "base/strings.h"
+#include "controls/arrow_button.h"
 
 namespace vx {
 

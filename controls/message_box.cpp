@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "controls/dialog_control.h"
 #include "base/strings.h"
 #include "base/timing.h"
+#include "controls/dialog_control.h"
 
 namespace vx {
 
@@ -30,14 +30,10 @@ ShortString ReplaceFirst(std::string_view line, std::string_view pattern, std::s
 
 std::string_view TitleOf(char letter) {
   switch (letter) {
-    case 'E':
-      return "Error";
-    case 'I':
-      return "Information";
-    case 'D':
-      return "Decission";
-    default:
-      return "";
+    case 'E': return "Error";
+    case 'I': return "Information";
+    case 'D': return "Decission";
+    default: return "";
   }
 }
 
@@ -132,8 +128,7 @@ MessageBox::MessageBox(const MessageLayout& layout, const ColorSet& colors)
       SetTitleBarColor(Colors[18]);
       SetTitleTextColor(Colors[19]);
       break;
-    default:
-      break;
+    default: break;
   }
   AddLines(layout);
   AddButtons(layout);
@@ -152,8 +147,8 @@ void MessageBox::AddLines(const MessageLayout& layout) {
 
 void MessageBox::AddButtons(const MessageLayout& layout) {
   const bool ok = HasOkButton(layout.Letter);
-  OkButton = AddButton(layout.Ok.X, layout.Ok.Y, 0, 0, ok ? "O~K" : "~Yes", kbEnter, true,
-                       vfNoSaveUnder);
+  OkButton =
+      AddButton(layout.Ok.X, layout.Ok.Y, 0, 0, ok ? "O~K" : "~Yes", kbEnter, true, vfNoSaveUnder);
   SetLastHint(ok ? kOkHint : kYesHint);
   if (!ok) {
     NoButton = AddButton(layout.No.X, layout.No.Y, 0, 0, "~No", kbEsc, false, vfNoSaveUnder);
@@ -211,7 +206,7 @@ void DrawDecisionIcon(int a, int b, uint8_t color) {
 }
 
 void DrawErrorIcon(int a, int b, uint8_t color) {
-  const graph::PointType octagon[] = {{a + 9, b},      {a + 21, b},      {a + 30, b + 9},
+  const graph::PointType octagon[] = {{a + 9, b},       {a + 21, b},      {a + 30, b + 9},
                                       {a + 30, b + 21}, {a + 21, b + 30}, {a + 9, b + 30},
                                       {a, b + 21},      {a, b + 9},       {a + 9, b}};
   graph::SetColor(graph::DarkGray);
@@ -231,17 +226,10 @@ void MessageBox::DrawIcon() const {
   HideMouse();
   graph::SetLineStyle(graph::SolidLn, 0, graph::NormWidth);
   switch (Letter()) {
-    case 'I':
-      DrawInformationIcon(a, b, TitleBarColor);
-      break;
-    case 'D':
-      DrawDecisionIcon(a, b, TitleBarColor);
-      break;
-    case 'E':
-      DrawErrorIcon(a, b, TitleBarColor);
-      break;
-    default:
-      break;
+    case 'I': DrawInformationIcon(a, b, TitleBarColor); break;
+    case 'D': DrawDecisionIcon(a, b, TitleBarColor); break;
+    case 'E': DrawErrorIcon(a, b, TitleBarColor); break;
+    default: break;
   }
   ShowMouse();
   RestoreGraphState(saved);
@@ -251,21 +239,27 @@ void MessageBox::HandleEvent(Event& e) {
   DialogBox::HandleEvent(e);
   if (e.What != evKeyDown) return;
   switch (static_cast<char>(e.KeyCode & 0xFF)) {
-    case 'K': case 'k': case 'J': case 'j': case 'Y': case 'y':
+    case 'K':
+    case 'k':
+    case 'J':
+    case 'j':
+    case 'Y':
+    case 'y':
       e.KeyCode = kbEnter;
       if (OkButton != nullptr) OkButton->Flash();
       break;
-    case 'N': case 'n':
+    case 'N':
+    case 'n':
       e.KeyCode = kbEsc;
       if (NoButton != nullptr) NoButton->Flash();
       break;
-    case 'H': case 'h':
+    case 'H':
+    case 'h':
       if (HelpButton == nullptr) break;
       e.KeyCode = kbF1;
       HelpButton->Flash();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/button.h"
-#include "gfx/color_set.h"
 #include "base/short_string.h"
+#include "controls/button.h"
 #include "controls/dialog_box.h"
+#include "gfx/color_set.h"
 #include "views/service_hooks.h"
 
 namespace vx {

@@ -29,10 +29,9 @@ RadioButton* RadioGroup::AppendButton(int16_t x, int16_t y, RadioAction action,
 }
 
 RadioButton* RadioGroup::AppendEditButton(int16_t x, int16_t y, RadioAction action,
-                                          std::string_view label, int16_t labelX,
-                                          int16_t labelY, uint16_t flags, int16_t fieldX,
-                                          int16_t fieldY, ShortString& text, uint8_t width,
-                                          FieldCheck onCheck) {
+                                          std::string_view label, int16_t labelX, int16_t labelY,
+                                          uint16_t flags, int16_t fieldX, int16_t fieldY,
+                                          ShortString& text, uint8_t width, FieldCheck onCheck) {
   if (ButtonCount >= kMaxRadioButtons) return nullptr;
   auto field = std::make_unique<StringField>(fieldX, fieldY, text, width, Colors,
                                              static_cast<uint16_t>(flags | vfNoArrowKeys),

@@ -46,7 +46,8 @@ bool RealField::InsertChar(char ch) {
   double number = 0;
   if (ReadText(number)) ShowText(FixedPointText(number, FieldLength, Decimals).view());
   DrawCursor(false);
-  CursorPos = static_cast<uint8_t>(std::clamp(FieldLength - Decimals + 1, 1, std::max<int>(FieldLength, 1)));
+  CursorPos = static_cast<uint8_t>(
+      std::clamp(FieldLength - Decimals + 1, 1, std::max<int>(FieldLength, 1)));
   DrawCursor(true);
   return true;
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "controls/arrow_button.h"
 #include "base/strings.h"
 #include "base/timing.h"
+#include "controls/arrow_button.h"
 
 namespace vx {
 
@@ -62,7 +62,8 @@ bool ScrollBar::OnUpButton(Event e) const {
 }
 
 bool ScrollBar::OnDownButton(Event e) const {
-  return PointInRect(e.Where.X, e.Where.Y, X, Y + Height - kButtonSize, X + kButtonSize, Y + Height);
+  return PointInRect(e.Where.X, e.Where.Y, X, Y + Height - kButtonSize, X + kButtonSize,
+                     Y + Height);
 }
 
 bool ScrollBar::OnThumb(Event e) const {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "controls/dialog_control.h"
 #include "base/strings.h"
+#include "controls/dialog_control.h"
 
 namespace vx {
 

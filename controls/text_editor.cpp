@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "controls/typeable_chars.h"
-#include "platform/bios/keyboard.h"
 #include "platform/bios/key_words.h"
+#include "platform/bios/keyboard.h"
 #include "platform/rt/host_services.h"
 
 namespace vx {
@@ -49,10 +49,8 @@ char ShownChar(uint8_t c) {
     case 2:
     case 19:
     case 25:
-    case LineBreak:
-      return ' ';
-    default:
-      return static_cast<char>(c);
+    case LineBreak: return ' ';
+    default: return static_cast<char>(c);
   }
 }
 
@@ -233,7 +231,8 @@ void TextEditor::HighlightRow(int row, int start, int length) {
     x2 = cellRight(high);
   } else {
     x1 = cellLeft(low);
-    const bool breakWithMoreText = high == last && Buffer[last] == LineBreak && Buffer[last + 1] != 0;
+    const bool breakWithMoreText =
+        high == last && Buffer[last] == LineBreak && Buffer[last + 1] != 0;
     if (!breakWithMoreText) x2 = cellRight(high);
   }
   const int top = Y + kEditorCellHeight * (row - 1);
@@ -316,43 +315,21 @@ bool TextEditor::HandleKey(uint16_t keyCode) {
         DrawCursor(Focused);
       }
       return true;
-    case kbDown:
-      Motion(kForward, [this] { MoveDown(); });
-      return true;
-    case kbUp:
-      Motion(kBackward, [this] { MoveUp(); });
-      return true;
-    case kbRight:
-      Motion(kForward, [this] { MoveRight(); });
-      return true;
-    case kbLeft:
-      Motion(kBackward, [this] { MoveLeft(); });
-      return true;
-    case kbEnd:
-      Motion(kForward, [this] { MoveEnd(); });
-      return true;
-    case kbHome:
-      Motion(kBackward, [this] { Col = 1; });
-      return true;
-    case kbCtrlRight:
-      Motion(kForward, [this] { WordRight(); });
-      return true;
-    case kbCtrlLeft:
-      Motion(kBackward, [this] { WordLeft(); });
-      return true;
+    case kbDown: Motion(kForward, [this] { MoveDown(); }); return true;
+    case kbUp: Motion(kBackward, [this] { MoveUp(); }); return true;
+    case kbRight: Motion(kForward, [this] { MoveRight(); }); return true;
+    case kbLeft: Motion(kBackward, [this] { MoveLeft(); }); return true;
+    case kbEnd: Motion(kForward, [this] { MoveEnd(); }); return true;
+    case kbHome: Motion(kBackward, [this] { Col = 1; }); return true;
+    case kbCtrlRight: Motion(kForward, [this] { WordRight(); }); return true;
+    case kbCtrlLeft: Motion(kBackward, [this] { WordLeft(); }); return true;
     case kbPgDn:
     case kbCtrlEnd:
-    case kbCtrlPgDn:
-      JumpTo(TextLength() - 1);
-      return true;
+    case kbCtrlPgDn: JumpTo(TextLength() - 1); return true;
     case kbPgUp:
     case kbCtrlHome:
-    case kbCtrlPgUp:
-      JumpTo(0);
-      return true;
-    case kbCtrlY:
-      DeleteRow();
-      return true;
+    case kbCtrlPgUp: JumpTo(0); return true;
+    case kbCtrlY: DeleteRow(); return true;
     case kbDelete:
       if (ShiftHeld()) {
         CutBlock();
@@ -360,25 +337,13 @@ bool TextEditor::HandleKey(uint16_t keyCode) {
         DeleteChar();
       }
       return true;
-    case kbBackspace:
-      DeleteLeft();
-      return true;
-    case kbEnter:
-      NewLine();
-      return true;
-    case bios::kbCtrlIns:
-      CopyBlock();
-      return true;
+    case kbBackspace: DeleteLeft(); return true;
+    case kbEnter: NewLine(); return true;
+    case bios::kbCtrlIns: CopyBlock(); return true;
     case bios::kbCtrlDel:
-    case bios::kbShiftDel:
-      CutBlock();
-      return true;
-    case bios::kbShiftIns:
-      PasteBlock();
-      return true;
-    case kbCtrlBackspace:
-      DeleteWordLeft();
-      return true;
+    case bios::kbShiftDel: CutBlock(); return true;
+    case bios::kbShiftIns: PasteBlock(); return true;
+    case kbCtrlBackspace: DeleteWordLeft(); return true;
     default: {
       const char ch = static_cast<char>(keyCode & 0xFF);
       if (ch == 0 || !(TypeableChars.Contains(ch) || GraphicChars.Contains(ch))) return false;
@@ -521,7 +486,8 @@ void TextEditor::DeleteChars(int index, int count) {
   const int length = TextLength();
   if (index < 0 || index >= length || count <= 0) return;
   count = std::min(count, length - index);
-  std::memmove(Buffer + index, Buffer + index + count, static_cast<std::size_t>(length - index - count + 1));
+  std::memmove(Buffer + index, Buffer + index + count,
+               static_cast<std::size_t>(length - index - count + 1));
   std::memset(Buffer + length - count + 1, 0, static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) AdjustSelection(index, false);
   ClampSelection();
@@ -592,13 +558,15 @@ void TextEditor::JumpTo(int index) {
 void TextEditor::MoveUp() {
   if (Row <= 1) return;
   --Row;
-  Col = static_cast<uint8_t>(std::clamp(std::min<int>(Col, RowLength(Row)), 1, static_cast<int>(Cols)));
+  Col = static_cast<uint8_t>(
+      std::clamp(std::min<int>(Col, RowLength(Row)), 1, static_cast<int>(Cols)));
 }
 
 void TextEditor::MoveDown() {
   if (Row >= Rows || RowLength(Row + 1) == 0) return;
   ++Row;
-  Col = static_cast<uint8_t>(std::clamp(std::min<int>(Col, RowLength(Row)), 1, static_cast<int>(Cols)));
+  Col = static_cast<uint8_t>(
+      std::clamp(std::min<int>(Col, RowLength(Row)), 1, static_cast<int>(Cols)));
 }
 
 void TextEditor::MoveRight() {
@@ -620,7 +588,9 @@ void TextEditor::MoveLeft() {
 }
 
 // Onto the row's last character, which is its LineBreak when it has one.
-void TextEditor::MoveEnd() { Col = static_cast<uint8_t>(std::clamp(RowLength(Row), 1, static_cast<int>(Cols))); }
+void TextEditor::MoveEnd() {
+  Col = static_cast<uint8_t>(std::clamp(RowLength(Row), 1, static_cast<int>(Cols)));
+}
 
 void TextEditor::WordRight() {
   const int length = TextLength();
@@ -661,7 +631,9 @@ void TextEditor::TrackShift() {
 
 // SelStart stays at the anchor's side: the anchor itself for a selection made forward, the
 // character before it for one made backward.
-int TextEditor::AnchorIndex() const { return AnchorDirection == kForward ? SelStart : SelStart + 1; }
+int TextEditor::AnchorIndex() const {
+  return AnchorDirection == kForward ? SelStart : SelStart + 1;
+}
 
 void TextEditor::SelectTo(int before, int p) {
   const int anchor = HasSelection() ? AnchorIndex() : anchor_;

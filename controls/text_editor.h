@@ -16,10 +16,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "controls/dialog_control.h"
-#include "gfx/color_set.h"
 #include "base/short_string.h"
 #include "base/strings.h"
+#include "controls/dialog_control.h"
+#include "gfx/color_set.h"
 #include "platform/rt/heap.h"
 
 namespace vx {
@@ -51,8 +51,8 @@ inline constexpr uint16_t kbCtrlHome = 0x7700;
 inline constexpr uint16_t kbCtrlPgUp = 0x8400;
 inline constexpr uint16_t kbCtrlRight = 0x7400;
 inline constexpr uint16_t kbCtrlLeft = 0x7300;
-// Ctrl+Y as a German keyboard gives it (the scan code of the key that has Y there); the editor takes
-// every layout's Ctrl+Y for it (bios::IsCtrlLetter).
+// Ctrl+Y as a German keyboard gives it (the scan code of the key that has Y there); the editor
+// takes every layout's Ctrl+Y for it (bios::IsCtrlLetter).
 inline constexpr uint16_t kbCtrlY = 0x2C19;
 inline constexpr uint16_t kbCtrlBackspace = 0x0E7F;
 

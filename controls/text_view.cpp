@@ -45,10 +45,10 @@ TextView::TextView(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint16_t co
   SetColors(Colors[3], Colors[4], Colors[5], Colors[6]);
   HasScrollBar = ScrollBarWanted(Flags, Rows, Count);
   if (HasScrollBar) {
-    Bar = std::make_unique<ScrollBar>(static_cast<int16_t>(X + kCharWidth * Cols + 5), Y,
-                                      static_cast<int16_t>(kTextLineHeight * Rows),
-                                      static_cast<uint16_t>(Count - Rows + 1), Colors,
-                                      vfNoSaveUnder);
+    Bar =
+        std::make_unique<ScrollBar>(static_cast<int16_t>(X + kCharWidth * Cols + 5), Y,
+                                    static_cast<int16_t>(kTextLineHeight * Rows),
+                                    static_cast<uint16_t>(Count - Rows + 1), Colors, vfNoSaveUnder);
     Bar->PageSize = Rows;
   }
 }
@@ -116,7 +116,8 @@ void TextView::DrawLine(uint8_t row) {
     std::size_t end = start;
     while (end < shown.text.size() && shown.highlighted[end]) ++end;
     const std::string before = shown.text.substr(0, start).str();
-    graph::OutTextXY(textX + graph::TextWidth(before), y + 1, shown.text.substr(start, end - start).str());
+    graph::OutTextXY(textX + graph::TextWidth(before), y + 1,
+                     shown.text.substr(start, end - start).str());
     start = end;
   }
   RestoreGraphState(saved);

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string_view>
 
+#include "base/short_string.h"
 #include "controls/list_box.h"
 #include "controls/scroll_bar.h"
 #include "gfx/color_set.h"
-#include "base/short_string.h"
 
 namespace vx {
 

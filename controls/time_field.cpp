@@ -6,8 +6,8 @@
 
 namespace vx {
 
-TimeField::TimeField(int16_t x, int16_t y, int32_t& seconds, const ColorSet& colors,
-                     uint16_t flags, FieldCheck onCheck)
+TimeField::TimeField(int16_t x, int16_t y, int32_t& seconds, const ColorSet& colors, uint16_t flags,
+                     FieldCheck onCheck)
     : TypedField(x, y, kTimeFieldMask, FormatSeconds(kTimeFieldPattern, seconds).view(), colors,
                  flags, std::move(onCheck)),
       Value(seconds) {}

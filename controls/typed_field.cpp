@@ -72,7 +72,8 @@ bool ReadDecimalNumber(std::string_view s, double& value) {
   if (!s.empty() && s.front() == '-') plain.insert(plain.begin(), '-');
   double parsed = 0;
   const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), parsed);
-  if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(parsed)) return false;
+  if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(parsed))
+    return false;
   value = parsed;
   return true;
 }

@@ -116,9 +116,10 @@ void DataFile::ReadAt(int64_t position, void* buffer, uint32_t count) {
   bytesDone_ = bytesTransferred_ = 0;
   position_ = position + count;
   std::size_t done = 0;
-  const uint16_t code = position < 0 ? uint16_t{dos::kSeekError}
-                                     : dos::ReadAt(handle_, static_cast<uint64_t>(position) * recordSize_, buffer,
-                                                   std::size_t{count} * recordSize_, done);
+  const uint16_t code = position < 0
+                            ? uint16_t{dos::kSeekError}
+                            : dos::ReadAt(handle_, static_cast<uint64_t>(position) * recordSize_,
+                                          buffer, std::size_t{count} * recordSize_, done);
   CountTransferred(done);
   Check(code, flReadAt);
 }
@@ -141,8 +142,7 @@ void DataFile::WriteAtEndOf(uint32_t size, const void* buffer, uint32_t count, u
   std::size_t done = 0;
   const uint16_t code = dos::Write(handle_, buffer, std::size_t{count} * recordSize_, done);
   CountTransferred(done);
-  if (Check(code, flWriteAtEnd) &&
-      (lockMode_ == lmCommitWrites || lockMode_ == lmCommitAppends)) {
+  if (Check(code, flWriteAtEnd) && (lockMode_ == lmCommitWrites || lockMode_ == lmCommitAppends)) {
     Commit();
   }
 }
@@ -156,7 +156,8 @@ uint32_t DataFile::FileBytes() {
 void DataFile::CutBackTo(uint32_t bytes) {
   uint32_t reached = 0;
   std::size_t done = 0;
-  if (dos::Seek(handle_, bytes, dos::SeekOrigin::Begin, reached) == dos::kOk) dos::Write(handle_, nullptr, 0, done);
+  if (dos::Seek(handle_, bytes, dos::SeekOrigin::Begin, reached) == dos::kOk)
+    dos::Write(handle_, nullptr, 0, done);
 }
 
 uint32_t DataFile::FileSize() { return recordSize_ == 0 ? 0 : FileBytes() / recordSize_; }
@@ -236,8 +237,8 @@ void DataFile::Truncate(int64_t position) {
 uint16_t DataFile::Lock(uint32_t offset, uint32_t length) {
   if (!shared_) return lastError_ = dos::kInvalidFunction;
   if (locked_) {
-    return lastError_ = (offset == lockOffset_ && length == lockLength_) ? dos::kOk
-                                                                          : dos::kLockViolation;
+    return lastError_ =
+               (offset == lockOffset_ && length == lockLength_) ? dos::kOk : dos::kLockViolation;
   }
   lockOffset_ = offset;
   lockLength_ = length;
@@ -263,7 +264,8 @@ void DataFile::SetLockMode(uint8_t mode) { lockMode_ = mode; }
 bool FindFileEntry(std::string_view name, dos::SearchRec& found) {
   found = dos::SearchRec{};
   if (name.empty()) return false;
-  constexpr uint8_t kFilesOfEveryKind = dos::faReadOnly | dos::faHidden | dos::faSystem | dos::faArchive;
+  constexpr uint8_t kFilesOfEveryKind =
+      dos::faReadOnly | dos::faHidden | dos::faSystem | dos::faArchive;
   dos::SearchRec entry;
   if (dos::FindFirst(name, kFilesOfEveryKind, entry) != dos::kOk) return false;
   dos::FindClose(entry);

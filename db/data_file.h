@@ -37,9 +37,9 @@ enum FileLocation : uint16_t {
 // Automatic commits (SetLockMode).
 enum LockModeCode : uint8_t {
   lmNoCommit = 0,
-  lmCommitWrites = 1,     // after every WriteAt and WriteAtEnd
-  lmCommitAppends = 2,    // after WriteAtEnd only
-  lmCommitOnUnlock = 3,   // after Unlock (tables also refresh their header then)
+  lmCommitWrites = 1,    // after every WriteAt and WriteAtEnd
+  lmCommitAppends = 2,   // after WriteAtEnd only
+  lmCommitOnUnlock = 3,  // after Unlock (tables also refresh their header then)
 };
 
 class DataFile : public ListItem {

@@ -42,7 +42,8 @@ const FormatRule& Rule(uint8_t code) { return kFormats[code < kFormatCount ? cod
 // their low digits). Written by hand: dumping a table formats a date per record.
 std::string LastDigits(int64_t value, int count) {
   std::string text(static_cast<std::size_t>(count), '0');
-  for (int i = count - 1; i >= 0 && value > 0; --i, value /= 10) text[i] = static_cast<char>('0' + value % 10);
+  for (int i = count - 1; i >= 0 && value > 0; --i, value /= 10)
+    text[i] = static_cast<char>('0' + value % 10);
   return text;
 }
 
@@ -181,20 +182,27 @@ DayNumber TextToDay(std::string_view s) {
   } else {
     const int p = static_cast<int>(separator);
     switch (DateFormat()) {
-      case dfAmerican: case dfUsa: case dfMdy:
+      case dfAmerican:
+      case dfUsa:
+      case dfMdy:
         parts = Part(text, 1, 2, month) && Part(text, 4, 2, day);
         yearText = SubView(text, 7, 4);
         break;
-      case dfBritish: case dfFrench: case dfGerman: case dfItalian: case dfDmy:
+      case dfBritish:
+      case dfFrench:
+      case dfGerman:
+      case dfItalian:
+      case dfDmy:
         parts = Part(text, 1, 2, day) && Part(text, 4, 2, month);
         yearText = SubView(text, 7, 4);
         break;
-      case dfAnsi: case dfJapan: case dfYmd:
+      case dfAnsi:
+      case dfJapan:
+      case dfYmd:
         yearText = SubView(text, 1, p - 1);
         parts = Part(text, p + 1, 2, month) && Part(text, p + 4, 2, day);
         break;
-      default:
-        return kInvalidDay;
+      default: return kInvalidDay;
     }
     if (yearText.size() == 2) yearText = CurrentCentury() + yearText;
   }

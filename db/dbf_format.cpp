@@ -4,21 +4,22 @@
 
 namespace vx::dbf {
 
-bool IsAcceptedVersion(uint8_t version) {
-  return version == kPlain || VersionHasMemo(version);
-}
+bool IsAcceptedVersion(uint8_t version) { return version == kPlain || VersionHasMemo(version); }
 
 bool IsVisualFoxPro(uint8_t version) {
-  return version == kVisualFoxPro || version == kVisualFoxProAutoIncrement || version == kVisualFoxProVarchar;
+  return version == kVisualFoxPro || version == kVisualFoxProAutoIncrement ||
+         version == kVisualFoxProVarchar;
 }
 
-bool VersionHasMemo(uint8_t version) {
-  return KeepsMemoInDbt(version) || version == kFoxProMemo;
+bool VersionHasMemo(uint8_t version) { return KeepsMemoInDbt(version) || version == kFoxProMemo; }
+
+bool KeepsMemoInDbt(uint8_t version) {
+  return version == kMemoFirstLayout || version == kMemoSecondLayout;
 }
 
-bool KeepsMemoInDbt(uint8_t version) { return version == kMemoFirstLayout || version == kMemoSecondLayout; }
-
-bool IsVisualFoxProMemoType(char type) { return type == 'M' || type == 'G' || type == 'W' || type == 'P'; }
+bool IsVisualFoxProMemoType(char type) {
+  return type == 'M' || type == 'G' || type == 'W' || type == 'P';
+}
 
 bool TableHasMemo(uint8_t version, const std::vector<FieldLayout>& fields) {
   if (!IsVisualFoxPro(version)) return VersionHasMemo(version);
@@ -55,7 +56,8 @@ uint16_t LaidOut(const uint8_t* area, std::size_t size, uint16_t recordLength, b
     if (d[0] == kDescriptorEnd) return 0;
     if (size - at < kDescriptorSize) break;  // a descriptor cut off by the header's end
     FieldLayout field;
-    for (std::size_t k = 0; k < kMaxNameLength && d[k] != 0; ++k) field.name.push_back(static_cast<char>(d[k]));
+    for (std::size_t k = 0; k < kMaxNameLength && d[k] != 0; ++k)
+      field.name.push_back(static_cast<char>(d[k]));
     field.type = static_cast<char>(d[11]);
     field.length = d[16];
     field.decimals = d[17];
@@ -75,7 +77,8 @@ uint16_t LaidOut(const uint8_t* area, std::size_t size, uint16_t recordLength, b
 
 }  // namespace
 
-uint16_t LayFields(const uint8_t* area, std::size_t size, uint16_t recordLength, std::vector<FieldLayout>& fields) {
+uint16_t LayFields(const uint8_t* area, std::size_t size, uint16_t recordLength,
+                   std::vector<FieldLayout>& fields) {
   const uint16_t found = LaidOut(area, size, recordLength, true, fields);
   if (found != elFieldLayout) return found;
   std::vector<FieldLayout> shortOnes;

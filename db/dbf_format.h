@@ -8,18 +8,18 @@
 // |--------------------|--------|---------------------------------------------------------------|
 // | 0                  | 1      | version: 0x03 no memo, 0x83 memo (first layout), 0x8B memo      |
 // |                    |        | (second layout), 0xF5 FoxPro with a .FPT memo file (the engine  |
-// |                    |        | itself leaves its memos alone); read only, when the program asks |
-// |                    |        | for them: 0x30, 0x31, 0x32 Visual FoxPro                        |
-// | 1                  | 3      | date of last update: year - 1900, month, day                  |
-// | 4                  | 4      | number of records (rewritten from the file size on updates)   |
-// | 8                  | 2      | HL, header length: 32 + 32 * fields + 1                        |
-// | 10                 | 2      | RL, record length, deletion byte included                     |
-// | 12                 | 20     | reserved; never read or written                               |
-// | 32                 | 32 * n | field descriptors, n = (HL - 33) / 32 or fewer (see below)   |
-// | HL - 1             | 1      | 0x0D, end of the descriptors (Visual FoxPro: 0x0D after the    |
-// |                    |        | descriptors, then 263 bytes naming the table's database)      |
-// | HL + (k - 1) * RL  | RL     | record k, k from 1                                             |
-// | after the last one | 1      | 0x1A end-of-file byte (optional on reading, always written)   |
+// |                    |        | itself leaves its memos alone); read only, when the program asks
+// | |                    |        | for them: 0x30, 0x31, 0x32 Visual FoxPro | | 1 | 3      | date
+// of last update: year - 1900, month, day                  | | 4                  | 4      | number
+// of records (rewritten from the file size on updates)   | | 8                  | 2      | HL,
+// header length: 32 + 32 * fields + 1                        | | 10                 | 2      | RL,
+// record length, deletion byte included                     | | 12                 | 20     |
+// reserved; never read or written                               | | 32                 | 32 * n |
+// field descriptors, n = (HL - 33) / 32 or fewer (see below)   | | HL - 1             | 1      |
+// 0x0D, end of the descriptors (Visual FoxPro: 0x0D after the    | |                    |        |
+// descriptors, then 263 bytes naming the table's database)      | | HL + (k - 1) * RL  | RL     |
+// record k, k from 1                                             | | after the last one | 1      |
+// 0x1A end-of-file byte (optional on reading, always written)   |
 //
 // Field descriptor (32 bytes)
 // | offset | size | meaning                                                                    |
@@ -249,7 +249,8 @@ struct FieldLayout {
 // A character field has no decimals; programs that store character fields longer than 255 bytes
 // keep the length's high byte there, and it is read so - unless the fields then no longer fit
 // the record where they fit with the low byte alone.
-uint16_t LayFields(const uint8_t* area, std::size_t size, uint16_t recordLength, std::vector<FieldLayout>& fields);
+uint16_t LayFields(const uint8_t* area, std::size_t size, uint16_t recordLength,
+                   std::vector<FieldLayout>& fields);
 
 // Whether a table of version with fields has a memo file: by its version, and for Visual FoxPro
 // (whose header flag other programs leave unset) by its memo fields.

@@ -111,7 +111,8 @@ bool DbfTable::ReadDescriptors() {
     Error(erDamagedTable, elTableOpen);
     return false;
   }
-  const uint16_t fault = dbf::LayFields(descriptorBytes_.data(), BytesDone(), recordLength_, fields_);
+  const uint16_t fault =
+      dbf::LayFields(descriptorBytes_.data(), BytesDone(), recordLength_, fields_);
   if (fault == 0) return true;
   Error(erDamagedTable, fault);
   if (!ReadsDamagedTables()) return false;
@@ -171,9 +172,7 @@ void DbfTable::Go(int64_t n) {
   eof_ = bof_ = false;
   int64_t target = 0;
   switch (n) {
-    case goNext:
-      target = int64_t{recNo_} + 1;
-      break;
+    case goNext: target = int64_t{recNo_} + 1; break;
     case goPrevious:
       // Without a current record there is nothing before it either.
       if (recNo_ <= 1) {
@@ -182,9 +181,7 @@ void DbfTable::Go(int64_t n) {
       }
       target = int64_t{recNo_} - 1;
       break;
-    case goTop:
-      target = 1;
-      break;
+    case goTop: target = 1; break;
     case goBottom:
       recCount_ = CountRecords();
       target = recCount_;
@@ -275,7 +272,9 @@ bool DbfTable::HoldsRecord(int64_t n) {
 
 // A table the engine only reads, and one whose layout is damaged, keep every byte: the fields of
 // the one are not the engine's to store, the records of the other are not where its header says.
-bool DbfTable::WritesBarred() const { return layoutFault_ != 0 || !dbf::IsAcceptedVersion(version_); }
+bool DbfTable::WritesBarred() const {
+  return layoutFault_ != 0 || !dbf::IsAcceptedVersion(version_);
+}
 
 bool DbfTable::RefusesWrites() {
   if (!WritesBarred()) return false;
@@ -333,7 +332,8 @@ void DbfTable::WriteRecord(int64_t n) {
   if (!SizeFitsLayout(size) || RecordOffset(recNo_) + recordLength_ > size) {
     UnlockRecord();
     recNo_ = remembered;
-    Check(erDamagedTable, elRecordWriteSize);  // LastError tells the index level nothing was written
+    Check(erDamagedTable,
+          elRecordWriteSize);  // LastError tells the index level nothing was written
     return;
   }
   tableState_ = tsModified;
@@ -468,8 +468,8 @@ std::string DbfTable::RawText(const FieldDescriptor* field) const {
 void DbfTable::Store(const FieldDescriptor* field, std::string_view text) {
   if (!field) return;
   if (field->length > kShortStringMax) return StoreLong(field, text);
-  const ShortString padded =
-      LeftAligned(field->type) ? PadRightBlank(text, field->length) : PadLeftBlank(text, field->length);
+  const ShortString padded = LeftAligned(field->type) ? PadRightBlank(text, field->length)
+                                                      : PadLeftBlank(text, field->length);
   std::memcpy(record_.data() + field->offset, padded.data(), field->length);
 }
 
@@ -484,7 +484,9 @@ void DbfTable::StoreLong(const FieldDescriptor* field, std::string_view text) {
 
 std::string DbfTable::GetRaw(std::string_view name) { return RawText(FieldByName(name)); }
 std::string DbfTable::GetRawN(int n) { return RawText(NumberedField(n)); }
-void DbfTable::PutRaw(std::string_view name, std::string_view text) { Store(FieldByName(name), text); }
+void DbfTable::PutRaw(std::string_view name, std::string_view text) {
+  Store(FieldByName(name), text);
+}
 void DbfTable::PutRawN(int n, std::string_view text) { Store(NumberedField(n), text); }
 
 uint8_t DbfTable::FieldDecimals(int n) {
@@ -517,15 +519,23 @@ DayNumber DbfTable::GetDateN(int n) {
   return field ? FieldDate(RawText(field)) : 0;
 }
 
-void DbfTable::PutDate(std::string_view name, DayNumber day) { Store(TypedField(name, 'D'), DayToDTOS(day)); }
+void DbfTable::PutDate(std::string_view name, DayNumber day) {
+  Store(TypedField(name, 'D'), DayToDTOS(day));
+}
 void DbfTable::PutDateN(int n, DayNumber day) { Store(NumberedField(n), DayToDTOS(day)); }
 
-bool DbfTable::GetLogical(std::string_view name) { return TextToBool(RawText(TypedField(name, 'L'))); }
+bool DbfTable::GetLogical(std::string_view name) {
+  return TextToBool(RawText(TypedField(name, 'L')));
+}
 bool DbfTable::GetLogicalN(int n) { return TextToBool(RawText(NumberedField(n))); }
-void DbfTable::PutLogical(std::string_view name, bool value) { Store(TypedField(name, 'L'), BoolToText(value)); }
+void DbfTable::PutLogical(std::string_view name, bool value) {
+  Store(TypedField(name, 'L'), BoolToText(value));
+}
 void DbfTable::PutLogicalN(int n, bool value) { Store(NumberedField(n), BoolToText(value)); }
 
-long double DbfTable::GetNumber(std::string_view name) { return TextToReal(RawText(TypedField(name, 'N'))); }
+long double DbfTable::GetNumber(std::string_view name) {
+  return TextToReal(RawText(TypedField(name, 'N')));
+}
 long double DbfTable::GetNumberN(int n) { return TextToReal(RawText(NumberedField(n))); }
 
 void DbfTable::PutNumber(std::string_view name, long double value) {
@@ -541,7 +551,8 @@ void DbfTable::PutNumberN(int n, long double value) {
 std::string DbfTable::DisplayText(const FieldDescriptor* field) const {
   if (!field) return {};
   // Views into the record buffer: a dump asks for every field of every record.
-  std::string_view text(reinterpret_cast<const char*>(record_.data()) + field->offset, field->length);
+  std::string_view text(reinterpret_cast<const char*>(record_.data()) + field->offset,
+                        field->length);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   const auto withoutLeadingSpaces = [](std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -553,15 +564,11 @@ std::string DbfTable::DisplayText(const FieldDescriptor* field) const {
       if (day > 0) return DayToText(day);
       return CenturyOn() ? "00/00/0000" : "00/00/00";
     }
-    case 'L':
-      return BoolToText(TextToBool(text));
-    case 'M':
-      return withoutLeadingSpaces(text) > "0" ? "---MEMO---" : "---memo---";
+    case 'L': return BoolToText(TextToBool(text));
+    case 'M': return withoutLeadingSpaces(text) > "0" ? "---MEMO---" : "---memo---";
     case 'N':
-    case 'F':
-      return std::string(withoutLeadingSpaces(text));
-    default:
-      return std::string(text);
+    case 'F': return std::string(withoutLeadingSpaces(text));
+    default: return std::string(text);
   }
 }
 
@@ -576,7 +583,9 @@ void DbfTable::StoreDisplayText(const FieldDescriptor* field, std::string_view t
 
 std::string DbfTable::GetText(std::string_view name) { return DisplayText(FieldByName(name)); }
 std::string DbfTable::GetTextN(int n) { return DisplayText(NumberedField(n)); }
-void DbfTable::PutText(std::string_view name, std::string_view text) { StoreDisplayText(FieldByName(name), text); }
+void DbfTable::PutText(std::string_view name, std::string_view text) {
+  StoreDisplayText(FieldByName(name), text);
+}
 void DbfTable::PutTextN(int n, std::string_view text) { StoreDisplayText(NumberedField(n), text); }
 
 }  // namespace vx

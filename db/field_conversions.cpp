@@ -63,7 +63,8 @@ std::string SubStr(std::string_view s, int start, int count) {
 
 std::string NameText(const uint8_t* bytes, std::size_t n) {
   std::string result;
-  for (std::size_t i = 0; i < n && bytes[i] != 0; ++i) result.push_back(static_cast<char>(bytes[i]));
+  for (std::size_t i = 0; i < n && bytes[i] != 0; ++i)
+    result.push_back(static_cast<char>(bytes[i]));
   return result;
 }
 
@@ -90,7 +91,8 @@ long double TextToReal(std::string_view s) {
   if (number[0] == '+' || number[0] == '-') number.remove_prefix(1);
   long double value = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value)) return 0;
+  if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value))
+    return 0;
   return negative ? -value : value;
 }
 
@@ -101,7 +103,8 @@ bool TextToWhole(std::string_view s, int64_t& value) {
   const std::size_t digitsStart = i;
   const std::size_t digitsEnd = SkipDigits(s, i);
   // 18 digits always fit; longer texts are no date part or count the engine could use.
-  if (digitsEnd == digitsStart || digitsEnd != s.size() || digitsEnd - digitsStart > 18) return false;
+  if (digitsEnd == digitsStart || digitsEnd != s.size() || digitsEnd - digitsStart > 18)
+    return false;
   int64_t result = 0;
   for (std::size_t k = digitsStart; k < digitsEnd; ++k) result = result * 10 + (s[k] - '0');
   value = negative ? -result : result;

@@ -34,7 +34,8 @@ const std::string& FoxMemoFile::ReadMemo(uint32_t block) {
   if (block == 0 || !Readable()) return text_;
   const uint64_t start = uint64_t{block} * blockSize_;
   uint8_t head[dbf::kFoxMemoBlockHeader] = {};
-  if (start + sizeof head > fileBytes_) fileBytes_ = FileBytes();  // another program may have added it
+  if (start + sizeof head > fileBytes_)
+    fileBytes_ = FileBytes();  // another program may have added it
   if (start + sizeof head > fileBytes_) {
     Error(erBadMemoBlock, elMemoBeyondFile);
     return text_;

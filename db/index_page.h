@@ -14,10 +14,10 @@
 namespace vx {
 
 struct IndexPage {
-  uint32_t ref = 0;              // the page's number or byte offset, as its file counts
-  std::vector<uint32_t> child;   // Count() + 1 pointers
-  std::vector<uint32_t> rec;     // Count() record numbers
-  std::vector<uint8_t> keys;     // Count() keys of keyLength bytes each
+  uint32_t ref = 0;             // the page's number or byte offset, as its file counts
+  std::vector<uint32_t> child;  // Count() + 1 pointers
+  std::vector<uint32_t> rec;    // Count() record numbers
+  std::vector<uint8_t> keys;    // Count() keys of keyLength bytes each
   uint16_t keyLength = 0;
 
   IndexPage() : child(1, 0) {}

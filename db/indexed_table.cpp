@@ -69,8 +69,8 @@ int IndexedTable::AttachIndex(std::unique_ptr<IndexFile> index) {
   auto free = std::find(indexes_.begin(), indexes_.end(), nullptr);
   if (free == indexes_.end()) return 0;
   *free = std::move(index);
-  indexCount_ = static_cast<int16_t>(
-      std::count_if(indexes_.begin(), indexes_.end(), [](const auto& entry) { return entry != nullptr; }));
+  indexCount_ = static_cast<int16_t>(std::count_if(
+      indexes_.begin(), indexes_.end(), [](const auto& entry) { return entry != nullptr; }));
   return static_cast<int>(free - indexes_.begin()) + 1;
 }
 

@@ -54,7 +54,8 @@ void ParseKeyExpression(DbfTable& table, std::string_view expression, KeyDescrip
   for (int i = 0; !rest.empty() && i < kMaxKeyFields && d.KeyType == 'C'; ++i) {
     const std::size_t plus = rest.find('+');
     const std::string raw = UpperStr(TrimSpaces(std::string_view(rest).substr(0, plus)));
-    rest = plus == std::string::npos ? std::string() : TrimLeft(std::string_view(rest).substr(plus + 1)).str();
+    rest = plus == std::string::npos ? std::string()
+                                     : TrimLeft(std::string_view(rest).substr(plus + 1)).str();
     if (raw.empty()) continue;
     const Term term = ReadTerm(raw);
     const FieldDescriptor* field = table.FieldByName(term.fieldName);

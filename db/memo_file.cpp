@@ -30,11 +30,14 @@ constexpr uint32_t kLargestUnlinkedTail = 2048;
 // The bytes of memo text that mean more than themselves.
 constexpr std::array<bool, 256> kTakenAlone = [] {
   std::array<bool, 256> alone{};
-  for (uint8_t byte : {kEndOfText, uint8_t{SoftBreak}, kLineFeed, uint8_t{HardBreak}}) alone[byte] = true;
+  for (uint8_t byte : {kEndOfText, uint8_t{SoftBreak}, kLineFeed, uint8_t{HardBreak}})
+    alone[byte] = true;
   return alone;
 }();
 
-uint32_t CeilBlocks(uint32_t bytes) { return bytes / MemoFile::kBlockSize + (bytes % MemoFile::kBlockSize != 0); }
+uint32_t CeilBlocks(uint32_t bytes) {
+  return bytes / MemoFile::kBlockSize + (bytes % MemoFile::kBlockSize != 0);
+}
 
 // A second-layout block that begins as a memo does: the mark and the text offset.
 bool BeginsAsMemo(const uint8_t* block) {
@@ -136,7 +139,8 @@ void MemoFile::DropWindow() {
 
 // Only whole blocks count: a part block at the end of what was read may have grown since.
 bool MemoFile::WindowHolds(uint32_t block) const {
-  return block >= window_.first && (uint64_t{block} - window_.first + 1) * kBlockSize <= window_.filled;
+  return block >= window_.first &&
+         (uint64_t{block} - window_.first + 1) * kBlockSize <= window_.filled;
 }
 
 // A read that comes up empty is the end of the file, as the size would have said; one that fails
@@ -160,7 +164,8 @@ bool MemoFile::CopyFromWindow(uint32_t block, uint8_t* into) const {
     std::memset(into, 0, kBlockSize);
     return false;
   }
-  const std::size_t present = static_cast<std::size_t>(std::min<uint64_t>(kBlockSize, window_.filled - offset));
+  const std::size_t present =
+      static_cast<std::size_t>(std::min<uint64_t>(kBlockSize, window_.filled - offset));
   std::memcpy(into, window_.bytes.data() + offset, present);
   std::memset(into + present, 0, kBlockSize - present);
   return true;
@@ -169,7 +174,8 @@ bool MemoFile::CopyFromWindow(uint32_t block, uint8_t* into) const {
 // Whether a memo ending at byte end lies inside the file (its part block at the end counted as a
 // whole block); what the window has read answers without asking the file's size.
 bool MemoFile::EndsInsideFile(uint64_t end) {
-  if (!window_.bytes.empty() && end <= uint64_t{window_.first} * kBlockSize + window_.filled) return true;
+  if (!window_.bytes.empty() && end <= uint64_t{window_.first} * kBlockSize + window_.filled)
+    return true;
   return end <= uint64_t{BlocksInFile()} * kBlockSize;
 }
 
@@ -354,8 +360,7 @@ void MemoFile::TakeByte(uint8_t byte) {
       EndPendingLine(true);
       buffer_.fillerAt = buffer_.bytesDone + 1;
       break;
-    default:
-      line.push_back(static_cast<char>(byte));
+    default: line.push_back(static_cast<char>(byte));
   }
 }
 
@@ -428,7 +433,8 @@ void MemoFile::GiveBack() {
   if (!log_.open) return;
   log_.open = false;
   DropWindow();
-  for (auto s = log_.saved.rbegin(); s != log_.saved.rend(); ++s) WriteAt(s->block, s->bytes.data(), 1);
+  for (auto s = log_.saved.rbegin(); s != log_.saved.rend(); ++s)
+    WriteAt(s->block, s->bytes.data(), 1);
   CutBackTo(log_.sizeBefore);
   log_.saved.clear();
   log_.open = inChange_;
@@ -473,7 +479,8 @@ uint32_t MemoFile::WriteMemo(uint32_t oldBlock) {
   if (ownLog) StartLog();
   memoBlock_ = oldBlock;
   const uint32_t size = lines_->TotalTextSize();
-  // The end IsWhole measures holds for this write alone, however it ends (an heir's Error may throw).
+  // The end IsWhole measures holds for this write alone, however it ends (an heir's Error may
+  // throw).
   struct EndOfWrite {
     uint32_t& end;
     ~EndOfWrite() { end = 0; }
@@ -603,7 +610,8 @@ bool MemoFile::RunIsFree(uint32_t block, const uint8_t* run, uint32_t end) const
   const uint32_t next = dbf::Get32(run);
   const uint32_t length = dbf::Get32(run + 4);
   const uint64_t behind = uint64_t{block} + length;
-  if (length == 0 || behind > end || next == 0 || next > end || (next >= block && next < behind)) return false;
+  if (length == 0 || behind > end || next == 0 || next > end || (next >= block && next < behind))
+    return false;
   return block == freedRun_ || !BeginsAsMemo(run);
 }
 
@@ -611,7 +619,8 @@ bool MemoFile::RunIsFree(uint32_t block, const uint8_t* run, uint32_t end) const
 // end (or past it, cut short) is what a writer stopped before linking it leaves: nothing lies
 // behind it, and the new memo goes behind it, to the end.
 bool MemoFile::IsUnlinkedMemo(uint32_t block, const uint8_t* run, uint32_t end) const {
-  return block != freedRun_ && BeginsAsMemo(run) && uint64_t{block} + CeilBlocks(dbf::Get32(run + 4)) >= end;
+  return block != freedRun_ && BeginsAsMemo(run) &&
+         uint64_t{block} + CeilBlocks(dbf::Get32(run + 4)) >= end;
 }
 
 void MemoFile::PrepareSecondLayout(uint32_t size) {

@@ -170,7 +170,7 @@ class MemoFile : public DataFile {
   bool writeFailed_ = false;
   bool inChange_ = false;
   uint32_t endOfFile_ = 0;  // blocks, as IsWhole found them for the write under way; 0 outside one
-  uint32_t freedRun_ = 0;  // the run the write under way has just put on the chain (second layout)
+  uint32_t freedRun_ = 0;   // the run the write under way has just put on the chain (second layout)
   PendingLink pendingLink_;
   WriteLog log_;
   ReadWindow window_;

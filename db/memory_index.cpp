@@ -43,7 +43,9 @@ std::string MemoryIndex::FileKey(std::string_view keyValue) const {
 std::string MemoryIndex::PlanKeys(const KeyDescriptor& d, Header& h) const {
   h.numberKeys = IsNumericKey(d);
   // A key of no field still needs one byte to compare: every record then has the same key.
-  h.keyLength = h.numberKeys ? 8 : static_cast<uint16_t>(std::clamp<std::size_t>(d.KeyLength, 1, kMaxKeyText));
+  h.keyLength = h.numberKeys
+                    ? 8
+                    : static_cast<uint16_t>(std::clamp<std::size_t>(d.KeyLength, 1, kMaxKeyText));
   h.decimals = d.KeyDecimals;
   h.maxKeys = kKeysPerPage;
   return {};

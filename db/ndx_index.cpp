@@ -27,7 +27,8 @@ NdxIndex::NdxIndex(IndexedTable& owner, const KeyDescriptor& key, std::string_vi
     : TreeIndex(owner, key, fileName, kPageSize, true, false) {}
 
 std::string NdxIndex::FileKey(std::string_view keyValue) const {
-  if (!IsTypedKey(Key()) || Key().KeyType == 'L') return Padded(keyValue, CurrentHeader().keyLength);
+  if (!IsTypedKey(Key()) || Key().KeyType == 'L')
+    return Padded(keyValue, CurrentHeader().keyLength);
   double value = 0;
   const std::string text = Trim(keyValue).str();
   if (Key().KeyType == 'D') {
@@ -58,7 +59,8 @@ std::string NdxIndex::PlanKeys(const KeyDescriptor& d, Header& h) const {
 }
 
 std::string NdxIndex::ParseHeader(const uint8_t* b, uint32_t fileBytes, Header& h) const {
-  if (fileBytes < kPageSize) return "the file is shorter than its header page (" + std::to_string(fileBytes) + " bytes)";
+  if (fileBytes < kPageSize)
+    return "the file is shorter than its header page (" + std::to_string(fileBytes) + " bytes)";
   h.root = dbf::Get32(b);
   h.pageCount = dbf::Get32(b + 4);
   h.changes = dbf::Get32(b + 8);
@@ -71,26 +73,31 @@ std::string NdxIndex::ParseHeader(const uint8_t* b, uint32_t fileBytes, Header& 
   h.unique = b[23] != 0;
   h.numberKeys = type == 1;
   h.freePage = 0;
-  if (!ReadText(b + kExpressionAt, kPageSize - kExpressionAt, h.expression)) return "the key expression has no end";
+  if (!ReadText(b + kExpressionAt, kPageSize - kExpressionAt, h.expression))
+    return "the key expression has no end";
   if (Trim(h.expression).str().empty()) return "the key expression is empty";
   if (h.keyLength == 0 || EntryLength(h.keyLength) * 2 > kPageSize - kEntriesStart) {
     return "the key length " + std::to_string(h.keyLength) + " is 0 or does not fit a page";
   }
   if (entry != EntryLength(h.keyLength)) {
-    return "the entry length " + std::to_string(entry) + " does not fit the key length " + std::to_string(h.keyLength);
+    return "the entry length " + std::to_string(entry) + " does not fit the key length " +
+           std::to_string(h.keyLength);
   }
   if (h.maxKeys < 2 || h.maxKeys > KeysPerPage(h.keyLength)) {
-    return "the keys per page (" + std::to_string(h.maxKeys) + ") do not fit the entry length " + std::to_string(entry);
+    return "the keys per page (" + std::to_string(h.maxKeys) + ") do not fit the entry length " +
+           std::to_string(entry);
   }
   if (type > 1 || (h.numberKeys && h.keyLength != 8)) {
-    return "the key type " + std::to_string(type) + " does not fit the key length " + std::to_string(h.keyLength);
+    return "the key type " + std::to_string(type) + " does not fit the key length " +
+           std::to_string(h.keyLength);
   }
   if (h.pageCount < 2 || h.pageCount > fileBytes / kPageSize) {
     return "the header counts " + std::to_string(h.pageCount) + " pages, the file holds " +
            std::to_string(fileBytes / kPageSize);
   }
   if (h.root == 0 || h.root >= h.pageCount) {
-    return "the root page " + std::to_string(h.root) + " lies outside the file's " + std::to_string(h.pageCount) + " pages";
+    return "the root page " + std::to_string(h.root) + " lies outside the file's " +
+           std::to_string(h.pageCount) + " pages";
   }
   return {};
 }
@@ -111,7 +118,8 @@ std::string NdxIndex::DecodePage(const uint8_t* b, IndexPage& page) const {
   const Header& h = CurrentHeader();
   const uint32_t count = dbf::Get32(b);
   if (count > h.maxKeys) {
-    return "it holds " + std::to_string(count) + " keys, more than the " + std::to_string(h.maxKeys) + " a page can";
+    return "it holds " + std::to_string(count) + " keys, more than the " +
+           std::to_string(h.maxKeys) + " a page can";
   }
   const uint32_t entry = EntryLength(h.keyLength);
   const int n = static_cast<int>(count);

@@ -68,8 +68,8 @@ uint16_t WriteNewFile(std::string_view name, const std::vector<uint8_t>& bytes) 
 
 }  // namespace
 
-uint16_t CreateTableFiles(std::string_view name, uint8_t version, const std::vector<NewField>& fields,
-                          const dos::Date& date) {
+uint16_t CreateTableFiles(std::string_view name, uint8_t version,
+                          const std::vector<NewField>& fields, const dos::Date& date) {
   const bool memo = version == dbf::kMemoFirstLayout;
   if ((version != dbf::kPlain && !memo) || fields.empty() ||
       fields.size() > (UINT16_MAX - dbf::kMinHeaderLength) / dbf::kDescriptorSize ||
@@ -81,7 +81,8 @@ uint16_t CreateTableFiles(std::string_view name, uint8_t version, const std::vec
   if (recordLength > UINT16_MAX) return erDamagedTable;
 
   const std::string base(name);
-  if (const uint16_t code = WriteNewFile(base + ".DBF", TableHeader(version, fields, date, recordLength))) {
+  if (const uint16_t code =
+          WriteNewFile(base + ".DBF", TableHeader(version, fields, date, recordLength))) {
     return code;
   }
   if (!memo) return 0;

@@ -23,8 +23,8 @@ struct NewField {
 // last update. 0 on success, otherwise the DOS error code, erDiskFull when a file could not be
 // written whole, or erDamagedTable for a version other than those two, no fields, a bad field or
 // a record longer than 65535 bytes; files already there are replaced.
-uint16_t CreateTableFiles(std::string_view name, uint8_t version, const std::vector<NewField>& fields,
-                          const dos::Date& date);
+uint16_t CreateTableFiles(std::string_view name, uint8_t version,
+                          const std::vector<NewField>& fields, const dos::Date& date);
 
 // Writes date into the header of name.DBF as its last update. The engine stamps the day of every
 // change; a table made for handing out carries a fixed date instead, so it is the same file

@@ -27,7 +27,8 @@ uint16_t ItemLength(uint16_t keyLength) { return static_cast<uint16_t>(keyLength
 std::size_t SlotsStart(uint16_t maxKeys) { return 2 + 2 * (std::size_t{maxKeys} + 1); }
 
 bool PageAligned(uint32_t offset, uint32_t pageCount) {
-  return offset % NtxIndex::kPageSize == 0 && offset >= NtxIndex::kPageSize && offset / NtxIndex::kPageSize < pageCount;
+  return offset % NtxIndex::kPageSize == 0 && offset >= NtxIndex::kPageSize &&
+         offset / NtxIndex::kPageSize < pageCount;
 }
 
 // A number in the plain form a numeric field holds: blanks, a sign, digits and decimals.
@@ -53,12 +54,14 @@ std::string_view WithoutTrailing(std::string_view s, char c) {
   return s;
 }
 
-// False for a text with an exponent (or one too long for the general reading's text), the one form of number this reading leaves to the general
-// one. Every other text that is no number stands for zero, as the value of such a field does.
+// False for a text with an exponent (or one too long for the general reading's text), the one form
+// of number this reading leaves to the general one. Every other text that is no number stands for
+// zero, as the value of such a field does.
 bool ReadPlainNumber(std::string_view text, PlainNumber& n) {
   n = PlainNumber{};
   text = WithoutTrailing(text, ' ');
-  if (text.size() > kShortStringMax || text.find_first_of("eE") != std::string_view::npos) return false;
+  if (text.size() > kShortStringMax || text.find_first_of("eE") != std::string_view::npos)
+    return false;
   std::size_t i = text.find_first_not_of(' ');
   if (i == std::string_view::npos) return true;
   const bool negative = text[i] == '-';
@@ -94,7 +97,8 @@ std::string FixedPointText(std::string_view keyValue, uint16_t length, uint8_t d
 // The same text built from the digits: [-]whole[.fraction], zeros where digits are missing.
 std::string FixedPointText(const PlainNumber& n, uint16_t length, uint8_t decimals) {
   const std::size_t whole = std::max<std::size_t>(n.whole.size(), 1);
-  const std::size_t size = (n.negative ? 1 : 0) + whole + (decimals > 0 ? 1 + std::size_t{decimals} : 0);
+  const std::size_t size =
+      (n.negative ? 1 : 0) + whole + (decimals > 0 ? 1 + std::size_t{decimals} : 0);
   if (size > length) return std::string(length, '*');
   std::string text(length, ' ');
   std::size_t at = length - size;
@@ -136,12 +140,9 @@ std::string NtxIndex::FileKey(std::string_view keyValue) const {
   const Header& h = CurrentHeader();
   switch (Key().KeyType) {
     case 'N':
-    case 'F':
-      return NumberKey(keyValue, h.keyLength, h.decimals);
-    case 'L':
-      return Padded(TextToBool(Trim(keyValue).str()) ? "T" : "F", h.keyLength);
-    default:
-      return Padded(keyValue, h.keyLength);
+    case 'F': return NumberKey(keyValue, h.keyLength, h.decimals);
+    case 'L': return Padded(TextToBool(Trim(keyValue).str()) ? "T" : "F", h.keyLength);
+    default: return Padded(keyValue, h.keyLength);
   }
 }
 
@@ -160,11 +161,14 @@ std::string NtxIndex::PlanKeys(const KeyDescriptor& d, Header& h) const {
 }
 
 std::string NtxIndex::ParseHeader(const uint8_t* b, uint32_t fileBytes, Header& h) const {
-  if (fileBytes < kPageSize) return "the file is shorter than its header page (" + std::to_string(fileBytes) + " bytes)";
+  if (fileBytes < kPageSize)
+    return "the file is shorter than its header page (" + std::to_string(fileBytes) + " bytes)";
   const uint16_t signature = dbf::Get16(b);
   const uint16_t kind = signature & 0xFF & ~0x09;
-  if (kind != 3 && kind != 6) return "the signature " + std::to_string(signature) + " is not that of an NTX index";
-  if (signature & kConditionalBit) return "a conditional (FOR) index, which this engine does not keep";
+  if (kind != 3 && kind != 6)
+    return "the signature " + std::to_string(signature) + " is not that of an NTX index";
+  if (signature & kConditionalBit)
+    return "a conditional (FOR) index, which this engine does not keep";
   if (b[kDescendingAt] != 0) return "a descending index, which this engine does not keep";
   h.changes = dbf::Get16(b + 2);
   h.changeMask = 0xFFFF;
@@ -177,19 +181,22 @@ std::string NtxIndex::ParseHeader(const uint8_t* b, uint32_t fileBytes, Header& 
   h.unique = b[kUniqueAt] != 0;
   h.numberKeys = false;
   h.pageCount = fileBytes / kPageSize;
-  if (!ReadText(b + kExpressionAt, kExpressionRoom, h.expression)) return "the key expression has no end";
+  if (!ReadText(b + kExpressionAt, kExpressionRoom, h.expression))
+    return "the key expression has no end";
   if (Trim(h.expression).str().empty()) return "the key expression is empty";
   if (h.keyLength == 0 || h.keyLength > kMaxKeyLength) {
     return "the key length " + std::to_string(h.keyLength) + " is 0 or does not fit a page";
   }
   if (item != ItemLength(h.keyLength)) {
-    return "the item length " + std::to_string(item) + " does not fit the key length " + std::to_string(h.keyLength);
+    return "the item length " + std::to_string(item) + " does not fit the key length " +
+           std::to_string(h.keyLength);
   }
   if (h.maxKeys < 2 || SlotsStart(h.maxKeys) + std::size_t{item} * (h.maxKeys + 1u) > kPageSize) {
     return "the keys per page (" + std::to_string(h.maxKeys) + ") do not fit a page";
   }
   if (!PageAligned(h.root, h.pageCount)) {
-    return "the root offset " + std::to_string(h.root) + " is no page of the file's " + std::to_string(h.pageCount);
+    return "the root offset " + std::to_string(h.root) + " is no page of the file's " +
+           std::to_string(h.pageCount);
   }
   if (h.freePage != 0 && !PageAligned(h.freePage, h.pageCount)) {
     return "the free page offset " + std::to_string(h.freePage) + " is no page of the file";
@@ -215,7 +222,8 @@ std::string NtxIndex::DecodePage(const uint8_t* b, IndexPage& page) const {
   const Header& h = CurrentHeader();
   const uint16_t count = dbf::Get16(b);
   if (count > h.maxKeys) {
-    return "it holds " + std::to_string(count) + " keys, more than the " + std::to_string(h.maxKeys) + " a page can";
+    return "it holds " + std::to_string(count) + " keys, more than the " +
+           std::to_string(h.maxKeys) + " a page can";
   }
   const uint16_t item = ItemLength(h.keyLength);
   page.child.assign(count + 1u, 0);
@@ -230,7 +238,8 @@ std::string NtxIndex::DecodePage(const uint8_t* b, IndexPage& page) const {
     if (i == count) break;
     page.rec[static_cast<std::size_t>(i)] = dbf::Get32(b + offset + 4);
     if (page.rec[static_cast<std::size_t>(i)] == 0) return "an entry names record 0";
-    std::memcpy(page.keys.data() + static_cast<std::size_t>(i) * h.keyLength, b + offset + 8, h.keyLength);
+    std::memcpy(page.keys.data() + static_cast<std::size_t>(i) * h.keyLength, b + offset + 8,
+                h.keyLength);
   }
   const bool leaf = page.child[0] == 0;
   for (uint32_t c : page.child) {

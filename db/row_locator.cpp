@@ -43,8 +43,7 @@ void RowLocator::GoToRow(uint32_t n) {
   }
   // Row n is one Skip on from the entry of row n - 1, which is reached by stepping entries only.
   const Place from = NearestPlaceTo(n - 1);
-  const uint32_t record =
-      from.row == 0 ? 0 : StepEntries(from.record, int64_t{n - 1} - from.row);
+  const uint32_t record = from.row == 0 ? 0 : StepEntries(from.record, int64_t{n - 1} - from.row);
   if (record == 0) {
     // Beyond the end of the order, or no place to start from: as from the top, however long.
     last_ = {};

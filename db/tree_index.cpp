@@ -41,7 +41,8 @@ uint64_t OrderedBits(const uint8_t* key) {
 // to the table: one error reaction sees every failure of the table and its indexes.
 class TreeIndex::PageFile : public DataFile {
  public:
-  PageFile(TreeIndex& owner, std::string_view name) : DataFile(name, kSharedReadWrite), owner_(owner) {}
+  PageFile(TreeIndex& owner, std::string_view name)
+      : DataFile(name, kSharedReadWrite), owner_(owner) {}
   ~PageFile() override { Close(); }
   void Error(uint16_t code, uint16_t where) override { owner_.FileFault(code, where); }
   uint32_t Bytes() { return FileBytes(); }
@@ -52,8 +53,8 @@ class TreeIndex::PageFile : public DataFile {
   TreeIndex& owner_;
 };
 
-TreeIndex::TreeIndex(IndexedTable& owner, const KeyDescriptor& key, std::string_view fileName, uint32_t pageSize,
-                     bool keysOnlyInLeaves, bool refsAreOffsets)
+TreeIndex::TreeIndex(IndexedTable& owner, const KeyDescriptor& key, std::string_view fileName,
+                     uint32_t pageSize, bool keysOnlyInLeaves, bool refsAreOffsets)
     : IndexFile(owner, key),
       file_(fileName.empty() ? nullptr : std::make_unique<PageFile>(*this, fileName)),
       pageSize_(pageSize),
@@ -86,7 +87,9 @@ std::string TreeIndex::EntryKeyOf(std::string_view keyValue) const {
   return key;
 }
 
-bool TreeIndex::Damage(uint16_t where, const std::string& what) { return Fail(erDamagedIndex, where, what); }
+bool TreeIndex::Damage(uint16_t where, const std::string& what) {
+  return Fail(erDamagedIndex, where, what);
+}
 
 bool TreeIndex::LoopFound() { return Damage(elIndexPage, LoopText()); }
 
@@ -94,12 +97,16 @@ std::string TreeIndex::LoopText() {
   return "the tree is deeper than " + std::to_string(kMaxDepth) + " levels: its pages form a loop";
 }
 
-bool TreeIndex::SharedPagesFound() { return Damage(elIndexPage, "the tree's pages are reached more than once"); }
+bool TreeIndex::SharedPagesFound() {
+  return Damage(elIndexPage, "the tree's pages are reached more than once");
+}
 
 void TreeIndex::FileFault(uint16_t code, uint16_t where) {
-  const std::string what = code == dos::kFileNotFound && where == flReset
-                               ? "the index file does not exist"
-                               : "DOS error " + std::to_string(code) + (where == flReset ? " opening the index file" : " on the index file");
+  const std::string what =
+      code == dos::kFileNotFound && where == flReset
+          ? "the index file does not exist"
+          : "DOS error " + std::to_string(code) +
+                (where == flReset ? " opening the index file" : " on the index file");
   Fail(code, where, what);
 }
 
@@ -177,15 +184,17 @@ bool TreeIndex::Refresh() {
     Release();
     return false;
   }
-  if (now.expression != header_.expression || now.keyLength != header_.keyLength || now.unique != header_.unique) {
+  if (now.expression != header_.expression || now.keyLength != header_.keyLength ||
+      now.unique != header_.unique) {
     // Rebuilt by another program on another key: this program's keys would no longer fit.
-    Fail(erIndexMismatch, elIndexOpen, "another program rebuilt the index on the key expression " + now.expression +
-                                           "; open it again");
+    Fail(erIndexMismatch, elIndexOpen,
+         "another program rebuilt the index on the key expression " + now.expression +
+             "; open it again");
     Release();
     return false;
   }
-  if (now.root != header_.root || now.pageCount != header_.pageCount || now.changes != header_.changes ||
-      now.freePage != header_.freePage) {
+  if (now.root != header_.root || now.pageCount != header_.pageCount ||
+      now.changes != header_.changes || now.freePage != header_.freePage) {
     ForgetPages();
     StartWalk();
     recordKeysFresh_ = false;  // what another program changed is unknown here
@@ -252,7 +261,8 @@ void TreeIndex::ForgetPages() {
 
 bool TreeIndex::ValidRef(uint32_t ref) const {
   const int64_t offset = PageOffset(ref);
-  return ref != 0 && offset % pageSize_ == 0 && offset >= pageSize_ && offset / pageSize_ < header_.pageCount;
+  return ref != 0 && offset % pageSize_ == 0 && offset >= pageSize_ &&
+         offset / pageSize_ < header_.pageCount;
 }
 
 const IndexPage* TreeIndex::Page(uint32_t ref) {
@@ -318,14 +328,16 @@ int TreeIndex::Compare(const uint8_t* a, const uint8_t* b) const {
   return std::memcmp(a, b, header_.keyLength);
 }
 
-int TreeIndex::CompareEntry(const uint8_t* key, uint32_t recNo, const IndexPage& page, int i) const {
+int TreeIndex::CompareEntry(const uint8_t* key, uint32_t recNo, const IndexPage& page,
+                            int i) const {
   if (const int c = Compare(key, page.Key(i)); c != 0) return c;
   const uint32_t other = page.rec[static_cast<std::size_t>(i)];
   return recNo < other ? -1 : recNo > other ? 1 : 0;
 }
 
 // The first entry of page at or after (key, recNo); by key alone where entries carry no record.
-int TreeIndex::LowerBoundIn(const IndexPage& page, const uint8_t* key, uint32_t recNo, bool withRecNo) const {
+int TreeIndex::LowerBoundIn(const IndexPage& page, const uint8_t* key, uint32_t recNo,
+                            bool withRecNo) const {
   int low = 0;
   int high = page.Count();
   while (low < high) {
@@ -367,7 +379,8 @@ void TreeIndex::StartWalk() {
 
 bool TreeIndex::EnterPage(uint32_t ref) {
   if (++walkPages_ <= header_.pageCount) return true;
-  const bool onPath = std::any_of(path_.begin(), path_.end(), [ref](const Level& level) { return level.ref == ref; });
+  const bool onPath = std::any_of(path_.begin(), path_.end(),
+                                  [ref](const Level& level) { return level.ref == ref; });
   return onPath ? LoopFound() : SharedPagesFound();
 }
 
@@ -558,7 +571,8 @@ uint32_t TreeIndex::Report(bool landed, bool pastEnd) {
 uint32_t TreeIndex::Edge(bool atBegin, bool atEnd) {
   // An index without entries is at both ends at once, as an empty table is.
   const auto root = cache_.find(header_.root);
-  if (damaged_ || (root != cache_.end() && root->second.Leaf() && root->second.Count() == 0)) atBegin = atEnd = true;
+  if (damaged_ || (root != cache_.end() && root->second.Leaf() && root->second.Count() == 0))
+    atBegin = atEnd = true;
   SetEdges(atBegin, atEnd);
   return 0;
 }
@@ -592,7 +606,8 @@ uint32_t TreeIndex::Navigate(int64_t code) {
         // Past the end (a failed Find, or nothing yet): backwards the last entry comes first.
         path_.clear();
         StartWalk();
-        result = forward ? Edge(false, true) : Report(Descend(header_.root, true) && SettleBackward(), true);
+        result = forward ? Edge(false, true)
+                         : Report(Descend(header_.root, true) && SettleBackward(), true);
         break;
       }
       if (!RestorePath(moved)) {
@@ -600,16 +615,19 @@ uint32_t TreeIndex::Navigate(int64_t code) {
         break;
       }
       if (forward && moved) {
-        result = Report(true, true);  // the entry left and the cursor already stands on its successor
+        result =
+            Report(true, true);  // the entry left and the cursor already stands on its successor
         break;
       }
       if (place_ != Place::kOnEntry) {
         // The entry left and nothing follows it: backwards the last entry is next.
-        result = forward ? Edge(false, true) : Report(Descend(header_.root, true) && SettleBackward(), true);
+        result = forward ? Edge(false, true)
+                         : Report(Descend(header_.root, true) && SettleBackward(), true);
         break;
       }
-      const bool landed = (forward ? StepForward() : StepBackward()) &&
-                          NextInOrder(reinterpret_cast<const uint8_t*>(currentKey_.data()), forward);
+      const bool landed =
+          (forward ? StepForward() : StepBackward()) &&
+          NextInOrder(reinterpret_cast<const uint8_t*>(currentKey_.data()), forward);
       if (landed && place_ == Place::kOnEntry) {
         result = Report(true, forward);
       } else {
@@ -620,9 +638,7 @@ uint32_t TreeIndex::Navigate(int64_t code) {
       }
       break;
     }
-    default:
-      result = Edge(false, true);
-      break;
+    default: result = Edge(false, true); break;
   }
   End();
   return result;
@@ -637,8 +653,10 @@ uint32_t TreeIndex::Find(std::string_view key) {
   const bool beyond = Key().KeyType == 'C' && key.size() > header_.keyLength &&
                       key.find_first_not_of(' ', header_.keyLength) != std::string_view::npos;
   uint32_t result = 0;
-  if (Seat(reinterpret_cast<const uint8_t*>(sought.data()), beyond ? UINT32_MAX : 0) && place_ == Place::kOnEntry) {
-    const bool equal = !beyond && Compare(EntryKey(), reinterpret_cast<const uint8_t*>(sought.data())) == 0;
+  if (Seat(reinterpret_cast<const uint8_t*>(sought.data()), beyond ? UINT32_MAX : 0) &&
+      place_ == Place::kOnEntry) {
+    const bool equal =
+        !beyond && Compare(EntryKey(), reinterpret_cast<const uint8_t*>(sought.data())) == 0;
     const uint32_t landed = Report(true, true);
     result = equal ? landed : 0;
   } else {
@@ -750,7 +768,8 @@ bool TreeIndex::PathToLeafFor(const uint8_t* key, uint32_t recNo) {
 bool TreeIndex::InsertEntry(const std::string& key, uint32_t recNo) {
   const auto* k = reinterpret_cast<const uint8_t*>(key.data());
   if (!Seat(k, header_.unique ? 0 : recNo)) return false;
-  if (place_ == Place::kOnEntry && Compare(EntryKey(), k) == 0 && (header_.unique || EntryRecord() == recNo)) {
+  if (place_ == Place::kOnEntry && Compare(EntryKey(), k) == 0 &&
+      (header_.unique || EntryRecord() == recNo)) {
     return false;  // already there, or the key belongs to an earlier record of a unique index
   }
   if (!keysOnlyInLeaves_) {
@@ -816,7 +835,9 @@ bool TreeIndex::SplitUpwards(std::vector<IndexPage>& pages) {
 
 bool TreeIndex::RemoveEntry(const std::string& key, uint32_t recNo) {
   const auto* k = reinterpret_cast<const uint8_t*>(key.data());
-  if (!Seat(k, recNo) || place_ != Place::kOnEntry || EntryRecord() != recNo || Compare(EntryKey(), k) != 0) return false;
+  if (!Seat(k, recNo) || place_ != Place::kOnEntry || EntryRecord() != recNo ||
+      Compare(EntryKey(), k) != 0)
+    return false;
   const bool removed = keysOnlyInLeaves_ ? RemoveFromLeaves() : RemoveFromTree();
   if (removed) {
     recordKeys_.erase(recNo);
@@ -915,8 +936,8 @@ std::vector<std::string> TreeIndex::Check(std::size_t limit) {
 }
 
 void TreeIndex::CheckPage(uint32_t ref, int depth, const uint8_t* low, const uint8_t* high,
-                          std::vector<std::string>& problems, std::vector<uint32_t>& seen, int& leafDepth,
-                          std::size_t limit) {
+                          std::vector<std::string>& problems, std::vector<uint32_t>& seen,
+                          int& leafDepth, std::size_t limit) {
   if (problems.size() >= limit) return;
   if (depth >= kMaxDepth) {
     problems.push_back(LoopText());
@@ -933,14 +954,16 @@ void TreeIndex::CheckPage(uint32_t ref, int depth, const uint8_t* low, const uin
   const std::string where = "page " + Ref(ref);
   for (int i = 0; i < page.Count(); ++i) {
     if (i > 0) {
-      const int c = page.Leaf() || !keysOnlyInLeaves_ ? CompareEntry(page.Key(i - 1), page.rec[i - 1], page, i)
-                                                      : Compare(page.Key(i - 1), page.Key(i));
+      const int c = page.Leaf() || !keysOnlyInLeaves_
+                        ? CompareEntry(page.Key(i - 1), page.rec[i - 1], page, i)
+                        : Compare(page.Key(i - 1), page.Key(i));
       if (c > 0 || (c == 0 && (page.Leaf() || !keysOnlyInLeaves_))) {
         problems.push_back(where + ": entry " + std::to_string(i + 1) + " is out of order");
       }
     }
     if ((low && Compare(page.Key(i), low) < 0) || (high && Compare(page.Key(i), high) > 0)) {
-      problems.push_back(where + ": entry " + std::to_string(i + 1) + " lies outside the range its parent gives");
+      problems.push_back(where + ": entry " + std::to_string(i + 1) +
+                         " lies outside the range its parent gives");
     }
   }
   if (page.Leaf()) {
@@ -951,7 +974,8 @@ void TreeIndex::CheckPage(uint32_t ref, int depth, const uint8_t* low, const uin
   for (int i = 0; i <= page.Count() && problems.size() < limit; ++i) {
     const uint8_t* childLow = i == 0 ? low : page.Key(i - 1);
     const uint8_t* childHigh = i < page.Count() ? page.Key(i) : high;
-    CheckPage(page.child[static_cast<std::size_t>(i)], depth + 1, childLow, childHigh, problems, seen, leafDepth, limit);
+    CheckPage(page.child[static_cast<std::size_t>(i)], depth + 1, childLow, childHigh, problems,
+              seen, leafDepth, limit);
   }
 }
 
@@ -1016,7 +1040,8 @@ void TreeIndex::CheckRecords(std::vector<std::string>& problems, std::size_t lim
       enter(recNo, std::move(key));
     }
   }
-  for (uint32_t n : strangers) note("an entry names record " + std::to_string(n) + ", which the table does not have");
+  for (uint32_t n : strangers)
+    note("an entry names record " + std::to_string(n) + ", which the table does not have");
   std::vector<std::string> present;
   if (header_.unique) {
     for (uint32_t n = 1; n <= records; ++n) {
@@ -1031,12 +1056,14 @@ void TreeIndex::CheckRecords(std::vector<std::string>& problems, std::size_t lim
     if (table.RecNo() != n) break;
     const std::string expected = EntryKeyOf(table.KeyValue(Key()));
     const bool sound = hasEntry[n] ? entryKey[n] == expected
-                                   : header_.unique && std::binary_search(present.begin(), present.end(), expected);
+                                   : header_.unique && std::binary_search(present.begin(),
+                                                                          present.end(), expected);
     if (!sound) suspects.push_back(n);
   }
   LookAgain(suspects);
   for (uint32_t n : suspects) {
-    note(hasEntry[n] ? "record " + std::to_string(n) + " is in the index under another key than its record gives"
+    note(hasEntry[n] ? "record " + std::to_string(n) +
+                           " is in the index under another key than its record gives"
                      : "record " + std::to_string(n) + " is missing from the index");
   }
   if (standing > 0) table.Go(standing);
@@ -1055,8 +1082,8 @@ void TreeIndex::LookAgain(std::vector<uint32_t>& records) {
       const std::string key = EntryKeyOf(Owner()->KeyValue(Key()));
       if (!Begin()) return;
       const auto* k = reinterpret_cast<const uint8_t*>(key.data());
-      const bool found = Seat(k, header_.unique ? 0 : n) && place_ == Place::kOnEntry && Compare(EntryKey(), k) == 0 &&
-                         (header_.unique || EntryRecord() == n);
+      const bool found = Seat(k, header_.unique ? 0 : n) && place_ == Place::kOnEntry &&
+                         Compare(EntryKey(), k) == 0 && (header_.unique || EntryRecord() == n);
       pathFresh_ = false;
       End();
       if (!found) still.push_back(n);
@@ -1078,7 +1105,9 @@ struct SortEntry {
 };
 
 // Bytes of memory one gathered key takes: itself, its sort entry and its place in the order.
-std::size_t BytesPerKey(std::size_t length) { return length + sizeof(SortEntry) + sizeof(uint32_t); }
+std::size_t BytesPerKey(std::size_t length) {
+  return length + sizeof(SortEntry) + sizeof(uint32_t);
+}
 
 // The smallest run, so that a tiny budget still gathers keys in useful amounts.
 constexpr std::size_t kMinRunKeys = 1024;
@@ -1100,7 +1129,8 @@ class TreeIndex::SortedEntries {
   SortedEntries(TreeIndex& index, uint32_t records)
       : index_(index),
         length_(index.header_.keyLength),
-        runLimit_(index.file_ ? std::max(kMinRunKeys, buildMemory / BytesPerKey(length_)) : SIZE_MAX) {
+        runLimit_(index.file_ ? std::max(kMinRunKeys, buildMemory / BytesPerKey(length_))
+                              : SIZE_MAX) {
     keys_.reserve(std::min<std::size_t>(records, runLimit_) * length_);
   }
   ~SortedEntries() { Release(); }
@@ -1219,8 +1249,9 @@ class TreeIndex::SortedEntries {
         if (a.words[w] != b.words[w]) return a.words[w] < b.words[w];
       }
       if (rest > 0) {
-        const int c = std::memcmp(keys_.data() + std::size_t{a.index} * length_ + 8 * kSortWords,
-                                  keys_.data() + std::size_t{b.index} * length_ + 8 * kSortWords, rest);
+        const int c =
+            std::memcmp(keys_.data() + std::size_t{a.index} * length_ + 8 * kSortWords,
+                        keys_.data() + std::size_t{b.index} * length_ + 8 * kSortWords, rest);
         if (c != 0) return c < 0;
       }
       return a.index < b.index;
@@ -1229,7 +1260,8 @@ class TreeIndex::SortedEntries {
     for (uint32_t i = 0; i < count; ++i) order[i] = entries[i].index;
     if (index_.header_.unique) {
       auto same = [&](uint32_t a, uint32_t b) {
-        return index_.Compare(keys_.data() + std::size_t{a} * length_, keys_.data() + std::size_t{b} * length_) == 0;
+        return index_.Compare(keys_.data() + std::size_t{a} * length_,
+                              keys_.data() + std::size_t{b} * length_) == 0;
       };
       order.erase(std::unique(order.begin(), order.end(), same), order.end());
     }
@@ -1249,7 +1281,8 @@ class TreeIndex::SortedEntries {
     std::vector<uint8_t> out;
     out.reserve(ChunkBytes() + EntryBytes());
     for (std::size_t i = 0; i < order.size(); ++i) {
-      out.insert(out.end(), keys_.data() + std::size_t{order[i]} * length_, keys_.data() + std::size_t{order[i] + 1} * length_);
+      out.insert(out.end(), keys_.data() + std::size_t{order[i]} * length_,
+                 keys_.data() + std::size_t{order[i] + 1} * length_);
       out.resize(out.size() + 4);
       dbf::Put32(out.data() + out.size() - 4, first + order[i] + 1);
       if (out.size() >= ChunkBytes() || i + 1 == order.size()) {
@@ -1266,11 +1299,12 @@ class TreeIndex::SortedEntries {
     const auto size = static_cast<uint32_t>(bytes.size());
     sortFile_->WriteAt(end_, bytes.data(), size);
     if (index_.damaged_) return false;
-    if (sortFile_->BytesDone() < size) return index_.Fail(erDiskFull, elIndexCreate, "the disk is full or the file-size limit is reached");
+    if (sortFile_->BytesDone() < size)
+      return index_.Fail(erDiskFull, elIndexCreate,
+                         "the disk is full or the file-size limit is reached");
     end_ += size;
     return true;
   }
-
 
   const uint8_t* Head(const Reader& r) const { return r.buffer.data() + r.pos; }
   uint32_t HeadRecord(const Reader& r) const { return dbf::Get32(Head(r) + length_); }
@@ -1282,7 +1316,8 @@ class TreeIndex::SortedEntries {
     return Fill(r);
   }
   bool Fill(Reader& r) {
-    const std::size_t entries = std::min(r.left, std::max<std::size_t>(1, ChunkBytes() / EntryBytes()));
+    const std::size_t entries =
+        std::min(r.left, std::max<std::size_t>(1, ChunkBytes() / EntryBytes()));
     r.buffer.resize(entries * EntryBytes());
     r.pos = 0;
     if (entries == 0 || index_.damaged_) return false;
@@ -1328,7 +1363,8 @@ class TreeIndex::SortedEntries {
     while (!heap_.empty()) {
       std::pop_heap(heap_.begin(), heap_.end(), HeapOrder());
       Reader& r = readers_[heap_.back()];
-      const bool repeated = index_.header_.unique && !current_.empty() && index_.Compare(Head(r), current_.data()) == 0;
+      const bool repeated = index_.header_.unique && !current_.empty() &&
+                            index_.Compare(Head(r), current_.data()) == 0;
       if (!repeated) current_.assign(Head(r), Head(r) + EntryBytes());
       if (Advance(r)) {
         std::push_heap(heap_.begin(), heap_.end(), HeapOrder());
@@ -1398,11 +1434,13 @@ bool TreeIndex::OpenExisting() {
   const std::string problem = PlanKeys(d, planned);
   if (!problem.empty() || d.FieldCount() == 0 || planned.keyLength != header_.keyLength ||
       planned.numberKeys != header_.numberKeys) {
- return Fail(erIndexMismatch, elIndexOpen, "its key expression " + header_.expression + " does not fit the table's fields (" +
-                                   (problem.empty() ? "the file's key has " + std::to_string(header_.keyLength) +
-                                                          " bytes, the fields give " + std::to_string(planned.keyLength)
-                                                    : problem) +
-                                   ")");
+    return Fail(
+        erIndexMismatch, elIndexOpen,
+        "its key expression " + header_.expression + " does not fit the table's fields (" +
+            (problem.empty() ? "the file's key has " + std::to_string(header_.keyLength) +
+                                   " bytes, the fields give " + std::to_string(planned.keyLength)
+                             : problem) +
+            ")");
   }
   SetKey(d);
   return true;
@@ -1410,7 +1448,8 @@ bool TreeIndex::OpenExisting() {
 
 bool TreeIndex::StartEmpty() {
   header_ = Header{};
-  if (const std::string problem = PlanKeys(Key(), header_); !problem.empty()) return Fail(erIndexMismatch, elIndexCreate, problem);
+  if (const std::string problem = PlanKeys(Key(), header_); !problem.empty())
+    return Fail(erIndexMismatch, elIndexCreate, problem);
   SortedEntries none(*this, 0);
   return none.Finish() && WriteTree(none);
 }
@@ -1418,7 +1457,9 @@ bool TreeIndex::StartEmpty() {
 bool TreeIndex::CreateNew(std::string_view expression, bool unique) {
   header_ = Header{};
   // A file must stand for its expression; an index in memory takes whatever key the table gives.
-  std::string problem = file_ && Key().FieldCount() == 0 ? "the key expression names no field of the table" : PlanKeys(Key(), header_);
+  std::string problem = file_ && Key().FieldCount() == 0
+                            ? "the key expression names no field of the table"
+                            : PlanKeys(Key(), header_);
   if (!problem.empty()) return Fail(erIndexMismatch, elIndexCreate, problem);
   header_.expression = std::string(expression);
   header_.unique = unique;
@@ -1483,8 +1524,10 @@ bool TreeIndex::CopyIn(PageFile& build, bool& started, uint32_t collected) {
   std::vector<uint8_t> header(pageSize_, 0);
   build.ReadAt(0, header.data(), pageSize_);
   Header h;
-  if (damaged_ || build.BytesDone() != pageSize_ || !ParseHeader(header.data(), newBytes, h).empty()) {
-    return damaged_ || Damage(elIndexCreate, "the new index in " + build.FileName() + " is not whole");
+  if (damaged_ || build.BytesDone() != pageSize_ ||
+      !ParseHeader(header.data(), newBytes, h).empty()) {
+    return damaged_ ||
+           Damage(elIndexCreate, "the new index in " + build.FileName() + " is not whole");
   }
   // A counter the old file never showed, so that programs holding it open drop their cached
   // pages; a header without a root, left by a copy that was cut short, already holds it.
@@ -1508,7 +1551,8 @@ bool TreeIndex::CopyIn(PageFile& build, bool& started, uint32_t collected) {
   FormatHeader(h, marker.data());
   // The records the build holds, for whoever finishes the copy to enter those appended since.
   uint8_t* noted = marker.data() + pageSize_ - 4;
-  if (collected != kUnknownRecords && std::all_of(noted, noted + 4, [](uint8_t b) { return b == 0; })) {
+  if (collected != kUnknownRecords &&
+      std::all_of(noted, noted + 4, [](uint8_t b) { return b == 0; })) {
     dbf::Put32(noted, collected + 1);
   }
   file_->WriteAt(0, marker.data(), pageSize_);
@@ -1528,7 +1572,8 @@ bool TreeIndex::CopyPages(PageFile& build, uint32_t from, uint32_t to) {
     const uint32_t bytes = std::min<uint32_t>(static_cast<uint32_t>(run.size()), to - at);
     build.ReadAt(at, run.data(), bytes);
     if (damaged_) return false;
-    if (build.BytesDone() != bytes) return Damage(elIndexCreate, "the new index in " + build.FileName() + " is not whole");
+    if (build.BytesDone() != bytes)
+      return Damage(elIndexCreate, "the new index in " + build.FileName() + " is not whole");
     file_->WriteAt(at, run.data(), bytes);
     if (!Wrote(bytes)) return false;
     at += bytes;
@@ -1607,7 +1652,8 @@ class TreeIndex::PageWriter {
   void Flush() {
     if (buffer_.empty()) return;
     const uint32_t pages = static_cast<uint32_t>(buffer_.size() / index_.pageSize_);
-    index_.file_->WriteAt(int64_t{next_ - pages} * index_.pageSize_, buffer_.data(), static_cast<uint32_t>(buffer_.size()));
+    index_.file_->WriteAt(int64_t{next_ - pages} * index_.pageSize_, buffer_.data(),
+                          static_cast<uint32_t>(buffer_.size()));
     index_.Wrote(static_cast<uint32_t>(buffer_.size()));
     buffer_.clear();
   }
@@ -1632,7 +1678,8 @@ std::size_t PieceSize(std::size_t count, std::size_t parts, std::size_t i) {
 // that no level of however many records takes more than a buffer.
 class TreeIndex::LevelItems {
  public:
-  LevelItems(SortedEntries& entries, std::size_t itemBytes) : entries_(entries), itemBytes_(itemBytes) {}
+  LevelItems(SortedEntries& entries, std::size_t itemBytes)
+      : entries_(entries), itemBytes_(itemBytes) {}
 
   void Append(const uint8_t* item) {
     buffer_.insert(buffer_.end(), item, item + itemBytes_);
@@ -1789,7 +1836,8 @@ uint32_t TreeIndex::WriteBTreeLevels(PageWriter& out, SortedEntries& entries) {
 bool TreeIndex::WriteTree(SortedEntries& entries) {
   ForgetPages();
   PageWriter out(*this);
-  const uint32_t root = keysOnlyInLeaves_ ? WriteLeafLevel(out, entries) : WriteBTreeLevels(out, entries);
+  const uint32_t root =
+      keysOnlyInLeaves_ ? WriteLeafLevel(out, entries) : WriteBTreeLevels(out, entries);
   out.Flush();
   header_.root = root;
   header_.pageCount = out.PageCount();
@@ -1812,13 +1860,18 @@ std::string TreeIndex::Padded(std::string_view text, std::size_t length) {
   return key;
 }
 
-std::string TreeIndex::BuildFileName(std::string_view indexName) { return NameBeside(indexName, '$'); }
-std::string TreeIndex::SortFileName(std::string_view indexName) { return NameBeside(indexName, '~'); }
+std::string TreeIndex::BuildFileName(std::string_view indexName) {
+  return NameBeside(indexName, '$');
+}
+std::string TreeIndex::SortFileName(std::string_view indexName) {
+  return NameBeside(indexName, '~');
+}
 
 std::string TreeIndex::NameBeside(std::string_view indexName, char mark) {
   std::string name(indexName);
   const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot + 1 >= name.size() || name.find_first_of("\\:/", dot) != std::string::npos) {
+  if (dot == std::string::npos || dot + 1 >= name.size() ||
+      name.find_first_of("\\:/", dot) != std::string::npos) {
     return name + '.' + mark;
   }
   name[dot + 1] = mark;
@@ -1843,7 +1896,9 @@ namespace {
 
 std::string Extension(std::string_view fileName) {
   const std::size_t dot = fileName.rfind('.');
-  if (dot == std::string_view::npos || fileName.find_first_of("\\:/", dot) != std::string_view::npos) return {};
+  if (dot == std::string_view::npos ||
+      fileName.find_first_of("\\:/", dot) != std::string_view::npos)
+    return {};
   return UpperStr(fileName.substr(dot));
 }
 
@@ -1861,7 +1916,8 @@ std::vector<std::string> Terms(std::string_view expression) {
 
 // Other programs upper-case what UPPER() names when they build a key: the byte ranges of such
 // terms in the key, so that a file's keys are what every program sharing it computes.
-std::vector<std::pair<std::size_t, std::size_t>> UpperRanges(DbfTable& table, std::string_view expression,
+std::vector<std::pair<std::size_t, std::size_t>> UpperRanges(DbfTable& table,
+                                                             std::string_view expression,
                                                              const KeyDescriptor& d) {
   std::vector<std::pair<std::size_t, std::size_t>> ranges;
   const std::vector<std::string> terms = Terms(expression);
@@ -1879,19 +1935,21 @@ std::string KeyFitProblem(std::string_view expression, const KeyDescriptor& d) {
   const auto terms = static_cast<int>(Terms(expression).size());
   if (d.FieldCount() == 0) return "it names no field of the table";
   if (d.KeyType != 'C' && terms > 1) {
-    return "a number, date or logical field is a key only on its own; join it to others with STR() or DTOS()";
+    return "a number, date or logical field is a key only on its own; join it to others with STR() "
+           "or DTOS()";
   }
   if (d.FieldCount() != terms) return "it names a field the table does not have";
   return {};
 }
 
 template <class Index>
-std::unique_ptr<TreeIndex> MakeIndex(IndexedTable& table, std::string_view fileName, const KeyDescriptor& d) {
+std::unique_ptr<TreeIndex> MakeIndex(IndexedTable& table, std::string_view fileName,
+                                     const KeyDescriptor& d) {
   return std::make_unique<Index>(table, d, fileName);
 }
 
-std::unique_ptr<TreeIndex> MakeByName(IndexedTable& table, std::string_view fileName, const KeyDescriptor& d,
-                                      std::string* problem) {
+std::unique_ptr<TreeIndex> MakeByName(IndexedTable& table, std::string_view fileName,
+                                      const KeyDescriptor& d, std::string* problem) {
   const std::string extension = Extension(fileName);
   if (extension == ".NDX") return MakeIndex<NdxIndex>(table, fileName, d);
   if (extension == ".NTX") return MakeIndex<NtxIndex>(table, fileName, d);
@@ -1906,15 +1964,18 @@ bool IsIndexFileName(std::string_view fileName) {
   return extension == ".NDX" || extension == ".NTX";
 }
 
-std::unique_ptr<TreeIndex> OpenIndexFile(IndexedTable& table, std::string_view fileName, std::string* problem) {
+std::unique_ptr<TreeIndex> OpenIndexFile(IndexedTable& table, std::string_view fileName,
+                                         std::string* problem) {
   std::unique_ptr<TreeIndex> index = MakeByName(table, fileName, KeyDescriptor{}, problem);
   if (!index) return nullptr;
   if (!index->OpenExisting()) {
     if (problem) *problem = index->Problem();
     return nullptr;
   }
-  if (const std::string misfit = KeyFitProblem(index->Expression(), index->Key()); !misfit.empty()) {
-    index->Fail(erIndexMismatch, elIndexOpen, "its key expression " + index->Expression() + " does not fit the table: " + misfit);
+  if (const std::string misfit = KeyFitProblem(index->Expression(), index->Key());
+      !misfit.empty()) {
+    index->Fail(erIndexMismatch, elIndexOpen,
+                "its key expression " + index->Expression() + " does not fit the table: " + misfit);
     if (problem) *problem = index->Problem();
     return nullptr;
   }
@@ -1927,14 +1988,17 @@ std::unique_ptr<TreeIndex> OpenIndexFile(IndexedTable& table, std::string_view f
   return index;
 }
 
-std::unique_ptr<TreeIndex> CreateIndexFile(IndexedTable& table, std::string_view fileName, std::string_view expression,
-                                           bool unique, std::string* problem) {
+std::unique_ptr<TreeIndex> CreateIndexFile(IndexedTable& table, std::string_view fileName,
+                                           std::string_view expression, bool unique,
+                                           std::string* problem) {
   KeyDescriptor d;
   table.ParseKey(expression, d);
   std::unique_ptr<TreeIndex> index = MakeByName(table, fileName, d, problem);
   if (!index) return nullptr;
   if (const std::string misfit = KeyFitProblem(expression, d); !misfit.empty()) {
-    index->Fail(erIndexMismatch, elIndexCreate, "the key expression " + std::string(expression) + " does not fit the table: " + misfit);
+    index->Fail(
+        erIndexMismatch, elIndexCreate,
+        "the key expression " + std::string(expression) + " does not fit the table: " + misfit);
     if (problem) *problem = index->Problem();
     return nullptr;
   }

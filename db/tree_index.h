@@ -135,13 +135,13 @@ class TreeIndex : public IndexFile {
  protected:
   // What the header says, in the terms both layouts share.
   struct Header {
-    uint32_t root = 0;        // reference of the root page
-    uint32_t pageCount = 0;   // pages in the file, the header included
-    uint32_t freePage = 0;    // reference of the first free page, 0 when none
-    uint32_t changes = 0;     // raised by every change
+    uint32_t root = 0;                 // reference of the root page
+    uint32_t pageCount = 0;            // pages in the file, the header included
+    uint32_t freePage = 0;             // reference of the first free page, 0 when none
+    uint32_t changes = 0;              // raised by every change
     uint32_t changeMask = 0xFFFFFFFF;  // the counter's width in the file
     uint16_t keyLength = 0;
-    uint16_t maxKeys = 0;     // keys a page holds at most
+    uint16_t maxKeys = 0;  // keys a page holds at most
     uint8_t decimals = 0;
     bool numberKeys = false;  // keys are doubles, compared as numbers
     bool unique = false;
@@ -150,8 +150,8 @@ class TreeIndex : public IndexFile {
 
   // refsAreOffsets: child pointers are byte offsets (otherwise page numbers). Without a file name
   // the pages live in memory only, for one program, and no page is ever dropped.
-  TreeIndex(IndexedTable& owner, const KeyDescriptor& key, std::string_view fileName, uint32_t pageSize,
-            bool keysOnlyInLeaves, bool refsAreOffsets);
+  TreeIndex(IndexedTable& owner, const KeyDescriptor& key, std::string_view fileName,
+            uint32_t pageSize, bool keysOnlyInLeaves, bool refsAreOffsets);
 
   // Opens the file and checks its header and its key against the owner's fields. False (after
   // an error was reported) when the index cannot be used.
@@ -161,8 +161,8 @@ class TreeIndex : public IndexFile {
   // An index in memory without entries yet.
   bool StartEmpty();
   friend std::unique_ptr<TreeIndex> OpenIndexFile(IndexedTable&, std::string_view, std::string*);
-  friend std::unique_ptr<TreeIndex> CreateIndexFile(IndexedTable&, std::string_view, std::string_view, bool,
-                                                    std::string*);
+  friend std::unique_ptr<TreeIndex> CreateIndexFile(IndexedTable&, std::string_view,
+                                                    std::string_view, bool, std::string*);
 
   // --- The layout, supplied by the format ---
   // Fills the key fields of h (length, keys per page, number keys) for a new index on d; the
@@ -187,7 +187,9 @@ class TreeIndex : public IndexFile {
 
   const Header& CurrentHeader() const { return header_; }
   uint32_t PageSize() const { return pageSize_; }
-  int64_t PageOffset(uint32_t ref) const { return refsAreOffsets_ ? int64_t{ref} : int64_t{ref} * pageSize_; }
+  int64_t PageOffset(uint32_t ref) const {
+    return refsAreOffsets_ ? int64_t{ref} : int64_t{ref} * pageSize_;
+  }
   uint32_t RefOfPage(uint32_t n) const { return refsAreOffsets_ ? n * pageSize_ : n; }
 
  private:
@@ -283,8 +285,9 @@ class TreeIndex : public IndexFile {
   uint32_t WriteBTreeLevels(PageWriter& out, SortedEntries& entries);
 
   // Checking.
-  void CheckPage(uint32_t ref, int depth, const uint8_t* low, const uint8_t* high, std::vector<std::string>& problems,
-                 std::vector<uint32_t>& seen, int& leafDepth, std::size_t limit);
+  void CheckPage(uint32_t ref, int depth, const uint8_t* low, const uint8_t* high,
+                 std::vector<std::string>& problems, std::vector<uint32_t>& seen, int& leafDepth,
+                 std::size_t limit);
   void CheckRecords(std::vector<std::string>& problems, std::size_t limit);
   void LookAgain(std::vector<uint32_t>& records);
 
@@ -297,8 +300,8 @@ class TreeIndex : public IndexFile {
   bool damaged_ = false;
   bool locked_ = false;
   std::string problem_;
-  int batches_ = 0;                                 // Batch objects alive
-  int runLeft_ = 0;                                 // operations the held lock may still serve
+  int batches_ = 0;                                  // Batch objects alive
+  int runLeft_ = 0;                                  // operations the held lock may still serve
   std::chrono::steady_clock::time_point heldSince_;  // when the lock a batch keeps was taken
 
   std::unordered_map<uint32_t, IndexPage> cache_;
@@ -310,13 +313,14 @@ class TreeIndex : public IndexFile {
   std::string currentKey_;
   uint32_t currentRecord_ = 0;
 
-  uint64_t walkPages_ = 0;    // pages entered and entries given since the walk began
+  uint64_t walkPages_ = 0;  // pages entered and entries given since the walk began
   uint64_t walkEntries_ = 0;
   bool walkForward_ = true;
   uint32_t recoveredRecords_ = UINT32_MAX;  // records of a build this program finished copying
 
   std::size_t entryCount_ = 0;
-  std::vector<std::pair<std::size_t, std::size_t>> upperRanges_;  // (first byte, length) of UPPER() terms
+  std::vector<std::pair<std::size_t, std::size_t>>
+      upperRanges_;  // (first byte, length) of UPPER() terms
   std::unordered_map<uint32_t, std::string> recordKeys_;
   bool recordKeysLearnt_ = false;  // recordKeys_ was read from the file once
   bool recordKeysFresh_ = false;   // and nobody else changed the file since
@@ -326,9 +330,11 @@ class TreeIndex : public IndexFile {
 // Opening checks the file's key expression against table; creating reads every record of table.
 // Errors go to the table's Error; null when the index cannot be used, with what was wrong in
 // problem ("FILE: what").
-std::unique_ptr<TreeIndex> OpenIndexFile(IndexedTable& table, std::string_view fileName, std::string* problem = nullptr);
-std::unique_ptr<TreeIndex> CreateIndexFile(IndexedTable& table, std::string_view fileName, std::string_view expression,
-                                           bool unique, std::string* problem = nullptr);
+std::unique_ptr<TreeIndex> OpenIndexFile(IndexedTable& table, std::string_view fileName,
+                                         std::string* problem = nullptr);
+std::unique_ptr<TreeIndex> CreateIndexFile(IndexedTable& table, std::string_view fileName,
+                                           std::string_view expression, bool unique,
+                                           std::string* problem = nullptr);
 // Whether a file name has an index extension this engine writes.
 bool IsIndexFileName(std::string_view fileName);
 

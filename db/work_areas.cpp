@@ -83,7 +83,9 @@ void AreaTable::Progress(const ProgressValues& values) {
 
 bool AreaTable::Accept() { return (!filterHook_ || filterHook_(*this)) && IndexedTable::Accept(); }
 
-void AreaTable::SetAlias(std::string_view alias) { alias_ = std::string(alias.substr(0, kMaxAlias)); }
+void AreaTable::SetAlias(std::string_view alias) {
+  alias_ = std::string(alias.substr(0, kMaxAlias));
+}
 
 // --- Hooks and state -----------------------------------------------------------------------------
 
@@ -99,7 +101,9 @@ std::string AliasOf(std::string_view name) {
 
 int CurrentArea() { return Areas().current; }
 
-AreaTable* CurrentTable() { return Areas().tables[static_cast<std::size_t>(Areas().current)].get(); }
+AreaTable* CurrentTable() {
+  return Areas().tables[static_cast<std::size_t>(Areas().current)].get();
+}
 
 AreaTable* AreaTableAt(int n) {
   return ValidArea(n) ? Areas().tables[static_cast<std::size_t>(n)].get() : nullptr;

@@ -27,8 +27,10 @@ class AreaTable : public IndexedTable {
   // Filter: whether navigation may stop on the record in the buffer.
   using FilterProc = std::function<bool(AreaTable& table)>;
   // Key parsing and key values: true when the hook produced the result itself.
-  using ParseKeyProc = std::function<bool(AreaTable& table, std::string_view expression, KeyDescriptor& d)>;
-  using KeyValueProc = std::function<bool(AreaTable& table, std::string& key, const KeyDescriptor& d)>;
+  using ParseKeyProc =
+      std::function<bool(AreaTable& table, std::string_view expression, KeyDescriptor& d)>;
+  using KeyValueProc =
+      std::function<bool(AreaTable& table, std::string& key, const KeyDescriptor& d)>;
 
   explicit AreaTable(std::string_view name);
   ~AreaTable() override;

@@ -12,15 +12,15 @@
 namespace vx {
 
 struct DemoActions {
-  void (*ShowSelectFileDemo)() = nullptr;      // command 7
-  void (*ShowTextEditorDemo)() = nullptr;      // 2000
-  void (*ShowTableDemo)() = nullptr;           // 2100
-  void (*ShowControlsDemo)() = nullptr;        // 2200
-  void (*ShowFieldsDemo)() = nullptr;          // 2300
-  void (*ShowGeneralOptions)() = nullptr;      // 4100
-  void (*ShowScreenSaverOptions)() = nullptr;  // 4200
+  void (*ShowSelectFileDemo)() = nullptr;                                            // command 7
+  void (*ShowTextEditorDemo)() = nullptr;                                            // 2000
+  void (*ShowTableDemo)() = nullptr;                                                 // 2100
+  void (*ShowControlsDemo)() = nullptr;                                              // 2200
+  void (*ShowFieldsDemo)() = nullptr;                                                // 2300
+  void (*ShowGeneralOptions)() = nullptr;                                            // 4100
+  void (*ShowScreenSaverOptions)() = nullptr;                                        // 4200
   void (*CompileHelpFile)(std::string_view name, const ColorSet& colors) = nullptr;  // 4300
-  void (*ShowInfoBox)() = nullptr;             // 5000
+  void (*ShowInfoBox)() = nullptr;                                                   // 5000
   // The help hook: F1, the "~Order" command (5100) and the help buttons of message boxes.
   HelpProc ShowHelpTopic = nullptr;
 };

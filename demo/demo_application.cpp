@@ -3,9 +3,9 @@
 #include <array>
 #include <span>
 
+#include "base/date_time.h"
 #include "demo/demo_actions.h"
 #include "demo/demo_globals.h"
-#include "base/date_time.h"
 #include "views/service_hooks.h"
 
 namespace vx {
@@ -55,10 +55,8 @@ constexpr std::array kMessageItems{
     ItemRow{"Decission ~MessageBox with help", cmDecisionBoxHelp, "", 308},
 };
 constexpr std::array kOptionItems{
-    ItemRow{"~Colors,StatusBar", cmColorsOptions, "", 401},
-    kSeparator,
-    ItemRow{"~ScreenSaver", cmScreenSaverOptions, "", 402},
-    kSeparator,
+    ItemRow{"~Colors,StatusBar", cmColorsOptions, "", 401}, kSeparator,
+    ItemRow{"~ScreenSaver", cmScreenSaverOptions, "", 402}, kSeparator,
     ItemRow{"Create ~HelpFile", cmCreateHelpFile, "", 403},
 };
 constexpr std::array kTestItems{
@@ -131,50 +129,32 @@ void DemoApplication::Run(Event& e) {
 
 bool DemoApplication::HandleKey(uint16_t keyCode) {
   switch (keyCode) {
-    case kbEnter:
-      return true;
-    case kbEsc:
-      return ConfirmExit();
+    case kbEnter: return true;
+    case kbEsc: return ConfirmExit();
     case kbF1:
       if (MainMenu() != nullptr) ShowDemoHelp(MainMenu()->GetHelpContext());
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
 bool DemoApplication::Dispatch(uint16_t command) {
   DemoActions& actions = Actions();
   switch (command) {
-    case cmQuit:
-      return ConfirmExit();
-    case cmOpenFile:
-      Perform(actions.ShowSelectFileDemo);
-      break;
-    case cmTextEditor:
-      Perform(actions.ShowTextEditorDemo);
-      break;
-    case cmDbfEditor:
-      Perform(actions.ShowTableDemo);
-      break;
-    case cmButtonsDemo:
-      Perform(actions.ShowControlsDemo);
-      break;
-    case cmFieldsDemo:
-      Perform(actions.ShowFieldsDemo);
-      break;
+    case cmQuit: return ConfirmExit();
+    case cmOpenFile: Perform(actions.ShowSelectFileDemo); break;
+    case cmTextEditor: Perform(actions.ShowTextEditorDemo); break;
+    case cmDbfEditor: Perform(actions.ShowTableDemo); break;
+    case cmButtonsDemo: Perform(actions.ShowControlsDemo); break;
+    case cmFieldsDemo: Perform(actions.ShowFieldsDemo); break;
     case cmInfoBox:
       Inform("I",
              "This is an Information;MessageBox!;You can insert Text like ($1);and you can have "
              "as many lines;as you want..",
              FormatDayIndex("dd. NNNN yyyy", TodayIndex()).view());
       break;
-    case cmErrorBox:
-      Inform("E", "This is an Error;MessageBox!");
-      break;
-    case cmDecisionBox:
-      Inform("D", "This is a Decission MessageBox!; ;Press Yes or No");
-      break;
+    case cmErrorBox: Inform("E", "This is an Error;MessageBox!"); break;
+    case cmDecisionBox: Inform("D", "This is a Decission MessageBox!; ;Press Yes or No"); break;
     case cmInfoBoxHelp:
       InformWithHelp("IH", "This is an Information;MessageBox;with Help-button");
       break;
@@ -184,24 +164,14 @@ bool DemoApplication::Dispatch(uint16_t command) {
     case cmDecisionBoxHelp:
       InformWithHelp("DH", "This is an Decission MessageBox;with Help-button");
       break;
-    case cmColorsOptions:
-      Perform(actions.ShowGeneralOptions);
-      break;
-    case cmScreenSaverOptions:
-      Perform(actions.ShowScreenSaverOptions);
-      break;
+    case cmColorsOptions: Perform(actions.ShowGeneralOptions); break;
+    case cmScreenSaverOptions: Perform(actions.ShowScreenSaverOptions); break;
     case cmCreateHelpFile:
       if (actions.CompileHelpFile != nullptr) actions.CompileHelpFile("VX", vx::Colors);
       break;
-    case cmProgramInfo:
-      Perform(actions.ShowInfoBox);
-      break;
-    case cmOrder:
-      ShowDemoHelp(602);
-      break;
-    default:
-      Inform("I", "Sorry; ;No program available for this menue.");
-      break;
+    case cmProgramInfo: Perform(actions.ShowInfoBox); break;
+    case cmOrder: ShowDemoHelp(602); break;
+    default: Inform("I", "Sorry; ;No program available for this menue."); break;
   }
   return false;
 }

@@ -9,7 +9,8 @@
 
 namespace vx {
 
-inline constexpr std::string_view kDemoTitle = "Veltix Demo-Programm  Version " VELTIX_VERSION_SHORT;
+inline constexpr std::string_view kDemoTitle =
+    "Veltix Demo-Programm  Version " VELTIX_VERSION_SHORT;
 
 // Commands of the demo's menu table.
 enum DemoCommand : uint16_t {

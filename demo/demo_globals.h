@@ -3,8 +3,8 @@
 // dialogs change these, and every window, menu and message box created afterwards uses them.
 #include <cstdint>
 
-#include "gfx/color_set.h"
 #include "base/short_string.h"
+#include "gfx/color_set.h"
 #include "views/event.h"
 
 namespace vx {

@@ -1,7 +1,7 @@
 #include "demo/demo_help.h"
 
-#include "demo/demo_globals.h"
 #include "base/file_names.h"
+#include "demo/demo_globals.h"
 #include "platform/dos/dos.h"
 #include "services/help_compiler.h"
 #include "services/help_viewer.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "gfx/color_set.h"
 #include "base/short_string.h"
+#include "gfx/color_set.h"
 
 namespace vx {
 

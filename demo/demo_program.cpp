@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/file_names.h"
 #include "demo/demo_actions.h"
 #include "demo/demo_application.h"
 #include "demo/demo_globals.h"
 #include "demo/demo_help.h"
 #include "demo/table_demo.h"
-#include "base/file_names.h"
 #include "platform/display/host.h"
 #include "platform/dos/dos.h"
 #include "platform/rt/program_end.h"
@@ -34,7 +34,8 @@ bool IsDirectory(std::string_view path) {
 bool MakeDirectories(std::string_view dir, std::string& error) {
   // Each level from the drive's root down: "C:\VELTIX", then "C:\VELTIX\BIN" ...
   const std::string path = std::string(dir) + (dir.ends_with('\\') ? "" : "\\");
-  for (std::size_t pos = path.find('\\', 3); pos != std::string::npos; pos = path.find('\\', pos + 1)) {
+  for (std::size_t pos = path.find('\\', 3); pos != std::string::npos;
+       pos = path.find('\\', pos + 1)) {
     const std::string level = path.substr(0, pos);
     if (IsDirectory(level)) continue;
     const uint16_t code = dos::MakeDir(level);
@@ -46,7 +47,9 @@ bool MakeDirectories(std::string_view dir, std::string& error) {
   return true;
 }
 
-bool EnsureProgramDirectory(std::string& error) { return MakeDirectories(ProgramDir().view(), error); }
+bool EnsureProgramDirectory(std::string& error) {
+  return MakeDirectories(ProgramDir().view(), error);
+}
 
 int RunDemoProgram() {
   InstallServices();

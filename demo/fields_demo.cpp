@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "demo/demo_dialog.h"
 #include "base/strings.h"
+#include "demo/demo_dialog.h"
 
 namespace vx {
 

@@ -52,10 +52,17 @@ void DrawTexts(const std::string& memAvail, const std::string& maxAvail) {
 }
 
 void DrawLogo() {
-  static constexpr std::array<graph::PointType, 11> kLogo{{{160, 270}, {320, 270}, {330, 268},
-                                                           {340, 266}, {350, 261}, {360, 257},
-                                                           {370, 254}, {380, 255}, {390, 259},
-                                                           {390, 275}, {160, 275}}};
+  static constexpr std::array<graph::PointType, 11> kLogo{{{160, 270},
+                                                           {320, 270},
+                                                           {330, 268},
+                                                           {340, 266},
+                                                           {350, 261},
+                                                           {360, 257},
+                                                           {370, 254},
+                                                           {380, 255},
+                                                           {390, 259},
+                                                           {390, 275},
+                                                           {160, 275}}};
   graph::SetTextStyle(graph::DefaultFont, graph::HorizDir, 1);
   const uint8_t colour = ColorChoice == 1 ? graph::LightGreen : kWhite;
   graph::SetColor(colour);

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string_view>
 
+#include "controls/dialog_box.h"
 #include "demo/demo_application.h"
 #include "demo/demo_dialog.h"
 #include "demo/demo_globals.h"
 #include "services/screen_saver.h"
-#include "controls/dialog_box.h"
 #include "views/status_bar.h"
 
 namespace vx {
@@ -28,8 +28,10 @@ struct Choice {
 };
 
 // A sunken group of radio buttons, one under the other at x, their labels at labelX one row lower.
-void AddChoices(DialogBox& dialog, int16_t x, int16_t labelX, std::initializer_list<Choice> choices) {
-  for (const Choice& c : choices) dialog.AddRadioButton(x, c.y, {}, c.label, labelX, static_cast<int16_t>(c.y + 1), 0);
+void AddChoices(DialogBox& dialog, int16_t x, int16_t labelX,
+                std::initializer_list<Choice> choices) {
+  for (const Choice& c : choices)
+    dialog.AddRadioButton(x, c.y, {}, c.label, labelX, static_cast<int16_t>(c.y + 1), 0);
 }
 
 void ApplyGeneralOptions() {
@@ -50,7 +52,8 @@ void ApplyGeneralOptions() {
 }  // namespace
 
 void ShowGeneralOptions() {
-  auto dialog = std::make_unique<DialogBox>(157, 130, 325, 140, "General Options", Colors, vfNoSaveUnder);
+  auto dialog =
+      std::make_unique<DialogBox>(157, 130, 325, 140, "General Options", Colors, vfNoSaveUnder);
   AddSaveCancelHelp(*dialog, 32, 110);
   dialog->AddRadioGroup(20, 40, 130, 50, ColorChoice, vfSunken);
   dialog->SetLastLabel(20, 30, "ColorSet");
@@ -68,19 +71,25 @@ void ShowGeneralOptions() {
 
 void ShowScreenSaverOptions() {
   uint8_t choice = 3;  // the dialog does not show the timeout in force
-  auto dialog = std::make_unique<DialogBox>(165, 110, 310, 240, "Screen-Saver options", Colors, vfNoSaveUnder);
+  auto dialog = std::make_unique<DialogBox>(165, 110, 310, 240, "Screen-Saver options", Colors,
+                                            vfNoSaveUnder);
   AddSaveCancelHelp(*dialog, 25, 205);
   dialog->AddFrame(20, 34, 270, 145, "ScreenSaver", vfFlat);
   dialog->AddRadioGroup(25, 40, 130, 130, choice, vfSunken);
   AddChoices(*dialog, 30, 55,
-             {{50, "~Off"}, {70, "~30 seconds"}, {90, "~1  minute"}, {110, "~2  minutes"}, {130, "~5  minutes"},
+             {{50, "~Off"},
+              {70, "~30 seconds"},
+              {90, "~1  minute"},
+              {110, "~2  minutes"},
+              {130, "~5  minutes"},
               {150, "1~0 minutes"}});
   dialog->AddButton(180, 100, 0, 0, "~Test", kTestSaverKey, false, 0);
   dialog->SetFocusIndex(5);
   RunDemoDialog(*dialog, kScreenSaverOptionsTopic, [&choice](uint16_t key) {
     if (key == kTestSaverKey) ScreenSaver();
     if (key != kbEnter) return false;
-    if (choice >= 1 && choice <= kSaverDelays.size()) ScreenSaverTimeout = kSaverDelays[choice - 1u];
+    if (choice >= 1 && choice <= kSaverDelays.size())
+      ScreenSaverTimeout = kSaverDelays[choice - 1u];
     return true;
   });
 }

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "base/file_names.h"
 #include "demo/demo_actions.h"
 #include "demo/demo_globals.h"
-#include "base/file_names.h"
 #include "services/file_dialog.h"
 #include "views/service_hooks.h"
 

@@ -2,17 +2,17 @@
 
 #include <string>
 
+#include "base/case_map.h"
+#include "base/file_names.h"
 #include "controls/browse_control.h"
 #include "db/dbf_format.h"
 #include "db/work_areas.h"
 #include "demo/demo_dialog.h"
 #include "demo/demo_globals.h"
 #include "demo/demo_program.h"
-#include "base/case_map.h"
-#include "base/file_names.h"
 #include "platform/graph/graph.h"
-#include "views/service_hooks.h"
 #include "tools/sample_table/sample_table.h"
+#include "views/service_hooks.h"
 
 namespace vx {
 
@@ -46,17 +46,12 @@ bool HasTableExtension(std::string_view path) {
 
 std::string ReasonOf(uint16_t code) {
   switch (code) {
-    case erBadVersion:
-      return "its first byte names no table version";
-    case erDamagedTable:
-      return "its header is damaged";
+    case erBadVersion: return "its first byte names no table version";
+    case erDamagedTable: return "its header is damaged";
     case 2:
-    case 3:
-      return "the file cannot be found";
-    case 5:
-      return "access to the file was refused";
-    default:
-      return "error " + std::to_string(code);
+    case 3: return "the file cannot be found";
+    case 5: return "access to the file was refused";
+    default: return "error " + std::to_string(code);
   }
 }
 
@@ -87,13 +82,15 @@ std::unique_ptr<DialogBox> NewTableDemo() {
     AskMessageBox("E", std::string(kNotATableNote) + why + ".", DatabasePath.view(), Colors);
     return nullptr;
   }
-  auto dialog = std::make_unique<DialogBox>(30, 70, static_cast<int16_t>(graph::GetMaxX() - 60),
-                                            static_cast<int16_t>(graph::GetMaxY() - 140),
-                                            "Expl. DialogBox for DBEdit " + DatabasePath.str(), Colors, 0);
+  auto dialog =
+      std::make_unique<DialogBox>(30, 70, static_cast<int16_t>(graph::GetMaxX() - 60),
+                                  static_cast<int16_t>(graph::GetMaxY() - 140),
+                                  "Expl. DialogBox for DBEdit " + DatabasePath.str(), Colors, 0);
   AddOkButton(*dialog, 50, 310);
   AddCancelButton(*dialog, 150, 310, vfSmallFont);
   AddHelpButton(*dialog, 250, 310, vfSmallFont);
-  if (dialog->AddDBEdit(10, 30, 25, 65, StripExt(DatabasePath.view()).view(), vfSunken) != nullptr) {
+  if (dialog->AddDBEdit(10, 30, 25, 65, StripExt(DatabasePath.view()).view(), vfSunken) !=
+      nullptr) {
     dialog->SetLastLabel(10, 20, "DB~Edit");
     dialog->SetLastHint("DBEdit is still under construction...");
   }
@@ -102,7 +99,8 @@ std::unique_ptr<DialogBox> NewTableDemo() {
 }
 
 void ShowTableDemo() {
-  if (const std::unique_ptr<DialogBox> dialog = NewTableDemo()) RunDemoDialog(*dialog, kTableDemoHelp);
+  if (const std::unique_ptr<DialogBox> dialog = NewTableDemo())
+    RunDemoDialog(*dialog, kTableDemoHelp);
 }
 
 bool EnsureSampleTable(std::string& error) {

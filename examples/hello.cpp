@@ -1,8 +1,8 @@
 // The smallest program on the toolkit: a menu, a dialog with a button and a message box.
+#include <veltix/controls/dialog_box.h>
 #include <veltix/platform/graph/graph.h>
 #include <veltix/services/toolkit_program.h>
 #include <veltix/views/application.h>
-#include <veltix/controls/dialog_box.h>
 #include <veltix/views/service_hooks.h>
 
 namespace {
@@ -15,7 +15,8 @@ void ShowGreeting() {
   dialog.AddButton(80, 70, 0, 0, "~OK", vx::kbEnter, true, 0);
   dialog.Draw();
   vx::Event e;
-  do dialog.HandleEvent(e); while (!e.IsKey(vx::kbEnter) && !e.IsKey(vx::kbEsc));
+  do dialog.HandleEvent(e);
+  while (!e.IsKey(vx::kbEnter) && !e.IsKey(vx::kbEsc));
   dialog.Erase();
   if (e.IsKey(vx::kbEnter)) vx::AskMessageBox("I", "You pressed OK.", "", vx::DefaultColors);
 }
@@ -38,7 +39,9 @@ class HelloApplication : public vx::Application {
     for (;;) {
       GetEvent(e);
       if (e.IsCommand(cmGreet)) ShowGreeting();
-      if (e.IsCommand(vx::cmQuit) && vx::AskMessageBox("D", vx::kExitQuestion, "", vx::DefaultColors)) return;
+      if (e.IsCommand(vx::cmQuit) &&
+          vx::AskMessageBox("D", vx::kExitQuestion, "", vx::DefaultColors))
+        return;
     }
   }
 };

@@ -17,7 +17,8 @@ bool EditOrder(Order& order) {
   dialog.AddButton(160, 160, 0, 0, "~Cancel", vx::kbEsc, false, 0);
   dialog.Draw();
   vx::Event e;
-  do dialog.HandleEvent(e); while (!e.IsKey(vx::kbEnter) && !e.IsKey(vx::kbEsc));
+  do dialog.HandleEvent(e);
+  while (!e.IsKey(vx::kbEnter) && !e.IsKey(vx::kbEsc));
   dialog.Erase();
   return e.IsKey(vx::kbEnter);
 }

@@ -12,7 +12,8 @@ int main() {
   bool accepted = false;
   {
     vx::ToolkitProgram program;
-    auto app = vx::StartApplication<vx::Application>("Order form", vx::DefaultColors, vx::vfNoSaveUnder);
+    auto app =
+        vx::StartApplication<vx::Application>("Order form", vx::DefaultColors, vx::vfNoSaveUnder);
     app->Draw();
     accepted = EditOrder(order);
   }

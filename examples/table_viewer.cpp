@@ -6,12 +6,12 @@
 #include <string>
 
 #include <veltix/controls/browse_control.h>
+#include <veltix/controls/dialog_box.h>
 #include <veltix/db/work_areas.h>
 #include <veltix/platform/dos/dos.h>
 #include <veltix/platform/rt/program_end.h>
 #include <veltix/services/toolkit_program.h>
 #include <veltix/views/application.h>
-#include <veltix/controls/dialog_box.h>
 
 namespace {
 
@@ -22,7 +22,8 @@ void ShowTable(const std::string& dosName, const std::string& title) {
   if (dialog.AddDBEdit(10, 30, 24, 74, dosName, vx::vfSunken) != nullptr) dialog.SetFocusIndex(2);
   dialog.Draw();
   vx::Event e;
-  do dialog.HandleEvent(e); while (!e.IsKey(vx::kbEnter) && !e.IsKey(vx::kbEsc));
+  do dialog.HandleEvent(e);
+  while (!e.IsKey(vx::kbEnter) && !e.IsKey(vx::kbEsc));
   dialog.Erase();
 }
 
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path file = std::filesystem::absolute(argv[1]);
   std::string base = file.stem().string(), extension = file.extension().string();
   for (std::string* text : {&base, &extension}) {
-    std::transform(text->begin(), text->end(), text->begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(text->begin(), text->end(), text->begin(),
+                   [](unsigned char c) { return std::toupper(c); });
   }
   if (!std::filesystem::is_regular_file(file) || extension != ".DBF") {
     std::fprintf(stderr, "table_viewer: %s is no .DBF file\n", file.c_str());
@@ -51,10 +53,12 @@ int main(int argc, char** argv) {
   // The table's folder becomes a DOS drive; the engine opens tables by their DOS names.
   const char drive = dos::MountFree(file.parent_path());
   if (drive == 0) {
-    std::fprintf(stderr, "table_viewer: no drive letter is left for %s\n", file.parent_path().c_str());
+    std::fprintf(stderr, "table_viewer: no drive letter is left for %s\n",
+                 file.parent_path().c_str());
     return 1;
   }
-  auto app = vx::StartApplication<vx::Application>("Table viewer", vx::DefaultColors, vx::vfNoSaveUnder);
+  auto app =
+      vx::StartApplication<vx::Application>("Table viewer", vx::DefaultColors, vx::vfNoSaveUnder);
   app->Draw();
   ShowTable(std::string(1, drive) + ":\\" + base, file.filename().string());
   return 0;

@@ -21,11 +21,11 @@ using ColorSet = std::array<uint8_t, kColorSetSize>;
 // square, unfocused field background; 22 unfocused field text; 23 focused field background;
 // 24 focused field text; 25 editor selection; 26 marked list item; 27 text view highlight;
 // 28, 29 spare.
-inline constexpr ColorSet DefaultColors{7, 15, 3, 1, 15, 5, 8, 15, 0, 5, 7, 3, 9, 15, 4,
-                                        15, 1, 15, 5, 15, 7, 7, 1, 15, 1, 14, 5, 14, 12, 10};
+inline constexpr ColorSet DefaultColors{7,  15, 3,  1, 15, 5, 8, 15, 0,  5, 7,  3, 9,  15, 4,
+                                        15, 1,  15, 5, 15, 7, 7, 1,  15, 1, 14, 5, 14, 12, 10};
 
 // For monochrome screens: greys, black and white only.
-inline constexpr ColorSet MonoColors{7, 15, 7, 0, 15, 15, 8, 15, 8, 7, 7, 7, 8, 15, 8,
-                                     15, 8, 15, 8, 15, 7, 7, 8, 15, 8, 7, 15, 15, 15, 15};
+inline constexpr ColorSet MonoColors{7,  15, 7,  0, 15, 15, 8, 15, 8,  7, 7, 7,  8,  15, 8,
+                                     15, 8,  15, 8, 15, 7,  7, 8,  15, 8, 7, 15, 15, 15, 15};
 
 }  // namespace vx

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "gfx/mouse.h"
 #include "base/strings.h"
+#include "gfx/mouse.h"
 #include "platform/rt/crt.h"
 #include "platform/rt/heap.h"
 #include "platform/rt/program_end.h"

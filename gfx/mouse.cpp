@@ -31,7 +31,10 @@ constexpr MouseShape FromArt(const ShapeArt& art) {
       switch (art.rows[row][static_cast<std::size_t>(col)]) {
         case 'B': break;
         case 'W': cursor |= bit; break;
-        case 'X': screen |= bit; cursor |= bit; break;
+        case 'X':
+          screen |= bit;
+          cursor |= bit;
+          break;
         case '.': screen |= bit; break;
         default: throw "cursor pictures use B, W, X and . only";
       }
@@ -94,127 +97,138 @@ constexpr MouseShape Overlaid(const MouseShape& a, const MouseShape& b) {
   return o;
 }
 
-constexpr MouseShape kArrow{
-    {0x9FFF, 0x8FFF, 0x87FF, 0x83FF, 0x81FF, 0x80FF, 0x807F, 0x803F, 0x801F, 0x800F, 0x80FF,
-     0x887F, 0x987F, 0xFC3F, 0xFC3F, 0xFE3F},
-    {0x0000, 0x2000, 0x3000, 0x3800, 0x3C00, 0x3E00, 0x3F00, 0x3F80, 0x3FC0, 0x3E00, 0x3600,
-     0x2300, 0x0300, 0x0180, 0x0180, 0x0000},
-    1,
-    0};
+constexpr MouseShape kArrow{{0x9FFF, 0x8FFF, 0x87FF, 0x83FF, 0x81FF, 0x80FF, 0x807F, 0x803F, 0x801F,
+                             0x800F, 0x80FF, 0x887F, 0x987F, 0xFC3F, 0xFC3F, 0xFE3F},
+                            {0x0000, 0x2000, 0x3000, 0x3800, 0x3C00, 0x3E00, 0x3F00, 0x3F80, 0x3FC0,
+                             0x3E00, 0x3600, 0x2300, 0x0300, 0x0180, 0x0180, 0x0000},
+                            1,
+                            0};
 
-constexpr MouseShape kHourglass{
-    {0x0000, 0x0000, 0x0000, 0x0000, 0x8001, 0xC003, 0xE007, 0xF00F, 0xE007, 0xC003, 0x8001,
-     0x0000, 0x0000, 0x0000, 0x0000, 0xFFFF},
-    {0x0000, 0x7FFE, 0x6006, 0x300C, 0x1818, 0x0C30, 0x0660, 0x03C0, 0x0660, 0x0C30, 0x1998,
-     0x33CC, 0x67E6, 0x7FFE, 0x0000, 0x0000},
-    7,
-    7};
+constexpr MouseShape kHourglass{{0x0000, 0x0000, 0x0000, 0x0000, 0x8001, 0xC003, 0xE007, 0xF00F,
+                                 0xE007, 0xC003, 0x8001, 0x0000, 0x0000, 0x0000, 0x0000, 0xFFFF},
+                                {0x0000, 0x7FFE, 0x6006, 0x300C, 0x1818, 0x0C30, 0x0660, 0x03C0,
+                                 0x0660, 0x0C30, 0x1998, 0x33CC, 0x67E6, 0x7FFE, 0x0000, 0x0000},
+                                7,
+                                7};
 
-constexpr MouseShape kCheckMark = FromArt({{
-    "................", "................", ".............BB.", "............BWB.",
-    "...........BWWB.", "..........BWWB..", ".BB......BWWB...", "BWWB....BWWB....",
-    "BWWWB..BWWB.....", ".BWWWBBWWB......", "..BWWWWWB.......", "...BWWWB........",
-    "....BWB.........", ".....B..........", "................", "................"},
-    5, 12});
+constexpr MouseShape kCheckMark =
+    FromArt({{"................", "................", ".............BB.", "............BWB.",
+              "...........BWWB.", "..........BWWB..", ".BB......BWWB...", "BWWB....BWWB....",
+              "BWWWB..BWWB.....", ".BWWWBBWWB......", "..BWWWWWB.......", "...BWWWB........",
+              "....BWB.........", ".....B..........", "................", "................"},
+             5,
+             12});
 
-constexpr MouseShape kCrossHair = FromArt({{
-    "......BWB.......", "......BWB.......", "......BWB.......", "......BWB.......",
-    "......BWB.......", "......BWB.......", "BBBBBB...BBBBBB.", "WWWWWW.X.WWWWWW.",
-    "BBBBBB...BBBBBB.", "......BWB.......", "......BWB.......", "......BWB.......",
-    "......BWB.......", "......BWB.......", "......BWB.......", "................"},
-    7, 7});
+constexpr MouseShape kCrossHair =
+    FromArt({{"......BWB.......", "......BWB.......", "......BWB.......", "......BWB.......",
+              "......BWB.......", "......BWB.......", "BBBBBB...BBBBBB.", "WWWWWW.X.WWWWWW.",
+              "BBBBBB...BBBBBB.", "......BWB.......", "......BWB.......", "......BWB.......",
+              "......BWB.......", "......BWB.......", "......BWB.......", "................"},
+             7,
+             7});
 
 // Inverting, so the text cursor stays visible on every background.
-constexpr MouseShape kTextBeam = FromArt({{
-    "....XXX.XXX.....", ".......X........", ".......X........", ".......X........",
-    ".......X........", ".......X........", ".......X........", ".......X........",
-    ".......X........", ".......X........", ".......X........", ".......X........",
-    ".......X........", ".......X........", ".......X........", "....XXX.XXX....."},
-    7, 8});
+constexpr MouseShape kTextBeam =
+    FromArt({{"....XXX.XXX.....", ".......X........", ".......X........", ".......X........",
+              ".......X........", ".......X........", ".......X........", ".......X........",
+              ".......X........", ".......X........", ".......X........", ".......X........",
+              ".......X........", ".......X........", ".......X........", "....XXX.XXX....."},
+             7,
+             8});
 
-constexpr MouseShape kHand = FromArt({{
-    ".....BB.........", "....BWWB........", "....BWWB........", "....BWWB........",
-    "....BWWBBB......", "....BWWBWWBBB...", "....BWWBWWBWWBB.", ".BBBBWWWWWWWWWWB",
-    "BWWBBWWWWWWWWWWB", "BWWWBWWWWWWWWWWB", ".BWWWWWWWWWWWWWB", "..BWWWWWWWWWWWB.",
-    "...BWWWWWWWWWB..", "....BWWWWWWWB...", ".....BWWWWWWB...", ".....BBBBBBBB..."},
-    5, 0});
+constexpr MouseShape kHand =
+    FromArt({{".....BB.........", "....BWWB........", "....BWWB........", "....BWWB........",
+              "....BWWBBB......", "....BWWBWWBBB...", "....BWWBWWBWWBB.", ".BBBBWWWWWWWWWWB",
+              "BWWBBWWWWWWWWWWB", "BWWWBWWWWWWWWWWB", ".BWWWWWWWWWWWWWB", "..BWWWWWWWWWWWB.",
+              "...BWWWWWWWWWB..", "....BWWWWWWWB...", ".....BWWWWWWB...", ".....BBBBBBBB..."},
+             5,
+             0});
 
-constexpr MouseShape kSizeVertical = FromArt({{
-    ".......B........", "......BWB.......", ".....BWWWB......", "....BWWWWWB.....",
-    "...BBBBWBBBB....", "......BWB.......", "......BWB.......", "......BWB.......",
-    "......BWB.......", "......BWB.......", "...BBBBWBBBB....", "....BWWWWWB.....",
-    ".....BWWWB......", "......BWB.......", ".......B........", "................"},
-    7, 7});
+constexpr MouseShape kSizeVertical =
+    FromArt({{".......B........", "......BWB.......", ".....BWWWB......", "....BWWWWWB.....",
+              "...BBBBWBBBB....", "......BWB.......", "......BWB.......", "......BWB.......",
+              "......BWB.......", "......BWB.......", "...BBBBWBBBB....", "....BWWWWWB.....",
+              ".....BWWWB......", "......BWB.......", ".......B........", "................"},
+             7,
+             7});
 
 constexpr MouseShape kSizeHorizontal = Transposed(kSizeVertical);
 
-constexpr MouseShape kSizeFalling = FromArt({{
-    "BBBBBB..........", "BWWWB...........", "BWWB............", "BWBWB...........",
-    "BB.BWB..........", "B...BWB.........", ".....BWB........", "......BWB.......",
-    ".......BWB......", "........BWB...B.", ".........BWB.BB.", "..........BWBWB.",
-    "...........BWWB.", "..........BWWWB.", ".........BBBBBB.", "................"},
-    7, 7});
+constexpr MouseShape kSizeFalling =
+    FromArt({{"BBBBBB..........", "BWWWB...........", "BWWB............", "BWBWB...........",
+              "BB.BWB..........", "B...BWB.........", ".....BWB........", "......BWB.......",
+              ".......BWB......", "........BWB...B.", ".........BWB.BB.", "..........BWBWB.",
+              "...........BWWB.", "..........BWWWB.", ".........BBBBBB.", "................"},
+             7,
+             7});
 
 constexpr MouseShape kSizeRising = Mirrored(kSizeFalling);
 
 constexpr MouseShape kMove = Overlaid(kSizeVertical, kSizeHorizontal);
 
-constexpr MouseShape kHelpArrow = FromArt({{
-    "B.........BBBB..", "BB.......BWWWWB.", "BWB.....BWBBBWWB", "BWWB....BB..BWWB",
-    "BWWWB......BWWB.", "BWWWWB....BWWB..", "BWWWWWB...BWWB..", "BWWWWWWB..BBBB..",
-    "BWWWWWWWB.BWWB..", "BWWWWWBBBBBWWB..", "BWWBWWB...BBBB..", "BWB.BWWB........",
-    "BB..BWWB........", "B....BWWB.......", ".....BWWB.......", "......BB........"},
-    0, 0});
+constexpr MouseShape kHelpArrow =
+    FromArt({{"B.........BBBB..", "BB.......BWWWWB.", "BWB.....BWBBBWWB", "BWWB....BB..BWWB",
+              "BWWWB......BWWB.", "BWWWWB....BWWB..", "BWWWWWB...BWWB..", "BWWWWWWB..BBBB..",
+              "BWWWWWWWB.BWWB..", "BWWWWWBBBBBWWB..", "BWWBWWB...BBBB..", "BWB.BWWB........",
+              "BB..BWWB........", "B....BWWB.......", ".....BWWB.......", "......BB........"},
+             0,
+             0});
 
-constexpr MouseShape kForbidden = FromArt({{
-    "......BBBB......", "...BBBBWWBBBB...", "..BBWWWWWWWWBB..", ".BBWWWBBBBWWWBB.",
-    ".BWWWWBB.BBBWWB.", ".BWWWWWBB..BWWB.", "BBWBBWWWBB.BBWBB", "BWWBBBWWWBB.BWWB",
-    "BWWB.BBWWWBBBWWB", "BBWBB.BBWWWBBWBB", ".BWWB..BBWWWWWB.", ".BWWBBB.BBWWWWB.",
-    ".BBWWWBBBBWWWBB.", "..BBWWWWWWWWBB..", "...BBBBWWBBBB...", "......BBBB......"},
-    7, 7});
+constexpr MouseShape kForbidden =
+    FromArt({{"......BBBB......", "...BBBBWWBBBB...", "..BBWWWWWWWWBB..", ".BBWWWBBBBWWWBB.",
+              ".BWWWWBB.BBBWWB.", ".BWWWWWBB..BWWB.", "BBWBBWWWBB.BBWBB", "BWWBBBWWWBB.BWWB",
+              "BWWB.BBWWWBBBWWB", "BBWBB.BBWWWBBWBB", ".BWWB..BBWWWWWB.", ".BWWBBB.BBWWWWB.",
+              ".BBWWWBBBBWWWBB.", "..BBWWWWWWWWBB..", "...BBBBWWBBBB...", "......BBBB......"},
+             7,
+             7});
 
-constexpr MouseShape kMagnifier = FromArt({{
-    "....BBBBB.......", "..BBBWWWBBB.....", ".BBWWWWWWWBB....", ".BWWWBBBWWWB....",
-    "BBWWBB.BBWWBB...", "BWWBB...BBWWB...", "BWWB..X..BWWB...", "BWWBB...BBWWB...",
-    "BBWWBB.BBWWBB...", ".BWWWBBBWWWBB...", ".BBWWWWWWWWWBB..", "..BBBWWWBBWWWBB.",
-    "....BBBBBBBWWWBB", "..........BBWWWB", "...........BBWWB", "............BBBB"},
-    6, 6});
+constexpr MouseShape kMagnifier =
+    FromArt({{"....BBBBB.......", "..BBBWWWBBB.....", ".BBWWWWWWWBB....", ".BWWWBBBWWWB....",
+              "BBWWBB.BBWWBB...", "BWWBB...BBWWB...", "BWWB..X..BWWB...", "BWWBB...BBWWB...",
+              "BBWWBB.BBWWBB...", ".BWWWBBBWWWBB...", ".BBWWWWWWWWWBB..", "..BBBWWWBBWWWBB.",
+              "....BBBBBBBWWWBB", "..........BBWWWB", "...........BBWWB", "............BBBB"},
+             6,
+             6});
 
-constexpr MouseShape kPencil = FromArt({{
-    "................", "...........BBBB.", "..........BBWWB.", ".........BBWWWB.",
-    "........BBWWWBB.", ".......BBWWWBB..", "......BBWWWBB...", ".....BBWWWBB....",
-    "....BBWWWBB.....", "...BBWWWBB......", "..BBWWWBB.......", ".BBWWWBB........",
-    "BBWWWBB.........", "BWWWBB..........", "BWWBB...........", "BBBB............"},
-    0, 15});
+constexpr MouseShape kPencil =
+    FromArt({{"................", "...........BBBB.", "..........BBWWB.", ".........BBWWWB.",
+              "........BBWWWBB.", ".......BBWWWBB..", "......BBWWWBB...", ".....BBWWWBB....",
+              "....BBWWWBB.....", "...BBWWWBB......", "..BBWWWBB.......", ".BBWWWBB........",
+              "BBWWWBB.........", "BWWWBB..........", "BWWBB...........", "BBBB............"},
+             0,
+             15});
 
-constexpr MouseShape kUpArrow = FromArt({{
-    ".......B........", "......BWB.......", ".....BWWWB......", "....BWWWWWB.....",
-    "...BWWWWWWWB....", "..BWWWWWWWWWB...", ".BBBBBWWWBBBBB..", ".....BWWWB......",
-    ".....BWWWB......", ".....BWWWB......", ".....BWWWB......", ".....BWWWB......",
-    ".....BWWWB......", ".....BWWWB......", ".....BBBBB......", "................"},
-    7, 0});
+constexpr MouseShape kUpArrow =
+    FromArt({{".......B........", "......BWB.......", ".....BWWWB......", "....BWWWWWB.....",
+              "...BWWWWWWWB....", "..BWWWWWWWWWB...", ".BBBBBWWWBBBBB..", ".....BWWWB......",
+              ".....BWWWB......", ".....BWWWB......", ".....BWWWB......", ".....BWWWB......",
+              ".....BWWWB......", ".....BWWWB......", ".....BBBBB......", "................"},
+             7,
+             0});
 
 constexpr MouseShape kLeftHandedArrow = Mirrored(kArrow);
 
-constexpr MouseShape kCopyArrow = FromArt({{
-    "B...............", "BB..............", "BWB.............", "BWWB............",
-    "BWWWB...........", "BWWWWB..........", "BWWWWWB.........", "BWWWWWWB........",
-    "BWWWWBBBB.......", "BWBWWB...BBBBB..", "BB.BWWB..BBWBB..", "B...BWWB.BWWWB..",
-    ".....BWB.BBWBB..", ".....BB..BBBBB..", "................", "................"},
-    0, 0});
+constexpr MouseShape kCopyArrow =
+    FromArt({{"B...............", "BB..............", "BWB.............", "BWWB............",
+              "BWWWB...........", "BWWWWB..........", "BWWWWWB.........", "BWWWWWWB........",
+              "BWWWWBBBB.......", "BWBWWB...BBBBB..", "BB.BWWB..BBWBB..", "B...BWWB.BWWWB..",
+              ".....BWB.BBWBB..", ".....BB..BBBBB..", "................", "................"},
+             0,
+             0});
 
-constexpr MouseShape kPointBox = FromArt({{
-    "................", "................", "................", "................",
-    "................", ".....XXXXX......", ".....X...X......", ".....X.X.X......",
-    ".....X...X......", ".....XXXXX......", "................", "................",
-    "................", "................", "................", "................"},
-    7, 7});
+constexpr MouseShape kPointBox =
+    FromArt({{"................", "................", "................", "................",
+              "................", ".....XXXXX......", ".....X...X......", ".....X.X.X......",
+              ".....X...X......", ".....XXXXX......", "................", "................",
+              "................", "................", "................", "................"},
+             7,
+             7});
 
 constexpr std::array<MouseShape, kMouseShapeCount> kShapes{
-    kArrow,           kCheckMark,   kCrossHair, kTextBeam,        kHand,
-    kSizeVertical,    kSizeHorizontal, kSizeFalling, kSizeRising, kMove,
-    kHelpArrow,       kHourglass,   kForbidden, kMagnifier,       kPencil,
-    kUpArrow,         kLeftHandedArrow, kCopyArrow, kPointBox};
+    kArrow,        kCheckMark,       kCrossHair,   kTextBeam,   kHand,
+    kSizeVertical, kSizeHorizontal,  kSizeFalling, kSizeRising, kMove,
+    kHelpArrow,    kHourglass,       kForbidden,   kMagnifier,  kPencil,
+    kUpArrow,      kLeftHandedArrow, kCopyArrow,   kPointBox};
 
 // --- Module state --------------------------------------------------------------------------------
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdio>
 
-#include "gfx/graphics.h"
 #include "base/short_string.h"
 #include "base/strings.h"
+#include "gfx/graphics.h"
 #include "platform/graph/graph.h"
 #include "platform/rt/crt.h"
 #include "platform/rt/heap.h"
@@ -220,7 +220,6 @@ void ShowBusy(bool show, const ColorSet& colors) {
     BusyBox(kBusyText, show, colors);
   }
 }
-
 
 bool ProgressBox(bool start, bool allowCancel, uint8_t percent, std::string_view text,
                  const ColorSet& colors) {

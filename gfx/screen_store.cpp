@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "base/file_names.h"
+#include "base/strings.h"
 #include "gfx/graphics.h"
 #include "gfx/popups.h"
-#include "base/strings.h"
 #include "platform/dos/dos.h"
 #include "platform/graph/graph.h"
 
@@ -62,7 +62,7 @@ struct Plan {
 
 Plan PlanStrips(const Area& a, int64_t reserve) {
   unsigned whole = graph::ImageSize(a.x1, a.y1, a.x2, a.y2);
-  if (whole == 0) graph::GraphResult();  // too large is an answer here, not an error to leave
+  if (whole == 0) graph::GraphResult();      // too large is an answer here, not an error to leave
   if (whole > rt::kMaxHeapBlock) whole = 0;  // no single heap block could hold it
   if (whole > 0 && rt::MaxAvail() > static_cast<int64_t>(whole) + reserve) return Plan{1, whole};
   const int h = a.height();
@@ -83,7 +83,9 @@ class WholeScreenView {
     graph::GetViewSettings(saved_);
     UseWholeScreen(false);
   }
-  ~WholeScreenView() { graph::SetViewPort(saved_.X1, saved_.Y1, saved_.X2, saved_.Y2, saved_.Clip); }
+  ~WholeScreenView() {
+    graph::SetViewPort(saved_.X1, saved_.Y1, saved_.X2, saved_.Y2, saved_.Clip);
+  }
   WholeScreenView(const WholeScreenView&) = delete;
   WholeScreenView& operator=(const WholeScreenView&) = delete;
 
@@ -258,8 +260,9 @@ bool SwapFileHandle::TakeHold(const char* hostPath) {
   const int fd = ::open(hostPath, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
-  const bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-                    info.st_nlink == 1 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+  const bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                    info.st_uid == ::geteuid() && info.st_nlink == 1 &&
+                    ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
   if (!ours) {
     ::close(fd);
     return false;

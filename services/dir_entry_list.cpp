@@ -30,10 +30,9 @@ bool DirEntryList::Insert(std::unique_ptr<DirEntry> entry) {
   // std::string_view compares as unsigned bytes, which is the character-code order of code page
   // 437 names (umlauts after Z).
   const std::string_view name = entry->Name.view();
-  auto at = std::lower_bound(entries_.begin(), entries_.end(), name,
-                             [](const std::unique_ptr<DirEntry>& e, std::string_view n) {
-                               return e->Name.view() < n;
-                             });
+  auto at = std::lower_bound(
+      entries_.begin(), entries_.end(), name,
+      [](const std::unique_ptr<DirEntry>& e, std::string_view n) { return e->Name.view() < n; });
   if (at != entries_.end() && (*at)->Name.view() == name) return false;
   entries_.insert(at, std::move(entry));
   return true;

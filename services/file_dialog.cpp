@@ -5,8 +5,8 @@
 
 #include "base/case_map.h"
 #include "base/file_names.h"
-#include "gfx/popups.h"
 #include "base/strings.h"
+#include "gfx/popups.h"
 #include "platform/bios/bios_data.h"
 #include "platform/dos/dos.h"
 #include "views/control.h"
@@ -138,7 +138,8 @@ void ReadFiles(std::string_view mask) {
   ShortString pattern = WithBackslash(CurDir) + mask;
   pattern.resize(std::min(pattern.size(), kMaxPathLength));
   Search(pattern, kSearchFiles, [](const dos::SearchRec& rec) {
-    if (rec.attr != dos::faDirectory) FileList.Insert(std::make_unique<DirEntry>(DirEntry::FromSearch(rec)));
+    if (rec.attr != dos::faDirectory)
+      FileList.Insert(std::make_unique<DirEntry>(DirEntry::FromSearch(rec)));
   });
 }
 
@@ -280,8 +281,12 @@ using namespace file_dialog;
 
 namespace {
 
-void FileItem(uint16_t index, ShortString& s, uint16_t maxLength) { FileList.ItemText(index, s, maxLength); }
-void DirItem(uint16_t index, ShortString& s, uint16_t maxLength) { DirList.ItemText(index, s, maxLength); }
+void FileItem(uint16_t index, ShortString& s, uint16_t maxLength) {
+  FileList.ItemText(index, s, maxLength);
+}
+void DirItem(uint16_t index, ShortString& s, uint16_t maxLength) {
+  DirList.ItemText(index, s, maxLength);
+}
 void DriveItem(uint16_t index, ShortString& s, uint16_t maxLength) {
   s = index >= 1 && index <= DriveCount ? DriveTable[index].view() : std::string_view(" ");
   if (s.size() > maxLength) s.resize(maxLength);

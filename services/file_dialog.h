@@ -17,11 +17,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/short_string.h"
+#include "controls/dialog_box.h"
 #include "controls/list_box.h"
 #include "gfx/color_set.h"
-#include "base/short_string.h"
 #include "services/dir_entry_list.h"
-#include "controls/dialog_box.h"
 
 namespace vx {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/file_names.h"
-#include "gfx/popups.h"
 #include "base/strings.h"
+#include "gfx/popups.h"
 #include "platform/dos/dos.h"
 #include "views/service_hooks.h"
 
@@ -15,9 +15,12 @@ namespace vx {
 namespace {
 
 constexpr std::string_view kProgressText = "Helpfile is generated.";
-constexpr std::string_view kMissingSourceText = "Missing help-sourcefile $1; ;Cant generate helpfile.";
-constexpr std::string_view kUnreadableSourceText = "Cant read help-sourcefile $1; ;Cant generate helpfile.";
-constexpr std::string_view kTooManyTopicsText = "Too many topics in $1; ;A helpfile holds at most 250.";
+constexpr std::string_view kMissingSourceText =
+    "Missing help-sourcefile $1; ;Cant generate helpfile.";
+constexpr std::string_view kUnreadableSourceText =
+    "Cant read help-sourcefile $1; ;Cant generate helpfile.";
+constexpr std::string_view kTooManyTopicsText =
+    "Too many topics in $1; ;A helpfile holds at most 250.";
 constexpr std::string_view kUnwritableText = "Helpfile $1 ; ;could not be written.";
 constexpr std::string_view kGeneratedText = "Helpfile generated";
 
@@ -41,7 +44,8 @@ void ForEachTopic(const std::vector<HelpLine>& lines, Visit&& visit) {
     SourceTopic topic;
     topic.start = i;
     topic.bodyBegin = topic.bodyEnd = i + 1;
-    while (topic.bodyEnd < lines.size() && !IsHelpEndLine(lines[topic.bodyEnd].view())) ++topic.bodyEnd;
+    while (topic.bodyEnd < lines.size() && !IsHelpEndLine(lines[topic.bodyEnd].view()))
+      ++topic.bodyEnd;
     if (!visit(topic)) return;
     i = topic.bodyEnd + 1;
   }
@@ -69,7 +73,8 @@ bool WriteWholeFile(std::string_view path, const std::vector<uint8_t>& bytes) {
   dos::Handle handle = 0;
   if (dos::Create(path, 0, handle) != dos::kOk) return false;
   std::size_t done = 0;
-  const bool written = dos::Write(handle, bytes.data(), bytes.size(), done) == dos::kOk && done == bytes.size();
+  const bool written =
+      dos::Write(handle, bytes.data(), bytes.size(), done) == dos::kOk && done == bytes.size();
   const bool closed = dos::Close(handle) == dos::kOk;
   if (written && closed) return true;
   dos::Delete(path);

@@ -18,7 +18,7 @@ namespace vx {
 
 // First pass: what the source holds.
 struct HelpSourceSurvey {
-  int StartMarks = 0;    // lines containing "@START@", also inside bodies: the progress scale
+  int StartMarks = 0;  // lines containing "@START@", also inside bodies: the progress scale
   int Topics = 0;
   int BadNumberLine = 0;  // the first start line (from 1) without a usable topic number; 0: none
   int LongTopicLine = 0;  // the first start line of a topic with more body lines than 65535

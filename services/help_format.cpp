@@ -38,9 +38,13 @@ std::vector<HelpLine> SplitHelpSource(std::string_view text) {
   return lines;
 }
 
-bool IsHelpStartLine(std::string_view line) { return line.find(kHelpStartMark) != std::string_view::npos; }
+bool IsHelpStartLine(std::string_view line) {
+  return line.find(kHelpStartMark) != std::string_view::npos;
+}
 
-bool IsHelpEndLine(std::string_view line) { return line.find(kHelpEndMark) != std::string_view::npos; }
+bool IsHelpEndLine(std::string_view line) {
+  return line.find(kHelpEndMark) != std::string_view::npos;
+}
 
 ShortString HelpTopicWord(std::string_view line) { return ExtractWord(1, line, kWordDelimiters); }
 

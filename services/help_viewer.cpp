@@ -15,7 +15,9 @@ namespace {
 int16_t ViewerWidth(uint8_t cols) { return static_cast<int16_t>(8 * cols + 43); }
 int16_t ViewerHeight(uint8_t rows) { return static_cast<int16_t>(12 * rows + 80); }
 
-ShortString ViewerTitle(const HelpTopicFile& file) { return ShortString("Help to ").append(file.Line(1)); }
+ShortString ViewerTitle(const HelpTopicFile& file) {
+  return ShortString("Help to ").append(file.Line(1));
+}
 
 }  // namespace
 
@@ -31,8 +33,7 @@ std::unique_ptr<HelpViewer> HelpViewer::Create(int16_t x, int16_t y, uint8_t row
     case hoTopicMissing:
       AskMessageBox("E", kHelpTopicMissingText, IntToStr(topic), colors);
       return nullptr;
-    case hoFound:
-      break;
+    case hoFound: break;
   }
   try {
     return std::unique_ptr<HelpViewer>(
@@ -55,11 +56,12 @@ HelpViewer::HelpViewer(int16_t x, int16_t y, uint8_t rows, uint8_t cols, std::st
             kbEnter, true, vfNoSaveUnder);
   const uint8_t textCols = static_cast<uint8_t>(std::min(cols + 1, 255));
   // Body line i is line i + 1 of the topic; the viewer outlives its text view.
-  text_ = AddTextView(10, 40, rows, textCols, BodyLines,
-                      [this](uint16_t i, ShortString& s, uint16_t maxLength) {
-                        s = HelpFile.Line(uint32_t{i} + 1).view().substr(0, maxLength);
-                      },
-                      vfNoSaveUnder | vfSunken);
+  text_ = AddTextView(
+      10, 40, rows, textCols, BodyLines,
+      [this](uint16_t i, ShortString& s, uint16_t maxLength) {
+        s = HelpFile.Line(uint32_t{i} + 1).view().substr(0, maxLength);
+      },
+      vfNoSaveUnder | vfSunken);
   SetLastLabel(10, 30, ShortString("Topic # ").append(IntToStr(topic)));
   SetFocusIndex(2);
 }

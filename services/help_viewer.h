@@ -8,11 +8,11 @@
 #include <memory>
 #include <string_view>
 
+#include "base/short_string.h"
+#include "controls/dialog_box.h"
 #include "controls/text_view.h"
 #include "gfx/color_set.h"
-#include "base/short_string.h"
 #include "services/help_topic_file.h"
-#include "controls/dialog_box.h"
 
 namespace vx {
 

@@ -14,7 +14,9 @@ uint8_t FromBits(uint8_t bits) { return static_cast<uint8_t>(bits + 1); }
 }  // namespace
 
 LogoMotion::LogoMotion(int16_t x, int16_t y, uint8_t direction)
-    : X(x), Y(y), Direction(direction >= kUpRight && direction <= kDownLeft ? direction : uint8_t{kUpRight}) {}
+    : X(x),
+      Y(y),
+      Direction(direction >= kUpRight && direction <= kDownLeft ? direction : uint8_t{kUpRight}) {}
 
 void LogoMotion::TurnAtEdges(int16_t maxX, int16_t maxY) {
   if (Y == 0 || Y > maxY - kLogoHeight) Direction = FromBits(Bits(Direction) ^ kDownBit);

@@ -49,7 +49,8 @@ void DrawSwoosh(int x, int y) {
                                                               {135, 24},
                                                               {5, 24}}};
   std::array<graph::PointType, kCorners.size()> points;
-  for (std::size_t i = 0; i < kCorners.size(); ++i) points[i] = {x + kCorners[i].X, y + kCorners[i].Y};
+  for (std::size_t i = 0; i < kCorners.size(); ++i)
+    points[i] = {x + kCorners[i].X, y + kCorners[i].Y};
   graph::SetColor(kSwooshColor);
   graph::SetFillStyle(graph::SolidFill, kSwooshColor);
   graph::FillPoly(static_cast<int>(points.size()), points.data());

@@ -1,13 +1,13 @@
 #include "services/toolkit_program.h"
 
+#include "base/case_map.h"
+#include "base/date_time.h"
 #include "controls/message_box.h"
 #include "db/data_file.h"
 #include "db/work_areas.h"
-#include "base/case_map.h"
 #include "gfx/mouse.h"
 #include "platform/display/host.h"
 #include "platform/rt/program_end.h"
-#include "base/date_time.h"
 
 namespace vx {
 

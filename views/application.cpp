@@ -32,8 +32,9 @@ GraphicsSession::GraphicsSession() {
 GraphicsSession::~GraphicsSession() { CloseGraphics(); }
 
 Application::Application(std::string_view title, const ColorSet& colors, uint32_t flags)
-    : WindowView(0, 0, static_cast<int16_t>(graph::GetMaxX()), static_cast<int16_t>(graph::GetMaxY()),
-                 colors[1], colors[0], colors[12], colors[13], title, flags),
+    : WindowView(0, 0, static_cast<int16_t>(graph::GetMaxX()),
+                 static_cast<int16_t>(graph::GetMaxY()), colors[1], colors[0], colors[12],
+                 colors[13], title, flags),
       colors_(colors) {}
 
 Application::~Application() {

@@ -106,7 +106,9 @@ void Control::DrawFramed() {
   DrawLabel();
 }
 
-void Control::ShowHint(std::string_view text) { ShowStatusHint(text.empty() ? Label.view() : text); }
+void Control::ShowHint(std::string_view text) {
+  ShowStatusHint(text.empty() ? Label.view() : text);
+}
 
 namespace {
 

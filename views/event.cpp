@@ -1,9 +1,9 @@
 #include "views/event.h"
 
+#include "base/date_time.h"
 #include "base/timing.h"
 #include "platform/bios/keyboard.h"
 #include "platform/rt/host_services.h"
-#include "base/date_time.h"
 
 namespace vx {
 

@@ -34,13 +34,12 @@ void MenuBar::AddEntry(int16_t x, std::string_view text, bool disabled, uint16_t
 
 void MenuBar::AddPullDown(int16_t x, int16_t y, uint32_t flags) {
   if (PullDownCount >= kMaxMenuEntries) return;
-  PullDowns[++PullDownCount] =
-      std::make_unique<PullDownMenu>(static_cast<int16_t>(X + x), static_cast<int16_t>(Y + y),
-                                     Colors, flags);
+  PullDowns[++PullDownCount] = std::make_unique<PullDownMenu>(
+      static_cast<int16_t>(X + x), static_cast<int16_t>(Y + y), Colors, flags);
 }
 
-void MenuBar::AddItem(std::string_view text, bool disabled, uint16_t command,
-                      std::string_view hint, uint16_t helpContext) {
+void MenuBar::AddItem(std::string_view text, bool disabled, uint16_t command, std::string_view hint,
+                      uint16_t helpContext) {
   if (PullDownCount == 0) return;
   PullDowns[PullDownCount]->AddItem(text, disabled, command, hint, helpContext);
 }

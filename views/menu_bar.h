@@ -58,8 +58,8 @@ class MenuBar : public Control {
   ColorSet Colors;
   uint8_t EntryCount = 0;
   uint8_t PullDownCount = 0;
-  std::array<std::unique_ptr<MenuItem>, kMaxMenuEntries + 1> Entries;         // 1-based
-  std::array<std::unique_ptr<PullDownMenu>, kMaxMenuEntries + 1> PullDowns;   // 1-based
+  std::array<std::unique_ptr<MenuItem>, kMaxMenuEntries + 1> Entries;        // 1-based
+  std::array<std::unique_ptr<PullDownMenu>, kMaxMenuEntries + 1> PullDowns;  // 1-based
   uint8_t Current = 1;
   bool IsOpen = false;
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "gfx/graphics.h"
 #include "base/strings.h"
+#include "gfx/graphics.h"
 
 namespace vx {
 

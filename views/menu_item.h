@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/short_string.h"
 #include "gfx/color_set.h"
 #include "gfx/graphics.h"
-#include "base/short_string.h"
 
 namespace vx {
 

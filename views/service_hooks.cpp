@@ -21,7 +21,9 @@ ScreenSaverProc& ScreenSaverHook() {
 
 }  // namespace
 
-void SetMessageBoxProc(MessageBoxProc proc) { MessageBoxHook() = proc != nullptr ? proc : &NoMessageBox; }
+void SetMessageBoxProc(MessageBoxProc proc) {
+  MessageBoxHook() = proc != nullptr ? proc : &NoMessageBox;
+}
 
 void SetScreenSaverProc(ScreenSaverProc proc) { ScreenSaverHook() = proc; }
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/bios/keyboard.h"
 #include "base/date_time.h"
+#include "platform/bios/keyboard.h"
 #include "views/control.h"
 
 namespace vx {
@@ -52,7 +52,8 @@ void DrawBox(const StatusBar& bar, const Indicator& at) {
 }
 
 void DrawText(const StatusBar& bar, const Indicator& at, std::string_view text) {
-  if (!text.empty()) graph::OutTextXY(bar.X + bar.Width - at.textFromRight, bar.Y + 1, std::string(text));
+  if (!text.empty())
+    graph::OutTextXY(bar.X + bar.Width - at.textFromRight, bar.Y + 1, std::string(text));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "views/view.h"
 
-#include "gfx/color_set.h"
 #include "base/strings.h"
+#include "gfx/color_set.h"
 
 namespace vx {
 

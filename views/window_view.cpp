@@ -95,7 +95,8 @@ void WindowView::DrawCloseBox(bool pressed) {
   const int cx = X + corner;
   const int cy = Y + corner;
   HideMouse();
-  Panel(cx, cy, kCloseBoxSize, kCloseBoxSize, pressed ? psSunken : psRaised, true, graph::LightGray);
+  Panel(cx, cy, kCloseBoxSize, kCloseBoxSize, pressed ? psSunken : psRaised, true,
+        graph::LightGray);
   Panel(cx + 2, cy + 3, 5, 3, psSunken, true, graph::Black);
   ShowMouse();
 }

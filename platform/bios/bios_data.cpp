@@ -1,6 +1,5 @@
 #include "platform/bios/bios_data.h"
 
-
 namespace bios {
 namespace {
 

@@ -46,9 +46,9 @@ struct KeypadTwin {
 };
 
 constexpr KeypadTwin kKeypadTwins[] = {
-    {Key::Kp7, Key::Home}, {Key::Kp8, Key::Up},     {Key::Kp9, Key::PageUp},
-    {Key::Kp4, Key::Left}, {Key::Kp6, Key::Right},  {Key::Kp1, Key::End},
-    {Key::Kp2, Key::Down}, {Key::Kp3, Key::PageDown}, {Key::Kp0, Key::Insert},
+    {Key::Kp7, Key::Home},        {Key::Kp8, Key::Up},       {Key::Kp9, Key::PageUp},
+    {Key::Kp4, Key::Left},        {Key::Kp6, Key::Right},    {Key::Kp1, Key::End},
+    {Key::Kp2, Key::Down},        {Key::Kp3, Key::PageDown}, {Key::Kp0, Key::Insert},
     {Key::KpPeriod, Key::Delete},
 };
 
@@ -60,10 +60,12 @@ struct CharacterKeyCodes {
 };
 
 constexpr CharacterKeyCodes kCharacterKeys[] = {
-    {Key::D1, kNone, 0x7800},   {Key::D2, 0x0300, 0x7900},  {Key::D3, kNone, 0x7A00},
-    {Key::D4, kNone, 0x7B00},   {Key::D5, kNone, 0x7C00},   {Key::D6, 0x071E, 0x7D00},
-    {Key::D7, kNone, 0x7E00},   {Key::D8, kNone, 0x7F00},   {Key::D9, kNone, 0x8000},
-    {Key::D0, kNone, 0x8100},   {Key::Minus, 0x0C1F, 0x8200}, {Key::Equals, kNone, 0x8300},
+    {Key::D1, kNone, 0x7800},           {Key::D2, 0x0300, 0x7900},
+    {Key::D3, kNone, 0x7A00},           {Key::D4, kNone, 0x7B00},
+    {Key::D5, kNone, 0x7C00},           {Key::D6, 0x071E, 0x7D00},
+    {Key::D7, kNone, 0x7E00},           {Key::D8, kNone, 0x7F00},
+    {Key::D9, kNone, 0x8000},           {Key::D0, kNone, 0x8100},
+    {Key::Minus, 0x0C1F, 0x8200},       {Key::Equals, kNone, 0x8300},
     {Key::LeftBracket, 0x1A1B, 0x1A00}, {Key::RightBracket, 0x1B1D, 0x1B00},
     {Key::Backslash, 0x2B1C, 0x2B00},   {Key::Semicolon, kNone, 0x2700},
     {Key::Apostrophe, kNone, 0x2800},   {Key::Grave, kNone, 0x2900},

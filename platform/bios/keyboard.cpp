@@ -56,7 +56,7 @@ void UpdateModifier(Key key, bool down) {
 
 void ToggleLock(Key key) {
   KeyboardState& s = State();
-  bool* held = key == Key::CapsLock ? &s.held.capsLock
+  bool* held = key == Key::CapsLock  ? &s.held.capsLock
                : key == Key::NumLock ? &s.held.numLock
                                      : &s.held.scrollLock;
   if (*held) return;
@@ -100,7 +100,8 @@ void KeyDown(Key key, uint8_t ch, bool repeat, bool layoutShifted) {
     return;
   }
   if ((s.flags & kAlt) && KeypadDigit(key) >= 0 && !layoutShifted) {
-    if (!repeat) s.altCompose = ((s.altCompose < 0 ? 0 : s.altCompose) * 10 + KeypadDigit(key)) % 256;
+    if (!repeat)
+      s.altCompose = ((s.altCompose < 0 ? 0 : s.altCompose) * 10 + KeypadDigit(key)) % 256;
     return;
   }
   if (ActsAsInsert(key, s.flags) && (repeat || s.held.insert)) return;
@@ -160,8 +161,7 @@ bool KeyWaiting() {
 }
 
 uint16_t ReadKeyWord() {
-  while (!KeyWaiting()) {
-  }
+  while (!KeyWaiting()) {}
   KeyboardState& s = State();
   uint16_t word = s.ring[s.head];
   s.head = Next(s.head);

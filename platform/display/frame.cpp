@@ -7,14 +7,16 @@ namespace {
 
 void WritePixel(uint8_t* dst, int pitch, int scale, int x, int y, uint32_t colour) {
   for (int dy = 0; dy < scale; ++dy) {
-    auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<std::ptrdiff_t>(y * scale + dy) * pitch);
+    auto* row =
+        reinterpret_cast<uint32_t*>(dst + static_cast<std::ptrdiff_t>(y * scale + dy) * pitch);
     for (int dx = 0; dx < scale; ++dx) row[x * scale + dx] = colour;
   }
 }
 
 // Calls draw(x, y, value) for every cursor pixel inside the screen.
 template <typename Draw>
-void ForEachCursorPixel(const graph::Framebuffer& screen, const mouse::CursorView& cursor, Draw draw) {
+void ForEachCursorPixel(const graph::Framebuffer& screen, const mouse::CursorView& cursor,
+                        Draw draw) {
   if (!cursor.visible || cursor.shape == nullptr) return;
   const mouse::CursorShape& shape = *cursor.shape;
   int left = cursor.x - shape.hotX;
@@ -59,12 +61,13 @@ void ConvertFrame(const graph::Framebuffer& screen, const PixelLut& lut, int sca
         for (int dx = 0; dx < scale; ++dx) out[x * scale + dx] = c;
       }
     }
-    for (int dy = 1; dy < scale; ++dy) std::memcpy(first + static_cast<std::ptrdiff_t>(dy) * pitch, first, rowBytes);
+    for (int dy = 1; dy < scale; ++dy)
+      std::memcpy(first + static_cast<std::ptrdiff_t>(dy) * pitch, first, rowBytes);
   }
 }
 
-void DrawCursor(const graph::Framebuffer& screen, const PixelLut& lut, const mouse::CursorView& cursor,
-                int scale, uint8_t* dst, int pitch) {
+void DrawCursor(const graph::Framebuffer& screen, const PixelLut& lut,
+                const mouse::CursorView& cursor, int scale, uint8_t* dst, int pitch) {
   ForEachCursorPixel(screen, cursor, [&](int x, int y, uint8_t value) {
     WritePixel(dst, pitch, scale, x, y, lut[value]);
   });
@@ -74,15 +77,18 @@ std::vector<graph::Rgb> ScreenPicture(bool withCursor) {
   const graph::Framebuffer& screen = graph::Screen();
   const auto& registers = graph::PaletteRegisters();
   const auto& palette = graph::StandardPalette();
-  std::vector<graph::Rgb> picture(static_cast<std::size_t>(graph::kScreenWidth) * graph::kScreenHeight);
+  std::vector<graph::Rgb> picture(static_cast<std::size_t>(graph::kScreenWidth) *
+                                  graph::kScreenHeight);
   for (int y = 0; y < graph::kScreenHeight; ++y) {
     for (int x = 0; x < graph::kScreenWidth; ++x) {
-      picture[static_cast<std::size_t>(y) * graph::kScreenWidth + x] = palette[registers[screen.Get(x, y) & 15] & 15];
+      picture[static_cast<std::size_t>(y) * graph::kScreenWidth + x] =
+          palette[registers[screen.Get(x, y) & 15] & 15];
     }
   }
   if (withCursor) {
     ForEachCursorPixel(screen, mouse::Cursor(), [&](int x, int y, uint8_t value) {
-      picture[static_cast<std::size_t>(y) * graph::kScreenWidth + x] = palette[registers[value] & 15];
+      picture[static_cast<std::size_t>(y) * graph::kScreenWidth + x] =
+          palette[registers[value] & 15];
     });
   }
   return picture;

@@ -30,8 +30,8 @@ PixelLut MakeLut(Pack pack) {
 void ConvertFrame(const graph::Framebuffer& screen, const PixelLut& lut, int scale, uint8_t* dst,
                   int pitch);
 // Draws the cursor over a converted frame, clipped to the screen.
-void DrawCursor(const graph::Framebuffer& screen, const PixelLut& lut, const mouse::CursorView& cursor,
-                int scale, uint8_t* dst, int pitch);
+void DrawCursor(const graph::Framebuffer& screen, const PixelLut& lut,
+                const mouse::CursorView& cursor, int scale, uint8_t* dst, int pitch);
 
 // The pixel value a cursor pixel shows over the screen's value: (value AND screen mask) XOR
 // cursor mask, with each mask bit applied to all four planes.

@@ -103,7 +103,9 @@ std::string ReadScriptFile(const std::string& path, std::string& problem) {
   constexpr std::size_t kLongestScript = 64u << 20;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    problem = errno == ENOENT || errno == ENOTDIR ? "does not exist" : std::string("cannot be read: ") + std::strerror(errno);
+    problem = errno == ENOENT || errno == ENOTDIR
+                  ? "does not exist"
+                  : std::string("cannot be read: ") + std::strerror(errno);
     return {};
   }
   std::string text;
@@ -116,7 +118,8 @@ std::string ReadScriptFile(const std::string& path, std::string& problem) {
     if (got < 0) problem = std::string("cannot be read: ") + std::strerror(errno);
     if (got <= 0) break;
     text.append(chunk, static_cast<std::size_t>(got));
-    if (text.size() > kLongestScript) problem = "is longer than 64 MB, far more than a script holds";
+    if (text.size() > kLongestScript)
+      problem = "is longer than 64 MB, far more than a script holds";
   }
   ::close(fd);
   return problem.empty() ? text : std::string();
@@ -126,7 +129,8 @@ std::unique_ptr<display::Backend> MakeBackend(const Settings& settings, std::str
   if (settings.backend == "sdl") {
     std::unique_ptr<display::Backend> window = display::LoadSdlBackend(settings.scale, error);
     // Nobody asked for a window, so say how to run without one.
-    if (!window && !settings.backendChosen) error += " (the window is the default; VELTIX_BACKEND=headless runs without one)";
+    if (!window && !settings.backendChosen)
+      error += " (the window is the default; VELTIX_BACKEND=headless runs without one)";
     return window;
   }
   if (error = UnknownBackendProblem(settings.backend); !error.empty()) return nullptr;
@@ -160,8 +164,8 @@ bool ParseClockStart(const std::string& text, LocalDateTime& start) {
   LocalDateTime t;
   char dash1 = 0, dash2 = 0, colon1 = 0, colon2 = ':';
   int consumed = 0;
-  int fields = std::sscanf(text.c_str(), "%4d%c%2d%c%2d %2d%c%2d%n", &t.year, &dash1, &t.month, &dash2,
-                           &t.day, &t.hour, &colon1, &t.minute, &consumed);
+  int fields = std::sscanf(text.c_str(), "%4d%c%2d%c%2d %2d%c%2d%n", &t.year, &dash1, &t.month,
+                           &dash2, &t.day, &t.hour, &colon1, &t.minute, &consumed);
   if (fields != 8 || dash1 != '-' || dash2 != '-' || colon1 != ':') return false;
   std::string rest = text.substr(static_cast<std::size_t>(consumed));
   if (!rest.empty()) {
@@ -220,7 +224,8 @@ bool SettingsFromEnvironment(Settings& settings, std::string& error) {
   if (std::string clock = rt::EnvironmentValue("VELTIX_CLOCK"); !clock.empty()) {
     LocalDateTime start;
     if (!ParseClockStart(clock, start)) {
-      error = "VELTIX_CLOCK=" + clock + ": must be YYYY-MM-DD HH:MM or YYYY-MM-DD HH:MM:SS (1980-2099)";
+      error =
+          "VELTIX_CLOCK=" + clock + ": must be YYYY-MM-DD HH:MM or YYYY-MM-DD HH:MM:SS (1980-2099)";
       return false;
     }
     s.clockStart = start;
@@ -244,7 +249,8 @@ bool TryStart(const Settings& settings, std::string& error) {
     Clock::UseReal();
   }
   rt::SetHeapBudget(settings.heapBytes > 0 ? settings.heapBytes : rt::StartupHeapBudget());
-  rt::SetProgramPath(settings.programPath.empty() ? rt::StartupProgramPath() : settings.programPath);
+  rt::SetProgramPath(settings.programPath.empty() ? rt::StartupProgramPath()
+                                                  : settings.programPath);
   mouse::SetDriverPresent(settings.mouse);
   Running() = std::make_unique<Bridge>(std::move(backend));
   graph::SetDevice(Running().get());

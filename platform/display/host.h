@@ -29,12 +29,12 @@ namespace host {
 struct Settings {
   std::string backend = "sdl";
   bool backendChosen = false;  // named by VELTIX_BACKEND, not merely the default
-  int scale = 0;  // 0: the largest that fits the screen
+  int scale = 0;               // 0: the largest that fits the screen
   bool mouse = true;
   std::string scriptPath;
   bios::Layout layout = bios::Layout::Us;
   std::optional<LocalDateTime> clockStart;
-  int64_t heapBytes = 0;  // 0: the run time's default
+  int64_t heapBytes = 0;    // 0: the run time's default
   std::string programPath;  // empty: the run time's default
 };
 

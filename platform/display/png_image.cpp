@@ -65,13 +65,15 @@ class BrokenPipeAsError {
 };
 
 File CreateForWriting(const std::filesystem::path& path, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = errno == ENXIO ? "a FIFO that no program reads" : std::strerror(errno);
     return nullptr;
   }
   const int flags = ::fcntl(fd, F_GETFL);
-  std::FILE* file = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : ::fdopen(fd, "wb");
+  std::FILE* file =
+      flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : ::fdopen(fd, "wb");
   if (file == nullptr) {
     error = std::strerror(errno);
     ::close(fd);
@@ -80,7 +82,8 @@ File CreateForWriting(const std::filesystem::path& path, std::string& error) {
 }
 
 bool WriteRows(std::FILE* file, const RgbImage& image, std::string& error) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
@@ -88,8 +91,9 @@ bool WriteRows(std::FILE* file, const RgbImage& image, std::string& error) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) {
     const graph::Rgb* row = &image.pixels[static_cast<std::size_t>(y) * image.width];
@@ -120,7 +124,8 @@ bool ReadRows(std::FILE* file, RgbImage& image, std::string& error) {
   png_read_update_info(png, info);
   png_uint_32 width = png_get_image_width(png, info);
   png_uint_32 height = png_get_image_height(png, info);
-  if (width == 0 || height == 0 || width > 16384 || height > 16384 || png_get_rowbytes(png, info) != width * 3) {
+  if (width == 0 || height == 0 || width > 16384 || height > 16384 ||
+      png_get_rowbytes(png, info) != width * 3) {
     error = "unsupported picture size or format";
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
@@ -129,7 +134,8 @@ bool ReadRows(std::FILE* file, RgbImage& image, std::string& error) {
   image.height = static_cast<int>(height);
   image.pixels.assign(static_cast<std::size_t>(width) * height, graph::Rgb{0, 0, 0});
   rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = reinterpret_cast<png_bytep>(&image.pixels[y * width]);
+  for (png_uint_32 y = 0; y < height; ++y)
+    rows[y] = reinterpret_cast<png_bytep>(&image.pixels[y * width]);
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);

@@ -36,7 +36,8 @@ std::filesystem::path PicturesFolder() {
   if (home.empty()) return {};
   std::string config = Environment("XDG_CONFIG_HOME");
   if (config.empty()) config = home + "/.config";
-  if (auto dir = FromUserDirs(std::filesystem::path(config) / "user-dirs.dirs", home); !dir.empty()) return dir;
+  if (auto dir = FromUserDirs(std::filesystem::path(config) / "user-dirs.dirs", home); !dir.empty())
+    return dir;
   return std::filesystem::path(home) / "Pictures";
 }
 

@@ -21,7 +21,9 @@ std::filesystem::path ProgramFolder() {
 // when the host layer was linked statically.
 std::filesystem::path HostLibraryFolder() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&SdlModuleCandidates), &info) == 0 || info.dli_fname == nullptr) return {};
+  if (dladdr(reinterpret_cast<void*>(&SdlModuleCandidates), &info) == 0 ||
+      info.dli_fname == nullptr)
+    return {};
   std::error_code error;
   std::filesystem::path library = std::filesystem::canonical(info.dli_fname, error);
   return error ? std::filesystem::path() : library.parent_path();
@@ -41,8 +43,8 @@ std::string LoaderError() {
 
 // "1.0.0 r1" for an interface number.
 std::string VersionText(int32_t version) {
-  return std::to_string((version >> 24) & 0xFF) + "." + std::to_string((version >> 16) & 0xFF) + "." +
-         std::to_string((version >> 8) & 0xFF) + " r" + std::to_string(version & 0xFF);
+  return std::to_string((version >> 24) & 0xFF) + "." + std::to_string((version >> 16) & 0xFF) +
+         "." + std::to_string((version >> 8) & 0xFF) + " r" + std::to_string(version & 0xFF);
 }
 
 using SdlBackendFactory = Backend* (*)(int);
@@ -53,7 +55,8 @@ Function ModuleFunction(void* module, const char* name) {
 }
 
 // Opens the module and checks it fits; its factory, or nullptr with the reason.
-SdlBackendFactory OpenSdlModule(const std::string& shown, const std::filesystem::path& path, std::string& error) {
+SdlBackendFactory OpenSdlModule(const std::string& shown, const std::filesystem::path& path,
+                                std::string& error) {
   // All of the module's symbols are bound now, so a module that does not fit this program is
   // refused here instead of failing at its first call. It stays loaded for the process's life:
   // its code runs until the last backend is gone, and SDL does not expect to be unloaded.
@@ -70,8 +73,8 @@ SdlBackendFactory OpenSdlModule(const std::string& shown, const std::filesystem:
     return nullptr;
   }
   if (version() != kSdlModuleVersion) {
-    error = shown + ": a window module of another Veltix (" + VersionText(version()) + ", this program needs " +
-            VersionText(kSdlModuleVersion) + ")";
+    error = shown + ": a window module of another Veltix (" + VersionText(version()) +
+            ", this program needs " + VersionText(kSdlModuleVersion) + ")";
     return nullptr;
   }
   return create;
@@ -85,7 +88,8 @@ std::vector<std::filesystem::path> SdlModuleCandidates(const std::string& overri
   auto add = [&candidates](const std::filesystem::path& path) {
     if (path.empty() || !path.is_absolute()) return;
     std::filesystem::path normal = path.lexically_normal();
-    if (std::find(candidates.begin(), candidates.end(), normal) == candidates.end()) candidates.push_back(normal);
+    if (std::find(candidates.begin(), candidates.end(), normal) == candidates.end())
+      candidates.push_back(normal);
   };
   const std::filesystem::path program = ProgramFolder();
   if (!program.empty()) add(program / kSdlModuleFile);
@@ -102,8 +106,9 @@ std::unique_ptr<Backend> LoadSdlBackend(int scale, std::string& error) {
   const std::string override = rt::EnvironmentValue("VELTIX_SDL_MODULE");
   const std::vector<std::filesystem::path> candidates = SdlModuleCandidates(override);
   std::error_code ignored;
-  auto found = std::find_if(candidates.begin(), candidates.end(),
-                            [&ignored](const auto& path) { return std::filesystem::is_regular_file(path, ignored); });
+  auto found = std::find_if(candidates.begin(), candidates.end(), [&ignored](const auto& path) {
+    return std::filesystem::is_regular_file(path, ignored);
+  });
   const std::string named = override.empty() ? "" : "VELTIX_SDL_MODULE=";
   if (found == candidates.end()) {
     error = override.empty() ? std::string("the window backend needs ") + kSdlModuleFile +
@@ -112,7 +117,8 @@ std::unique_ptr<Backend> LoadSdlBackend(int scale, std::string& error) {
     return nullptr;
   }
   // Absolute, or the loader would search its own path for a bare name instead of opening this file.
-  SdlBackendFactory create = OpenSdlModule(named + found->string(), std::filesystem::absolute(*found, ignored), error);
+  SdlBackendFactory create =
+      OpenSdlModule(named + found->string(), std::filesystem::absolute(*found, ignored), error);
   return create ? std::unique_ptr<Backend>(create(scale)) : nullptr;
 }
 

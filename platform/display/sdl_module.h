@@ -37,7 +37,8 @@ inline constexpr const char* kSdlModuleFile = "libveltix-sdl.so";
 // another version is refused rather than trusted; the last byte counts changes of the interface
 // between two versions.
 inline constexpr int32_t kSdlModuleRevision = 1;
-inline constexpr int32_t kSdlModuleVersion = (VELTIX_VERSION_MAJOR << 24) | (VELTIX_VERSION_MINOR << 16) |
+inline constexpr int32_t kSdlModuleVersion = (VELTIX_VERSION_MAJOR << 24) |
+                                             (VELTIX_VERSION_MINOR << 16) |
                                              (VELTIX_VERSION_PATCH << 8) | kSdlModuleRevision;
 
 // The places to look for the module, in order, without duplicates (override: VELTIX_SDL_MODULE).

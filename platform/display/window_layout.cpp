@@ -63,7 +63,8 @@ int DefaultScale(const ScreenArea& area) {
   const double ratio = area.pixelsPerPoint > 0 ? area.pixelsPerPoint : 1.0;
   // Where the host counts in points the frame is in points too; where it counts in pixels, a
   // desktop set for a dense screen draws its frames larger by the same factor.
-  const double desktopScale = ratio > 1.0 || area.dpi <= 0 ? 1.0 : std::max(1.0, area.dpi / kNormalDpi);
+  const double desktopScale =
+      ratio > 1.0 || area.dpi <= 0 ? 1.0 : std::max(1.0, area.dpi / kNormalDpi);
   const double width = (area.width - kFrameWidth * desktopScale) * ratio;
   const double height = (area.height - kFrameHeight * desktopScale) * ratio;
   return FittingScale(static_cast<int>(width), static_cast<int>(height));

@@ -20,9 +20,7 @@ namespace {
 constexpr std::size_t kMaxDirectoryText = 63;
 
 // 0 = default drive, 1 = A.
-int DriveIndexOf(uint8_t drive) {
-  return drive == 0 ? internal::CurrentDriveIndex() : drive - 1;
-}
+int DriveIndexOf(uint8_t drive) { return drive == 0 ? internal::CurrentDriveIndex() : drive - 1; }
 
 bool TooLongForDos(const internal::DosPath& path) {
   return internal::JoinComponents(path.components, path.components.size()).size() >
@@ -62,7 +60,8 @@ uint16_t ChangeDir(std::string_view path) {
   internal::ResolvedPath target;
   if (uint16_t error = ResolveFolder(path, parsed, target)) return error;
   if (TooLongForDos(parsed)) return kPathNotFound;
-  if (!target.isRoot && !internal::OpenSubfolder(target.folder.Get(), target.entry->hostName).Valid()) {
+  if (!target.isRoot &&
+      !internal::OpenSubfolder(target.folder.Get(), target.entry->hostName).Valid()) {
     return kPathNotFound;  // a folder the host does not let us enter
   }
   internal::DriveAt(parsed.drive)->currentDir = parsed.components;
@@ -71,7 +70,8 @@ uint16_t ChangeDir(std::string_view path) {
 
 uint16_t MakeDir(std::string_view path) {
   internal::DosPath parsed;
-  if (uint16_t error = internal::ParseDosPath(path, internal::NameUse::Create, parsed)) return error;
+  if (uint16_t error = internal::ParseDosPath(path, internal::NameUse::Create, parsed))
+    return error;
   if (TooLongForDos(parsed)) return kPathNotFound;
   internal::ResolvedPath target;
   if (uint16_t error = internal::ResolveDosPath(parsed, target)) return error;

@@ -79,7 +79,8 @@ uint16_t CreateNew(std::string_view path, uint8_t attributes, Handle& handle);
 uint16_t Read(Handle handle, void* buffer, std::size_t count, std::size_t& done);
 // Reads at position without moving the file pointer: one host call where a seek and a read would
 // take two. A position beyond 4 GB - 1 gives 25 (seek error); a device reads as Read does.
-uint16_t ReadAt(Handle handle, uint64_t position, void* buffer, std::size_t count, std::size_t& done);
+uint16_t ReadAt(Handle handle, uint64_t position, void* buffer, std::size_t count,
+                std::size_t& done);
 // A count of 0 cuts the file at the current position.
 uint16_t Write(Handle handle, const void* buffer, std::size_t count, std::size_t& done);
 // A position outside 0 .. 4 GB - 1 gives 25 (seek error) and leaves the position unchanged.
@@ -123,7 +124,7 @@ struct SearchRec {
   uint16_t time = 0;  // packed
   uint16_t date = 0;  // packed
   uint32_t size = 0;
-  std::string name;   // "NAME.EXT", upper case, at most 12 characters
+  std::string name;  // "NAME.EXT", upper case, at most 12 characters
   // Search state for FindNext; opaque to callers.
   uint32_t searchId = 0;
 };

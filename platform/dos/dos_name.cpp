@@ -83,9 +83,8 @@ std::string HostNameOfDosName(std::string_view dosName) {
 
 bool IsDeviceName(std::string_view dosName) {
   std::string base = Upper(dosName.substr(0, dosName.find('.')));
-  static constexpr std::string_view kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1",
-                                                  "COM2", "COM3", "COM4", "LPT1", "LPT2",
-                                                  "LPT3", "CLOCK$"};
+  static constexpr std::string_view kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                                                  "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
   return std::find(std::begin(kDevices), std::end(kDevices), base) != std::end(kDevices);
 }
 

@@ -45,8 +45,12 @@ const char* Setting(const std::string& name) {
 
 // Where the per-user folder of C: lies when VELTIX_DRIVE_C is not set: in the user's data folder,
 // XDG_DATA_HOME or else the one below HOME.
-std::filesystem::path DriveCInDataHome(const std::filesystem::path& dataHome) { return dataHome / "veltix" / "C"; }
-std::filesystem::path DataHomeInHome(const std::filesystem::path& home) { return home / ".local" / "share"; }
+std::filesystem::path DriveCInDataHome(const std::filesystem::path& dataHome) {
+  return dataHome / "veltix" / "C";
+}
+std::filesystem::path DataHomeInHome(const std::filesystem::path& home) {
+  return home / ".local" / "share";
+}
 
 // The per-user folder that C: stands for when VELTIX_DRIVE_C is not set.
 std::optional<std::filesystem::path> DefaultDriveCFolder() {
@@ -106,7 +110,6 @@ DriveTable& Table() {
   if (!table.loaded) LoadFromEnvironment(table);
   return table;
 }
-
 
 }  // namespace
 
@@ -175,11 +178,13 @@ std::string FolderProblem(const char* value, bool mayBeMissing, bool mustBeWrita
   const std::filesystem::file_status status = std::filesystem::status(folder, error);
   if (!std::filesystem::exists(status)) return mayBeMissing ? std::string() : "does not exist";
   if (!std::filesystem::is_directory(status)) return "is not a folder";
-  if (mustBeWritable && !FolderIsWritable(folder)) return "is a folder the program cannot write into";
+  if (mustBeWritable && !FolderIsWritable(folder))
+    return "is a folder the program cannot write into";
   return {};
 }
 
-bool Refuse(const std::string& variable, const char* value, const std::string& problem, std::string& message) {
+bool Refuse(const std::string& variable, const char* value, const std::string& problem,
+            std::string& message) {
   message = variable + "=" + value + ": " + problem;
   return false;
 }
@@ -193,9 +198,11 @@ bool CheckLetterSuffixes(std::string& problem) {
     const std::string name(text.substr(0, equals));
     for (const char* prefix : {"VELTIX_DRIVE_", "VELTIX_LABEL_"}) {
       if (!name.starts_with(prefix) || Setting(name) == nullptr) continue;
-      const std::string_view letter = std::string_view(name).substr(std::string_view(prefix).size());
+      const std::string_view letter =
+          std::string_view(name).substr(std::string_view(prefix).size());
       if (letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'Z') continue;
-      return Refuse(name, Setting(name), std::string("names no drive (") + prefix + "A to " + prefix + "Z)", problem);
+      return Refuse(name, Setting(name),
+                    std::string("names no drive (") + prefix + "A to " + prefix + "Z)", problem);
     }
   }
   return true;
@@ -209,7 +216,9 @@ bool CheckLabels(std::string& problem) {
     // One code page 437 character for each character of the host's text.
     const std::size_t length = value != nullptr ? internal::Cp437OfUtf8Lossy(value).size() : 0;
     if (length <= kLongestLabel) continue;
-    return Refuse(variable, value, "a volume label has at most 11 characters, not " + std::to_string(length), problem);
+    return Refuse(variable, value,
+                  "a volume label has at most 11 characters, not " + std::to_string(length),
+                  problem);
   }
   return true;
 }
@@ -217,31 +226,38 @@ bool CheckLabels(std::string& problem) {
 // The user's folder in which drive C: lies when VELTIX_DRIVE_C is not set (variable=value), and
 // drive C:'s folder in it. A missing XDG_DATA_HOME is made, as programs using it are expected to;
 // a missing HOME is a mistake, not a folder to make.
-bool CheckDefaultDriveC(const std::string& variable, const char* value, const std::filesystem::path& folder,
-                        bool mayBeMissing, std::string& problem) {
+bool CheckDefaultDriveC(const std::string& variable, const char* value,
+                        const std::filesystem::path& folder, bool mayBeMissing,
+                        std::string& problem) {
   std::string wrong = FolderProblem(value, mayBeMissing, false);
   if (!wrong.empty()) return Refuse(variable, value, wrong + " (drive C: lies in it)", problem);
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) return Refuse(variable, value, "cannot create " + folder.string() + " for drive C:", problem);
+  if (error)
+    return Refuse(variable, value, "cannot create " + folder.string() + " for drive C:", problem);
   wrong = FolderProblem(folder.c_str(), false, true);
-  if (!wrong.empty()) return Refuse(variable, value, folder.string() + " for drive C: " + wrong, problem);
+  if (!wrong.empty())
+    return Refuse(variable, value, folder.string() + " for drive C: " + wrong, problem);
   return true;
 }
 
 bool IsMappedBySettings(char letter) {
-  return letter == 'C' || Setting(internal::LetterVariable("VELTIX_DRIVE_", letter - 'A')) != nullptr;
+  return letter == 'C' ||
+         Setting(internal::LetterVariable("VELTIX_DRIVE_", letter - 'A')) != nullptr;
 }
 
-// Empty when path is a full DOS path of a file on a drive the settings map; otherwise what is wrong.
+// Empty when path is a full DOS path of a file on a drive the settings map; otherwise what is
+// wrong.
 std::string ProgramPathProblem(std::string_view path) {
   constexpr std::size_t kLongestFolderText = 63;  // DOS's limit for a current directory
-  const char letter = path.empty() ? '\0' : static_cast<char>(internal::UpperChar(static_cast<uint8_t>(path[0])));
+  const char letter =
+      path.empty() ? '\0' : static_cast<char>(internal::UpperChar(static_cast<uint8_t>(path[0])));
   if (path.size() < 4 || letter < 'A' || letter > 'Z' || path.substr(1, 2) != ":\\") {
     return "must be a full DOS path such as C:\\VELTIX\\VXDEMO.EXE";
   }
   if (!IsMappedBySettings(letter)) {
-    return std::string("drive ") + letter + ": is not mapped (VELTIX_DRIVE_" + letter + " is not set)";
+    return std::string("drive ") + letter + ": is not mapped (VELTIX_DRIVE_" + letter +
+           " is not set)";
   }
   const std::string_view names = path.substr(3);
   for (std::size_t start = 0; start <= names.size();) {
@@ -277,11 +293,12 @@ bool CheckDriveSettings(std::string& problem) {
     return CheckDefaultDriveC("XDG_DATA_HOME", xdg, internal::DriveCInDataHome(xdg), true, problem);
   }
   if (const char* home = Setting("HOME")) {
-    return CheckDefaultDriveC("HOME", home, internal::DriveCInDataHome(internal::DataHomeInHome(home)), false,
-                              problem);
+    return CheckDefaultDriveC(
+        "HOME", home, internal::DriveCInDataHome(internal::DataHomeInHome(home)), false, problem);
   }
-  problem = "HOME is not set, and drive C: is the folder .local/share/veltix/C in it "
-            "(or set XDG_DATA_HOME or VELTIX_DRIVE_C)";
+  problem =
+      "HOME is not set, and drive C: is the folder .local/share/veltix/C in it "
+      "(or set XDG_DATA_HOME or VELTIX_DRIVE_C)";
   return false;
 }
 

@@ -12,9 +12,9 @@ namespace dos::internal {
 constexpr int kDriveCount = 26;
 
 struct Drive {
-  std::filesystem::path root;            // absolute, symbolic links resolved
-  std::vector<std::string> currentDir;   // DOS names from the root
-  std::string label;                     // code page 437, upper case, at most 11 characters
+  std::filesystem::path root;           // absolute, symbolic links resolved
+  std::vector<std::string> currentDir;  // DOS names from the root
+  std::string label;                    // code page 437, upper case, at most 11 characters
   // Host files of the root reached by a DOS name other than their own (AliasHostFile).
   std::map<std::string, std::string> aliases;  // DOS name -> host name
 };

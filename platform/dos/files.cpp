@@ -24,11 +24,11 @@ using internal::ResolvedPath;
 constexpr uint64_t kLargestDosPosition = 0xFFFFFFFFu;
 
 struct OpenRequest {
-  uint8_t mode = 0;           // DOS open-mode byte
-  bool create = false;        // create the file when it is missing
-  bool mustBeNew = false;     // fail with 80 when it exists
-  bool truncate = false;      // cut an existing file to length 0
-  uint8_t attributes = 0;     // attributes of a created file
+  uint8_t mode = 0;        // DOS open-mode byte
+  bool create = false;     // create the file when it is missing
+  bool mustBeNew = false;  // fail with 80 when it exists
+  bool truncate = false;   // cut an existing file to length 0
+  uint8_t attributes = 0;  // attributes of a created file
 };
 
 int AccessFlags(uint8_t access) {
@@ -127,7 +127,8 @@ uint16_t OpenDosFile(std::string_view path, const OpenRequest& request, Handle& 
 
   auto file = std::make_shared<OpenFile>();
   bool readOnly = false, created = false;
-  if (uint16_t error = OpenOrCreateHostFile(target, request, *file, readOnly, created)) return error;
+  if (uint16_t error = OpenOrCreateHostFile(target, request, *file, readOnly, created))
+    return error;
   struct stat info {};
   if (::fstat(file->fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return kAccessDenied;
   file->access = request.mode & 0x07;
@@ -206,7 +207,8 @@ bool FileInUse(int folderFd, const internal::HostEntry& entry) {
 
 uint16_t ResolveExisting(std::string_view path, ResolvedPath& target) {
   internal::DosPath parsed;
-  if (uint16_t error = internal::ParseDosPath(path, internal::NameUse::Lookup, parsed)) return error;
+  if (uint16_t error = internal::ParseDosPath(path, internal::NameUse::Lookup, parsed))
+    return error;
   if (uint16_t error = internal::ResolveDosPath(parsed, target)) return error;
   if (!target.isRoot && !target.entry) return kFileNotFound;
   return kOk;
@@ -221,7 +223,8 @@ bool HoldsCurrentDirectory(const internal::DosPath& folder) {
 }
 
 bool SameHostFolder(int a, int b) {
-  struct stat first {}, second {};
+  struct stat first {
+  }, second{};
   return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;
 }
@@ -273,7 +276,8 @@ namespace {
 
 // The reads of Read and ReadAt: from the file pointer (position < 0) or from position, until
 // count bytes or the end of the file.
-uint16_t ReadFile(Handle handle, int64_t position, void* buffer, std::size_t count, std::size_t& done) {
+uint16_t ReadFile(Handle handle, int64_t position, void* buffer, std::size_t count,
+                  std::size_t& done) {
   done = 0;
   if (internal::IsDeviceHandle(handle)) return ReadDevice(handle, buffer, count, done);
   std::shared_ptr<OpenFile> file = internal::FileOfHandle(handle);
@@ -282,7 +286,8 @@ uint16_t ReadFile(Handle handle, int64_t position, void* buffer, std::size_t cou
   while (done < count) {
     char* into = static_cast<char*>(buffer) + done;
     const ssize_t got = position < 0 ? ::read(file->fd.Get(), into, count - done)
-                                     : ::pread(file->fd.Get(), into, count - done, static_cast<off_t>(position + done));
+                                     : ::pread(file->fd.Get(), into, count - done,
+                                               static_cast<off_t>(position + done));
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -300,7 +305,8 @@ uint16_t Read(Handle handle, void* buffer, std::size_t count, std::size_t& done)
   return ReadFile(handle, -1, buffer, count, done);
 }
 
-uint16_t ReadAt(Handle handle, uint64_t position, void* buffer, std::size_t count, std::size_t& done) {
+uint16_t ReadAt(Handle handle, uint64_t position, void* buffer, std::size_t count,
+                std::size_t& done) {
   done = 0;
   if (position > kLargestDosPosition) return kSeekError;
   return ReadFile(handle, static_cast<int64_t>(position), buffer, count, done);
@@ -355,7 +361,8 @@ uint16_t Seek(Handle handle, int64_t offset, SeekOrigin origin, uint32_t& positi
   if (base < 0) return kSeekError;
   // Positions outside 0 .. 4 GB - 1 cannot be expressed in DOS's 32-bit file pointer.
   if ((offset < 0 && base + offset < 0) ||
-      (offset > 0 && static_cast<uint64_t>(offset) > kLargestDosPosition - static_cast<uint64_t>(base))) {
+      (offset > 0 &&
+       static_cast<uint64_t>(offset) > kLargestDosPosition - static_cast<uint64_t>(base))) {
     return kSeekError;
   }
   off_t target = static_cast<off_t>(base + offset);
@@ -404,7 +411,8 @@ uint16_t Delete(std::string_view path) {
   ResolvedPath target;
   if (uint16_t error = ResolveExisting(path, target)) return error;
   if (target.isRoot || S_ISDIR(target.entry->info.st_mode)) return kAccessDenied;
-  if (const int refusal = internal::WriteRefusal(target.folder.Get(), *target.entry); refusal != 0) {
+  if (const int refusal = internal::WriteRefusal(target.folder.Get(), *target.entry);
+      refusal != 0) {
     internal::RecordHostError(refusal);
     return kAccessDenied;
   }
@@ -420,7 +428,8 @@ uint16_t Delete(std::string_view path) {
 
 uint16_t Rename(std::string_view from, std::string_view to) {
   internal::DosPath fromPath, toPath;
-  if (uint16_t error = internal::ParseDosPath(from, internal::NameUse::Lookup, fromPath)) return error;
+  if (uint16_t error = internal::ParseDosPath(from, internal::NameUse::Lookup, fromPath))
+    return error;
   if (uint16_t error = internal::ParseDosPath(to, internal::NameUse::Create, toPath)) return error;
   if (fromPath.drive != toPath.drive) return kNotSameDevice;
   ResolvedPath source, target;

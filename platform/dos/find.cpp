@@ -44,7 +44,9 @@ SearchRec MakeRec(std::string name, uint8_t attr, const struct stat& info) {
   SearchRec rec;
   rec.name = std::move(name);
   rec.attr = attr;
-  rec.size = S_ISDIR(info.st_mode) ? 0 : static_cast<uint32_t>(std::min<int64_t>(info.st_size, 0xFFFFFFFF));
+  rec.size = S_ISDIR(info.st_mode)
+                 ? 0
+                 : static_cast<uint32_t>(std::min<int64_t>(info.st_size, 0xFFFFFFFF));
   internal::PackDosDateTime(info.st_mtime, rec.time, rec.date);
   return rec;
 }
@@ -97,7 +99,8 @@ void AddLabel(const SearchFolder& folder, const FcbName& pattern, std::vector<Se
   out.push_back(std::move(rec));
 }
 
-void AddDotEntries(const SearchFolder& folder, const FcbName& pattern, std::vector<SearchRec>& out) {
+void AddDotEntries(const SearchFolder& folder, const FcbName& pattern,
+                   std::vector<SearchRec>& out) {
   struct stat info {};
   if (folder.isRoot || ::fstat(folder.fd.Get(), &info) != 0) return;
   for (const char* name : {".", ".."}) {
@@ -123,13 +126,15 @@ std::vector<SearchRec> CollectEntries(const SearchFolder& folder, const FcbName&
   if ((mask & ~(faReadOnly | faArchive)) == faVolumeId) return found;
   uint8_t allowed = mask & (faHidden | faSystem | faDirectory);
   if (allowed & faDirectory) AddDotEntries(folder, pattern, found);
-  std::vector<internal::HostEntry> entries = internal::ListVisibleEntries(folder.fd.Get(), &pattern);
+  std::vector<internal::HostEntry> entries =
+      internal::ListVisibleEntries(folder.fd.Get(), &pattern);
   if (folder.isRoot) {
     // A name with an alias is the alias's file, and no other spelling of it.
     std::erase_if(entries, [&](const internal::HostEntry& entry) {
       return internal::AliasedHostName(folder.drive, entry.dosName) != nullptr;
     });
-    for (internal::HostEntry& alias : internal::AliasEntries(folder.drive, folder.fd.Get(), &pattern)) {
+    for (internal::HostEntry& alias :
+         internal::AliasEntries(folder.drive, folder.fd.Get(), &pattern)) {
       entries.push_back(std::move(alias));
     }
   }

@@ -24,14 +24,11 @@ void RecordHostError(int error) {
 uint16_t DosErrorOfErrno(int error, uint16_t missingCode) {
   RecordHostError(error);
   switch (error) {
-    case ENOENT:
-      return missingCode;
+    case ENOENT: return missingCode;
     case ENOTDIR:
-    case ENAMETOOLONG:
-      return kPathNotFound;
+    case ENAMETOOLONG: return kPathNotFound;
     case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
+    case ENFILE: return kTooManyOpenFiles;
     case EEXIST:
     case ENOTEMPTY:
     case EACCES:
@@ -39,20 +36,13 @@ uint16_t DosErrorOfErrno(int error, uint16_t missingCode) {
     case EISDIR:
     case ELOOP:
     case EBUSY:
-    case ETXTBSY:
-      return kAccessDenied;
-    case EROFS:
-      return kWriteProtected;
-    case EXDEV:
-      return kNotSameDevice;
-    case ENOMEM:
-      return kInsufficientMemory;
-    case EBADF:
-      return kInvalidHandle;
-    case EAGAIN:
-      return kSharingViolation;
-    default:
-      return kGeneralFailure;
+    case ETXTBSY: return kAccessDenied;
+    case EROFS: return kWriteProtected;
+    case EXDEV: return kNotSameDevice;
+    case ENOMEM: return kInsufficientMemory;
+    case EBADF: return kInvalidHandle;
+    case EAGAIN: return kSharingViolation;
+    default: return kGeneralFailure;
   }
 }
 

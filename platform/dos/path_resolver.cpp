@@ -57,7 +57,9 @@ bool ApplyComponent(std::string_view raw, std::vector<std::string>& components) 
   return true;
 }
 
-bool IsVisibleKind(const struct stat& info) { return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode); }
+bool IsVisibleKind(const struct stat& info) {
+  return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
+}
 
 // A fresh descriptor of the same folder, so listing it never moves another reader's position.
 DIR* OpenListing(int folderFd) {
@@ -188,7 +190,8 @@ std::optional<HostEntry> LookupEntry(int folderFd, std::string_view dosName) {
 }
 
 int WriteRefusal(int folderFd, const HostEntry& entry) {
-  const bool writable = ::faccessat(folderFd, entry.hostName.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+  const bool writable =
+      ::faccessat(folderFd, entry.hostName.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
   if (!writable) return errno;
   return (entry.info.st_mode & 0222) == 0 ? EACCES : 0;
 }
@@ -231,7 +234,8 @@ namespace {
 
 // The last component's entry and the host name a new file would get there.
 void ResolveLastName(const DosPath& path, int folderFd, ResolvedPath& out) {
-  const std::string* alias = path.components.size() == 1 ? AliasedHostName(path.drive, out.name) : nullptr;
+  const std::string* alias =
+      path.components.size() == 1 ? AliasedHostName(path.drive, out.name) : nullptr;
   if (!alias) {
     out.entry = LookupEntry(folderFd, out.name);
     out.newHostName = HostNameOfDosName(out.name);

@@ -51,8 +51,8 @@ struct HostEntry {
 // template only the entries whose DOS names match it are looked at and given.
 std::vector<HostEntry> ListVisibleEntries(int folderFd, const FcbName* searchTemplate = nullptr);
 std::optional<HostEntry> LookupEntry(int folderFd, std::string_view dosName);
-// The existing host files the aliases of a drive's root (AliasHostFile) name, under their DOS names;
-// with a search template only those whose DOS names match it.
+// The existing host files the aliases of a drive's root (AliasHostFile) name, under their DOS
+// names; with a search template only those whose DOS names match it.
 std::vector<HostEntry> AliasEntries(int drive, int rootFd, const FcbName* searchTemplate = nullptr);
 // The host name an alias of the drive's root gives dosName; null when it has none. Such a name
 // stands for that host file alone, whether it exists or not.

@@ -45,7 +45,8 @@ void UnmountDrive(char letter) {
 }
 
 bool AliasHostFile(char letter, std::string_view dosName, std::string_view hostName) {
-  internal::Drive* drive = internal::DriveAt(internal::UpperChar(static_cast<uint8_t>(letter)) - 'A');
+  internal::Drive* drive =
+      internal::DriveAt(internal::UpperChar(static_cast<uint8_t>(letter)) - 'A');
   if (drive == nullptr) return false;
   drive->aliases[std::string(dosName)] = std::string(hostName);
   return true;
@@ -63,8 +64,7 @@ std::filesystem::path HostPath(std::string_view dosPath) {
     return {};
   }
   if (target.isRoot) return target.hostFolder;
-  return target.hostFolder /
-         (target.entry ? target.entry->hostName : target.newHostName);
+  return target.hostFolder / (target.entry ? target.entry->hostName : target.newHostName);
 }
 
 void ResetForTests() {

@@ -45,16 +45,11 @@ uint16_t LoadWord(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[
 
 uint8_t Combine(uint8_t screen, uint8_t image, int op) {
   switch (op) {
-    case XORPut:
-      return screen ^ image;
-    case OrPut:
-      return screen | image;
-    case AndPut:
-      return screen & image;
-    case NotPut:
-      return image ^ 0x0F;
-    default:
-      return image;
+    case XORPut: return screen ^ image;
+    case OrPut: return screen | image;
+    case AndPut: return screen & image;
+    case NotPut: return image ^ 0x0F;
+    default: return image;
   }
 }
 

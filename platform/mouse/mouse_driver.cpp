@@ -134,7 +134,9 @@ void SetPosition(int x, int y) {
   s.positionRequested = true;
 }
 
-void SetHorizontalLimits(int min, int max) { SetAxisLimits(&Limits::minX, &Limits::maxX, min, max); }
+void SetHorizontalLimits(int min, int max) {
+  SetAxisLimits(&Limits::minX, &Limits::maxX, min, max);
+}
 
 void SetVerticalLimits(int min, int max) { SetAxisLimits(&Limits::minY, &Limits::maxY, min, max); }
 

@@ -11,8 +11,8 @@ namespace {
 
 struct VirtualClock {
   bool active = false;
-  int64_t elapsedMs = 0;      // monotonic count
-  int64_t epochMs = 0;        // local time of day at elapsedMs == 0, as ms since 1900-01-01 local
+  int64_t elapsedMs = 0;  // monotonic count
+  int64_t epochMs = 0;    // local time of day at elapsedMs == 0, as ms since 1900-01-01 local
 };
 
 VirtualClock& State() {

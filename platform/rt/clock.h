@@ -7,10 +7,10 @@
 namespace host {
 
 struct LocalDateTime {
-  int year = 1995;   // 1980..2099
-  int month = 1;     // 1..12
-  int day = 1;       // 1..31
-  int dayOfWeek = 0; // 0 = Sunday, as DOS reports it
+  int year = 1995;    // 1980..2099
+  int month = 1;      // 1..12
+  int day = 1;        // 1..31
+  int dayOfWeek = 0;  // 0 = Sunday, as DOS reports it
   int hour = 0;
   int minute = 0;
   int second = 0;

@@ -29,8 +29,8 @@ void AppendUtf8(std::string& out, char32_t c);
 
 // How the bytes below 0x20 and 0x7F read when shown as UTF-8.
 enum class LowBytes {
-  kAsIs,        // as the ASCII control codes they are
-  kNulAsSpace,  // as is, but NUL (the field padding some writers use) is a space
+  kAsIs,           // as the ASCII control codes they are
+  kNulAsSpace,     // as is, but NUL (the field padding some writers use) is a space
   kScreenSymbols,  // as ScreenSymbolOf shows them, but line ends, tab and bell stay what they are
 };
 

@@ -94,7 +94,8 @@ int64_t MemAvail() {
 
 int64_t MaxAvail() {
   int64_t largest = 0;
-  for (const auto& [offset, length] : State().freeRanges) largest = length > largest ? length : largest;
+  for (const auto& [offset, length] : State().freeRanges)
+    largest = length > largest ? length : largest;
   return largest;
 }
 

@@ -169,14 +169,14 @@ TEST_F(DateTimeTest, ScanDateFillsMissingFieldsAndRejectsBadOnes) {
   } cases[] = {
       {"dd.mm.yy", "05.03.95", true, 5, 3, 1995},
       {"dd.mm.yy", " 5. 3.95", true, 5, 3, 1995},
-      {"dd.mm", "24.06", true, 24, 6, 1995},           // the current year
-      {"dd", "07", true, 7, 12, 1995},                 // the current month too
-      {"dd.mm.yy", "5.3.95", true, 1, 12, 1995},       // length differs: day 1 of this month
+      {"dd.mm", "24.06", true, 24, 6, 1995},      // the current year
+      {"dd", "07", true, 7, 12, 1995},            // the current month too
+      {"dd.mm.yy", "5.3.95", true, 1, 12, 1995},  // length differs: day 1 of this month
       {"dd.mm.yyyy", "29.02.2000", true, 29, 2, 2000},
       {"dd.mm.yy", "29.02.95", false, 29, 2, 1995},
       {"dd.mm.yy", "32.01.95", false, 32, 1, 1995},
       {"dd.mm.yy", "ab.01.95", false, -1, 1, 1995},
-      {"dd.mm.yy", "  .  .  ", false, -1, -1, -1},     // blank fields are missing, not zero
+      {"dd.mm.yy", "  .  .  ", false, -1, -1, -1},  // blank fields are missing, not zero
       {"dd.mm.yy", "+5.03.95", true, 5, 3, 1995},
       {"dd.mm.yy", "-5.03.95", false, -5, 3, 1995},
   };
@@ -200,7 +200,7 @@ TEST_F(DateTimeTest, TwelveHourPatternsReadAndWriteAmAndPm) {
       {"00:30 am", false, -1},
       {"00:30 pm", true, 12 * 3600 + 30 * 60},
       {"01:05 PM", true, 13 * 3600 + 5 * 60},
-      {"11:00   ", true, 11 * 3600},   // a blank mark is the morning
+      {"11:00   ", true, 11 * 3600},  // a blank mark is the morning
       {"13:05 pm", false, -1},
       {"11:00 xm", false, -1},
       {"11:00 ax", false, -1},

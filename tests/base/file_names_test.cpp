@@ -48,9 +48,9 @@ TEST_F(FileNamesTest, ParseFileSpecSplitsMaskAndDirectory) {
       {"c:\\dos\\*.com", true, "C:\\DOS\\*.COM", "C:\\DOS"},
       {"C:", true, "C:*.*", "C:"},
       {"", true, "*.*", ""},
-      {"  c:\\dos  ", true, "C:\\DOS\\*.*", "C:\\DOS"},          // an existing directory
+      {"  c:\\dos  ", true, "C:\\DOS\\*.*", "C:\\DOS"},  // an existing directory
       {"c:\\dos\\", true, "C:\\DOS\\*.*", "C:\\DOS"},
-      {"c:\\", true, "C:\\*.*", "C:\\"},                         // the root keeps its "\"
+      {"c:\\", true, "C:\\*.*", "C:\\"},                              // the root keeps its "\"
       {"c:\\dos\\edit.com", true, "C:\\DOS\\EDIT.COM", "C:\\DOS\\"},  // an existing file
       {"readme.txt", true, "README.TXT", ""},
       {"c:\\*.txt", true, "C:\\*.TXT", "C:\\"},
@@ -97,10 +97,10 @@ TEST(FileNames, IsDirSpecRecognisesDirectoryForms) {
     const char* path;
     bool dir;
   } cases[] = {
-      {"", true},        {".", true},         {"..", true},       {"C:", true},
-      {"C:\\", true},    {"C:\\DOS\\", true}, {"C:\\..", true},   {"C:.", true},
-      {"C:..", true},    {"..\\..", true},    {"FILE.TXT", false}, {"C:\\DOS", false},
-      {"C:X", false},    {"A.", false},       {"...", false},     {"X:\\A\\..\\B\\..", false},
+      {"", true},     {".", true},         {"..", true},        {"C:", true},
+      {"C:\\", true}, {"C:\\DOS\\", true}, {"C:\\..", true},    {"C:.", true},
+      {"C:..", true}, {"..\\..", true},    {"FILE.TXT", false}, {"C:\\DOS", false},
+      {"C:X", false}, {"A.", false},       {"...", false},      {"X:\\A\\..\\B\\..", false},
   };
   for (const Case& c : cases) EXPECT_EQ(vx::IsDirSpec(c.path), c.dir) << c.path;
 }
@@ -109,8 +109,8 @@ TEST(FileNames, ValidFileCharsRefusesControlAndReservedCharacters) {
   for (const char* ok : {"", "C:\\DOS\\*.COM", "A?B.TXT", "GR\x9AN.DBF", "a-b_c!#$%&'()@^`{}~"}) {
     EXPECT_TRUE(vx::ValidFileChars(ok)) << ok;
   }
-  for (const char* bad : {"A\"B", "A+B", "A,B", "A;B", "A<B", "A=B", "A>B", "A[B", "A]B", "A|B",
-                          "A\tB", "\x1F"}) {
+  for (const char* bad :
+       {"A\"B", "A+B", "A,B", "A;B", "A<B", "A=B", "A>B", "A[B", "A]B", "A|B", "A\tB", "\x1F"}) {
     EXPECT_FALSE(vx::ValidFileChars(bad)) << bad;
   }
 }
@@ -180,10 +180,14 @@ TEST(FileNames, StripExtDropsOnlyTheLastComponentsExtension) {
     const char* path;
     const char* stripped;
   } cases[] = {
-      {"C:\\DATA\\HAP.DBF", "C:\\DATA\\HAP"}, {"VX.HLP", "VX"},
-      {"C:\\A.B\\NAME", "C:\\A.B\\NAME"},     {"ARCHIVE.TAR.GZ", "ARCHIVE.TAR"},
-      {"C:FILE.TXT", "C:FILE"},              {"..", ".."},
-      {"C:\\DOS\\..", "C:\\DOS\\.."},        {"", ""},
+      {"C:\\DATA\\HAP.DBF", "C:\\DATA\\HAP"},
+      {"VX.HLP", "VX"},
+      {"C:\\A.B\\NAME", "C:\\A.B\\NAME"},
+      {"ARCHIVE.TAR.GZ", "ARCHIVE.TAR"},
+      {"C:FILE.TXT", "C:FILE"},
+      {"..", ".."},
+      {"C:\\DOS\\..", "C:\\DOS\\.."},
+      {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(vx::StripExt(c.path), c.stripped) << c.path;
 }

@@ -19,12 +19,9 @@ TEST(Strings, PadKeepsTheNearEndOfLongTexts) {
     const char* left;
     const char* right;
   } cases[] = {
-      {"123", 5, '0', "00123", "12300"},
-      {"1234567", 5, '0', "34567", "12345"},
-      {"abc", 2, ' ', "bc", "ab"},
-      {"abc", 3, '*', "abc", "abc"},
-      {"", 3, '.', "...", "..."},
-      {"abc", 0, ' ', "", ""},
+      {"123", 5, '0', "00123", "12300"}, {"1234567", 5, '0', "34567", "12345"},
+      {"abc", 2, ' ', "bc", "ab"},       {"abc", 3, '*', "abc", "abc"},
+      {"", 3, '.', "...", "..."},        {"abc", 0, ' ', "", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(vx::PadLeft(c.text, c.width, c.fill), c.left) << c.text << " to " << c.width;
@@ -67,14 +64,14 @@ TEST(Strings, RealToStr6FitsASixCharacterColumn) {
       {0.5, "   0.5"},
       {0, "     0"},
       {-0.5, "  -0.5"},
-      {0.0625, " 0.063"},    // an exact half rounds away from zero
+      {0.0625, " 0.063"},  // an exact half rounds away from zero
       {-0.0625, "-0.063"},
-      {-0.0004, "     0"},   // no "-0"
+      {-0.0004, "     0"},    // no "-0"
       {1234.5678, "1234.5"},  // decimals that do not fit are cut
       {12345.678, " 12345"},  // and so is the point left behind
       {123456.7, "123456"},
       {-12345.2, "-12345"},
-      {1234567, "******"},   // a whole part that does not fit is not shown wrong
+      {1234567, "******"},  // a whole part that does not fit is not shown wrong
       {-123456.0, "******"},
       {1e300, "******"},
       {std::numeric_limits<double>::quiet_NaN(), "******"},
@@ -140,13 +137,11 @@ TEST(Strings, PointInRectSwapsOnlyTheYRange) {
     int px, py, x1, y1, x2, y2;
     bool inside;
   } cases[] = {
-      {5, 5, 0, 10, 10, 0, true},    // Y1 > Y2 is accepted
-      {5, 5, 10, 0, 0, 10, false},   // X1 > X2 holds no point
-      {0, 0, 0, 0, 10, 10, true},    // edges are inside
-      {10, 10, 0, 0, 10, 10, true},
-      {11, 5, 0, 0, 10, 10, false},
-      {5, -1, 0, 0, 10, 10, false},
-      {3, 3, 3, 3, 3, 3, true},
+      {5, 5, 0, 10, 10, 0, true},   // Y1 > Y2 is accepted
+      {5, 5, 10, 0, 0, 10, false},  // X1 > X2 holds no point
+      {0, 0, 0, 0, 10, 10, true},   // edges are inside
+      {10, 10, 0, 0, 10, 10, true}, {11, 5, 0, 0, 10, 10, false},
+      {5, -1, 0, 0, 10, 10, false}, {3, 3, 3, 3, 3, 3, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(vx::PointInRect(c.px, c.py, c.x1, c.y1, c.x2, c.y2), c.inside)

@@ -43,9 +43,9 @@ TEST_F(TimingTest, DelayEndsOnTimeAcrossMidnightAndOverLongSpans) {
     host::LocalDateTime start;
     uint32_t ms;
   } cases[] = {
-      {At(23, 59, 59, 900), 500},        // the time of day restarts at 0 half-way
+      {At(23, 59, 59, 900), 500},  // the time of day restarts at 0 half-way
       {At(12, 0, 0, 0), 150},
-      {At(23, 0, 0, 0), 90'000'000},     // more than a day, midnight crossed twice
+      {At(23, 0, 0, 0), 90'000'000},  // more than a day, midnight crossed twice
       {At(8, 0, 0, 0), 0},
   };
   for (const Case& c : cases) {

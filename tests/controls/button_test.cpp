@@ -3,8 +3,8 @@
 #include <string>
 
 #include "controls/button.h"
-#include "tests/ui/toolkit/dialog_screen_test.h"
 #include "controls/dialog_box.h"
+#include "tests/ui/toolkit/dialog_screen_test.h"
 
 namespace controls_test {
 namespace {
@@ -28,8 +28,8 @@ TEST_F(ButtonTest, Button_ZeroSizeMeansSeventyByTwenty) {
   struct Case {
     int16_t width, height, expectedWidth, expectedHeight;
   };
-  for (const Case& c : {Case{0, 0, 70, 20}, Case{110, 0, 110, 20}, Case{0, 12, 70, 12},
-                        Case{150, 50, 150, 50}}) {
+  for (const Case& c :
+       {Case{0, 0, 70, 20}, Case{110, 0, 110, 20}, Case{0, 12, 70, 12}, Case{150, 50, 150, 50}}) {
     Button button(10, 10, c.width, c.height, "~OK", vx::kbEnter, false, vx::DefaultColors, 0);
     EXPECT_EQ(button.Width, c.expectedWidth);
     EXPECT_EQ(button.Height, c.expectedHeight);
@@ -57,7 +57,8 @@ TEST_F(ButtonTest, Button_DrawnWithBevelAndDefaultFrame) {
   // The default button's dotted frame round its label, in the label colour (not focused).
   const int frameY = ok->LabelY - 3;
   int dots = 0;
-  for (int x = ok->LabelX - 3; x <= ok->LabelX + 17; ++x) dots += screen.Pixel(x, frameY) == vx::DefaultColors[3];
+  for (int x = ok->LabelX - 3; x <= ok->LabelX + 17; ++x)
+    dots += screen.Pixel(x, frameY) == vx::DefaultColors[3];
   EXPECT_GT(dots, 4);
   EXPECT_LT(dots, 21) << "dotted, not solid";
   // The focused button's label is in the focus colour; the hotkey letter in the hotkey colour.
@@ -114,9 +115,12 @@ TEST_F(ButtonTest, Button_ArrowsMoveTheFocusUnlessNoArrowKeys) {
     const char* key;
     uint8_t focusAfter;
   };
-  const Case cases[] = {{0, "Down", 2},          {0, "Right", 2},
-                        {0, "Up", 2},            {0, "Left", 2},
-                        {vx::vfNoArrowKeys, "Down", 1}, {vx::vfNoArrowKeys, "Up", 1}};
+  const Case cases[] = {{0, "Down", 2},
+                        {0, "Right", 2},
+                        {0, "Up", 2},
+                        {0, "Left", 2},
+                        {vx::vfNoArrowKeys, "Down", 1},
+                        {vx::vfNoArrowKeys, "Up", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + (c.flags ? " with vfNoArrowKeys" : ""));
     DialogBox box(100, 100, 300, 150, "Buttons", vx::DefaultColors, vx::vfNoSaveUnder);
@@ -131,7 +135,8 @@ TEST_F(ButtonTest, Button_ArrowsMoveTheFocusUnlessNoArrowKeys) {
 
 TEST_F(ButtonTest, Button_ToolButtonHasNoBevelAndSinksWhilePressed) {
   dialog.Draw();
-  Button* tool = dialog.AddButton(10, 21, 40, 12, "~1Tool", 0, false, vx::vfToolButton | vx::vfSmallFont);
+  Button* tool =
+      dialog.AddButton(10, 21, 40, 12, "~1Tool", 0, false, vx::vfToolButton | vx::vfSmallFont);
   ASSERT_NE(tool, nullptr);
   EXPECT_TRUE(tool->HasFlags(vx::vfRaised));
   tool->Draw();

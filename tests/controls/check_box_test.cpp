@@ -3,8 +3,8 @@
 #include <string>
 
 #include "controls/check_box.h"
-#include "tests/ui/toolkit/dialog_screen_test.h"
 #include "controls/dialog_box.h"
+#include "tests/ui/toolkit/dialog_screen_test.h"
 
 namespace controls_test {
 namespace {
@@ -49,12 +49,13 @@ TEST_F(CheckBoxTest, CheckBox_SpaceClickAndHotkeyToggleTheCallersValue) {
     const char* script;
     bool startFocused;
   };
-  const Case cases[] = {{"Space", "key Space", true},
-                        {"click on the box", "move 135 145\npress left\nwait 30\nrelease left", true},
-                        {"click on the label", "move 180 144\npress left\nwait 30\nrelease left", true},
-                        {"click while another control is focused",
-                         "move 135 145\npress left\nwait 60\nrelease left", false},
-                        {"hotkey", "key Alt+S", false}};
+  const Case cases[] = {
+      {"Space", "key Space", true},
+      {"click on the box", "move 135 145\npress left\nwait 30\nrelease left", true},
+      {"click on the label", "move 180 144\npress left\nwait 30\nrelease left", true},
+      {"click while another control is focused", "move 135 145\npress left\nwait 60\nrelease left",
+       false},
+      {"hotkey", "key Alt+S", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     bool value = false;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "controls/combo_box.h"
 #include "base/strings.h"
+#include "controls/combo_box.h"
+#include "controls/dialog_box.h"
 #include "tests/ui/screen_pixels.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
-#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {

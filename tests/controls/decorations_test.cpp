@@ -1,10 +1,10 @@
 // Static text, frames and separator lines: the passive items of a dialog.
 #include <gtest/gtest.h>
 
+#include "controls/dialog_box.h"
 #include "controls/frame_box.h"
 #include "controls/static_text.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
-#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "controls/dialog_box.h"
 #include "gfx/graphics.h"
 #include "tests/ui/screen_pixels.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
-#include "controls/dialog_box.h"
 #include "views/service_hooks.h"
 
 namespace views_test {
@@ -52,7 +52,9 @@ class DialogTest : public DialogScreenTest {
     d->AddButton(200, 160, 0, 0, "T~hree", vx::kbEnter, true, 0);
     return d;
   }
-  vx::Button& ButtonAt(DialogBox& d, int index) { return *static_cast<vx::Button*>(d.ItemAt(index)); }
+  vx::Button& ButtonAt(DialogBox& d, int index) {
+    return *static_cast<vx::Button*>(d.ItemAt(index));
+  }
 
   int FocusedCount(DialogBox& d) {
     int n = 0;
@@ -69,9 +71,9 @@ TEST_F(DialogTest, FocusNext_SkipsDisabledAndPassiveItemsAndWrapsAround) {
     const char* keys;
     uint8_t expected;
   };
-  const Case cases[] = {{1, "Tab", 5},       {5, "Tab", 7},           {7, "Tab", 1},
-                        {1, "Shift+Tab", 7}, {5, "Shift+Tab", 1},     {7, "Tab Tab Tab", 7},
-                        {2, "Tab", 5},       {4, "Shift+Tab", 1},     {1, "Tab Shift+Tab", 1}};
+  const Case cases[] = {{1, "Tab", 5},       {5, "Tab", 7},       {7, "Tab", 1},
+                        {1, "Shift+Tab", 7}, {5, "Shift+Tab", 1}, {7, "Tab Tab Tab", 7},
+                        {2, "Tab", 5},       {4, "Shift+Tab", 1}, {1, "Tab Shift+Tab", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " " + c.keys);
     auto d = MakeDialog();
@@ -136,7 +138,8 @@ TEST_F(DialogTest, Enter_FlashesTheDefaultButtonUnlessItIsFocused) {
     const std::vector<Event> seen = OwnerSees(*d);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen[0].IsKey(vx::kbEnter)) << "the owner accepts";
-    ASSERT_EQ(Flashes(waits).size(), c.flashes) << "one flash: the dialog's, or the focused button's own";
+    ASSERT_EQ(Flashes(waits).size(), c.flashes)
+        << "one flash: the dialog's, or the focused button's own";
     EXPECT_TRUE(ShownPressed(*Flashes(waits)[0], ButtonAt(*d, 7)));
     EXPECT_FALSE(ButtonAt(*d, 7).Pressed);
   }
@@ -219,9 +222,9 @@ TEST_F(DialogTest, MouseButtons_RightActsAsEscAndMiddleAsF1) {
     std::string script;
     uint16_t key;
   };
-  for (const Case& c : {Case{HeldClick(300, 200, "right"), vx::kbEsc},
-                        Case{HeldClick(20, 20, "right"), vx::kbEsc},
-                        Case{HeldClick(300, 200, "middle"), vx::kbF1}}) {
+  for (const Case& c :
+       {Case{HeldClick(300, 200, "right"), vx::kbEsc}, Case{HeldClick(20, 20, "right"), vx::kbEsc},
+        Case{HeldClick(300, 200, "middle"), vx::kbF1}}) {
     SCOPED_TRACE(c.script);
     auto d = MakeDialog();
     d->Draw();
@@ -238,8 +241,10 @@ TEST_F(DialogTest, CloseBox_CancelsOnlyWhenReleasedOnIt) {
     std::string script;
     bool cancels;
   };
-  const Case cases[] = {{"released on it", HeldClick(108, 108), true},
-                        {"released outside", "move 108 108\npress left\nwait 30\nmove 200 200\nwait 30\nrelease left", false}};
+  const Case cases[] = {
+      {"released on it", HeldClick(108, 108), true},
+      {"released outside", "move 108 108\npress left\nwait 30\nmove 200 200\nwait 30\nrelease left",
+       false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto d = MakeDialog();
@@ -278,7 +283,9 @@ TEST_F(DialogTest, Drag_MovesTheDialogWithItsItemsAndPutsBackWhatItCovered) {
   auto d = MakeDialog(0);
   d->Draw();
   const auto drawn = Snapshot(100, 100, 500, 300);
-  screen.Script("move 300 105\npress left\nwait 30\nmove 320 135\nwait 30\nmove 350 135\nwait 30\nrelease left");
+  screen.Script(
+      "move 300 105\npress left\nwait 30\nmove 320 135\nwait 30\nmove 350 135\nwait 30\nrelease "
+      "left");
   OwnerSees(*d);
   EXPECT_EQ(d->X, 150);
   EXPECT_EQ(d->Y, 130);
@@ -297,14 +304,17 @@ TEST_F(DialogTest, Drag_WithoutSaveUnderSavesFromThenOn) {
   OwnerSees(*d);
   EXPECT_EQ(d->X, 110);
   EXPECT_FALSE(d->HasFlags(vx::vfNoSaveUnder));
-  EXPECT_TRUE(screen.RegionIs(100, 100, 108, 300, graph::LightGray)) << "the old place painted grey";
+  EXPECT_TRUE(screen.RegionIs(100, 100, 108, 300, graph::LightGray))
+      << "the old place painted grey";
 }
 
 TEST_F(DialogTest, Drag_ReleasedWhereItStartedRedrawsNothing) {
   auto d = MakeDialog(0);
   d->Draw();
   const auto drawn = Snapshot(0, 0, 639, 462);
-  screen.Script("move 300 105\npress left\nwait 30\nmove 330 150\nwait 30\nmove 300 105\nwait 30\nrelease left");
+  screen.Script(
+      "move 300 105\npress left\nwait 30\nmove 330 150\nwait 30\nmove 300 105\nwait 30\nrelease "
+      "left");
   OwnerSees(*d);
   EXPECT_EQ(d->X, 100);
   EXPECT_EQ(d->Y, 100);
@@ -341,7 +351,8 @@ TEST_F(DialogTest, AltX_AskedInTheDefaultColoursWhateverTheDialogs) {
   const WaitRecorder::Wait& shown = *Flashes(waits)[0];
   // The decision box is centred: its title bar row just inside its top edge.
   bool magentaTitle = false;
-  for (int y = 150; y < 250 && !magentaTitle; ++y) magentaTitle = shown.Pixel(320, y) == vx::DefaultColors[18];
+  for (int y = 150; y < 250 && !magentaTitle; ++y)
+    magentaTitle = shown.Pixel(320, y) == vx::DefaultColors[18];
   EXPECT_TRUE(magentaTitle);
 }
 

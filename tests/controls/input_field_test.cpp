@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "controls/dialog_box.h"
 #include "controls/input_field.h"
 #include "platform/bios/keyboard.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
-#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {
@@ -220,7 +220,8 @@ TEST_F(InputFieldTest, InputField_ColoursFollowFocusAndDisabledState) {
   dialog.SetLastHint("Type here");
   StringField* plain = dialog.AddStringField(20, 80, b, 12, vx::vfSunken, nullptr);
   dialog.SetLastLabel(20, 68, "~Plain");
-  StringField* disabled = dialog.AddStringField(20, 120, c, 12, vx::vfSunken | vx::vfDisabled, nullptr);
+  StringField* disabled =
+      dialog.AddStringField(20, 120, c, 12, vx::vfSunken | vx::vfDisabled, nullptr);
   dialog.SetLastLabel(20, 108, "~Disabled");
   dialog.Draw();
   const vx::ColorSet& colors = vx::DefaultColors;

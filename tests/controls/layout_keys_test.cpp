@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "controls/dialog_box.h"
 #include "controls/input_field.h"
 #include "controls/text_editor.h"
 #include "platform/bios/keyboard_layout.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
-#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {
@@ -24,7 +24,8 @@ ui_test::HarnessOptions WithLayout(bios::Layout layout) {
   return options;
 }
 
-class LayoutKeysTest : public ui_test::ToolkitScreenTest, public ::testing::WithParamInterface<bios::Layout> {
+class LayoutKeysTest : public ui_test::ToolkitScreenTest,
+                       public ::testing::WithParamInterface<bios::Layout> {
  protected:
   LayoutKeysTest() : ToolkitScreenTest(WithLayout(GetParam())) {}
 
@@ -54,7 +55,8 @@ TEST_P(LayoutKeysTest, CtrlYDeletesTheEditorsRow) {
   for (const LetterKeyCase& c : kCtrlYCases) {
     SCOPED_TRACE(c.keys);
     std::vector<uint8_t> text(3 * 10 + 2, 0);
-    const std::string initial = std::string("ab") + char(vx::LineBreak) + "cd" + char(vx::LineBreak);
+    const std::string initial =
+        std::string("ab") + char(vx::LineBreak) + "cd" + char(vx::LineBreak);
     std::copy(initial.begin(), initial.end(), text.begin());
     vx::DialogBox dialog(100, 100, 300, 150, "Edit", vx::DefaultColors, vx::vfNoSaveUnder);
     dialog.AddTextEditor(20, 40, 3, 10, text.data(), vx::vfSunken);
@@ -78,9 +80,11 @@ TEST_P(LayoutKeysTest, CtrlYEmptiesAnInputField) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, LayoutKeysTest, ::testing::Values(bios::Layout::Us, bios::Layout::German),
+INSTANTIATE_TEST_SUITE_P(Layouts, LayoutKeysTest,
+                         ::testing::Values(bios::Layout::Us, bios::Layout::German),
                          [](const ::testing::TestParamInfo<bios::Layout>& param) {
-                           return param.param == bios::Layout::Us ? std::string("Us") : std::string("German");
+                           return param.param == bios::Layout::Us ? std::string("Us")
+                                                                  : std::string("German");
                          });
 
 }  // namespace

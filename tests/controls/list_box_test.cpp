@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "controls/list_box.h"
 #include "base/strings.h"
+#include "controls/dialog_box.h"
+#include "controls/list_box.h"
 #include "platform/rt/heap.h"
 #include "tests/ui/child_process.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
-#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {
@@ -42,10 +42,12 @@ struct Choice {
 // the focus to, and an OK button.
 class ListBoxTest : public DialogScreenTest {
  protected:
-  ListBox* MakeList(uint16_t count, uint8_t rows, uint16_t flags = kPlain, vx::SelectCheck onSelect = nullptr,
-                    vx::ItemSource items = NumberedItems()) {
-    dialog = std::make_unique<DialogBox>(100, 60, 440, 300, "Lists", vx::DefaultColors, vx::vfNoSaveUnder);
-    ListBox* list = dialog->AddListBox(20, 40, count, rows, 20, std::move(items), std::move(onSelect), flags);
+  ListBox* MakeList(uint16_t count, uint8_t rows, uint16_t flags = kPlain,
+                    vx::SelectCheck onSelect = nullptr, vx::ItemSource items = NumberedItems()) {
+    dialog = std::make_unique<DialogBox>(100, 60, 440, 300, "Lists", vx::DefaultColors,
+                                         vx::vfNoSaveUnder);
+    ListBox* list =
+        dialog->AddListBox(20, 40, count, rows, 20, std::move(items), std::move(onSelect), flags);
     dialog->SetLastLabel(20, 28, "~Items");
     dialog->AddListBox(240, 40, 5, 4, 10, NumberedItems(), nullptr, kPlain);
     dialog->AddButton(340, 250, 0, 0, "O~K", vx::kbEnter, true, 0);
@@ -75,14 +77,16 @@ class ListBoxTest : public DialogScreenTest {
       const std::string item = "Item " + std::to_string(list.TopItem + row - 1);
       EXPECT_EQ(RowText(list, row, static_cast<int>(item.size())), item) << "row " << row;
       const uint8_t back = screen.Pixel(list.X + list.Width - 2, RowY(list, row) + 1);
-      EXPECT_EQ(back, row == list.CursorRow ? vx::DefaultColors[22] : vx::DefaultColors[20]) << "row " << row;
+      EXPECT_EQ(back, row == list.CursorRow ? vx::DefaultColors[22] : vx::DefaultColors[20])
+          << "row " << row;
     }
   }
   void ExpectPlace(const ListBox& list, uint16_t top, uint16_t current, uint8_t cursorRow) {
     EXPECT_EQ(list.TopItem, top);
     EXPECT_EQ(list.CurrentItem, current);
     EXPECT_EQ(list.CursorRow, cursorRow);
-    EXPECT_EQ(list.CurrentItem, list.TopItem + list.CursorRow - 1) << "the window holds the current item";
+    EXPECT_EQ(list.CurrentItem, list.TopItem + list.CursorRow - 1)
+        << "the window holds the current item";
   }
   // A press held for 30 ms on a row of the list, at x offset dx into it.
   static std::string ClickRow(const ListBox& list, int row, int dx = 40) {
@@ -106,7 +110,8 @@ TEST_F(ListBoxTest, ListBox_KeysMoveTheCursorAndTheWindow) {
   const Case cases[] = {
       {"End shows the last page", 200, 8, "End", 193, 200, 8, 0},
       {"Home after End", 200, 8, "End Home", 1, 1, 1, 0},
-      {"Down past the last row scrolls", 200, 8, "Down Down Down Down Down Down Down Down", 2, 9, 8, 0},
+      {"Down past the last row scrolls", 200, 8, "Down Down Down Down Down Down Down Down", 2, 9, 8,
+       0},
       {"Up past the first row scrolls", 200, 8, "End Up Up Up Up Up Up Up Up", 192, 192, 1, 0},
       {"Up on the first item beeps", 200, 8, "Up", 1, 1, 1, 1},
       {"Down on the last item beeps", 200, 8, "End Down", 193, 200, 8, 1},
@@ -166,8 +171,9 @@ TEST_F(ListBoxTest, ListBox_ScrollBarOnlyWhenItemsDoNotFitInFourOrMoreRows) {
     uint16_t flags;
     bool bar;
   };
-  const Case cases[] = {{8, 4, kPlain, true},  {5, 3, kPlain, false}, {3, 8, kPlain, false},
-                        {4, 4, kPlain, false}, {5, 4, kPlain, true},  {200, 8, kPlain | vx::vfNoScrollBar, false}};
+  const Case cases[] = {{8, 4, kPlain, true},  {5, 3, kPlain, false},
+                        {3, 8, kPlain, false}, {4, 4, kPlain, false},
+                        {5, 4, kPlain, true},  {200, 8, kPlain | vx::vfNoScrollBar, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " items in " + std::to_string(c.rows) + " rows");
     ListBox* list = MakeList(c.count, c.rows, c.flags);
@@ -195,13 +201,15 @@ TEST_F(ListBoxTest, ListBox_SpaceMarksWithTheCheckCharacterInTheMarkColour) {
   const uint8_t markColour = vx::DefaultColors[26];
   for (int row : {1, 3}) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(screen.TextAt(list->X + 2, RowY(*list, row) + 1, 1, markColour), std::string(1, vx::kCheckMarkChar));
+    EXPECT_EQ(screen.TextAt(list->X + 2, RowY(*list, row) + 1, 1, markColour),
+              std::string(1, vx::kCheckMarkChar));
     EXPECT_EQ(RowText(*list, row, 6, markColour), "Item " + std::to_string(row));
   }
   EXPECT_EQ(screen.TextAt(list->X + 2, RowY(*list, 2) + 1, 1), " ");
   EXPECT_EQ(RowText(*list, 2, 6, vx::DefaultColors[22]), "Item 2");
   // The line that parts the mark column from the text, over the whole row.
-  for (int y = RowY(*list, 2); y < RowY(*list, 2) + 10; ++y) EXPECT_EQ(screen.Pixel(list->X + 11, y), vx::DefaultColors[22]);
+  for (int y = RowY(*list, 2); y < RowY(*list, 2) + 10; ++y)
+    EXPECT_EQ(screen.Pixel(list->X + 11, y), vx::DefaultColors[22]);
 
   screen.Key("Enter");
   EXPECT_TRUE(HasKey(OwnerSees(*dialog), vx::kbEnter));
@@ -331,9 +339,13 @@ TEST_F(ListBoxTest, ListBox_DraggingDownTheMarkColumnMarksEveryItemPassed) {
   dialog->Draw();
   const int x = list->X + 5;
   screen.Script(Drag(x, RowY(*list, 2) + 4,
-                     {{x, RowY(*list, 3) + 4}, {x, RowY(*list, 4) + 4}, {x, RowY(*list, 4) + 6}, {x, RowY(*list, 5) + 4}}));
+                     {{x, RowY(*list, 3) + 4},
+                      {x, RowY(*list, 4) + 4},
+                      {x, RowY(*list, 4) + 6},
+                      {x, RowY(*list, 5) + 4}}));
   OwnerSees(*dialog);
-  for (uint16_t item = 1; item <= 6; ++item) EXPECT_EQ(list->IsMarked(item), item >= 2 && item <= 5) << item;
+  for (uint16_t item = 1; item <= 6; ++item)
+    EXPECT_EQ(list->IsMarked(item), item >= 2 && item <= 5) << item;
   EXPECT_EQ(list->CurrentItem, 5);
   // Outside the mark column a drag only selects.
   screen.Script(Drag(list->X + 40, RowY(*list, 6) + 4, {{list->X + 40, RowY(*list, 7) + 4}}));
@@ -370,7 +382,8 @@ TEST_F(ListBoxTest, ListBox_ScrollBarClicksMoveTheCurrentItem) {
   {
     SCOPED_TRACE("the thumb dragged to the bottom selects the last item");
     const int thumbY = bar.ThumbTopFor(bar.Position) + 6;
-    screen.Script(Drag(barX, thumbY, {{barX, bar.TrackTop + 30}, {barX, bar.TrackTop + bar.TrackLength + 12}}));
+    screen.Script(Drag(barX, thumbY,
+                       {{barX, bar.TrackTop + 30}, {barX, bar.TrackTop + bar.TrackLength + 12}}));
     OwnerSees(*dialog);
     ExpectPlace(*list, 193, 200, 8);
     EXPECT_EQ(bar.Position, 200);
@@ -437,7 +450,8 @@ TEST_F(ListBoxTest, ListBox_SetCountStartsAgainAndDecidesTheBar) {
   list->SetCount(3);
   ExpectPlace(*list, 1, 1, 1);
   EXPECT_FALSE(list->HasScrollBar);
-  EXPECT_TRUE(screen.RegionIs(bar.X, bar.Y, bar.X + bar.Width, bar.Y + bar.Height, vx::DefaultColors[2]))
+  EXPECT_TRUE(
+      screen.RegionIs(bar.X, bar.Y, bar.X + bar.Width, bar.Y + bar.Height, vx::DefaultColors[2]))
       << "the hidden bar is painted over with the dialog";
   EXPECT_TRUE(list->IsMarked(1)) << "the marks stay";
   EXPECT_EQ(RowText(*list, 3, 6), "Item 3");
@@ -455,7 +469,8 @@ TEST_F(ListBoxTest, ListBox_SetCountStartsAgainAndDecidesTheBar) {
 TEST_F(ListBoxTest, ListBox_WithoutItemSourceShowsNotFound) {
   ListBox* list = MakeList(3, 4, kPlain, nullptr, nullptr);
   dialog->Draw();
-  for (int row = 1; row <= 3; ++row) EXPECT_EQ(screen.TextAt(list->X + 2, RowY(*list, row) + 1, 9), "not found") << row;
+  for (int row = 1; row <= 3; ++row)
+    EXPECT_EQ(screen.TextAt(list->X + 2, RowY(*list, row) + 1, 9), "not found") << row;
 }
 
 TEST_F(ListBoxTest, ListBox_CheckOnLeaveKeepsTheFocusWhenRefused) {
@@ -485,7 +500,8 @@ TEST_F(ListBoxTest, ListBox_CheckOnLeaveKeepsTheFocusWhenRefused) {
     if (c.asked != 0) {
       EXPECT_EQ(choices[0].item, 2);
     }
-    EXPECT_EQ(screen.Beeps() - beeps, c.accept ? 0 : static_cast<int>(c.asked)) << "a refusal beeps";
+    EXPECT_EQ(screen.Beeps() - beeps, c.accept ? 0 : static_cast<int>(c.asked))
+        << "a refusal beeps";
     // The current row's text shows whether the list has the focus.
     const uint8_t text = c.focusAfterTab == 1 ? vx::DefaultColors[23] : vx::DefaultColors[21];
     EXPECT_EQ(RowText(*list, 2, 6, text), "Item 2");
@@ -522,7 +538,8 @@ TEST_F(ListBoxTest, ListBox_LabelAndScrollBarTakeTheFocusAndMoveWithTheDialog) {
   EXPECT_EQ(list->Bar->X - list->X, barDx);
   EXPECT_EQ(list->Bar->TrackTop - list->Y, trackDy);
   ExpectWindowShown(*list);
-  EXPECT_EQ(screen.Pixel(list->Bar->X + 3, list->Bar->Y + 10), vx::DefaultColors[20]) << "bar drawn at its new place";
+  EXPECT_EQ(screen.Pixel(list->Bar->X + 3, list->Bar->Y + 10), vx::DefaultColors[20])
+      << "bar drawn at its new place";
 }
 
 TEST_F(ListBoxTest, ListBox_MarksTakeTheirShareOfTheHeap) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/dialog_box.h"
 #include "controls/list_field.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
-#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {
@@ -62,10 +62,11 @@ TEST_F(ListFieldTest, Keys_DownOpensEnterOnlyClosesEscClosesAndCancels) {
     uint16_t item;
     uint16_t ownerKey;  // 0: none
   };
-  const Case cases[] = {{"Down opens the list", "Down", true, 1, 0},
-                        {"Enter in the open list only closes it", "Down Down Down Enter", false, 3, 0},
-                        {"Esc in the open list closes it and cancels", "Down Down Esc", false, 2, vx::kbEsc},
-                        {"Enter on the closed field accepts", "Enter", false, 1, vx::kbEnter}};
+  const Case cases[] = {
+      {"Down opens the list", "Down", true, 1, 0},
+      {"Enter in the open list only closes it", "Down Down Down Enter", false, 3, 0},
+      {"Esc in the open list closes it and cancels", "Down Down Esc", false, 2, vx::kbEsc},
+      {"Enter on the closed field accepts", "Enter", false, 1, vx::kbEnter}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DialogBox fresh(100, 80, 300, 240, "List field", vx::DefaultColors, vx::vfNoSaveUnder);
@@ -88,10 +89,11 @@ TEST_F(ListFieldTest, Leaving_TellsTheCallerTheItemEvenWhenTheListWasNeverOpened
     const char* keys;
     std::vector<uint16_t> asked;
   };
-  const Case cases[] = {{"never opened", true, "Tab", {1}},
-                        {"chosen, then left (Enter asks too)", true, "Down Down Down Enter Tab", {3, 3}},
-                        {"left with the list open", true, "Down Down Tab", {2}},
-                        {"a refusal does not keep the focus", false, "Tab", {1}}};
+  const Case cases[] = {
+      {"never opened", true, "Tab", {1}},
+      {"chosen, then left (Enter asks too)", true, "Down Down Down Enter Tab", {3, 3}},
+      {"left with the list open", true, "Down Down Tab", {2}},
+      {"a refusal does not keep the focus", false, "Tab", {1}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     asked.clear();

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/message_box.h"
 #include "base/date_time.h"
+#include "controls/message_box.h"
 #include "tests/ui/screen_pixels.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
@@ -50,10 +50,12 @@ TEST_F(MessageBoxTest, MessageLines_SplitAtSemicolonsReplacingTheFirstParameterO
       {"a; ;b", "", {"a", " ", "b"}},
       {"O~K ~~go", "", {"OK go"}},
       {"$1 and $1;($1)", "abc", {"abc and $1", "(abc)"}},
-      {kInfoText, "abc",
+      {kInfoText,
+       "abc",
        {"This is an Information", "MessageBox!", "You can insert Text like (abc)",
         "and you can have as many lines", "as you want.."}},
-      {"Not a valid Filename $1;Enter a valid name or choose one;from the ListBox.", "A:\\X",
+      {"Not a valid Filename $1;Enter a valid name or choose one;from the ListBox.",
+       "A:\\X",
        {"Not a valid Filename A:\\X", "Enter a valid name or choose one", "from the ListBox."}},
   };
   for (const Case& c : cases) {
@@ -94,12 +96,8 @@ TEST_F(MessageBoxTest, LayoutMessage_ButtonsAreSpreadWithEqualGaps) {
     int ok, no, help;  // -1: no such button
   };
   // The text makes the box 390 wide.
-  const Case cases[] = {{"I", 160, -1, -1},
-                        {"E", 160, -1, -1},
-                        {"IH", 83, -1, 236},
-                        {"EH", 83, -1, 236},
-                        {"D", 83, 236, -1},
-                        {"DH", 45, 160, 275},
+  const Case cases[] = {{"I", 160, -1, -1},  {"E", 160, -1, -1}, {"IH", 83, -1, 236},
+                        {"EH", 83, -1, 236}, {"D", 83, 236, -1}, {"DH", 45, 160, 275},
                         {"?", 83, 236, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -135,10 +133,12 @@ TEST_F(MessageBoxTest, MessageBox_ShowsTitleIconLinesAndTheFocusedButtonsHint) {
     const int x = box.X, y = box.Y;
     const uint8_t bar = vx::DefaultColors[static_cast<std::size_t>(c.barIndex)];
     EXPECT_EQ(screen.Pixel(x + 20, y + 8), bar) << "title bar";
-    const auto titleAt = screen.FindText(c.title, vx::DefaultColors[static_cast<std::size_t>(c.barIndex) + 1]);
+    const auto titleAt =
+        screen.FindText(c.title, vx::DefaultColors[static_cast<std::size_t>(c.barIndex) + 1]);
     ASSERT_TRUE(titleAt.has_value());
     EXPECT_EQ(titleAt->y, y + 6);
-    EXPECT_EQ(screen.Pixel(x + box.Width - 10, y + 30), vx::DefaultColors[1]) << "message boxes are white";
+    EXPECT_EQ(screen.Pixel(x + box.Width - 10, y + 30), vx::DefaultColors[1])
+        << "message boxes are white";
     // Lines at y = 40, 52, 64 (the text two rows lower on its strip).
     EXPECT_EQ(screen.TextAt(x + 61, y + 42, 10, vx::DefaultColors[3]), "First line");
     EXPECT_EQ(screen.TextAt(x + 61, y + 54, 11, vx::DefaultColors[3]), "Second line");
@@ -171,14 +171,22 @@ TEST_F(MessageBoxTest, ShowMessageBox_LetterKeysAnswer) {
     bool flashesNo;
   };
   const Case cases[] = {
-      {"I", "k", true, 1, false},       {"I", "Shift+K", true, 1, false},
-      {"I", "j", true, 1, false},       {"I", "Shift+J", true, 1, false},
-      {"I", "y", true, 1, false},       {"I", "Shift+Y", true, 1, false},
-      {"I", "n", false, 0, false},      {"I", "Shift+N", false, 0, false},
-      {"I", "Alt+K", true, 1, false},   {"I", "Enter", true, 1, false},
-      {"I", "Esc", false, 0, false},    {"E", "y", true, 1, false},
-      {"D", "y", true, 1, false},       {"D", "n", false, 1, true},
-      {"D", "Alt+N", false, 1, true},   {"D", "Right Enter", false, 1, true},
+      {"I", "k", true, 1, false},
+      {"I", "Shift+K", true, 1, false},
+      {"I", "j", true, 1, false},
+      {"I", "Shift+J", true, 1, false},
+      {"I", "y", true, 1, false},
+      {"I", "Shift+Y", true, 1, false},
+      {"I", "n", false, 0, false},
+      {"I", "Shift+N", false, 0, false},
+      {"I", "Alt+K", true, 1, false},
+      {"I", "Enter", true, 1, false},
+      {"I", "Esc", false, 0, false},
+      {"E", "y", true, 1, false},
+      {"D", "y", true, 1, false},
+      {"D", "n", false, 1, true},
+      {"D", "Alt+N", false, 1, true},
+      {"D", "Right Enter", false, 1, true},
       {"D", "x Tab Shift+Tab Enter", true, 1, false},
   };
   for (const Case& c : cases) {
@@ -222,12 +230,9 @@ TEST_F(MessageBoxTest, ShowMessageBoxHelp_HelpKeepsTheBoxOpen) {
   const vx::Button& help = *probe.HelpButton;
   const std::string clickHelp = HeldClick(help.X + 30, help.Y + 10);
   const std::string middle = HeldClick(320, 240, "middle");
-  const Case cases[] = {{"D", "key h", 1},
-                        {"D", "key Shift+H", 1},
-                        {"D", "key F1", 1},
-                        {"I", "key Alt+H", 1},
-                        {"D", middle.c_str(), 1},
-                        {"D", clickHelp.c_str(), 1},
+  const Case cases[] = {{"D", "key h", 1},        {"D", "key Shift+H", 1},
+                        {"D", "key F1", 1},       {"I", "key Alt+H", 1},
+                        {"D", middle.c_str(), 1}, {"D", clickHelp.c_str(), 1},
                         {"E", "key h\nkey F1", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + ": " + c.script);
@@ -243,9 +248,8 @@ TEST_F(MessageBoxTest, ShowMessageBoxHelp_HelpKeepsTheBoxOpen) {
 }
 
 TEST_F(MessageBoxTest, ShowMessageBox_WithoutHelpIgnoresHelpKeysAndStaysOpen) {
-  for (const std::string& script :
-       {std::string("key h"), std::string("key F1"), HeldClick(320, 240, "middle"),
-        std::string("key Alt+H")}) {
+  for (const std::string& script : {std::string("key h"), std::string("key F1"),
+                                    HeldClick(320, 240, "middle"), std::string("key Alt+H")}) {
     SCOPED_TRACE(script);
     waits.Clear();
     screen.Script(script);
@@ -272,7 +276,8 @@ TEST_F(MessageBoxTest, ShowMessageBox_PutsBackWhatItCovered) {
   const std::vector<uint8_t> before = Snapshot();
   screen.Key("Enter");
   vx::ShowMessageBox("E", kInfoText, "abc", vx::DefaultColors);
-  EXPECT_EQ(PixelsChangedSince(before, 0, 0, 639, 462), 0) << "all but the status bar, which shows the hint";
+  EXPECT_EQ(PixelsChangedSince(before, 0, 0, 639, 462), 0)
+      << "all but the status bar, which shows the hint";
 }
 
 TEST_F(MessageBoxTest, ShowMessageBox_TextsLargerThanTheScreenStillWork) {
@@ -283,9 +288,10 @@ TEST_F(MessageBoxTest, ShowMessageBox_TextsLargerThanTheScreenStillWork) {
   std::string manyLines;
   for (int i = 0; i < 127; ++i) manyLines += "a;";
   manyLines += "a";
-  const Case cases[] = {{"255 characters on one line", std::string(255, 'W')},
-                        {"128 lines", manyLines},
-                        {"a parameter making the line longer than 255", std::string(250, 'x') + "$1"}};
+  const Case cases[] = {
+      {"255 characters on one line", std::string(255, 'W')},
+      {"128 lines", manyLines},
+      {"a parameter making the line longer than 255", std::string(250, 'x') + "$1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> before = Snapshot();
@@ -309,9 +315,12 @@ struct DemoBox {
   const char* kind;
   const char* text;
 };
-void PrintTo(const DemoBox& box, std::ostream* out) { *out << box.kind << " \"" << box.text << '"'; }
+void PrintTo(const DemoBox& box, std::ostream* out) {
+  *out << box.kind << " \"" << box.text << '"';
+}
 
-class MessageBoxGoldenTest : public MessageBoxTest, public ::testing::WithParamInterface<DemoBox> {};
+class MessageBoxGoldenTest : public MessageBoxTest,
+                             public ::testing::WithParamInterface<DemoBox> {};
 
 TEST_P(MessageBoxGoldenTest, MessageBox_LooksAsDesigned) {
   const DemoBox& demo = GetParam();
@@ -328,11 +337,12 @@ TEST_P(MessageBoxGoldenTest, MessageBox_LooksAsDesigned) {
 
 INSTANTIATE_TEST_SUITE_P(
     DemoBoxes, MessageBoxGoldenTest,
-    ::testing::Values(DemoBox{"info", "I", kInfoText}, DemoBox{"error", "E", "This is an Error;MessageBox!"},
-                      DemoBox{"decision", "D", "This is a Decission MessageBox!; ;Press Yes or No"},
-                      DemoBox{"info_help", "IH", "This is an Information;MessageBox;with Help-button"},
-                      DemoBox{"error_help", "EH", "This is an Error;MessageBox;with Help-button"},
-                      DemoBox{"decision_help", "DH", "This is an Decission MessageBox;with Help-button"}),
+    ::testing::Values(
+        DemoBox{"info", "I", kInfoText}, DemoBox{"error", "E", "This is an Error;MessageBox!"},
+        DemoBox{"decision", "D", "This is a Decission MessageBox!; ;Press Yes or No"},
+        DemoBox{"info_help", "IH", "This is an Information;MessageBox;with Help-button"},
+        DemoBox{"error_help", "EH", "This is an Error;MessageBox;with Help-button"},
+        DemoBox{"decision_help", "DH", "This is an Decission MessageBox;with Help-button"}),
     [](const ::testing::TestParamInfo<DemoBox>& param) { return std::string(param.param.golden); });
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "controls/dialog_box.h"
 #include "controls/radio_group.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
-#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {
@@ -31,13 +31,16 @@ class RadioGroupTest : public DialogScreenTest {
     for (int i = 0; i < 4; ++i) {
       const auto y = static_cast<int16_t>(70 + 15 * i);
       const uint32_t flags = (disabledMask >> i) & 1 ? vx::vfDisabled : 0;
-      dialog.AddRadioButton(15, y, [this, i] { actions.push_back(i + 1); }, labels[i], 45,
-                            static_cast<int16_t>(y + 1), flags);
+      dialog.AddRadioButton(
+          15, y, [this, i] { actions.push_back(i + 1); }, labels[i], 45,
+          static_cast<int16_t>(y + 1), flags);
       dialog.SetLastHint("Hint " + std::to_string(i + 1));
     }
     return group;
   }
-  bool ShowsDot(const RadioButton& button) { return screen.Pixel(button.X + 5, button.Y + 5) == graph::Black; }
+  bool ShowsDot(const RadioButton& button) {
+    return screen.Pixel(button.X + 5, button.Y + 5) == graph::Black;
+  }
 
   std::vector<int> actions;
 };
@@ -213,7 +216,8 @@ namespace {
 class TypingField : public vx::DialogControl {
  public:
   explicit TypingField(int16_t x, int16_t y, std::string& text)
-      : vx::DialogControl(x, y, 100, 12, graph::White, vx::vfNoSaveUnder | vx::vfNoArrowKeys), text_(text) {
+      : vx::DialogControl(x, y, 100, 12, graph::White, vx::vfNoSaveUnder | vx::vfNoArrowKeys),
+        text_(text) {
     SetColors(1, 15, 5, 8);
   }
   void Draw() override { DrawFramed(); }

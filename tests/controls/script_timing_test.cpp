@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "base/date_time.h"
 #include "controls/date_field.h"
+#include "controls/dialog_box.h"
 #include "controls/list_box.h"
 #include "platform/display/png_image.h"
-#include "base/date_time.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
-#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {
@@ -56,7 +56,8 @@ TEST_F(ScriptTimingTest, ClickOnAScrollArrowStepsOnceWhenShortAndRepeatsWhileHel
     SCOPED_TRACE(std::string("click held ") + c.hold);
     DialogBox dialog(100, 60, 440, 300, "Lists", vx::DefaultColors, vx::vfNoSaveUnder);
     vx::ListBox* list = dialog.AddListBox(
-        20, 40, 50, 8, 20, [](uint16_t index, vx::ShortString& s, uint16_t) { s = " Item " + vx::IntToStr(index); },
+        20, 40, 50, 8, 20,
+        [](uint16_t index, vx::ShortString& s, uint16_t) { s = " Item " + vx::IntToStr(index); },
         nullptr, vx::vfSunken);
     dialog.Draw();
     const vx::ScrollBar& bar = *list->Bar;

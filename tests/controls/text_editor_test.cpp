@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/dialog_box.h"
 #include "controls/text_editor.h"
 #include "platform/bios/key_words.h"
 #include "platform/bios/keyboard.h"
@@ -14,7 +15,6 @@
 #include "platform/rt/heap.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
-#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {
@@ -60,7 +60,8 @@ class TextEditorTest : public DialogScreenTest {
     std::copy(bytes.begin(), bytes.begin() + std::min(bytes.size(), capacity + 1), buffer.begin());
     // Under AddressSanitizer any read or write of the guard bytes stops the test at once.
     ASAN_POISON_MEMORY_REGION(buffer.data() + capacity + 1, kGuardBytes);
-    editor = std::make_unique<TextEditor>(100, 100, rows, cols, buffer.data(), vx::DefaultColors, flags);
+    editor =
+        std::make_unique<TextEditor>(100, 100, rows, cols, buffer.data(), vx::DefaultColors, flags);
     if (focused) editor->SetFocus(true);
     return *editor;
   }
@@ -86,7 +87,8 @@ class TextEditorTest : public DialogScreenTest {
     const std::size_t capacity = editor->Capacity;
     ASAN_UNPOISON_MEMORY_REGION(buffer.data() + capacity + 1, kGuardBytes);
     bool intact = true;
-    for (std::size_t k = capacity + 1; k < buffer.size(); ++k) intact = intact && buffer[k] == kGuard;
+    for (std::size_t k = capacity + 1; k < buffer.size(); ++k)
+      intact = intact && buffer[k] == kGuard;
     ASAN_POISON_MEMORY_REGION(buffer.data() + capacity + 1, kGuardBytes);
     return intact;
   }
@@ -116,8 +118,11 @@ TEST_F(TextEditorTest, RowGeometry_BreaksAndHardWrapping) {
     std::vector<int> lengths;  // RowLength of the same rows
   };
   const Case cases[] = {
-      {"a row of exactly Cols characters and its break take two rows", 4, "abcd|ef|",
-       {0, 4, 5, 8, -1}, {4, 1, 3, 0, 0}},
+      {"a row of exactly Cols characters and its break take two rows",
+       4,
+       "abcd|ef|",
+       {0, 4, 5, 8, -1},
+       {4, 1, 3, 0, 0}},
       {"wrapping without breaks", 3, "abcdefg|", {0, 3, 6, 8, -1}, {3, 3, 2, 0, 0}},
       {"empty lines", 5, "||a|", {0, 1, 2, 4, -1}, {1, 1, 2, 0, 0}},
       {"a single break", 5, "|", {0, 1, -1}, {1, 0, 0}},
@@ -131,7 +136,8 @@ TEST_F(TextEditorTest, RowGeometry_BreaksAndHardWrapping) {
     }
     // Every index of a row maps back to it; the terminating 0 to the row before it.
     for (std::size_t r = 0; r + 1 < c.starts.size(); ++r) {
-      for (int k = 0; k < c.lengths[r]; ++k) EXPECT_EQ(ed.RowOf(c.starts[r] + k), static_cast<int>(r + 1));
+      for (int k = 0; k < c.lengths[r]; ++k)
+        EXPECT_EQ(ed.RowOf(c.starts[r] + k), static_cast<int>(r + 1));
     }
     const int length = ed.TextLength();
     EXPECT_EQ(ed.RowOf(length), ed.RowOf(length - 1));
@@ -201,21 +207,46 @@ class TextEditorKeys : public TextEditorTest {
 
 TEST_F(TextEditorKeys, TypingInsertsOrOverwritesAsTheInsertStateSays) {
   const Scenario scenarios[] = {
-      {"insert, then overwrite", 3, 5, "abc|",
+      {"insert, then overwrite",
+       3,
+       5,
+       "abc|",
        {{Ch('x'), kIns, "xabc|", 1}, {Ch('y'), 0, "xybc|", 2}, {Ch('z'), 0, "xyzc|", 3}}},
-      {"overwrite over a break inserts before it", 3, 5, "ab|cd|",
+      {"overwrite over a break inserts before it",
+       3,
+       5,
+       "ab|cd|",
        {{vx::kbEnd, 0, "ab|cd|", 2}, {Ch('x'), 0, "abx|cd|", 3}, {Ch('y'), 0, "abxy|cd|", 4}}},
-      {"the last cell of the last row keeps the cursor", 2, 3, "abcde|",
-       {{vx::kbDown, 0, "abcde|", 3}, {vx::kbEnd, 0, "abcde|", 5},
-        {Ch('x'), 0, "abcdex|", 5}, {Ch('y'), 0, "abcdey|", 5},
+      {"the last cell of the last row keeps the cursor",
+       2,
+       3,
+       "abcde|",
+       {{vx::kbDown, 0, "abcde|", 3},
+        {vx::kbEnd, 0, "abcde|", 5},
+        {Ch('x'), 0, "abcdex|", 5},
+        {Ch('y'), 0, "abcdey|", 5},
         {Ch('z'), kIns, "abcdezy", 5}}},  // a full text: the final break makes room
-      {"typing wraps to the next row", 2, 3, "ab|",
-       {{Ch('1'), 0, "1b|", 1}, {Ch('2'), 0, "12|", 2}, {Ch('3'), 0, "123|", 3}, {Ch('4'), 0, "1234|", 4}}},
+      {"typing wraps to the next row",
+       2,
+       3,
+       "ab|",
+       {{Ch('1'), 0, "1b|", 1},
+        {Ch('2'), 0, "12|", 2},
+        {Ch('3'), 0, "123|", 3},
+        {Ch('4'), 0, "1234|", 4}}},
       // Capacity 7: the eighth character pushes the last one out, the final break first.
-      {"a full buffer loses its last character", 2, 3, "abcdef|",
+      {"a full buffer loses its last character",
+       2,
+       3,
+       "abcdef|",
        {{Ch('x'), kIns, "xabcdef", 1}, {Ch('y'), kIns, "xyabcde", 2}}},
-      {"umlauts and graphic characters are typed, control keys are not", 2, 5, "|",
-       {{0x1A81, kIns, "\x81|", 1}, {0x00B0, kIns, "\x81\xB0|", 2}, {0x1E01, kIns, "\x81\xB0|", 2},
+      {"umlauts and graphic characters are typed, control keys are not",
+       2,
+       5,
+       "|",
+       {{0x1A81, kIns, "\x81|", 1},
+        {0x00B0, kIns, "\x81\xB0|", 2},
+        {0x1E01, kIns, "\x81\xB0|", 2},
         {0x0322, kIns, "\x81\xB0|", 2}}},
   };
   for (const Scenario& s : scenarios) Run(s);
@@ -224,52 +255,115 @@ TEST_F(TextEditorKeys, TypingInsertsOrOverwritesAsTheInsertStateSays) {
 TEST_F(TextEditorKeys, MotionsStayOnRowsThatHaveText) {
   const Scenario scenarios[] = {
       // Rows "abcdef", "|", "xy|", "z|" and the empty row after the final break.
-      {"up and down keep the column within the row", 5, 6, "abcdef|xy|z|",
-       {{vx::kbEnd, 0, "abcdef|xy|z|", 5}, {vx::kbDown, 0, "abcdef|xy|z|", 6},
-        {vx::kbDown, 0, "abcdef|xy|z|", 7}, {vx::kbEnd, 0, "abcdef|xy|z|", 9},
-        {vx::kbDown, 0, "abcdef|xy|z|", 11}, {vx::kbDown, 0, "abcdef|xy|z|", 11},
+      {"up and down keep the column within the row",
+       5,
+       6,
+       "abcdef|xy|z|",
+       {{vx::kbEnd, 0, "abcdef|xy|z|", 5},
+        {vx::kbDown, 0, "abcdef|xy|z|", 6},
+        {vx::kbDown, 0, "abcdef|xy|z|", 7},
+        {vx::kbEnd, 0, "abcdef|xy|z|", 9},
+        {vx::kbDown, 0, "abcdef|xy|z|", 11},
+        {vx::kbDown, 0, "abcdef|xy|z|", 11},
         {vx::kbUp, 0, "abcdef|xy|z|", 8}}},
-      {"right and left cross rows", 3, 4, "ab|cd|",
-       {{vx::kbRight, 0, "ab|cd|", 1}, {vx::kbRight, 0, "ab|cd|", 2}, {vx::kbRight, 0, "ab|cd|", 3},
-        {vx::kbLeft, 0, "ab|cd|", 2}, {vx::kbLeft, 0, "ab|cd|", 1}, {vx::kbLeft, 0, "ab|cd|", 0},
+      {"right and left cross rows",
+       3,
+       4,
+       "ab|cd|",
+       {{vx::kbRight, 0, "ab|cd|", 1},
+        {vx::kbRight, 0, "ab|cd|", 2},
+        {vx::kbRight, 0, "ab|cd|", 3},
+        {vx::kbLeft, 0, "ab|cd|", 2},
+        {vx::kbLeft, 0, "ab|cd|", 1},
+        {vx::kbLeft, 0, "ab|cd|", 0},
         {vx::kbLeft, 0, "ab|cd|", 0}}},
-      {"start and end of text", 3, 4, "ab|cd|",
-       {{vx::kbPgDn, 0, "ab|cd|", 5}, {vx::kbCtrlHome, 0, "ab|cd|", 0}, {vx::kbCtrlEnd, 0, "ab|cd|", 5},
-        {vx::kbPgUp, 0, "ab|cd|", 0}, {vx::kbCtrlPgDn, 0, "ab|cd|", 5}, {vx::kbCtrlPgUp, 0, "ab|cd|", 0}}},
-      {"the end of a text with hidden rows is the end of the last visible row", 2, 5, "a|b|c|",
+      {"start and end of text",
+       3,
+       4,
+       "ab|cd|",
+       {{vx::kbPgDn, 0, "ab|cd|", 5},
+        {vx::kbCtrlHome, 0, "ab|cd|", 0},
+        {vx::kbCtrlEnd, 0, "ab|cd|", 5},
+        {vx::kbPgUp, 0, "ab|cd|", 0},
+        {vx::kbCtrlPgDn, 0, "ab|cd|", 5},
+        {vx::kbCtrlPgUp, 0, "ab|cd|", 0}}},
+      {"the end of a text with hidden rows is the end of the last visible row",
+       2,
+       5,
+       "a|b|c|",
        {{vx::kbPgDn, 0, "a|b|c|", 3}}},
-      {"words", 3, 20, "one, two  three|x|",
-       {{vx::kbCtrlRight, 0, "one, two  three|x|", 5}, {vx::kbCtrlRight, 0, "one, two  three|x|", 10},
-        {vx::kbCtrlRight, 0, "one, two  three|x|", 16}, {vx::kbCtrlRight, 0, "one, two  three|x|", 17},
-        {vx::kbCtrlLeft, 0, "one, two  three|x|", 16}, {vx::kbCtrlLeft, 0, "one, two  three|x|", 10},
-        {vx::kbCtrlLeft, 0, "one, two  three|x|", 5}, {vx::kbCtrlLeft, 0, "one, two  three|x|", 0}}},
+      {"words",
+       3,
+       20,
+       "one, two  three|x|",
+       {{vx::kbCtrlRight, 0, "one, two  three|x|", 5},
+        {vx::kbCtrlRight, 0, "one, two  three|x|", 10},
+        {vx::kbCtrlRight, 0, "one, two  three|x|", 16},
+        {vx::kbCtrlRight, 0, "one, two  three|x|", 17},
+        {vx::kbCtrlLeft, 0, "one, two  three|x|", 16},
+        {vx::kbCtrlLeft, 0, "one, two  three|x|", 10},
+        {vx::kbCtrlLeft, 0, "one, two  three|x|", 5},
+        {vx::kbCtrlLeft, 0, "one, two  three|x|", 0}}},
   };
   for (const Scenario& s : scenarios) Run(s);
 }
 
 TEST_F(TextEditorKeys, DeletionsKeepTheFinalBreak) {
   const Scenario scenarios[] = {
-      {"Del and Backspace", 3, 5, "abc|de|",
-       {{vx::kbDelete, 0, "bc|de|", 0}, {vx::kbEnd, 0, "bc|de|", 2}, {vx::kbDelete, 0, "bcde|", 2},
+      {"Del and Backspace",
+       3,
+       5,
+       "abc|de|",
+       {{vx::kbDelete, 0, "bc|de|", 0},
+        {vx::kbEnd, 0, "bc|de|", 2},
+        {vx::kbDelete, 0, "bcde|", 2},
         {vx::kbBackspace, 0, "bde|", 1}}},
-      {"Backspace at column 1 joins the lines", 3, 5, "ab|cd|",
+      {"Backspace at column 1 joins the lines",
+       3,
+       5,
+       "ab|cd|",
        {{vx::kbDown, 0, "ab|cd|", 3}, {vx::kbBackspace, 0, "abcd|", 2}}},
-      {"Backspace at column 1 of a wrapped row deletes the row above's last character", 3, 3, "abcde|",
+      {"Backspace at column 1 of a wrapped row deletes the row above's last character",
+       3,
+       3,
+       "abcde|",
        {{vx::kbDown, 0, "abcde|", 3}, {vx::kbBackspace, 0, "abde|", 2}}},
-      {"Del at the final break and Backspace at 1/1 beep", 3, 5, "ab|",
-       {{vx::kbEnd, 0, "ab|", 2}, {vx::kbDelete, 0, "ab|", 2}, {vx::kbHome, 0, "ab|", 0},
+      {"Del at the final break and Backspace at 1/1 beep",
+       3,
+       5,
+       "ab|",
+       {{vx::kbEnd, 0, "ab|", 2},
+        {vx::kbDelete, 0, "ab|", 2},
+        {vx::kbHome, 0, "ab|", 0},
         {vx::kbBackspace, 0, "ab|", 0}},
        2},
-      {"Ctrl+Y removes the row with its break", 3, 5, "ab|cd|ef|",
-       {{vx::kbDown, 0, "ab|cd|ef|", 3}, {vx::kbCtrlY, 0, "ab|ef|", 3}, {vx::kbCtrlY, 0, "ab|", 3},
+      {"Ctrl+Y removes the row with its break",
+       3,
+       5,
+       "ab|cd|ef|",
+       {{vx::kbDown, 0, "ab|cd|ef|", 3},
+        {vx::kbCtrlY, 0, "ab|ef|", 3},
+        {vx::kbCtrlY, 0, "ab|", 3},
         // The cursor is left on the terminating 0: typing there inserts, even in overwrite mode.
         {Ch('z'), 0, "ab|z", 4}}},
-      {"word deletions", 3, 20, "one two three|",
-       {{vx::kbCtrlRight, 0, "one two three|", 4}, {bios::kbCtrlDel, 0, "one three|", 4},
-        {vx::kbCtrlBackspace, 0, "three|", 0}, {vx::kbCtrlRight, 0, "three|", 5},
-        {bios::kbShiftDel, 0, "three|", 5}, {vx::kbHome, 0, "three|", 0}, {bios::kbShiftDel, 0, "|", 0}}},
-      {"Enter splits the line, not on the last row", 2, 5, "abcd|",
-       {{vx::kbRight, 0, "abcd|", 1}, {vx::kbEnter, 0, "a|bcd|", 2}, {vx::kbEnter, 0, "a|bcd|", 2}}},
+      {"word deletions",
+       3,
+       20,
+       "one two three|",
+       {{vx::kbCtrlRight, 0, "one two three|", 4},
+        {bios::kbCtrlDel, 0, "one three|", 4},
+        {vx::kbCtrlBackspace, 0, "three|", 0},
+        {vx::kbCtrlRight, 0, "three|", 5},
+        {bios::kbShiftDel, 0, "three|", 5},
+        {vx::kbHome, 0, "three|", 0},
+        {bios::kbShiftDel, 0, "|", 0}}},
+      {"Enter splits the line, not on the last row",
+       2,
+       5,
+       "abcd|",
+       {{vx::kbRight, 0, "abcd|", 1},
+        {vx::kbEnter, 0, "a|bcd|", 2},
+        {vx::kbEnter, 0, "a|bcd|", 2}}},
   };
   for (const Scenario& s : scenarios) Run(s);
 }
@@ -283,8 +377,9 @@ TEST_F(TextEditorTest, ShiftMotionsSelectFromTheAnchorAndEmptyOnReturn) {
     uint16_t key;
     int low, high;  // -1: no selection
   };
-  const Expect steps[] = {{vx::kbRight, 5, 5}, {vx::kbRight, 5, 6}, {vx::kbRight, 5, 7}, {vx::kbLeft, 5, 6},
-                          {vx::kbLeft, 5, 5},  {vx::kbLeft, -1, -1}, {vx::kbLeft, 4, 4}, {vx::kbLeft, 3, 4}};
+  const Expect steps[] = {{vx::kbRight, 5, 5}, {vx::kbRight, 5, 6}, {vx::kbRight, 5, 7},
+                          {vx::kbLeft, 5, 6},  {vx::kbLeft, 5, 5},  {vx::kbLeft, -1, -1},
+                          {vx::kbLeft, 4, 4},  {vx::kbLeft, 3, 4}};
   int n = 0;
   for (const Expect& step : steps) {
     SCOPED_TRACE("Shift step " + std::to_string(++n));
@@ -306,7 +401,7 @@ TEST_F(TextEditorTest, ShiftMotionsSelectFromTheAnchorAndEmptyOnReturn) {
 
 TEST_F(TextEditorTest, CopyCutAndPaste) {
   TextEditor& ed = Make(3, 10, "hello world|");
-  Press(vx::kbCtrlRight, 0);                            // on "world"
+  Press(vx::kbCtrlRight, 0);                               // on "world"
   for (int k = 0; k < 5; ++k) Press(vx::kbRight, kShift);  // "world" selected
   Press(bios::kbCtrlIns, 0);
   EXPECT_EQ(ed.ClipboardSize, 6);
@@ -379,7 +474,8 @@ TEST_F(TextEditorTest, CopyAndCutWithoutASelectionOrMemory) {
   Press(vx::kbRight, kShift);
   std::vector<rt::HeapBlock> hogs;
   while (rt::MaxAvail() >= 8) {
-    hogs.push_back(rt::HeapBlock::Allocate(std::min<std::size_t>(static_cast<std::size_t>(rt::MaxAvail()), rt::kMaxHeapBlock)));
+    hogs.push_back(rt::HeapBlock::Allocate(
+        std::min<std::size_t>(static_cast<std::size_t>(rt::MaxAvail()), rt::kMaxHeapBlock)));
   }
   const int beeps = screen.Beeps();
   Press(bios::kbShiftDel, kShift);
@@ -399,7 +495,9 @@ std::string HostClipboard(const ui_test::ScreenHarness& screen) {
 
 TEST_F(TextEditorTest, CopyAndCutPutTheBlockOnTheHostClipboardAsUtf8) {
   // "Grüße|äöüÄÖÜ|" in code page 437.
-  Make(3, 10, "Gr\x81\xE1" "e|\x84\x94\x81\x8E\x99\x9A|");
+  Make(3, 10,
+       "Gr\x81\xE1"
+       "e|\x84\x94\x81\x8E\x99\x9A|");
   for (int k = 0; k < 12; ++k) Press(vx::kbRight, kShift);
   Press(bios::kbCtrlIns, 0);
   EXPECT_EQ(HostClipboard(screen), "Grüße\näöüÄÖÜ");
@@ -407,7 +505,9 @@ TEST_F(TextEditorTest, CopyAndCutPutTheBlockOnTheHostClipboardAsUtf8) {
   for (int k = 0; k < 3; ++k) Press(vx::kbRight, 0);
   Press(vx::kbRight, kShift);  // the ß
   Press(bios::kbShiftDel, kShift);
-  EXPECT_EQ(Text(), "Gr\x81" "e|\x84\x94\x81\x8E\x99\x9A|");
+  EXPECT_EQ(Text(),
+            "Gr\x81"
+            "e|\x84\x94\x81\x8E\x99\x9A|");
   EXPECT_EQ(HostClipboard(screen), "ß");
 }
 
@@ -420,10 +520,14 @@ TEST_F(TextEditorTest, ATextCopiedElsewhereIsPastedAsTheEditorHoldsIt) {
   };
   const Case cases[] = {
       {"umlauts and every kind of newline", "Grüße\r\nÄÖÜ\näöü\rß", 4, 10,
-       "Gr\x81\xE1" "e|\x8E\x99\x9A|\x84\x94\x81|\xE1|"},
+       "Gr\x81\xE1"
+       "e|\x8E\x99\x9A|\x84\x94\x81|\xE1|"},
       // A tab is a space; control codes are dropped; what code page 437 lacks (€) and what the
       // keyboard cannot type (", é) arrive as '?'.
-      {"what the editor cannot hold", "a\tb\x01\x1B" "c\"é€", 2, 10, "a bc???|"},
+      {"what the editor cannot hold",
+       "a\tb\x01\x1B"
+       "c\"é€",
+       2, 10, "a bc???|"},
       // No more than the editor holds (Capacity: 2 x 3 + 1) is kept.
       {"longer than the editor", "abcdefghijkl", 2, 3, "abcdef|"},
   };
@@ -475,9 +579,14 @@ TEST_F(TextEditorTest, StripShowsPositionOffsetAndClipboardSize) {
 }
 
 TEST_F(TextEditorTest, TextLeavesOutControlCharactersAndTheSelectionShowsOnlyWhileFocused) {
-  TextEditor& ed = Make(3, 20, "ab\x02" "c\x13" "d\x19" "e|xyz|");
+  TextEditor& ed = Make(3, 20,
+                        "ab\x02"
+                        "c\x13"
+                        "d\x19"
+                        "e|xyz|");
   const uint8_t text = vx::DefaultColors[22];
-  EXPECT_EQ(screen.TextAt(CellX(1), CellY(1), 1, vx::DefaultColors[23]), "a") << "under the block cursor";
+  EXPECT_EQ(screen.TextAt(CellX(1), CellY(1), 1, vx::DefaultColors[23]), "a")
+      << "under the block cursor";
   EXPECT_EQ(screen.TextAt(CellX(2), CellY(1), 7, text), "b c d e");
   EXPECT_EQ(screen.TextAt(CellX(1), CellY(2), 3, text), "xyz");
   Press(vx::kbRight, kShift);
@@ -518,7 +627,8 @@ TEST_F(TextEditorTest, CursorIsABlockInOverwriteModeAndAnUnderlineInInsertMode) 
   Make(3, 20, "abc|");
   Press(vx::kbInsert, kIns);
   EXPECT_EQ(screen.TextAt(CellX(1), CellY(1), 1, vx::DefaultColors[22]), "a");
-  EXPECT_TRUE(screen.RegionIs(CellX(1) - 1, CellY(1) + 8, CellX(1) + 7, CellY(1) + 8, vx::DefaultColors[22]));
+  EXPECT_TRUE(screen.RegionIs(CellX(1) - 1, CellY(1) + 8, CellX(1) + 7, CellY(1) + 8,
+                              vx::DefaultColors[22]));
 }
 
 TEST_F(TextEditorTest, EnterAndDeletionsRedrawEveryRowBelow) {
@@ -530,7 +640,8 @@ TEST_F(TextEditorTest, EnterAndDeletionsRedrawEveryRowBelow) {
   EXPECT_EQ(screen.TextAt(CellX(1), CellY(3), 2, ink), "cd");
   Press(vx::kbCtrlY, 0);  // row 2, now "ab|"
   EXPECT_EQ(Text(), "|cd|");
-  EXPECT_EQ(screen.TextAt(CellX(1), CellY(2), 1, vx::DefaultColors[23]), "c") << "under the block cursor";
+  EXPECT_EQ(screen.TextAt(CellX(1), CellY(2), 1, vx::DefaultColors[23]), "c")
+      << "under the block cursor";
   EXPECT_EQ(screen.TextAt(CellX(2), CellY(2), 1, ink), "d");
   EXPECT_EQ(screen.TextAt(CellX(1), CellY(3), 2, ink), "  ");
 }
@@ -586,33 +697,42 @@ TEST_F(TextEditorTest, InADialogTheEditorTakesEnterAndLetsTabAndHotkeysThrough) 
 // --- Safety: whatever the keys, nothing is written past the caller's Capacity + 1 bytes ----------
 
 TEST_F(TextEditorTest, RandomKeysNeverWritePastTheBufferNorLoseTheTerminator) {
-  const uint16_t keys[] = {vx::kbInsert,     vx::kbDown,       vx::kbUp,         vx::kbRight,
-                           vx::kbLeft,       vx::kbEnd,        vx::kbHome,       vx::kbPgDn,
-                           vx::kbPgUp,       vx::kbCtrlEnd,    vx::kbCtrlHome,   vx::kbCtrlRight,
-                           vx::kbCtrlLeft,   vx::kbCtrlY,      vx::kbDelete,     vx::kbBackspace,
-                           vx::kbEnter,      bios::kbCtrlIns,  bios::kbCtrlDel,  bios::kbShiftDel,
-                           bios::kbShiftIns, vx::kbCtrlBackspace, Ch('a'),      Ch(' '),
-                           Ch('.'),          0x00FF,           0x00B2,           vx::kbTab};
+  const uint16_t keys[] = {vx::kbInsert,     vx::kbDown,
+                           vx::kbUp,         vx::kbRight,
+                           vx::kbLeft,       vx::kbEnd,
+                           vx::kbHome,       vx::kbPgDn,
+                           vx::kbPgUp,       vx::kbCtrlEnd,
+                           vx::kbCtrlHome,   vx::kbCtrlRight,
+                           vx::kbCtrlLeft,   vx::kbCtrlY,
+                           vx::kbDelete,     vx::kbBackspace,
+                           vx::kbEnter,      bios::kbCtrlIns,
+                           bios::kbCtrlDel,  bios::kbShiftDel,
+                           bios::kbShiftIns, vx::kbCtrlBackspace,
+                           Ch('a'),          Ch(' '),
+                           Ch('.'),          0x00FF,
+                           0x00B2,           vx::kbTab};
   struct Size {
     uint8_t rows, cols;
     bool full;
     int steps;
   };
   // The largest grid holds 65025 characters, past what 16-bit indices reach.
-  const Size sizes[] = {{1, 1, false, 4000}, {1, 4, true, 4000},   {2, 3, false, 4000},
-                        {3, 5, true, 4000},  {4, 7, true, 4000},   {20, 60, true, 4000},
+  const Size sizes[] = {{1, 1, false, 4000},   {1, 4, true, 4000}, {2, 3, false, 4000},
+                        {3, 5, true, 4000},    {4, 7, true, 4000}, {20, 60, true, 4000},
                         {255, 255, true, 1000}};
   std::mt19937 random(20261224);
   for (const Size& size : sizes) {
     SCOPED_TRACE(std::to_string(size.rows) + " x " + std::to_string(size.cols));
     std::string start;
     if (size.full) {
-      for (int k = 0; k < size.rows * size.cols + 1; ++k) start += k % 7 == 6 ? '|' : static_cast<char>('a' + k % 26);
+      for (int k = 0; k < size.rows * size.cols + 1; ++k)
+        start += k % 7 == 6 ? '|' : static_cast<char>('a' + k % 26);
     }
     TextEditor& ed = Make(size.rows, size.cols, start);
     for (int step = 0; step < size.steps; ++step) {
       const uint16_t key = keys[random() % std::size(keys)];
-      const uint8_t flags = static_cast<uint8_t>((random() % 2 ? kShift : 0) | (random() % 2 ? kIns : 0));
+      const uint8_t flags =
+          static_cast<uint8_t>((random() % 2 ? kShift : 0) | (random() % 2 ? kIns : 0));
       Press(key, flags);
       ASSERT_TRUE(GuardsIntact()) << "step " << step << " key " << key;
       ASSERT_LE(ed.TextLength(), ed.Capacity) << "step " << step;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "controls/text_view.h"
 #include "base/strings.h"
-#include "tests/ui/toolkit/dialog_screen_test.h"
 #include "controls/dialog_box.h"
+#include "controls/text_view.h"
+#include "tests/ui/toolkit/dialog_screen_test.h"
 
 namespace controls_test {
 namespace {
@@ -27,17 +27,19 @@ class TextViewTest : public DialogScreenTest {
   // gives it.
   TextView* MakeView(uint16_t count, uint8_t rows, std::vector<std::string> lines = {},
                      uint16_t flags = vx::vfSunken) {
-    dialog = std::make_unique<DialogBox>(60, 40, 500, 380, "Text", vx::DefaultColors, vx::vfNoSaveUnder);
-    TextView* view = dialog->AddTextView(10, 40, rows, 40, count,
-                                         [this, lines](uint16_t index, ShortString& s, uint16_t) {
-                                           asked.push_back(index);
-                                           if (index <= lines.size()) {
-                                             s = lines[index - 1u];
-                                           } else {
-                                             s = "Line " + vx::IntToStr(index);
-                                           }
-                                         },
-                                         flags);
+    dialog =
+        std::make_unique<DialogBox>(60, 40, 500, 380, "Text", vx::DefaultColors, vx::vfNoSaveUnder);
+    TextView* view = dialog->AddTextView(
+        10, 40, rows, 40, count,
+        [this, lines](uint16_t index, ShortString& s, uint16_t) {
+          asked.push_back(index);
+          if (index <= lines.size()) {
+            s = lines[index - 1u];
+          } else {
+            s = "Line " + vx::IntToStr(index);
+          }
+        },
+        flags);
     dialog->SetLastLabel(10, 30, "Topic # 7");
     dialog->AddButton(400, 340, 0, 0, "O~K", vx::kbEnter, true, 0);
     return view;
@@ -50,7 +52,8 @@ class TextViewTest : public DialogScreenTest {
     EXPECT_EQ(view.TopLine, top);
     for (int row = 1; row <= view.Rows && top + row - 1 <= view.Count; ++row) {
       const std::string line = "Line " + std::to_string(top + row - 1);
-      EXPECT_EQ(RowText(view, row, static_cast<int>(line.size()), vx::DefaultColors[22]), line) << "row " << row;
+      EXPECT_EQ(RowText(view, row, static_cast<int>(line.size()), vx::DefaultColors[22]), line)
+          << "row " << row;
     }
   }
 
@@ -102,8 +105,9 @@ TEST_F(TextViewTest, TextView_ScrollBarOnlyWhenLinesDoNotFit) {
     uint16_t flags;
     bool bar;
   };
-  for (const Case& c : {Case{30, 8, vx::vfSunken, true}, Case{8, 8, vx::vfSunken, false},
-                        Case{5, 3, vx::vfSunken, false}, Case{30, 8, vx::vfSunken | vx::vfNoScrollBar, false}}) {
+  for (const Case& c :
+       {Case{30, 8, vx::vfSunken, true}, Case{8, 8, vx::vfSunken, false},
+        Case{5, 3, vx::vfSunken, false}, Case{30, 8, vx::vfSunken | vx::vfNoScrollBar, false}}) {
     SCOPED_TRACE(std::to_string(c.count) + " lines in " + std::to_string(c.rows) + " rows");
     TextView* view = MakeView(c.count, c.rows, {}, c.flags);
     dialog->Draw();
@@ -144,11 +148,28 @@ TEST_F(TextViewTest, TextView_HighlightedRunsAreRedrawnOverTheirOwnCharacters) {
     std::string shown;
     std::string highlighted;  // '^' under each character drawn in the highlight colour
   };
-  const Case cases[] = {{"a run between two marks", "ab\x01" "cd\x01" "ef", "abcdef", "  ^^  "},
-                        {"an unpaired mark runs to the end", "a\x01" "bc", "abc", " ^^"},
-                        {"two runs", "\x01" "a\x01" "b\x01" "c\x01", "abc", "^ ^"},
+  const Case cases[] = {{"a run between two marks",
+                         "ab\x01"
+                         "cd\x01"
+                         "ef",
+                         "abcdef", "  ^^  "},
+                        {"an unpaired mark runs to the end",
+                         "a\x01"
+                         "bc",
+                         "abc", " ^^"},
+                        {"two runs",
+                         "\x01"
+                         "a\x01"
+                         "b\x01"
+                         "c\x01",
+                         "abc", "^ ^"},
                         {"codes 2, 19 and 25 are not shown", "x\x02y\x13z\x19w", "xyzw", "    "},
-                        {"hidden codes inside a run", "a\x01" "b\x13" "c\x01" "d", "abcd", " ^^ "},
+                        {"hidden codes inside a run",
+                         "a\x01"
+                         "b\x13"
+                         "c\x01"
+                         "d",
+                         "abcd", " ^^ "},
                         {"no marks", "plain text", "plain text", "          "}};
   std::vector<std::string> lines;
   for (const Case& c : cases) lines.push_back(c.line);
@@ -175,19 +196,22 @@ TEST_F(TextViewTest, TextView_LinesAreCutToTheColumnsAndNotAskedPastTheEnd) {
   dialog->Draw();
   EXPECT_EQ(RowText(*view, 1, 39), std::string(39, 'x'));
   EXPECT_EQ(RowText(*view, 2, 39, vx::DefaultColors[27]), std::string(39, 'y'));
-  EXPECT_EQ(screen.TextAt(view->X + 2 + 8 * 40, RowY(*view, 1), 1), " ") << "nothing past the 40th character";
+  EXPECT_EQ(screen.TextAt(view->X + 2 + 8 * 40, RowY(*view, 1), 1), " ")
+      << "nothing past the 40th character";
   for (int y = RowY(*view, 1); y < RowY(*view, 3); ++y) {
-    EXPECT_EQ(screen.Pixel(view->X + view->Width, y), screen.Pixel(view->X + view->Width, RowY(*view, 5)))
+    EXPECT_EQ(screen.Pixel(view->X + view->Width, y),
+              screen.Pixel(view->X + view->Width, RowY(*view, 5)))
         << "the 40th character stops at the frame, y " << y;
   }
-  EXPECT_TRUE(screen.RegionIs(view->X + 2, RowY(*view, 4), view->X + view->Width - 2, RowY(*view, 8) + 7,
-                              vx::DefaultColors[21]))
+  EXPECT_TRUE(screen.RegionIs(view->X + 2, RowY(*view, 4), view->X + view->Width - 2,
+                              RowY(*view, 8) + 7, vx::DefaultColors[21]))
       << "rows past the last line stay empty";
   for (uint16_t index : asked) EXPECT_LE(index, 3);
 }
 
 TEST_F(TextViewTest, TextView_WithoutLineSourceShowsNoItemFound) {
-  dialog = std::make_unique<DialogBox>(60, 40, 500, 380, "Text", vx::DefaultColors, vx::vfNoSaveUnder);
+  dialog =
+      std::make_unique<DialogBox>(60, 40, 500, 380, "Text", vx::DefaultColors, vx::vfNoSaveUnder);
   TextView* view = dialog->AddTextView(10, 40, 4, 30, 2, nullptr, vx::vfSunken);
   dialog->Draw();
   for (int row = 1; row <= 2; ++row) EXPECT_EQ(RowText(*view, row, 13), "No Item Found");
@@ -196,11 +220,13 @@ TEST_F(TextViewTest, TextView_WithoutLineSourceShowsNoItemFound) {
 }
 
 TEST_F(TextViewTest, TextView_Screen) {
-  std::vector<std::string> lines = {"Veltix help",
-                                    "",
-                                    "Press \x01" "F1\x01 in any dialog to see the help",
-                                    "for it, and \x01" "Esc\x01 to leave this window.",
-                                    "The \x01" "highlighted words\x01 are keys or topics."};
+  std::vector<std::string> lines = {"Veltix help", "",
+                                    "Press \x01"
+                                    "F1\x01 in any dialog to see the help",
+                                    "for it, and \x01"
+                                    "Esc\x01 to leave this window.",
+                                    "The \x01"
+                                    "highlighted words\x01 are keys or topics."};
   TextView* view = MakeView(40, 10, lines);
   dialog->Draw();
   screen.Key("Down");

@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/date_time.h"
 #include "controls/date_field.h"
+#include "controls/dialog_box.h"
 #include "controls/integer_field.h"
 #include "controls/real_field.h"
 #include "controls/time_field.h"
 #include "platform/bios/keyboard.h"
-#include "base/date_time.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
-#include "controls/dialog_box.h"
 
 namespace controls_test {
 namespace {
@@ -87,14 +87,18 @@ TEST_F(TypedFieldTest, IntegerField_ReadsTheEditedTextAndRefusesWhatIsNoNumber) 
       {"a lone sign is refused", 5, 8, "-", false, 5, "-       "},
       {"beyond 32 bits is refused", 5, 12, "2 1 4 7 4 8 3 6 4 8", false, 5, "2147483648  "},
       {"the lowest 32-bit value", 5, 12, "- 2 1 4 7 4 8 3 6 4 8", true, INT32_MIN, " -2147483648"},
-      {"too wide for the field: cut, and kept when untouched", 1234567, 4, "", true, 1234567, "1234"},
-      {"too wide, then edited: the edit counts", 1234567, 4, "Right Right Right 9", true, 1239, "1239"},
+      {"too wide for the field: cut, and kept when untouched", 1234567, 4, "", true, 1234567,
+       "1234"},
+      {"too wide, then edited: the edit counts", 1234567, 4, "Right Right Right 9", true, 1239,
+       "1239"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     waits.Clear();
     int32_t value = c.start;
-    auto box = MakeDialog([&](DialogBox& d) { return d.AddIntegerField(20, 40, value, c.width, vx::vfSunken, nullptr); });
+    auto box = MakeDialog([&](DialogBox& d) {
+      return d.AddIntegerField(20, 40, value, c.width, vx::vfSunken, nullptr);
+    });
     EXPECT_EQ(TypeAndTab(*box, c.keys), c.accepted);
     EXPECT_EQ(value, c.expected);
     EXPECT_EQ(field->Text(), c.text);
@@ -142,7 +146,8 @@ TEST_F(TypedFieldTest, RealField_FormatsWithItsDecimalsAndThePointAligns) {
       {"no decimals, edited", 12.6, 5, 0, "4 2", true, 42.0, "   42"},
       {"too many decimals keep one digit before the point", 2.5, 4, 9, "", true, 2.5, "2.50"},
       {"too narrow for a point", 7.0, 2, 1, "", true, 7.0, " 7"},
-      {"too wide for the field: cut, and kept when untouched", 123456.78, 8, 2, "", true, 123456.78, "12345..7"},
+      {"too wide for the field: cut, and kept when untouched", 123456.78, 8, 2, "", true, 123456.78,
+       "12345..7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,7 +177,8 @@ TEST_F(TypedFieldTest, RealField_PointReformatsAndPutsTheCursorOnTheFirstDecimal
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     double value = 123.45;
-    auto box = MakeDialog([&](DialogBox& d) { return d.AddRealField(20, 40, value, 8, 2, 0, nullptr); });
+    auto box =
+        MakeDialog([&](DialogBox& d) { return d.AddRealField(20, 40, value, 8, 2, 0, nullptr); });
     ExpectAfterKeys(*box, c.keys, c.text, c.cursor);
   }
 }
@@ -237,9 +243,12 @@ TEST_F(TypedFieldTest, DateField_StoresAnEditedDateAndHandsAnUntouchedOneBack) {
       {"untouched 2078 stays 2078", kDay2078, "", true, kDay2078},
       {"moving about changes nothing", kDay2078, "Right Right End Home", true, kDay2078},
       {"retyping the same text changes nothing", kDay2078, "0 7 1 1 7 8", true, kDay2078},
-      {"an edited two-digit year is 19yy", kDay2078, "0 8 1 1 7 8", true, vx::EncodeDayIndex(8, 11, 1978)},
-      {"edited to a valid date", vx::EncodeDayIndex(12, 5, 1996), "0 1 0 3 9 6", true, vx::EncodeDayIndex(1, 3, 1996)},
-      {"31.02.96 is refused", vx::EncodeDayIndex(12, 5, 1996), "3 1 0 2 9 6", false, vx::EncodeDayIndex(12, 5, 1996)},
+      {"an edited two-digit year is 19yy", kDay2078, "0 8 1 1 7 8", true,
+       vx::EncodeDayIndex(8, 11, 1978)},
+      {"edited to a valid date", vx::EncodeDayIndex(12, 5, 1996), "0 1 0 3 9 6", true,
+       vx::EncodeDayIndex(1, 3, 1996)},
+      {"31.02.96 is refused", vx::EncodeDayIndex(12, 5, 1996), "3 1 0 2 9 6", false,
+       vx::EncodeDayIndex(12, 5, 1996)},
       {"no date stays no date", -1, "", true, -1},
       {"high bits are kept while untouched", 0x10000 + 100, "", true, 0x10000 + 100},
   };
@@ -247,7 +256,8 @@ TEST_F(TypedFieldTest, DateField_StoresAnEditedDateAndHandsAnUntouchedOneBack) {
     SCOPED_TRACE(c.name);
     waits.Clear();
     int32_t date = c.start;
-    auto box = MakeDialog([&](DialogBox& d) { return d.AddDateField(20, 40, date, vx::vfSunken, nullptr); });
+    auto box = MakeDialog(
+        [&](DialogBox& d) { return d.AddDateField(20, 40, date, vx::vfSunken, nullptr); });
     EXPECT_EQ(TypeAndTab(*box, c.keys), c.accepted);
     EXPECT_EQ(date, c.expected);
     EXPECT_EQ(TimesFlashed(vx::kDateFormatError), c.accepted ? 0 : 1);
@@ -256,7 +266,8 @@ TEST_F(TypedFieldTest, DateField_StoresAnEditedDateAndHandsAnUntouchedOneBack) {
 
 TEST_F(TypedFieldTest, DateField_ShowsTwoYearDigitsAndEnterIsConsumedWhileInvalid) {
   int32_t date = kDay2078;
-  auto box = MakeDialog([&](DialogBox& d) { return d.AddDateField(20, 40, date, vx::vfSunken, nullptr); });
+  auto box =
+      MakeDialog([&](DialogBox& d) { return d.AddDateField(20, 40, date, vx::vfSunken, nullptr); });
   EXPECT_EQ(field->Text(), "07.11.78");
   screen.Key("3 1 0 2 9 6 Enter");
   EXPECT_FALSE(HasKey(OwnerSees(*box), vx::kbEnter));
@@ -294,7 +305,8 @@ TEST_F(TypedFieldTest, TimeField_StoresAnEditedTimeAndHandsAnUntouchedOneBack) {
     SCOPED_TRACE(c.name);
     waits.Clear();
     int32_t seconds = c.start;
-    auto box = MakeDialog([&](DialogBox& d) { return d.AddTimeField(20, 40, seconds, vx::vfSunken, nullptr); });
+    auto box = MakeDialog(
+        [&](DialogBox& d) { return d.AddTimeField(20, 40, seconds, vx::vfSunken, nullptr); });
     EXPECT_EQ(TypeAndTab(*box, c.keys), c.accepted);
     EXPECT_EQ(seconds, c.expected);
     EXPECT_EQ(field->Text(), c.text);

@@ -26,7 +26,8 @@ class ConcurrencyTest : public DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
-    Write("SHARED.DBF", DbfBuilder(0x03, {{"PROC", 'N', 2}, {"SEQ", 'N', 4}, {"TEXT", 'C', 20}}).Build());
+    Write("SHARED.DBF",
+          DbfBuilder(0x03, {{"PROC", 'N', 2}, {"SEQ", 'N', 4}, {"TEXT", 'C', 20}}).Build());
   }
 
   // Runs in a child: its own table object, hence its own open file and locks.
@@ -78,7 +79,8 @@ TEST_F(ConcurrencyTest, EightProcessesAppendingKeepEveryRecord) {
   for (table->Go(goTop); !table->Eof(); table->Go(goNext)) {
     const int p = static_cast<int>(table->GetNumber("PROC"));
     const int i = static_cast<int>(table->GetNumber("SEQ"));
-    ASSERT_EQ(table->GetText("TEXT"), "process " + std::to_string(p) + " record " + std::to_string(i))
+    ASSERT_EQ(table->GetText("TEXT"),
+              "process " + std::to_string(p) + " record " + std::to_string(i))
         << "record " << table->RecNo();
     ASSERT_FALSE(table->Deleted());
     ++seen[{p, i}];

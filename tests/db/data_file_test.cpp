@@ -12,7 +12,8 @@ using TestFile = Recording<DataFile>;
 
 class DataFileTest : public DbTest {
  protected:
-  std::unique_ptr<TestFile> OpenFile(std::string_view name, const Bytes& bytes, uint16_t recordSize = 1) {
+  std::unique_ptr<TestFile> OpenFile(std::string_view name, const Bytes& bytes,
+                                     uint16_t recordSize = 1) {
     Write(name, bytes);
     auto file = Create<TestFile>(Dos(name), DataFile::kSharedReadWrite);
     EXPECT_TRUE(file->Reset(recordSize));
@@ -210,7 +211,8 @@ TEST(PointerList, IndexesOutsideTheListAreListErrors) {
   list.AtDelete(-1);
   list.AtInsert(1, item);
   list.Delete(reinterpret_cast<ListItem*>(&alive));
-  EXPECT_EQ(list.errors, (std::vector<std::pair<int, int>>{{213, 0}, {213, 0}, {213, 0}, {213, 0}}));
+  EXPECT_EQ(list.errors,
+            (std::vector<std::pair<int, int>>{{213, 0}, {213, 0}, {213, 0}, {213, 0}}));
   EXPECT_EQ(list.Count(), 0);
 }
 

@@ -11,8 +11,10 @@ namespace vx::test {
 namespace {
 
 // A valid table: one field NAME C5, one record "Anna ", and the end byte.
-constexpr const char* kHeader = "03 5F 01 1F 01000000 4100 0600 0000000000000000000000000000000000000000";
-constexpr const char* kNameField = "4E414D45 00000000000000 43 00000000 05 00 0000000000000000000000000000";
+constexpr const char* kHeader =
+    "03 5F 01 1F 01000000 4100 0600 0000000000000000000000000000000000000000";
+constexpr const char* kNameField =
+    "4E414D45 00000000000000 43 00000000 05 00 0000000000000000000000000000";
 constexpr const char* kRecord = "20 416E6E6120";
 
 struct DamagedCase {
@@ -55,43 +57,55 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"HeaderLengthZero",
                     "03 5F 01 1F 00000000 0000 0000 0000000000000000000000000000000000000000",
                     {{1009, 1204}}},
-        DamagedCase{"RecordLengthZero",
-                    std::string("03 5F 01 1F 01000000 4100 0000 0000000000000000000000000000000000000000") +
-                        kNameField + "0D" + kRecord + "1A",
-                    {{1009, 1204}}},
-        DamagedCase{"RecordShorterThanItsFields",
-                    std::string("03 5F 01 1F 01000000 4100 0400 0000000000000000000000000000000000000000") +
-                        kNameField + "0D" + kRecord + "1A",
-                    {{1009, 1203}}},
-        DamagedCase{"FieldLengthsOverflowTheRecord",
-                    std::string("03 5F 01 1F 00000000 6100 0001 0000000000000000000000000000000000000000") +
-                        "41000000000000000000004300000000FF000000000000000000000000000000" +
-                        "42000000000000000000004300000000FF000000000000000000000000000000" + "0D",
-                    {{1009, 1203}}},
-        // A record at the header's word would lie over the descriptors: writing it would rename a field.
-        DamagedCase{"HeaderLengthEndsBeforeTheDescriptors",
-                    std::string("03 5F 01 1F 01000000 2100 0600 0000000000000000000000000000000000000000") +
-                        kNameField + "0D" + kRecord + "1A",
-                    {{1009, 1210}}},
-        DamagedCase{"HeaderLengthCutsADescriptor",
-                    std::string("03 5F 01 1F 01000000 3500 0600 0000000000000000000000000000000000000000") +
-                        kNameField + "0D" + kRecord + "1A",
-                    {{1009, 1210}}},
-        DamagedCase{"DescriptorsWithoutTheirEndMark",
-                    std::string("03 5F 01 1F 01000000 4100 0600 0000000000000000000000000000000000000000") +
-                        kNameField + "20" + kRecord + "1A",
-                    {{1009, 1210}}},
-        DamagedCase{"DescriptorsPastTheEndOfTheFile",
-                    std::string("03 5F 01 1F 00000000 C100 0600 0000000000000000000000000000000000000000") +
-                        kNameField,
-                    {{1009, 1204}}},
-        DamagedCase{"HugeHeaderLength",
-                    std::string("03 5F 01 1F 00000000 FFFF 0600 0000000000000000000000000000000000000000") +
-                        kNameField + "0D",
-                    {{1009, 1204}}},
-        DamagedCase{"UnknownVersion", std::string("04") + (kHeader + 2) + kNameField + "0D" + kRecord,
+        DamagedCase{
+            "RecordLengthZero",
+            std::string("03 5F 01 1F 01000000 4100 0000 0000000000000000000000000000000000000000") +
+                kNameField + "0D" + kRecord + "1A",
+            {{1009, 1204}}},
+        DamagedCase{
+            "RecordShorterThanItsFields",
+            std::string("03 5F 01 1F 01000000 4100 0400 0000000000000000000000000000000000000000") +
+                kNameField + "0D" + kRecord + "1A",
+            {{1009, 1203}}},
+        DamagedCase{
+            "FieldLengthsOverflowTheRecord",
+            std::string("03 5F 01 1F 00000000 6100 0001 0000000000000000000000000000000000000000") +
+                "41000000000000000000004300000000FF000000000000000000000000000000" +
+                "42000000000000000000004300000000FF000000000000000000000000000000" + "0D",
+            {{1009, 1203}}},
+        // A record at the header's word would lie over the descriptors: writing it would rename a
+        // field.
+        DamagedCase{
+            "HeaderLengthEndsBeforeTheDescriptors",
+            std::string("03 5F 01 1F 01000000 2100 0600 0000000000000000000000000000000000000000") +
+                kNameField + "0D" + kRecord + "1A",
+            {{1009, 1210}}},
+        DamagedCase{
+            "HeaderLengthCutsADescriptor",
+            std::string("03 5F 01 1F 01000000 3500 0600 0000000000000000000000000000000000000000") +
+                kNameField + "0D" + kRecord + "1A",
+            {{1009, 1210}}},
+        DamagedCase{
+            "DescriptorsWithoutTheirEndMark",
+            std::string("03 5F 01 1F 01000000 4100 0600 0000000000000000000000000000000000000000") +
+                kNameField + "20" + kRecord + "1A",
+            {{1009, 1210}}},
+        DamagedCase{
+            "DescriptorsPastTheEndOfTheFile",
+            std::string("03 5F 01 1F 00000000 C100 0600 0000000000000000000000000000000000000000") +
+                kNameField,
+            {{1009, 1204}}},
+        DamagedCase{
+            "HugeHeaderLength",
+            std::string("03 5F 01 1F 00000000 FFFF 0600 0000000000000000000000000000000000000000") +
+                kNameField + "0D",
+            {{1009, 1204}}},
+        DamagedCase{"UnknownVersion",
+                    std::string("04") + (kHeader + 2) + kNameField + "0D" + kRecord,
                     {{1001, 1204}}}),
-    [](const ::testing::TestParamInfo<DamagedCase>& param) { return std::string(param.param.what); });
+    [](const ::testing::TestParamInfo<DamagedCase>& param) {
+      return std::string(param.param.what);
+    });
 
 // A reader that goes on with a damaged table: it has the fields inside both header and record, it
 // reads the records where the header puts them, and every write is refused with the file as it was.
@@ -113,12 +127,13 @@ TEST_F(DbfOddFileTest, DamagedLayoutReadOnRequestGivesWhatLiesInsideAndWritesNot
     int fields;
   } cases[] = {
       {"header length ends before the descriptors",
-       std::string("03 5F 01 1F 01000000 2100 0600 0000000000000000000000000000000000000000") + kNameField + "0D" +
-           kRecord + "1A",
+       std::string("03 5F 01 1F 01000000 2100 0600 0000000000000000000000000000000000000000") +
+           kNameField + "0D" + kRecord + "1A",
        1210, 0},
       {"second field past the record",
-       std::string("03 5F 01 1F 01000000 6100 0600 0000000000000000000000000000000000000000") + kNameField +
-           "43495459 00000000000000 43 00000000 04 00 0000000000000000000000000000" + "0D" + kRecord + "1A",
+       std::string("03 5F 01 1F 01000000 6100 0600 0000000000000000000000000000000000000000") +
+           kNameField + "43495459 00000000000000 43 00000000 04 00 0000000000000000000000000000" +
+           "0D" + kRecord + "1A",
        1203, 1},
   };
   for (const Case& c : cases) {
@@ -152,8 +167,11 @@ TEST_F(DbfOddFileTest, DamagedLayoutReadOnRequestGivesWhatLiesInsideAndWritesNot
 // Headers padded beyond their descriptors (the 0x0D mark comes early) keep only the real fields.
 TEST_F(DbfOddFileTest, EndMarkInsideDescriptorAreaEndsTheFields) {
   const std::string padding(64, '0');
-  auto table = OpenTable("PADDED", FromHex(std::string("03 5F 01 1F 01000000 6100 0600 0000000000000000000000000000000000000000") +
-                                           kNameField + "0D" + padding.substr(2) + "00" + kRecord + "1A"));
+  auto table = OpenTable(
+      "PADDED",
+      FromHex(
+          std::string("03 5F 01 1F 01000000 6100 0600 0000000000000000000000000000000000000000") +
+          kNameField + "0D" + padding.substr(2) + "00" + kRecord + "1A"));
   ASSERT_TRUE(table);
   EXPECT_TRUE(table->errors.empty());
   EXPECT_EQ(table->FieldCount(), 1);
@@ -162,7 +180,8 @@ TEST_F(DbfOddFileTest, EndMarkInsideDescriptorAreaEndsTheFields) {
 }
 
 TEST_F(DbfOddFileTest, PartialTrailingRecordIsNoRecord) {
-  auto table = OpenTable("TAIL", FromHex(std::string(kHeader) + kNameField + "0D" + kRecord + "20 4265"));
+  auto table =
+      OpenTable("TAIL", FromHex(std::string(kHeader) + kNameField + "0D" + kRecord + "20 4265"));
   EXPECT_EQ(table->RecCount(), 1u);
   table->Go(2);
   EXPECT_TRUE(table->Eof());
@@ -205,9 +224,16 @@ TEST_F(DbfOddFileTest, WritesIntoAFileThatContradictsItsHeaderAreRefused) {
     bool hasRecord1;  // whether the header's layout still finds record 1 to write back
   } cases[] = {
       {"record length 65535", WithHeaderField(good, 10, 0xFFFF), false},
-      {"header length 5 bytes past the descriptors", WithHeaderField(good, 8, static_cast<uint16_t>(good[8] + 5)), true},
+      {"header length 5 bytes past the descriptors",
+       WithHeaderField(good, 8, static_cast<uint16_t>(good[8] + 5)), true},
       {"last record torn", Bytes(good.begin(), good.end() - 10), true},
-      {"end mark and a stray byte", [&] { Bytes b = good; b.push_back(0x1A); return b; }(), true},
+      {"end mark and a stray byte",
+       [&] {
+         Bytes b = good;
+         b.push_back(0x1A);
+         return b;
+       }(),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -264,7 +290,8 @@ TEST_F(DbfOddFileTest, CharacterFieldsLongerThan255BytesAreReadWhole) {
     bytes[8] = 32 + 64 + 1;
     bytes[10] = static_cast<uint8_t>(c.recordLength & 0xFF);
     bytes[11] = static_cast<uint8_t>(c.recordLength >> 8);
-    const auto descriptor = [&](std::string_view name, char type, uint8_t length, uint8_t decimals) {
+    const auto descriptor = [&](std::string_view name, char type, uint8_t length,
+                                uint8_t decimals) {
       Bytes d(32, 0);
       std::copy(name.begin(), name.end(), d.begin());
       d[11] = static_cast<uint8_t>(type);
@@ -284,7 +311,8 @@ TEST_F(DbfOddFileTest, CharacterFieldsLongerThan255BytesAreReadWhole) {
     EXPECT_TRUE(table->errors.empty());
     ASSERT_EQ(table->FieldCount(), 2);
     EXPECT_EQ(table->Field(1)->length, c.textLength);
-    EXPECT_EQ(table->FieldLength(1), c.textLength);  // what the browse grid and UPPER() keys measure
+    EXPECT_EQ(table->FieldLength(1),
+              c.textLength);  // what the browse grid and UPPER() keys measure
     EXPECT_EQ(table->Field(1)->decimals, c.textLength > 255 ? 0 : 1);
     table->Go(1);
     EXPECT_EQ(table->GetRawN(1), text);

@@ -21,8 +21,8 @@ class DbfTableTest : public DbTest {
   std::unique_ptr<TestTable> People(int records, bool endByte = true) {
     DbfBuilder builder = PeopleTable();
     for (int i = 1; i <= records; ++i) {
-      builder.Record(PadRightBlank("Person " + std::to_string(i), 10) + " 12.50" + "19950131" + "T" +
-                     "        17");
+      builder.Record(PadRightBlank("Person " + std::to_string(i), 10) + " 12.50" + "19950131" +
+                     "T" + "        17");
     }
     if (!endByte) builder.WithoutEndByte();
     return OpenTable("PEOPLE", builder.Build());
@@ -90,7 +90,10 @@ TEST_F(DbfTableTest, AcceptedVersionsAndMemoFlag) {
 
 // Visual FoxPro tables open only when the program asks, and then every write is refused.
 TEST_F(DbfTableTest, VisualFoxProTablesAreReadOnlyAndOnlyOnRequest) {
-  DbfBuilder builder(0x30, {{"NAME", 'C', 4, 0, 0x02}, {"QTY", 'I', 4}, {"NOTE", 'M', 4}, {"_NullFlags", '0', 1, 0, 0x05}});
+  DbfBuilder builder(0x30, {{"NAME", 'C', 4, 0, 0x02},
+                            {"QTY", 'I', 4},
+                            {"NOTE", 'M', 4},
+                            {"_NullFlags", '0', 1, 0, 0x05}});
   const Bytes bytes = builder.Record(std::string("Anna\x2A\0\0\0\0\0\0\0\0", 13)).Build();
   DbfTable::SetReadsVisualFoxPro(true);
   auto table = OpenTable("VFP", bytes);
@@ -111,7 +114,8 @@ TEST_F(DbfTableTest, VisualFoxProTablesAreReadOnlyAndOnlyOnRequest) {
   table->MarkDeleted();
   table->Commit();
   table->Close();
-  EXPECT_EQ(table->errors, (ErrorList{{erBadVersion, elReadOnlyVersion}, {erBadVersion, elReadOnlyVersion},
+  EXPECT_EQ(table->errors, (ErrorList{{erBadVersion, elReadOnlyVersion},
+                                      {erBadVersion, elReadOnlyVersion},
                                       {erBadVersion, elReadOnlyVersion}}));
   EXPECT_EQ(Read("VFP.DBF"), bytes);
 
@@ -259,7 +263,8 @@ TEST_F(DbfTableTest, AppendUpdatesHeaderDateAndCountOnly) {
   EXPECT_EQ(after[2], today.month);
   EXPECT_EQ(after[3], today.day);
   EXPECT_EQ(dbf::Get32(&after[4]), 3u);
-  EXPECT_EQ(Bytes(after.begin() + 8, after.begin() + 32), Bytes(bytes.begin() + 8, bytes.begin() + 32));
+  EXPECT_EQ(Bytes(after.begin() + 8, after.begin() + 32),
+            Bytes(bytes.begin() + 8, bytes.begin() + 32));
   EXPECT_EQ(after[0], 0x03);
 }
 
@@ -295,9 +300,10 @@ TEST_F(DbfTableTest, CloseRewritesHeaderAfterRecordWrites) {
 }
 
 TEST_F(DbfTableTest, ElevenCharacterNamesAreFoundButShownWithTen) {
-  Bytes bytes = DbfBuilder(0x03, {{"ABCDEFGHIJK", 'C', 3}, {"abc", 'C', 2}, {"X", 'C', 1}, {"X", 'C', 1}})
-                    .Record("123ab45")
-                    .Build();
+  Bytes bytes =
+      DbfBuilder(0x03, {{"ABCDEFGHIJK", 'C', 3}, {"abc", 'C', 2}, {"X", 'C', 1}, {"X", 'C', 1}})
+          .Record("123ab45")
+          .Build();
   auto table = OpenTable("NAMES", bytes);
   table->Go(1);
   EXPECT_EQ(table->FieldName(1), "ABCDEFGHIJ");
@@ -314,17 +320,21 @@ TEST_F(DbfTableTest, ElevenCharacterNamesAreFoundButShownWithTen) {
 }
 
 TEST_F(DbfTableTest, PutRawAndPutNumberPadAndCut) {
-  auto table = OpenTable("PAD", DbfBuilder(0x03, {{"C", 'C', 5}, {"N", 'N', 5}, {"D", 'D', 8}, {"L", 'L', 1},
-                                                  {"AMT", 'N', 6, 2}, {"M", 'M', 4}})
-                                     .Build());
+  auto table = OpenTable("PAD", DbfBuilder(0x03, {{"C", 'C', 5},
+                                                  {"N", 'N', 5},
+                                                  {"D", 'D', 8},
+                                                  {"L", 'L', 1},
+                                                  {"AMT", 'N', 6, 2},
+                                                  {"M", 'M', 4}})
+                                    .Build());
   struct Case {
     const char* field;
     const char* text;
     const char* stored;
   } cases[] = {
-      {"C", "abc", "abc  "},     {"C", "abcdefg", "abcde"}, {"N", "abc", "  abc"},
-      {"N", "123456", "23456"},  {"D", "1995", "1995    "}, {"L", "TT", "T"},
-      {"M", "17", "  17"},       {"N", "", "     "},
+      {"C", "abc", "abc  "},    {"C", "abcdefg", "abcde"}, {"N", "abc", "  abc"},
+      {"N", "123456", "23456"}, {"D", "1995", "1995    "}, {"L", "TT", "T"},
+      {"M", "17", "  17"},      {"N", "", "     "},
   };
   for (const Case& c : cases) {
     table->PutRaw(c.field, c.text);
@@ -350,17 +360,26 @@ TEST_F(DbfTableTest, DisplayTextOfEveryType) {
     const char* shown;
     bool century = false;
   } cases[] = {
-      {'C', 6, "ab    ", "ab"},           {'C', 6, "  ab  ", "  ab"},
-      {'N', 6, "  12.5", "12.5"},         {'F', 6, " -1e3 ", "-1e3"},
-      {'D', 8, "19950131", "01/31/95"},   {'D', 8, "19950131", "01/31/1995", true},
-      {'D', 8, "        ", "00/00/00"},   {'D', 8, "        ", "00/00/0000", true},
-      {'D', 8, "19950231", "00/00/00"},   {'L', 1, "y", "T"},
-      {'L', 1, "?", "F"},                 {'L', 1, " ", "F"},
-      {'M', 10, "        17", "---MEMO---"}, {'M', 10, "          ", "---memo---"},
-      {'M', 10, "         0", "---memo---"}, {'X', 3, "a b", "a b"},
+      {'C', 6, "ab    ", "ab"},
+      {'C', 6, "  ab  ", "  ab"},
+      {'N', 6, "  12.5", "12.5"},
+      {'F', 6, " -1e3 ", "-1e3"},
+      {'D', 8, "19950131", "01/31/95"},
+      {'D', 8, "19950131", "01/31/1995", true},
+      {'D', 8, "        ", "00/00/00"},
+      {'D', 8, "        ", "00/00/0000", true},
+      {'D', 8, "19950231", "00/00/00"},
+      {'L', 1, "y", "T"},
+      {'L', 1, "?", "F"},
+      {'L', 1, " ", "F"},
+      {'M', 10, "        17", "---MEMO---"},
+      {'M', 10, "          ", "---memo---"},
+      {'M', 10, "         0", "---memo---"},
+      {'X', 3, "a b", "a b"},
   };
   for (const Case& c : cases) {
-    auto table = OpenTable("SHOW", DbfBuilder(0x03, {{"F", c.type, c.length}}).Record(c.raw).Build());
+    auto table =
+        OpenTable("SHOW", DbfBuilder(0x03, {{"F", c.type, c.length}}).Record(c.raw).Build());
     SetCenturyOn(c.century);
     table->Go(1);
     EXPECT_EQ(table->GetText("F"), c.shown) << c.type << " '" << c.raw << "'";

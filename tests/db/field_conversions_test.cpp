@@ -19,7 +19,10 @@ TEST(FieldConversions_Padding, PadLeftKeepsTheLastCharactersAndPadRightTheFirst)
 TEST(FieldConversions_Strings, TrimUpperSubStrAndNameText) {
   EXPECT_EQ(TrimLeft("  a b "), "a b ");
   EXPECT_EQ(TrimRight("  a b "), "  a b");
-  EXPECT_EQ(UpperStr("abz\x84""AZ{"), "ABZ\x84""AZ{");  // umlauts stay for the case maps
+  EXPECT_EQ(UpperStr("abz\x84"
+                     "AZ{"),
+            "ABZ\x84"
+            "AZ{");  // umlauts stay for the case maps
   EXPECT_EQ(SubStr("abcdef", 0, 2), "ab");
   EXPECT_EQ(SubStr("abcdef", 5, 9), "ef");
   EXPECT_EQ(SubStr("abcdef", 7, 1), "");
@@ -31,7 +34,7 @@ TEST(FieldConversions_Logical, OnlyASingleTrueLetterIsTrue) {
   struct Case {
     const char* text;
     bool value;
-  } cases[] = {{"T", true}, {"t", true}, {"Y", true}, {"y", true}, {"F", false},
+  } cases[] = {{"T", true},  {"t", true},  {"Y", true}, {"y", true},   {"F", false},
                {"N", false}, {"?", false}, {"", false}, {"TT", false}, {" T", false}};
   for (const Case& c : cases) EXPECT_EQ(TextToBool(c.text), c.value) << '"' << c.text << '"';
   EXPECT_EQ(BoolToText(true), "T");
@@ -42,8 +45,8 @@ TEST(FieldConversions_Real, TextToRealAcceptsLeadingSpacesOnly) {
   struct Case {
     const char* text;
     long double value;
-  } cases[] = {{"  12.50", 12.5L}, {"-3", -3}, {"+7", 7},      {".5", 0.5L},  {"1.5E3", 1500},
-               {"12.50 ", 0},      {"12a", 0}, {"", 0},        {"   ", 0},    {"1e99999", 0},
+  } cases[] = {{"  12.50", 12.5L}, {"-3", -3},   {"+7", 7},    {".5", 0.5L}, {"1.5E3", 1500},
+               {"12.50 ", 0},      {"12a", 0},   {"", 0},      {"   ", 0},   {"1e99999", 0},
                {"--1", 0},         {"1.2.3", 0}, {"*****", 0}, {"1e", 0}};
   for (const Case& c : cases) EXPECT_EQ(TextToReal(c.text), c.value) << '"' << c.text << '"';
 }
@@ -86,7 +89,8 @@ TEST_F(DayNumberTest, DateToDayAndBackAgree) {
       for (int day : {1, 28, 29, 30, 31}) {
         if (!IsValidDate(month, day, year)) continue;
         const CalendarDate back = DayToDate(DateToDay(month, day, year));
-        ASSERT_EQ(back.year * 10000 + back.month * 100 + back.day, year * 10000 + month * 100 + day);
+        ASSERT_EQ(back.year * 10000 + back.month * 100 + back.day,
+                  year * 10000 + month * 100 + day);
       }
     }
   }
@@ -121,11 +125,11 @@ TEST_F(DayNumberTest, DayToTextInEveryFormat) {
     bool century;
     const char* text;
   } cases[] = {
-      {0, false, "01/31/95"},   {0, true, "01/31/1995"}, {1, false, "95.01.31"},
-      {1, true, "1995.01.31"},  {2, false, "31/01/95"},  {3, true, "31/01/1995"},
-      {4, false, "31.01.95"},   {4, true, "31.01.1995"}, {5, false, "31-01-95"},
-      {6, false, "95/01/31"},   {6, true, "1995/01/31"}, {7, false, "01-31-95"},
-      {8, true, "01/31/1995"},  {9, false, "31/01/95"},  {10, true, "1995/01/31"},
+      {0, false, "01/31/95"},  {0, true, "01/31/1995"}, {1, false, "95.01.31"},
+      {1, true, "1995.01.31"}, {2, false, "31/01/95"},  {3, true, "31/01/1995"},
+      {4, false, "31.01.95"},  {4, true, "31.01.1995"}, {5, false, "31-01-95"},
+      {6, false, "95/01/31"},  {6, true, "1995/01/31"}, {7, false, "01-31-95"},
+      {8, true, "01/31/1995"}, {9, false, "31/01/95"},  {10, true, "1995/01/31"},
   };
   for (const Case& c : cases) {
     SetDateFormat(c.format);
@@ -170,13 +174,26 @@ TEST_F(DayNumberTest, TextToDayReadsEachFormatsOrder) {
     const char* text;
     DayNumber day;
   } cases[] = {
-      {4, "31.01.95", 2449749},    {4, "31.01.1995", 2449749}, {0, "01/31/95", 2449749},
-      {8, "01/31/1995", 2449749},  {7, "01-31-95", 2449749},   {2, "31/01/95", 2449749},
-      {1, "95.01.31", 2449749},    {6, "1995/01/31", 2449749}, {10, "95/01/31", 2449749},
-      {5, "31-01-1995", 2449749},  {0, "31/01/95", kInvalidDay}, {4, "", kInvalidDay},
-      {4, "29.02.95", kInvalidDay}, {4, "31.01.95  ", kInvalidDay}, {0, "1/31/95", kInvalidDay},
-      {11, "31.01.95", kInvalidDay}, {4, "199501", kInvalidDay}, {4, "aa.bb.cc", kInvalidDay},
-      {1, "999999999.01.01", kInvalidDay}, {4, "31.01.95xyz", kInvalidDay},
+      {4, "31.01.95", 2449749},
+      {4, "31.01.1995", 2449749},
+      {0, "01/31/95", 2449749},
+      {8, "01/31/1995", 2449749},
+      {7, "01-31-95", 2449749},
+      {2, "31/01/95", 2449749},
+      {1, "95.01.31", 2449749},
+      {6, "1995/01/31", 2449749},
+      {10, "95/01/31", 2449749},
+      {5, "31-01-1995", 2449749},
+      {0, "31/01/95", kInvalidDay},
+      {4, "", kInvalidDay},
+      {4, "29.02.95", kInvalidDay},
+      {4, "31.01.95  ", kInvalidDay},
+      {0, "1/31/95", kInvalidDay},
+      {11, "31.01.95", kInvalidDay},
+      {4, "199501", kInvalidDay},
+      {4, "aa.bb.cc", kInvalidDay},
+      {1, "999999999.01.01", kInvalidDay},
+      {4, "31.01.95xyz", kInvalidDay},
   };
   for (const Case& c : cases) {
     SetDateFormat(c.format);

@@ -23,8 +23,10 @@ class FoxMemoFileTest : public DbTest {
 
 TEST_F(FoxMemoFileTest, ReadsEachMemoAsStoredInAnyBlockSize) {
   const std::string longText(1000, 'x');
-  const std::vector<FoxMemo> memos = {
-      {1, "line one\r\nline two\nthree"}, {1, ""}, {0, std::string("\0\x01\xFF", 3)}, {1, longText}};
+  const std::vector<FoxMemo> memos = {{1, "line one\r\nline two\nthree"},
+                                      {1, ""},
+                                      {0, std::string("\0\x01\xFF", 3)},
+                                      {1, longText}};
   for (uint16_t blockSize : {1, 64, 512, 33}) {
     SCOPED_TRACE(blockSize);
     std::vector<uint32_t> blocks;
@@ -51,10 +53,16 @@ TEST_F(FoxMemoFileTest, DamageIsReportedAndWhatTheFileHoldsIsGiven) {
     ErrorList errors;
   } cases[] = {
       {"block beyond the file", [&] { return good; }, 99, "", {{erBadMemoBlock, elMemoBeyondFile}}},
-      {"block header cut", [&] { return Bytes(good.begin(), good.begin() + blocks[1] * 64 + 5); }, blocks[1], "",
+      {"block header cut",
+       [&] { return Bytes(good.begin(), good.begin() + blocks[1] * 64 + 5); },
+       blocks[1],
+       "",
        {{erBadMemoBlock, elMemoBeyondFile}}},
-      {"text cut", [&] { return Bytes(good.begin(), good.begin() + blocks[1] * 64 + 8 + 30); }, blocks[1],
-       std::string(30, 'y'), {{erBadMemoBlock, elMemoBeyondFile}}},
+      {"text cut",
+       [&] { return Bytes(good.begin(), good.begin() + blocks[1] * 64 + 8 + 30); },
+       blocks[1],
+       std::string(30, 'y'),
+       {{erBadMemoBlock, elMemoBeyondFile}}},
       {"length of 4 GB",
        [&] {
          Bytes file = good;
@@ -62,10 +70,13 @@ TEST_F(FoxMemoFileTest, DamageIsReportedAndWhatTheFileHoldsIsGiven) {
          return file;
        },
        blocks[0],
-       "first memo" + std::string(64 - 8 - 10, '\0') + std::string("\0\0\0\x01\0\0\0\x64", 8) + std::string(100, 'y') +
-           std::string(128 - 108, '\0'),
+       "first memo" + std::string(64 - 8 - 10, '\0') + std::string("\0\0\0\x01\0\0\0\x64", 8) +
+           std::string(100, 'y') + std::string(128 - 108, '\0'),
        {{erBadMemoBlock, elMemoBeyondFile}}},
-      {"header shorter than 512 bytes", [&] { return Bytes(good.begin(), good.begin() + 500); }, blocks[0], "",
+      {"header shorter than 512 bytes",
+       [&] { return Bytes(good.begin(), good.begin() + 500); },
+       blocks[0],
+       "",
        {{erBadMemoBlock, elFoxMemoHeader}}},
       {"block size 0",
        [&] {
@@ -73,7 +84,9 @@ TEST_F(FoxMemoFileTest, DamageIsReportedAndWhatTheFileHoldsIsGiven) {
          file[6] = file[7] = 0;
          return file;
        },
-       blocks[0], "", {{erBadMemoBlock, elFoxMemoHeader}}},
+       blocks[0],
+       "",
+       {{erBadMemoBlock, elFoxMemoHeader}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

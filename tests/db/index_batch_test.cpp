@@ -121,7 +121,8 @@ TEST_P(IndexBatchTest, ChangesThatWaitedForABatchAreNotLost) {
   EXPECT_TRUE(reader->errors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, IndexBatchTest, ::testing::Values("SHARED.NDX", "SHARED.NTX"));
+INSTANTIATE_TEST_SUITE_P(BothFormats, IndexBatchTest,
+                         ::testing::Values("SHARED.NDX", "SHARED.NTX"));
 
 }  // namespace
 }  // namespace vx::test

@@ -50,8 +50,10 @@ TEST_P(IndexBuildTest, TheNextOpenFindsTheOldOrTheNewIndexWholeWhateverAKillLeft
   const std::size_t page = File().ends_with("NDX") ? 512 : 1024;
   Bytes marked = new_;  // the header a copy writes before the pages: no root
   dbf::Put32(marked.data() + RootAt(File()), 0);
-  Bytes halfCopied = marked;  // the new header without its root, half the new pages, the old ones after
-  for (std::size_t at = halfCopied.size() / page / 2 * page; at < halfCopied.size() && at < old_.size(); ++at) {
+  Bytes halfCopied =
+      marked;  // the new header without its root, half the new pages, the old ones after
+  for (std::size_t at = halfCopied.size() / page / 2 * page;
+       at < halfCopied.size() && at < old_.size(); ++at) {
     halfCopied[at] = old_[at];
   }
   Bytes unfinished = new_;  // a build killed before its header: pages only
@@ -144,7 +146,8 @@ TEST_P(IndexBuildTest, AProgramHoldingTheIndexOpenSeesTheRebuiltTree) {
   reader->Go(goTop);
   ASSERT_EQ(reader->errors.size(), 1u);
   EXPECT_EQ(reader->errors[0].first, erIndexMismatch);
-  EXPECT_NE(index.Problem().find("another program rebuilt the index on the key expression NAME"), std::string::npos);
+  EXPECT_NE(index.Problem().find("another program rebuilt the index on the key expression NAME"),
+            std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, IndexBuildTest, ::testing::Values("NAME.NDX", "NAME.NTX"));

@@ -34,7 +34,8 @@ class IndexConcurrencyTest : public DbTest, public ::testing::WithParamInterface
  protected:
   void SetUp() override {
     DbTest::SetUp();
-    Write("SHARED.DBF", DbfBuilder(0x03, {{"PROC", 'N', 2}, {"SEQ", 'N', 4}, {"KEY", 'C', 10}}).Build());
+    Write("SHARED.DBF",
+          DbfBuilder(0x03, {{"PROC", 'N', 2}, {"SEQ", 'N', 4}, {"KEY", 'C', 10}}).Build());
     auto table = Create<TestIndexed>(Dos("SHARED"));
     table->Open();
     ASSERT_TRUE(CreateIndexFile(*table, Dos(GetParam()), "KEY", false));
@@ -77,14 +78,15 @@ class IndexConcurrencyTest : public DbTest, public ::testing::WithParamInterface
     std::mt19937 random(static_cast<unsigned>(reader));
     int wrong = 0;
     int found = 0;
-    for (int round = 0; (found < 1000 || !std::filesystem::exists(Host("DONE"))) && round < 1000000; ++round) {
+    for (int round = 0; (found < 1000 || !std::filesystem::exists(Host("DONE"))) && round < 1000000;
+         ++round) {
       if (table->RecCount() == 0) table = OpenShared();  // an empty table counts again when opened
       const int process = static_cast<int>(random() % kAppenders);
       const int i = static_cast<int>(random() % kAppendsEach);
       if (!table->Seek(KeyOf(process, i))) continue;
       ++found;
-      if (Trim(table->GetRaw("KEY")).str() != KeyOf(process, i) || table->GetNumber("PROC") != process ||
-          table->GetNumber("SEQ") != i) {
+      if (Trim(table->GetRaw("KEY")).str() != KeyOf(process, i) ||
+          table->GetNumber("PROC") != process || table->GetNumber("SEQ") != i) {
         ++wrong;
       }
       std::string previous = table->GetRaw("KEY");
@@ -121,7 +123,8 @@ TEST_P(IndexConcurrencyTest, EightAppendersAndTwoReadersKeepTheIndexSound) {
   close(start[1]);
   for (pid_t pid : appenders) EXPECT_EQ(WaitForChild(pid), 0) << "an appender failed";
   Write("DONE", {});
-  for (pid_t pid : readers) EXPECT_EQ(WaitForChild(pid), 0) << "a reader crashed or saw a wrong record";
+  for (pid_t pid : readers)
+    EXPECT_EQ(WaitForChild(pid), 0) << "a reader crashed or saw a wrong record";
 
   std::unique_ptr<TestIndexed> table = OpenShared();
   EXPECT_EQ(table->RecCount(), static_cast<uint32_t>(kAppenders * kAppendsEach));
@@ -130,7 +133,9 @@ TEST_P(IndexConcurrencyTest, EightAppendersAndTwoReadersKeepTheIndexSound) {
   int missing = 0;
   for (int p = 0; p < kAppenders; ++p) {
     for (int i = 0; i < kAppendsEach; ++i) {
-      if (!table->Seek(KeyOf(p, i)) || table->GetNumber("PROC") != p || table->GetNumber("SEQ") != i) ++missing;
+      if (!table->Seek(KeyOf(p, i)) || table->GetNumber("PROC") != p ||
+          table->GetNumber("SEQ") != i)
+        ++missing;
     }
   }
   EXPECT_EQ(missing, 0);
@@ -151,7 +156,8 @@ TEST_P(IndexConcurrencyTest, ACheckWhileOthersAppendFindsTheIndexSound) {
     for (bool last = false; sound && !last; ++checks) {
       last = std::filesystem::exists(Host("DONE"));
       const std::vector<std::string> problems = index.Check();
-      for (const std::string& problem : problems) std::fprintf(stderr, "check %d: %s\n", checks, problem.c_str());
+      for (const std::string& problem : problems)
+        std::fprintf(stderr, "check %d: %s\n", checks, problem.c_str());
       sound = problems.empty() && table->errors.empty();
     }
     _exit(sound && checks > 1 ? 0 : 1);
@@ -174,7 +180,8 @@ TEST_P(IndexConcurrencyTest, ARebuildWhileOthersAppendLosesNoRecord) {
     for (; built && !std::filesystem::exists(Host("DONE")); ++rebuilds) {
       auto table = Create<TestIndexed>(Dos("SHARED"));
       table->Open();
-      built = CreateIndexFile(*table, Dos(GetParam()), "KEY", false) != nullptr && table->errors.empty();
+      built = CreateIndexFile(*table, Dos(GetParam()), "KEY", false) != nullptr &&
+              table->errors.empty();
     }
     _exit(built && rebuilds > 0 ? 0 : 1);
   }
@@ -189,7 +196,8 @@ TEST_P(IndexConcurrencyTest, ARebuildWhileOthersAppendLosesNoRecord) {
   EXPECT_TRUE(table->errors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, IndexConcurrencyTest, ::testing::Values("SHARED.NDX", "SHARED.NTX"));
+INSTANTIATE_TEST_SUITE_P(BothFormats, IndexConcurrencyTest,
+                         ::testing::Values("SHARED.NDX", "SHARED.NTX"));
 
 }  // namespace
 }  // namespace vx::test

@@ -32,57 +32,87 @@ struct DamageCase {
 uint32_t NdxRoot(const Bytes& b) { return dbf::Get32(b.data()) * 512; }
 uint32_t NtxRoot(const Bytes& b) { return dbf::Get32(b.data() + 4); }
 // The byte offset of item i of the NTX page at offset page.
-uint32_t NtxItem(const Bytes& b, uint32_t page, int i) { return page + dbf::Get16(b.data() + page + 2 + 2 * i); }
+uint32_t NtxItem(const Bytes& b, uint32_t page, int i) {
+  return page + dbf::Get16(b.data() + page + 2 + 2 * i);
+}
 
 std::vector<DamageCase> Cases() {
   return {
-      {"a child page beyond the file", "NAME.NDX", [](Bytes& b) { dbf::Put32(b.data() + NdxRoot(b) + 4, 999); },
+      {"a child page beyond the file", "NAME.NDX",
+       [](Bytes& b) { dbf::Put32(b.data() + NdxRoot(b) + 4, 999); },
        "a page reference (999) points outside the tree's"},
-      {"a child that is its own parent", "NAME.NDX", [](Bytes& b) { dbf::Put32(b.data() + NdxRoot(b) + 4, dbf::Get32(b.data())); },
+      {"a child that is its own parent", "NAME.NDX",
+       [](Bytes& b) { dbf::Put32(b.data() + NdxRoot(b) + 4, dbf::Get32(b.data())); },
        "its pages form a loop"},
-      {"a root that is the header", "NAME.NDX", [](Bytes& b) { dbf::Put32(b.data(), 0); }, "the root page 0 lies outside"},
-      {"a key length of 0", "NAME.NDX", [](Bytes& b) { dbf::Put16(b.data() + 12, 0); }, "the key length 0 is 0 or does not fit a page"},
+      {"a root that is the header", "NAME.NDX", [](Bytes& b) { dbf::Put32(b.data(), 0); },
+       "the root page 0 lies outside"},
+      {"a key length of 0", "NAME.NDX", [](Bytes& b) { dbf::Put16(b.data() + 12, 0); },
+       "the key length 0 is 0 or does not fit a page"},
       {"a key length beyond the page", "NAME.NDX", [](Bytes& b) { dbf::Put16(b.data() + 12, 300); },
        "the key length 300 is 0 or does not fit a page"},
-      {"an entry length that contradicts the key length", "NAME.NDX", [](Bytes& b) { dbf::Put16(b.data() + 18, 32); },
+      {"an entry length that contradicts the key length", "NAME.NDX",
+       [](Bytes& b) { dbf::Put16(b.data() + 18, 32); },
        "the entry length 32 does not fit the key length 20"},
       {"more keys per page than fit", "NAME.NDX", [](Bytes& b) { dbf::Put16(b.data() + 14, 40); },
        "the keys per page (40) do not fit"},
-      {"more pages counted than the file holds", "NAME.NDX", [](Bytes& b) { dbf::Put32(b.data() + 4, 99); },
+      {"more pages counted than the file holds", "NAME.NDX",
+       [](Bytes& b) { dbf::Put32(b.data() + 4, 99); },
        "the header counts 99 pages, the file holds"},
-      {"a file cut short", "NAME.NDX", [](Bytes& b) { b.resize(b.size() - 512); }, "the header counts"},
-      {"a key expression without its end", "NAME.NDX", [](Bytes& b) { std::fill(b.begin() + 24, b.begin() + 512, 'N'); },
+      {"a file cut short", "NAME.NDX", [](Bytes& b) { b.resize(b.size() - 512); },
+       "the header counts"},
+      {"a key expression without its end", "NAME.NDX",
+       [](Bytes& b) { std::fill(b.begin() + 24, b.begin() + 512, 'N'); },
        "the key expression has no end"},
-      {"a page with more keys than a page holds", "NAME.NDX", [](Bytes& b) { dbf::Put32(b.data() + 512, 40); },
+      {"a page with more keys than a page holds", "NAME.NDX",
+       [](Bytes& b) { dbf::Put32(b.data() + 512, 40); },
        "page 1: it holds 40 keys, more than the 18 a page can"},
-      {"an inner page with a leaf entry", "NAME.NDX", [](Bytes& b) { dbf::Put32(b.data() + NdxRoot(b) + 4 + 28, 0); },
+      {"an inner page with a leaf entry", "NAME.NDX",
+       [](Bytes& b) { dbf::Put32(b.data() + NdxRoot(b) + 4 + 28, 0); },
        "it mixes leaf and inner entries"},
-      {"an empty file", "NAME.NDX", [](Bytes& b) { b.clear(); }, "the file is shorter than its header page (0 bytes)"},
+      {"an empty file", "NAME.NDX", [](Bytes& b) { b.clear(); },
+       "the file is shorter than its header page (0 bytes)"},
 
-      {"a root offset inside a page", "NAME.NTX", [](Bytes& b) { dbf::Put32(b.data() + 4, 1000); }, "the root offset 1000 is no page"},
-      {"a root beyond the file", "NAME.NTX", [](Bytes& b) { dbf::Put32(b.data() + 4, 99 * 1024); }, "the root offset 101376 is no page"},
-      {"a child page beyond the file", "NAME.NTX", [](Bytes& b) { dbf::Put32(b.data() + NtxItem(b, NtxRoot(b), 0), 50 * 1024); },
+      {"a root offset inside a page", "NAME.NTX", [](Bytes& b) { dbf::Put32(b.data() + 4, 1000); },
+       "the root offset 1000 is no page"},
+      {"a root beyond the file", "NAME.NTX", [](Bytes& b) { dbf::Put32(b.data() + 4, 99 * 1024); },
+       "the root offset 101376 is no page"},
+      {"a child page beyond the file", "NAME.NTX",
+       [](Bytes& b) { dbf::Put32(b.data() + NtxItem(b, NtxRoot(b), 0), 50 * 1024); },
        "a page reference (51200) points outside"},
       {"two inner entries that share one child", "NAME.NDX",
-       [](Bytes& b) { dbf::Put32(b.data() + NdxRoot(b) + 4 + 28, dbf::Get32(b.data() + NdxRoot(b) + 4)); },
+       [](Bytes& b) {
+         dbf::Put32(b.data() + NdxRoot(b) + 4 + 28, dbf::Get32(b.data() + NdxRoot(b) + 4));
+       },
        "the tree's pages are reached more than once"},
       {"two items that share one child", "NAME.NTX",
-       [](Bytes& b) { dbf::Put32(b.data() + NtxItem(b, NtxRoot(b), 1), dbf::Get32(b.data() + NtxItem(b, NtxRoot(b), 0))); },
+       [](Bytes& b) {
+         dbf::Put32(b.data() + NtxItem(b, NtxRoot(b), 1),
+                    dbf::Get32(b.data() + NtxItem(b, NtxRoot(b), 0)));
+       },
        "the tree's pages are reached more than once"},
-      {"a child that is its own parent", "NAME.NTX", [](Bytes& b) { dbf::Put32(b.data() + NtxItem(b, NtxRoot(b), 0), NtxRoot(b)); },
+      {"a child that is its own parent", "NAME.NTX",
+       [](Bytes& b) { dbf::Put32(b.data() + NtxItem(b, NtxRoot(b), 0), NtxRoot(b)); },
        "its pages form a loop"},
-      {"an item slot beyond the page", "NAME.NTX", [](Bytes& b) { dbf::Put16(b.data() + NtxRoot(b) + 2, 1020); },
+      {"an item slot beyond the page", "NAME.NTX",
+       [](Bytes& b) { dbf::Put16(b.data() + NtxRoot(b) + 2, 1020); },
        "item 1 lies outside the page's item slots"},
-      {"a key length of 0", "NAME.NTX", [](Bytes& b) { dbf::Put16(b.data() + 14, 0); }, "the key length 0 is 0"},
-      {"an item length that contradicts the key length", "NAME.NTX", [](Bytes& b) { dbf::Put16(b.data() + 12, 30); },
+      {"a key length of 0", "NAME.NTX", [](Bytes& b) { dbf::Put16(b.data() + 14, 0); },
+       "the key length 0 is 0"},
+      {"an item length that contradicts the key length", "NAME.NTX",
+       [](Bytes& b) { dbf::Put16(b.data() + 12, 30); },
        "the item length 30 does not fit the key length 20"},
-      {"more keys per page than fit", "NAME.NTX", [](Bytes& b) { dbf::Put16(b.data() + 18, 60); }, "the keys per page (60) do not fit a page"},
-      {"a free page beyond the file", "NAME.NTX", [](Bytes& b) { dbf::Put32(b.data() + 8, 64 * 1024); }, "the free page offset 65536"},
-      {"a page with more keys than a page holds", "NAME.NTX", [](Bytes& b) { dbf::Put16(b.data() + 1024, 33); },
+      {"more keys per page than fit", "NAME.NTX", [](Bytes& b) { dbf::Put16(b.data() + 18, 60); },
+       "the keys per page (60) do not fit a page"},
+      {"a free page beyond the file", "NAME.NTX",
+       [](Bytes& b) { dbf::Put32(b.data() + 8, 64 * 1024); }, "the free page offset 65536"},
+      {"a page with more keys than a page holds", "NAME.NTX",
+       [](Bytes& b) { dbf::Put16(b.data() + 1024, 33); },
        "it holds 33 keys, more than the 32 a page can"},
-      {"an entry for record 0", "NAME.NTX", [](Bytes& b) { dbf::Put32(b.data() + NtxItem(b, 1024, 0) + 4, 0); },
+      {"an entry for record 0", "NAME.NTX",
+       [](Bytes& b) { dbf::Put32(b.data() + NtxItem(b, 1024, 0) + 4, 0); },
        "an entry names record 0"},
-      {"another file's signature", "NAME.NTX", [](Bytes& b) { dbf::Put16(b.data(), 0x99); }, "the signature 153 is not that of an NTX index"},
+      {"another file's signature", "NAME.NTX", [](Bytes& b) { dbf::Put16(b.data(), 0x99); },
+       "the signature 153 is not that of an NTX index"},
   };
 }
 
@@ -132,7 +162,9 @@ TEST_F(IndexDamagedTest, EachFlawGivesOneClearErrorNamingTheIndex) {
     std::unique_ptr<TreeIndex> index = OpenIndexFile(*table, Dos(c.file), &problem);
     if (index) {
       // Damage below the root shows when the tree is walked.
-      for (uint32_t r = index->Navigate(inFirst), steps = 0; r != 0 && steps < 1000; r = index->Navigate(inNext)) ++steps;
+      for (uint32_t r = index->Navigate(inFirst), steps = 0; r != 0 && steps < 1000;
+           r = index->Navigate(inNext))
+        ++steps;
       EXPECT_TRUE(index->Damaged());
       EXPECT_EQ(index->Navigate(inLast), 0u);
       EXPECT_EQ(index->Find("Taylor"), 0u);

@@ -41,7 +41,8 @@ Order Expected(IndexedTable& table, Key key, bool unique = false) {
     table.Go(n);
     entries.emplace_back(key(table), n);
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   Order order;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (unique && i > 0 && entries[i].first == entries[i - 1].first) continue;
@@ -67,7 +68,8 @@ class IndexFileTest : public DbTest {
 
   static Order Walk(IndexFile& index) {
     Order order;
-    for (uint32_t r = index.Navigate(inFirst); r != 0 && order.size() < 100000; r = index.Navigate(inNext)) {
+    for (uint32_t r = index.Navigate(inFirst); r != 0 && order.size() < 100000;
+         r = index.Navigate(inNext)) {
       order.push_back(r);
     }
     return order;
@@ -75,7 +77,8 @@ class IndexFileTest : public DbTest {
 
   static Order WalkBackwards(IndexFile& index) {
     Order order;
-    for (uint32_t r = index.Navigate(inLast); r != 0 && order.size() < 100000; r = index.Navigate(inPrevious)) {
+    for (uint32_t r = index.Navigate(inLast); r != 0 && order.size() < 100000;
+         r = index.Navigate(inPrevious)) {
       order.push_back(r);
     }
     std::reverse(order.begin(), order.end());
@@ -85,13 +88,15 @@ class IndexFileTest : public DbTest {
   Order PerlWalk(const std::string& file, const std::string& type = "") {
     WriteHostFile(Host("walk.pl"), Bytes(kPerlWalk, kPerlWalk + std::strlen(kPerlWalk)));
     std::string output;
-    EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && perl walk.pl " + file + " " + type, &output), 0) << output;
+    EXPECT_EQ(
+        RunCommand("cd '" + folder_.string() + "' && perl walk.pl " + file + " " + type, &output),
+        0)
+        << output;
     Order order;
     std::istringstream lines(output);
     for (uint32_t r; lines >> r;) order.push_back(r);
     return order;
   }
-
 };
 
 auto Raw(std::vector<std::string> fields) {
@@ -103,10 +108,14 @@ auto Raw(std::vector<std::string> fields) {
 }
 // UPPER(first) + second, as other programs build such a key.
 auto UpperThen(std::string first, std::string second) {
-  return [first, second](IndexedTable& table) { return UpperStr(table.GetRaw(first)) + table.GetRaw(second); };
+  return [first, second](IndexedTable& table) {
+    return UpperStr(table.GetRaw(first)) + table.GetRaw(second);
+  };
 }
 auto Number(std::string field) {
-  return [field](IndexedTable& table) { return static_cast<double>(TextToReal(Trim(table.GetRaw(field)).str())); };
+  return [field](IndexedTable& table) {
+    return static_cast<double>(TextToReal(Trim(table.GetRaw(field)).str()));
+  };
 }
 
 // --- Files other programs wrote ------------------------------------------------------------------
@@ -190,8 +199,10 @@ std::vector<WrittenCase> WrittenCases() {
       {"STRAMT.NTX", "STR(AMOUNT,10,2)", false, "char", byRaw({"AMOUNT"})},
       {"CITYNAME.NDX", "CITY+NAME", false, "", byRaw({"CITY", "NAME"})},
       {"CITYNAME.NTX", "CITY + NAME", false, "char", byRaw({"CITY", "NAME"})},
-      {"UCITY.NDX", "UPPER(CITY)+NAME", false, "", [](IndexedTable& t) { return Expected(t, UpperThen("CITY", "NAME")); }},
-      {"UCITY.NTX", "upper(city)+name", false, "char", [](IndexedTable& t) { return Expected(t, UpperThen("CITY", "NAME")); }},
+      {"UCITY.NDX", "UPPER(CITY)+NAME", false, "",
+       [](IndexedTable& t) { return Expected(t, UpperThen("CITY", "NAME")); }},
+      {"UCITY.NTX", "upper(city)+name", false, "char",
+       [](IndexedTable& t) { return Expected(t, UpperThen("CITY", "NAME")); }},
       {"UNAME.NDX", "NAME", true, "", byRaw({"NAME"}, true)},
       {"UNAME.NTX", "NAME", true, "char", byRaw({"NAME"}, true)},
   };
@@ -214,7 +225,9 @@ void AppendShuffled(IndexedTable& source, IndexedTable& target) {
 
 TEST_F(IndexFileTest, EveryIndexTheEngineWritesIsReadInItsOrderByPerlXBase) {
   const bool perl = PerlXBaseInstalled();
-  if (!perl) ADD_FAILURE() << "Perl XBase (libdbd-xbase-perl) is missing: scripts/install-deps.sh installs it";
+  if (!perl)
+    ADD_FAILURE()
+        << "Perl XBase (libdbd-xbase-perl) is missing: scripts/install-deps.sh installs it";
   CopyFixture("PEOPLE.DBF", "PEOPLE.DBF");
   for (const WrittenCase& c : WrittenCases()) {
     for (const bool grown : {false, true}) {
@@ -231,7 +244,8 @@ TEST_F(IndexFileTest, EveryIndexTheEngineWritesIsReadInItsOrderByPerlXBase) {
         table = OpenTable("PEOPLE");
       }
       std::string problem;
-      std::unique_ptr<TreeIndex> created = CreateIndexFile(*table, Dos(c.file), c.expression, c.unique, &problem);
+      std::unique_ptr<TreeIndex> created =
+          CreateIndexFile(*table, Dos(c.file), c.expression, c.unique, &problem);
       ASSERT_TRUE(created) << problem;
       ASSERT_EQ(table->AttachIndex(std::move(created)), 1);
       if (grown) AppendShuffled(*source, *table);
@@ -270,7 +284,8 @@ TEST_F(IndexFileTest, RewrittenRecordsMoveTheirEntries) {
     // Every third record gets a new name; some move to the front, some to the back, one stays.
     for (uint32_t n = 1; n <= table->RecCount(); n += 3) {
       table->Go(n);
-      const std::string name = n % 2 ? "Aaron " + std::to_string(n) : "zz" + std::to_string(1000 - n);
+      const std::string name =
+          n % 2 ? "Aaron " + std::to_string(n) : "zz" + std::to_string(1000 - n);
       table->PutText("NAME", n == 100 ? Trim(table->GetRaw("NAME")).str() : name);
       table->Post();
     }
@@ -322,7 +337,8 @@ TEST_F(IndexFileTest, TwoProgramsRewritingTheSameRecordsKeepOneEntryEach) {
     // Two table objects with their own files and locks, as two programs have.
     auto first = OpenTable("PEOPLE");
     auto second = OpenTable("PEOPLE");
-    for (auto* table : {first.get(), second.get()}) table->AttachIndex(OpenIndexFile(*table, Dos(file)));
+    for (auto* table : {first.get(), second.get()})
+      table->AttachIndex(OpenIndexFile(*table, Dos(file)));
     for (int round = 0; round < 6; ++round) {
       TestIndexed& table = round % 2 ? *second : *first;
       for (uint32_t n : {3u, 50u, 120u}) {
@@ -355,11 +371,12 @@ TEST_F(IndexFileTest, SeekSoftSeekAndSkipFollowTheIndex) {
   table->Go(expected[10]);
   const std::string name = Trim(table->GetRaw("NAME")).str();
   EXPECT_TRUE(table->Seek(name));
-  EXPECT_EQ(table->RecNo(), Expected(*table, Raw({"NAME"}))[std::distance(
-                                expected.begin(), std::find_if(expected.begin(), expected.end(), [&](uint32_t r) {
-                                  table->Go(r);
-                                  return Trim(table->GetRaw("NAME")).str() == name;
-                                }))]);
+  EXPECT_EQ(table->RecNo(),
+            Expected(*table, Raw({"NAME"}))[std::distance(
+                expected.begin(), std::find_if(expected.begin(), expected.end(), [&](uint32_t r) {
+                  table->Go(r);
+                  return Trim(table->GetRaw("NAME")).str() == name;
+                }))]);
   EXPECT_FALSE(table->Seek("Zzzzzz"));
   EXPECT_TRUE(table->Eof());
   EXPECT_FALSE(table->SoftSeek(name.substr(0, 2)));
@@ -391,8 +408,9 @@ TEST_F(IndexFileTest, AKeyThatDoesNotFitTheTableIsRefused) {
     SCOPED_TRACE(std::string(c.file) + " on " + c.table);
     auto table = OpenTable(c.table);
     std::string problem;
-    std::unique_ptr<TreeIndex> index = c.expression ? CreateIndexFile(*table, Dos(c.file), c.expression, false, &problem)
-                                                    : OpenIndexFile(*table, Dos(c.file), &problem);
+    std::unique_ptr<TreeIndex> index =
+        c.expression ? CreateIndexFile(*table, Dos(c.file), c.expression, false, &problem)
+                     : OpenIndexFile(*table, Dos(c.file), &problem);
     EXPECT_FALSE(index);
     ASSERT_FALSE(table->errors.empty());
     EXPECT_EQ(table->errors.front().first, c.code);

@@ -27,8 +27,10 @@ class IndexSpillTest : public DbTest, public ::testing::WithParamInterface<const
     for (int n = 0; n < kRecords; ++n) {
       char record[64];
       const int amount = static_cast<int>(random() % 2001) - 1000;
-      std::snprintf(record, sizeof record, "%-24s%-6d%8s", "SAME LEADING PART OF NAME", static_cast<int>(random() % 700),
-                    amount == 0 ? (n % 2 ? "   -0.00" : "    0.00") : std::to_string(amount / 100.0).substr(0, 8).c_str());
+      std::snprintf(record, sizeof record, "%-24s%-6d%8s", "SAME LEADING PART OF NAME",
+                    static_cast<int>(random() % 700),
+                    amount == 0 ? (n % 2 ? "   -0.00" : "    0.00")
+                                : std::to_string(amount / 100.0).substr(0, 8).c_str());
       builder.Record(record);
     }
     Write("PEOPLE.DBF", builder.Build());
@@ -65,7 +67,8 @@ TEST_P(IndexSpillTest, RunsMergedWriteTheFileABuildInMemoryWrites) {
       EXPECT_EQ(Read(File()), whole);
       EXPECT_EQ(spilled->EntryCount(), entries);
       EXPECT_EQ(spilled->Check(), std::vector<std::string>{});
-      EXPECT_FALSE(std::filesystem::exists(Host(SortFile()))) << "the sort file goes with the build";
+      EXPECT_FALSE(std::filesystem::exists(Host(SortFile())))
+          << "the sort file goes with the build";
     }
   }
   EXPECT_TRUE(table_->errors.empty());
@@ -84,7 +87,8 @@ TEST_P(IndexSpillTest, ASortFileThatCannotBeWrittenKeepsTheOldIndex) {
   EXPECT_FALSE(std::filesystem::exists(Host(TreeIndex::BuildFileName(File()))));
   TreeIndex::SetBuildMemory(TreeIndex::kDefaultBuildMemory);
   table_->errors.clear();
-  EXPECT_TRUE(CreateIndexFile(*table_, Dos(File()), "AMOUNT", false)) << "a build in memory needs no sort file";
+  EXPECT_TRUE(CreateIndexFile(*table_, Dos(File()), "AMOUNT", false))
+      << "a build in memory needs no sort file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, IndexSpillTest, ::testing::Values("PEOPLE.NDX", "PEOPLE.NTX"));

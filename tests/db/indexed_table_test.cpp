@@ -69,7 +69,8 @@ class IndexedTableTest : public DbTest {
     return table;
   }
   static std::string RecordText(int i, const std::string& prefix = "R") {
-    return (PadRightBlank(prefix + std::to_string(i), 8) + PadLeftBlank(std::to_string(i), 3)).str();
+    return (PadRightBlank(prefix + std::to_string(i), 8) + PadLeftBlank(std::to_string(i), 3))
+        .str();
   }
   // Rewrites record n on disk behind the table's back.
   void OverwriteOnDisk(int n, const std::string& text) {
@@ -93,8 +94,9 @@ struct SkipCase {
 
 TEST_F(IndexedTableTest, SkipWithoutIndexMovesByRecordNumberAndStopsAtTheEnds) {
   auto table = Records(10);
-  const SkipCase cases[] = {{9, 3, 10, true, false},  {9, 1, 10, false, false}, {10, 1, 10, true, false},
-                            {2, -5, 1, false, true},  {5, -4, 1, false, false}, {1, -1, 1, false, true},
+  const SkipCase cases[] = {{9, 3, 10, true, false},  {9, 1, 10, false, false},
+                            {10, 1, 10, true, false}, {2, -5, 1, false, true},
+                            {5, -4, 1, false, false}, {1, -1, 1, false, true},
                             {5, 0, 5, false, false},  {3, 4, 7, false, false}};
   for (const SkipCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " skip " << c.n);
@@ -112,8 +114,10 @@ TEST_F(IndexedTableTest, MovesInRecordOrderPassOverRecordsAcceptRefuses) {
   auto table = Records(10);
   table->refused = {1, 4, 5, 10};
   std::vector<uint32_t> forward, backward;
-  for (table->Go(goTop); !table->Eof() && forward.size() < kMaxSteps; table->Skip(1)) forward.push_back(table->RecNo());
-  for (table->Go(goBottom); !table->Bof() && backward.size() < kMaxSteps; table->Skip(-1)) backward.push_back(table->RecNo());
+  for (table->Go(goTop); !table->Eof() && forward.size() < kMaxSteps; table->Skip(1))
+    forward.push_back(table->RecNo());
+  for (table->Go(goBottom); !table->Bof() && backward.size() < kMaxSteps; table->Skip(-1))
+    backward.push_back(table->RecNo());
   EXPECT_EQ(forward, (std::vector<uint32_t>{2, 3, 6, 7, 8, 9}));
   EXPECT_EQ(backward, (std::vector<uint32_t>{9, 8, 7, 6, 3, 2}));
   table->Go(4);  // a record number is taken as it is
@@ -266,8 +270,10 @@ TEST_F(IndexedTableTest, AppendAndWriteRecordUpdateEveryIndexButDeletionMarksDoN
   table->PutRaw("N", "5");
   table->WriteRecord(table->RecCount() + 1);  // beyond the end: appends once
   using U = LogIndex::Update;
-  EXPECT_EQ(names->updates, (std::vector<U>{{2, "Q       ", false}, {4, "NEW     ", true}, {5, "NEW     ", true}}));
-  EXPECT_EQ(numbers->updates, (std::vector<U>{{2, "  2", false}, {4, "  4", true}, {5, "  5", true}}));
+  EXPECT_EQ(names->updates,
+            (std::vector<U>{{2, "Q       ", false}, {4, "NEW     ", true}, {5, "NEW     ", true}}));
+  EXPECT_EQ(numbers->updates,
+            (std::vector<U>{{2, "  2", false}, {4, "  4", true}, {5, "  5", true}}));
   EXPECT_TRUE(table->errors.empty());
 }
 
@@ -291,7 +297,8 @@ TEST_F(IndexedTableTest, WritesThatFailLeaveTheIndexesAlone) {
 TEST_F(IndexedTableTest, CloseDestroysTheIndexesAndForgetsTheControllingOne) {
   auto table = Records(3);
   bool destroyed = false;
-  const int slot = table->AttachIndex(std::make_unique<LogIndex>(*table, NameKey(*table), &destroyed));
+  const int slot =
+      table->AttachIndex(std::make_unique<LogIndex>(*table, NameKey(*table), &destroyed));
   ASSERT_TRUE(table->SetMasterIndex(slot));
   EXPECT_FALSE(table->SetMasterIndex(slot + 1));
   table->Close();

@@ -21,7 +21,8 @@ class InteropTest : public DbTest {
   std::string Python(const std::string& script) {
     WriteHostFile(Host("script.py"), Bytes(script.begin(), script.end()));
     std::string output;
-    const int status = RunCommand("cd '" + folder_.string() + "' && " + SystemPython() + " script.py 2>&1", &output);
+    const int status = RunCommand(
+        "cd '" + folder_.string() + "' && " + SystemPython() + " script.py 2>&1", &output);
     EXPECT_EQ(status, 0) << output;
     return output;
   }
@@ -63,7 +64,11 @@ class InteropTest : public DbTest {
       bool ok;
       std::vector<std::string> notes;
     } people[] = {
-        {"M\x81ller", 12.5L, DateToDay(1, 31, 1995), true, {"First line", "Zweite Zeile: \x84\x94\x81\xE1"}},
+        {"M\x81ller",
+         12.5L,
+         DateToDay(1, 31, 1995),
+         true,
+         {"First line", "Zweite Zeile: \x84\x94\x81\xE1"}},
         {"Gone", -3, DateToDay(2, 29, 2000), false, {}},
         {"Chen", 1234.567L, 0, true, {"short"}},
     };
@@ -92,10 +97,12 @@ class InteropTest : public DbTest {
   }
 };
 
-class DbfreadReadsEngineFiles : public InteropTest, public ::testing::WithParamInterface<uint8_t> {};
+class DbfreadReadsEngineFiles : public InteropTest,
+                                public ::testing::WithParamInterface<uint8_t> {};
 
 TEST_P(DbfreadReadsEngineFiles, RecordsDeletionsAndMemos) {
-  if (!Installed(SystemPython() + " -c 'import dbfread'")) GTEST_SKIP() << "python3-dbfread is not installed";
+  if (!Installed(SystemPython() + " -c 'import dbfread'"))
+    GTEST_SKIP() << "python3-dbfread is not installed";
   WritePeople(GetParam());
   const std::string output = Python(R"(
 import dbfread
@@ -112,15 +119,19 @@ for r in t.deleted:
 )");
   std::string longNotes;
   for (char c : {'a', 'b', 'c', 'd'}) longNotes += std::string(200, c) + "\\r\\n";
-  EXPECT_EQ(output, "2 3\n"
-                    "'Müller' 12.5 1995-01-31 True 'First line\\r\\nZweite Zeile: äöüß\\r\\n'\n"
-                    "'Chen' 1234.57 None True '" + longNotes + "'\n"
-                    "deleted 'Gone' None\n");
+  EXPECT_EQ(output,
+            "2 3\n"
+            "'Müller' 12.5 1995-01-31 True 'First line\\r\\nZweite Zeile: äöüß\\r\\n'\n"
+            "'Chen' 1234.57 None True '" +
+                longNotes +
+                "'\n"
+                "deleted 'Gone' None\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothMemoLayouts, DbfreadReadsEngineFiles, ::testing::Values(0x83, 0x8B),
                          [](const ::testing::TestParamInfo<uint8_t>& param) {
-                           return param.param == 0x83 ? std::string("First") : std::string("Second");
+                           return param.param == 0x83 ? std::string("First")
+                                                      : std::string("Second");
                          });
 
 TEST_F(InteropTest, DbfdumpReadsRecordsTheEngineAppended) {
@@ -136,7 +147,8 @@ TEST_F(InteropTest, DbfdumpReadsRecordsTheEngineAppended) {
 }
 
 TEST_F(InteropTest, EngineReadsTablesAndMemosOfPythonDbf) {
-  if (!Installed(SystemPython() + " -c 'import dbf'")) GTEST_SKIP() << "python3-dbf is not installed";
+  if (!Installed(SystemPython() + " -c 'import dbf'"))
+    GTEST_SKIP() << "python3-dbf is not installed";
   Python(R"(
 import dbf, datetime
 t = dbf.Table('made.dbf', 'NAME C(10); AMOUNT N(8,2); BORN D; OK L; NOTES M',
@@ -191,7 +203,8 @@ t.close()
 
 // FoxPro 2 and Visual FoxPro tables as python3-dbf writes them, read by vxdbf with their memos.
 TEST_F(InteropTest, VxdbfReadsFoxProTablesOfPythonDbf) {
-  if (!Installed(SystemPython() + " -c 'import dbf'")) GTEST_SKIP() << "python3-dbf is not installed";
+  if (!Installed(SystemPython() + " -c 'import dbf'"))
+    GTEST_SKIP() << "python3-dbf is not installed";
   if (!std::filesystem::exists(VXDBF_PATH)) GTEST_SKIP() << "build the vxdbf target first";
   Python(R"(
 import dbf, datetime
@@ -221,8 +234,10 @@ t.close()
   };
   std::string words;
   for (int i = 0; i < 300; ++i) words += "word ";
-  EXPECT_EQ(dump("dump fox.dbf --memo"),
-            "NAME,AMOUNT,NOTES\r\nZoë,12.50,\"line one\nline two\nthree\"\r\nBob,-3.00,\r\nLong,0.00," + words + "\r\n");
+  EXPECT_EQ(
+      dump("dump fox.dbf --memo"),
+      "NAME,AMOUNT,NOTES\r\nZoë,12.50,\"line one\nline two\nthree\"\r\nBob,-3.00,\r\nLong,0.00," +
+          words + "\r\n");
   EXPECT_EQ(dump("dump visual --memo --deleted"),
             "deleted,NAME,QTY,PRICE,WHEN,RATIO,NOTES,BORN\r\n"
             ",Zoë,42,12.3456,2024-12-24T13:45:07,0.1,\"memo\ntext\",1995-01-31\r\n"
@@ -237,7 +252,8 @@ t.close()
 // driver byte): vxdbf reads them, and what it appends python3-dbf reads back, a value that fills
 // the field's bytes exactly among them.
 TEST_F(InteropTest, DoubleByteTablesOfPythonDbfBothWays) {
-  if (!Installed(SystemPython() + " -c 'import dbf'")) GTEST_SKIP() << "python3-dbf is not installed";
+  if (!Installed(SystemPython() + " -c 'import dbf'"))
+    GTEST_SKIP() << "python3-dbf is not installed";
   if (!std::filesystem::exists(VXDBF_PATH)) GTEST_SKIP() << "build the vxdbf target first";
   struct Case {
     const char* codec;
@@ -252,20 +268,24 @@ TEST_F(InteropTest, DoubleByteTablesOfPythonDbfBothWays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codec);
     const std::string name = std::string("t") + c.codec;
-    Python("import dbf\nt = dbf.Table('" + name + ".dbf', 'NAME C(6)', dbf_type='db3', codepage='" + c.codec +
-           "')\nt.open(dbf.READ_WRITE)\nt.append(('" + c.written + "',))\nt.close()\n");
+    Python("import dbf\nt = dbf.Table('" + name + ".dbf', 'NAME C(6)', dbf_type='db3', codepage='" +
+           c.codec + "')\nt.open(dbf.READ_WRITE)\nt.append(('" + c.written + "',))\nt.close()\n");
     std::string output;
     EXPECT_EQ(RunIn(folder_, VXDBF_PATH, "dump " + name, &output), 0) << output;
     EXPECT_EQ(output, std::string("NAME\r\n") + c.written + "\r\n");
-    EXPECT_EQ(RunIn(folder_, VXDBF_PATH, "append " + name + " NAME=" + c.appended, &output), 0) << output;
-    EXPECT_EQ(Python("import dbf\nt = dbf.Table('" + name + ".dbf')\nt.open()\nprint('|'.join(r[0].strip() for r in t))\n"),
+    EXPECT_EQ(RunIn(folder_, VXDBF_PATH, "append " + name + " NAME=" + c.appended, &output), 0)
+        << output;
+    EXPECT_EQ(Python("import dbf\nt = dbf.Table('" + name +
+                     ".dbf')\nt.open()\nprint('|'.join(r[0].strip() for r in t))\n"),
               std::string(c.written) + "|" + c.appended + "\n");
   }
 }
 
 TEST_F(InteropTest, ShapelibAndEngineAppendToTheSameTable) {
   if (!Installed("command -v dbfcreate")) GTEST_SKIP() << "shapelib's dbfcreate is not installed";
-  Shell("dbfcreate shared -s NAME 12 -n COUNT 6 0 -n PRICE 10 3 && dbfadd shared Alpha 7 1.5 && dbfadd shared Beta -2 0.125");
+  Shell(
+      "dbfcreate shared -s NAME 12 -n COUNT 6 0 -n PRICE 10 3 && dbfadd shared Alpha 7 1.5 && "
+      "dbfadd shared Beta -2 0.125");
   auto table = Create<TestTable>(Dos("SHARED"));
   ASSERT_TRUE(table);
   table->Open();

@@ -65,7 +65,8 @@ class MemoFileTest : public DbTest {
 };
 
 TEST_F(MemoFileTest, FirstLayoutReadsLinesUpToTheEndMark) {
-  auto memo = OpenMemo(kFirst, Blocks({Le32(2), Join({Text("AB"), FromHex("0D0A"), Text("C"), FromHex("1A1A")})}));
+  auto memo = OpenMemo(
+      kFirst, Blocks({Le32(2), Join({Text("AB"), FromHex("0D0A"), Text("C"), FromHex("1A1A")})}));
   memo->ReadMemo(1);
   EXPECT_EQ(LinesOf(*memo), (Lines{{"AB", HardBreak}, {"C", HardBreak}}));
   EXPECT_EQ(memo->BlockCount(), 1u);
@@ -81,8 +82,11 @@ TEST_F(MemoFileTest, ReadingBlockZeroGivesNoLines) {
 
 TEST_F(MemoFileTest, LongParagraphsWrapSoftlyAtLineWidth) {
   const std::string word(100, 'x');
-  const std::string spaced = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp";
-  auto memo = OpenMemo(kFirst, Blocks({Le32(3), Join({Text(word), FromHex("0D0A"), Text(spaced), FromHex("0D0A1A1A")})}));
+  const std::string spaced =
+      "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp";
+  auto memo = OpenMemo(
+      kFirst,
+      Blocks({Le32(3), Join({Text(word), FromHex("0D0A"), Text(spaced), FromHex("0D0A1A1A")})}));
   memo->ReadMemo(1);
   EXPECT_EQ(LinesOf(*memo), (Lines{{std::string(70, 'x'), SoftBreak},
                                    {std::string(30, 'x'), HardBreak},
@@ -95,14 +99,18 @@ TEST_F(MemoFileTest, LongParagraphsWrapSoftlyAtLineWidth) {
 }
 
 TEST_F(MemoFileTest, StoredSoftBreaksJoinWords) {
-  auto memo = OpenMemo(kFirst, Blocks({Le32(2), Join({Text("one"), FromHex("8D0A"), Text("two-"), FromHex("8D0A"),
-                                                     Text("three"), FromHex("0D0A 0D0A 1A1A")})}));
+  auto memo = OpenMemo(
+      kFirst, Blocks({Le32(2), Join({Text("one"), FromHex("8D0A"), Text("two-"), FromHex("8D0A"),
+                                     Text("three"), FromHex("0D0A 0D0A 1A1A")})}));
   memo->ReadMemo(1);
   EXPECT_EQ(LinesOf(*memo), (Lines{{"one two-three", HardBreak}, {"", HardBreak}}));
 }
 
 TEST_F(MemoFileTest, SecondLayoutReadsUpToItsLength) {
-  auto memo = OpenMemo(kSecond, Blocks({Le32(3), SecondMemo("AB\x0D\x0A""C\x0D\x0AXYZ"), SecondMemo("")}));
+  auto memo = OpenMemo(kSecond, Blocks({Le32(3),
+                                        SecondMemo("AB\x0D\x0A"
+                                                   "C\x0D\x0AXYZ"),
+                                        SecondMemo("")}));
   memo->ReadMemo(1);
   EXPECT_EQ(LinesOf(*memo), (Lines{{"AB", HardBreak}, {"C", HardBreak}, {"XYZ", HardBreak}}));
   memo->ReadMemo(2);
@@ -113,8 +121,9 @@ TEST_F(MemoFileTest, SecondLayoutReadsUpToItsLength) {
 // Other programs end lines with a line feed alone; only a line feed behind a tag is a filler.
 TEST_F(MemoFileTest, PlainLineFeedsEndLinesInBothLayouts) {
   const std::string text = "one\ntwo\r\nthree\n\nfour\x8D\nfive\rsix\nseven";
-  const Lines expected{{"one", HardBreak},       {"two", HardBreak}, {"three", HardBreak}, {"", HardBreak},
-                       {"four five", HardBreak}, {"six", HardBreak}, {"seven", HardBreak}};
+  const Lines expected{{"one", HardBreak},  {"two", HardBreak},       {"three", HardBreak},
+                       {"", HardBreak},     {"four five", HardBreak}, {"six", HardBreak},
+                       {"seven", HardBreak}};
   auto first = OpenMemo(kFirst, Blocks({Le32(2), Join({Text(text), FromHex("1A1A")})}));
   first->ReadMemo(1);
   EXPECT_EQ(LinesOf(*first), expected);
@@ -170,8 +179,8 @@ TEST_F(MemoFileTest, FirstLayoutWriteFillsOneBlockExactly) {
   const Bytes file = Read("T.DBT");
   ASSERT_EQ(file.size(), 2u * 512);
   EXPECT_EQ(Block(file, 0), Blocks({Join({Le32(2), Text("keep")})}));
-  EXPECT_EQ(Block(file, 1), Join({Text(std::string(253, 'a')), FromHex("0D0A"), Text(std::string(253, 'b')),
-                                  FromHex("0D0A 1A1A")}));
+  EXPECT_EQ(Block(file, 1), Join({Text(std::string(253, 'a')), FromHex("0D0A"),
+                                  Text(std::string(253, 'b')), FromHex("0D0A 1A1A")}));
 }
 
 // One byte more and the second end mark no longer fits: the memo takes a second block rather
@@ -215,7 +224,8 @@ TEST_F(MemoFileTest, FirstLayoutRewritesInPlaceOrMovesToTheEnd) {
 TEST_F(MemoFileTest, WrittenMemosReadBackInBothLayouts) {
   for (uint8_t kind : {kFirst, kSecond}) {
     auto memo = OpenMemo(kind, Blocks({Le32(1)}));
-    const std::vector<std::string> lines = {"First line", "", "Zweite Zeile mit \x84 und \x94", std::string(60, 'q')};
+    const std::vector<std::string> lines = {"First line", "", "Zweite Zeile mit \x84 und \x94",
+                                            std::string(60, 'q')};
     for (const std::string& line : lines) memo->PutLine(-1, line);
     const uint32_t block = memo->WriteMemo(0);
     EXPECT_EQ(block, 1u);
@@ -234,7 +244,8 @@ TEST_F(MemoFileTest, SecondLayoutWriteStoresMarkLengthAndChain) {
   const Bytes file = Read("T.DBT");
   ASSERT_EQ(file.size(), 2u * 512);
   EXPECT_EQ(dbf::Get32(file.data()), 2u);  // the chain is empty: its head is the file's end
-  EXPECT_EQ(Block(file, 1), Blocks({Join({FromHex("FFFF 0800"), Le32(15), Text("Hello"), FromHex("0D0A")})}));
+  EXPECT_EQ(Block(file, 1),
+            Blocks({Join({FromHex("FFFF 0800"), Le32(15), Text("Hello"), FromHex("0D0A")})}));
 }
 
 // Without block 0, or with a number there that points outside the file, a writer would hand out
@@ -249,10 +260,19 @@ TEST_F(MemoFileTest, MemoFileThatIsNotWholeIsRefusedAndLeftAsItWas) {
       {"first layout, empty file", kFirst, Bytes{}, {{1005, 6108}}},
       {"second layout, empty file", kSecond, Bytes{}, {{1005, 6108}}},
       {"header block cut short", kFirst, Bytes(100, 0), {{1005, 6108}}},
-      {"next-free number 0", kFirst, Blocks({Le32(0), Join({Text("a"), FromHex("1A1A")})}), {{1005, 6107}}},
-      {"next-free number beyond the file", kFirst, Blocks({Le32(99), Join({Text("a"), FromHex("1A1A")})}), {{1005, 6107}}},
+      {"next-free number 0",
+       kFirst,
+       Blocks({Le32(0), Join({Text("a"), FromHex("1A1A")})}),
+       {{1005, 6107}}},
+      {"next-free number beyond the file",
+       kFirst,
+       Blocks({Le32(99), Join({Text("a"), FromHex("1A1A")})}),
+       {{1005, 6107}}},
       {"chain points to the header", kSecond, Blocks({Le32(0)}), {{1005, 6107}}},
-      {"chain points beyond the file", kSecond, Blocks({Le32(9), Join({Le32(1), Le32(1)})}), {{1005, 6107}}},
+      {"chain points beyond the file",
+       kSecond,
+       Blocks({Le32(9), Join({Le32(1), Le32(1)})}),
+       {{1005, 6107}}},
   };
   for (const Case& c : cases) {
     auto memo = OpenMemo(c.kind, c.file);
@@ -266,7 +286,8 @@ TEST_F(MemoFileTest, MemoFileThatIsNotWholeIsRefusedAndLeftAsItWas) {
 
 TEST_F(MemoFileTest, FreedRunIsReusedFirstFit) {
   std::string big;
-  for (int i = 0; i < 3; ++i) big += std::string(400, 'a') + "\x0D\x0A";  // 1206 + 8 bytes: 3 blocks
+  for (int i = 0; i < 3; ++i)
+    big += std::string(400, 'a') + "\x0D\x0A";  // 1206 + 8 bytes: 3 blocks
   Bytes file = Join({Blocks({Le32(5)}), SecondMemo(big)});
   file.resize(4 * 512, 0);
   file = Join({file, Blocks({SecondMemo("tail\x0D\x0A")})});
@@ -279,11 +300,11 @@ TEST_F(MemoFileTest, FreedRunIsReusedFirstFit) {
   memo->Close();
   const Bytes after = Read("T.DBT");
   ASSERT_EQ(after.size(), 5u * 512);
-  EXPECT_EQ(dbf::Get32(after.data()), 2u);       // head: the 2-block rest of the freed run
+  EXPECT_EQ(dbf::Get32(after.data()), 2u);  // head: the 2-block rest of the freed run
   EXPECT_EQ(dbf::Get32(after.data() + 4), 0u);
-  EXPECT_EQ(dbf::Get32(&after[2 * 512]), 5u);      // which ends the chain
+  EXPECT_EQ(dbf::Get32(&after[2 * 512]), 5u);  // which ends the chain
   EXPECT_EQ(dbf::Get32(&after[2 * 512 + 4]), 2u);
-  EXPECT_EQ(Block(after, 4), Block(file, 4));      // the other memo is untouched
+  EXPECT_EQ(Block(after, 4), Block(file, 4));  // the other memo is untouched
   memo->Open();
   memo->ReadMemo(1);
   EXPECT_EQ(LinesOf(*memo), (Lines{{"short", HardBreak}}));
@@ -325,15 +346,37 @@ TEST_F(MemoFileTest, DamagedMemosAreRefused) {
     ErrorList errors;
     int lines;
   } cases[] = {
-      {"block beyond the file", kFirst, Blocks({Le32(2), FromHex("41 1A1A")}), 7, {{1005, 6103}}, 0},
+      {"block beyond the file",
+       kFirst,
+       Blocks({Le32(2), FromHex("41 1A1A")}),
+       7,
+       {{1005, 6103}},
+       0},
       {"block far beyond the file", kSecond, Blocks({Le32(2)}), 0xFFFFFFFF, {{1005, 6103}}, 0},
-      {"first layout without end mark", kFirst, Blocks({Le32(2), Text(std::string(512, 'a'))}), 1, {{1005, 6103}}, 8},
-      {"length far beyond the file", kSecond,
-       Blocks({Le32(2), Join({FromHex("FFFF 0800 FFFFFF7F"), Text("x")})}), 1, {{1005, 6104}}, 0},
-      {"offset beyond the block", kSecond,
-       Blocks({Le32(2), Join({FromHex("FFFF 0004 10000000"), Text("x")})}), 1, {{1005, 6104}}, 0},
-      {"length below the offset", kSecond,
-       Blocks({Le32(2), Join({FromHex("FFFF 0800 04000000"), Text("x")})}), 1, {{1005, 6104}}, 0},
+      {"first layout without end mark",
+       kFirst,
+       Blocks({Le32(2), Text(std::string(512, 'a'))}),
+       1,
+       {{1005, 6103}},
+       8},
+      {"length far beyond the file",
+       kSecond,
+       Blocks({Le32(2), Join({FromHex("FFFF 0800 FFFFFF7F"), Text("x")})}),
+       1,
+       {{1005, 6104}},
+       0},
+      {"offset beyond the block",
+       kSecond,
+       Blocks({Le32(2), Join({FromHex("FFFF 0004 10000000"), Text("x")})}),
+       1,
+       {{1005, 6104}},
+       0},
+      {"length below the offset",
+       kSecond,
+       Blocks({Le32(2), Join({FromHex("FFFF 0800 04000000"), Text("x")})}),
+       1,
+       {{1005, 6104}},
+       0},
   };
   for (const Case& c : cases) {
     auto memo = OpenMemo(c.kind, c.file);
@@ -373,7 +416,8 @@ TEST_F(MemoFileTest, LoopingFreeChainIsReportedAndTheMemoGoesToTheEnd) {
     Bytes file;
   } cases[] = {
       {"run points to itself", Blocks({Le32(1), Join({Le32(1), Le32(1)})})},
-      {"two runs point to each other", Blocks({Le32(1), Join({Le32(2), Le32(1)}), Join({Le32(1), Le32(1)})})},
+      {"two runs point to each other",
+       Blocks({Le32(1), Join({Le32(2), Le32(1)}), Join({Le32(1), Le32(1)})})},
   };
   for (const Case& c : cases) {
     auto memo = OpenMemo(kSecond, c.file);
@@ -383,7 +427,8 @@ TEST_F(MemoFileTest, LoopingFreeChainIsReportedAndTheMemoGoesToTheEnd) {
     EXPECT_EQ(memo->errors, (ErrorList{{1005, 6105}})) << c.what;
     memo->Close();
     const Bytes after = Read("T.DBT");
-    EXPECT_EQ(Bytes(after.begin(), after.begin() + static_cast<long>(c.file.size())), c.file) << c.what;
+    EXPECT_EQ(Bytes(after.begin(), after.begin() + static_cast<long>(c.file.size())), c.file)
+        << c.what;
     EXPECT_EQ(after.size(), c.file.size() + 2 * 512) << c.what;
   }
 }
@@ -400,20 +445,33 @@ TEST_F(MemoFileTest, NewMemosNeverGoOverLiveOnes) {
     ErrorList errors;
   } cases[] = {
       {"next-free names the first of two memos", kFirst, Blocks({Le32(1), a, b}), {{1005, 6112}}},
-      // What a writer stopped between its memo and the number that links it leaves: one memo nothing
-      // refers to, whole or cut short; it is passed over without a word.
+      // What a writer stopped between its memo and the number that links it leaves: one memo
+      // nothing refers to, whole or cut short; it is passed over without a word.
       {"next-free names the last memo", kFirst, Blocks({Le32(2), a, b}), {}},
       {"next-free names a memo cut short", kFirst, Blocks({Le32(2), a, Text("cut short")}), {}},
-      {"chain ends at a memo reaching the end", kSecond, Blocks({Le32(2), SecondMemo("a"), SecondMemo("left")}), {}},
-      {"chain ends at a memo cut short", kSecond,
-       Blocks({Le32(2), SecondMemo("a"), SecondMemo(std::string(2000, 'c'))}), {}},
-      {"chain head names a live memo", kSecond, Blocks({Le32(1), SecondMemo("live"), SecondMemo("more")}),
+      {"chain ends at a memo reaching the end",
+       kSecond,
+       Blocks({Le32(2), SecondMemo("a"), SecondMemo("left")}),
+       {}},
+      {"chain ends at a memo cut short",
+       kSecond,
+       Blocks({Le32(2), SecondMemo("a"), SecondMemo(std::string(2000, 'c'))}),
+       {}},
+      {"chain head names a live memo",
+       kSecond,
+       Blocks({Le32(1), SecondMemo("live"), SecondMemo("more")}),
        {{1005, 6105}}},
-      {"run reaches past the file", kSecond, Blocks({Le32(1), Join({Le32(3), Le32(5)}), SecondMemo("m")}),
+      {"run reaches past the file",
+       kSecond,
+       Blocks({Le32(1), Join({Le32(3), Le32(5)}), SecondMemo("m")}),
        {{1005, 6105}}},
-      {"run links outside the file", kSecond, Blocks({Le32(1), Join({Le32(9), Le32(2)}), SecondMemo("m")}),
+      {"run links outside the file",
+       kSecond,
+       Blocks({Le32(1), Join({Le32(9), Le32(2)}), SecondMemo("m")}),
        {{1005, 6105}}},
-      {"run links into itself", kSecond, Blocks({Le32(1), Join({Le32(2), Le32(2)}), SecondMemo("m")}),
+      {"run links into itself",
+       kSecond,
+       Blocks({Le32(1), Join({Le32(2), Le32(2)}), SecondMemo("m")}),
        {{1005, 6105}}},
   };
   for (const Case& c : cases) {
@@ -485,7 +543,8 @@ std::string JoinedLines(TestMemo& memo) {
 // Every way of reading gives the same text and the same reports, sound memos and damaged ones:
 // line by line from the file, through the read-ahead window, and as one text.
 TEST_F(MemoFileTest, ReadAheadAndTextReadingGiveWhatLineReadingGives) {
-  const std::string spaced = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp";
+  const std::string spaced =
+      "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp";
   std::string spanning;
   for (int i = 0; i < 20; ++i) spanning += std::string(40, static_cast<char>('a' + i)) + "\x0D\x0A";
   Bytes manyLines(PointerList::kMaxItems + 5, 0x0D);
@@ -497,20 +556,31 @@ TEST_F(MemoFileTest, ReadAheadAndTextReadingGiveWhatLineReadingGives) {
     uint32_t block;
   } cases[] = {
       {"wrapped paragraphs", kFirst,
-       Blocks({Le32(3), Join({Text(std::string(100, 'x')), FromHex("0D0A"), Text(spaced), FromHex("0D0A1A1A")})}), 1},
+       Blocks({Le32(3), Join({Text(std::string(100, 'x')), FromHex("0D0A"), Text(spaced),
+                              FromHex("0D0A1A1A")})}),
+       1},
       {"stored soft breaks and empty lines", kFirst,
-       Blocks({Le32(2), Join({Text("one"), FromHex("8D0A"), Text("two-"), FromHex("8D0A"), Text("three"),
-                              FromHex("0D0A 0D0A 0D0A 1A1A")})}), 1},
-      {"second layout", kSecond, Blocks({Le32(3), SecondMemo("AB\x0D\x0A""C\x0D\x0AXYZ"), SecondMemo("")}), 1},
+       Blocks({Le32(2), Join({Text("one"), FromHex("8D0A"), Text("two-"), FromHex("8D0A"),
+                              Text("three"), FromHex("0D0A 0D0A 0D0A 1A1A")})}),
+       1},
+      {"second layout", kSecond,
+       Blocks({Le32(3),
+               SecondMemo("AB\x0D\x0A"
+                          "C\x0D\x0AXYZ"),
+               SecondMemo("")}),
+       1},
       {"second layout, empty", kSecond, Blocks({Le32(3), SecondMemo("AB"), SecondMemo("")}), 2},
-      {"second layout over three blocks", kSecond, Join({Blocks({Le32(4)}), SecondMemo(spanning + spaced)}), 1},
+      {"second layout over three blocks", kSecond,
+       Join({Blocks({Le32(4)}), SecondMemo(spanning + spaced)}), 1},
       {"part last block", kSecond, Join({Blocks({Le32(2)}), SecondMemo("short\x0D\x0A")}), 1},
       {"block beyond the file", kFirst, Blocks({Le32(2), FromHex("41 1A1A")}), 7},
       {"block far beyond the file", kSecond, Blocks({Le32(2)}), 0xFFFFFFFF},
       {"first layout without end mark", kFirst, Blocks({Le32(2), Text(std::string(512, 'a'))}), 1},
       {"second layout without mark", kSecond, Blocks({Le32(2), Text("not a memo")}), 1},
-      {"length beyond the file", kSecond, Blocks({Le32(2), Join({FromHex("FFFF 0800 00040000"), Text("x")})}), 1},
-      {"offset beyond the block", kSecond, Blocks({Le32(2), Join({FromHex("FFFF 0004 10000000"), Text("x")})}), 1},
+      {"length beyond the file", kSecond,
+       Blocks({Le32(2), Join({FromHex("FFFF 0800 00040000"), Text("x")})}), 1},
+      {"offset beyond the block", kSecond,
+       Blocks({Le32(2), Join({FromHex("FFFF 0004 10000000"), Text("x")})}), 1},
       {"more lines than a list holds", kFirst, Join({Blocks({Le32(40)}), manyLines}), 1},
   };
   for (const Case& c : cases) {
@@ -535,13 +605,15 @@ TEST_F(MemoFileTest, ReadAheadAndTextReadingGiveWhatLineReadingGives) {
 // The window holds what the file held when it was read: memos another program adds behind it,
 // and a part block it has since filled, are read from the file.
 TEST_F(MemoFileTest, ReadAheadFindsWhatAnotherProgramAddsLater) {
-  const Bytes start = Join({Blocks({Le32(2)}), SecondMemo("first\x0D\x0A")});  // ends in a part block
+  const Bytes start =
+      Join({Blocks({Le32(2)}), SecondMemo("first\x0D\x0A")});  // ends in a part block
   auto memo = OpenMemo(kSecond, start);
   memo->SetReadAhead(true);
   std::string text;
   memo->ReadMemoText(1, text);
   EXPECT_EQ(text, "first");
-  Bytes grown = Blocks({Le32(4), SecondMemo("first, longer now\x0D\x0A"), SecondMemo("second\x0D\x0A")});
+  Bytes grown =
+      Blocks({Le32(4), SecondMemo("first, longer now\x0D\x0A"), SecondMemo("second\x0D\x0A")});
   grown = Join({grown, SecondMemo("third\x0D\x0A")});
   WriteHostFile(Host("T.DBT"), grown);
   memo->ReadMemoText(3, text);
@@ -558,12 +630,14 @@ TEST_F(MemoFileTest, ReadAheadFindsWhatAnotherProgramAddsLater) {
 // Blocks the window read as a free run may hold a memo by now: what looks damaged in the window
 // is read again before it is reported; what is damaged in the file is reported.
 TEST_F(MemoFileTest, ReadAheadReadsADamagedLookingMemoAgainBeforeReportingIt) {
-  auto memo = OpenMemo(kSecond, Blocks({Le32(2), SecondMemo("kept"), Join({Le32(4), Le32(1)}), Text("gone")}));
+  auto memo = OpenMemo(
+      kSecond, Blocks({Le32(2), SecondMemo("kept"), Join({Le32(4), Le32(1)}), Text("gone")}));
   memo->SetReadAhead(true);
   std::string text;
   memo->ReadMemoText(1, text);
   EXPECT_EQ(text, "kept");
-  WriteHostFile(Host("T.DBT"), Blocks({Le32(4), SecondMemo("kept"), SecondMemo("reused"), Text("gone")}));
+  WriteHostFile(Host("T.DBT"),
+                Blocks({Le32(4), SecondMemo("kept"), SecondMemo("reused"), Text("gone")}));
   memo->ReadMemoText(2, text);
   EXPECT_EQ(text, "reused");
   EXPECT_TRUE(memo->errors.empty());

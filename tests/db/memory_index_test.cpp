@@ -25,8 +25,11 @@ class MemoryIndexTest : public DbTest {
   std::unique_ptr<TestIndexed> People(bool withRecords = true) {
     DbfBuilder builder(0x03, {{"NAME", 'C', 8}, {"AMOUNT", 'N', 6, 2}});
     if (withRecords) {
-      for (const auto& [name, amount] : {std::pair{"Meyer", "12.50"}, {"Adams", "-5.00"}, {"Zorn", "3.00"},
-                                         {"Adams", "100.00"}, {"Koch", "0.00"}}) {
+      for (const auto& [name, amount] : {std::pair{"Meyer", "12.50"},
+                                         {"Adams", "-5.00"},
+                                         {"Zorn", "3.00"},
+                                         {"Adams", "100.00"},
+                                         {"Koch", "0.00"}}) {
         builder.Record(PadRightBlank(name, 8) + PadLeftBlank(amount, 6));
       }
     }
@@ -37,17 +40,20 @@ class MemoryIndexTest : public DbTest {
   }
   static Order Forward(IndexedTable& table) {
     Order order;
-    for (table.Go(goTop); !table.Eof() && order.size() < kMaxSteps; table.Skip(1)) order.push_back(table.RecNo());
+    for (table.Go(goTop); !table.Eof() && order.size() < kMaxSteps; table.Skip(1))
+      order.push_back(table.RecNo());
     return order;
   }
   static Order Backward(IndexedTable& table) {
     Order order;
-    for (table.Go(goBottom); !table.Bof() && order.size() < kMaxSteps; table.Skip(-1)) order.push_back(table.RecNo());
+    for (table.Go(goBottom); !table.Bof() && order.size() < kMaxSteps; table.Skip(-1))
+      order.push_back(table.RecNo());
     return order;
   }
   static Order ByGo(IndexedTable& table, int64_t first, int64_t then) {
     Order order;
-    for (table.Go(first); !table.Eof() && !table.Bof() && order.size() < kMaxSteps; table.Go(then)) order.push_back(table.RecNo());
+    for (table.Go(first); !table.Eof() && !table.Bof() && order.size() < kMaxSteps; table.Go(then))
+      order.push_back(table.RecNo());
     return order;
   }
   static void AppendPerson(IndexedTable& table, const std::string& name) {
@@ -112,9 +118,10 @@ TEST_F(MemoryIndexTest, SeekAndSoftSeekFindKeysOrTheNextGreaterOne) {
   auto table = People();
   AttachMemoryIndex(*table, "NAME", true);
   const SeekCase cases[] = {
-      {"Koch", true, 5, 5, false},       {"Koch    ", true, 5, 5, false}, {"Adams", true, 2, 2, false},
-      {"Lang", false, 3, 1, false},      {"A", false, 3, 2, false},      {"", false, 3, 2, false},
-      {"Zz", false, 3, 3, true},         {"Koch     x", false, 3, 1, false},
+      {"Koch", true, 5, 5, false},  {"Koch    ", true, 5, 5, false},
+      {"Adams", true, 2, 2, false}, {"Lang", false, 3, 1, false},
+      {"A", false, 3, 2, false},    {"", false, 3, 2, false},
+      {"Zz", false, 3, 3, true},    {"Koch     x", false, 3, 1, false},
   };
   for (const SeekCase& c : cases) {
     SCOPED_TRACE(c.key);

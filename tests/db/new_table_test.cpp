@@ -14,8 +14,8 @@ constexpr dos::Date kDate{1994, 12, 30, 5};
 class NewTableTest : public DbTest {};
 
 TEST_F(NewTableTest, AnEmptyTableOpensWithItsFieldsAndTakesRecordsAndMemos) {
-  const std::vector<NewField> fields = {{"name", 'C', 10}, {"AMOUNT", 'N', 8, 2}, {"DAY", 'D', 8},
-                                        {"OK", 'L', 1},    {"NOTE", 'M', 10}};
+  const std::vector<NewField> fields = {
+      {"name", 'C', 10}, {"AMOUNT", 'N', 8, 2}, {"DAY", 'D', 8}, {"OK", 'L', 1}, {"NOTE", 'M', 10}};
   ASSERT_EQ(CreateTableFiles(Dos("NEW"), 0x83, fields, kDate), 0);
   const Bytes header = Read("NEW.DBF");
   ASSERT_EQ(header.size(), 32u + 5 * 32 + 1 + 1);

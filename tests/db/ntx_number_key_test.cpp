@@ -36,23 +36,58 @@ TEST(NtxNumberKey, KnownBytes) {
       {"-9999", 5, 0, ",####"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(vx::NtxIndex::NumberKey(c.value, c.length, c.decimals), c.key) << '"' << c.value << '"';
+    EXPECT_EQ(vx::NtxIndex::NumberKey(c.value, c.length, c.decimals), c.key)
+        << '"' << c.value << '"';
   }
 }
 
 TEST(NtxNumberKey, SameBytesAsThroughAReal) {
-  const char* values[] = {"0", "-0", "  -0.00", "+0", "0.", ".5", "-.5", "5.", "007.10", "  42  ", "-42", "1e3",
-                          "-2.5E-1", "1.005", "0.125", "-0.135", "1.23456789", "99999999.99", "-9999999.99",
-                          "999999999999999999", "1234567890123456789", "-12345678901234567.8", "", "   ", "*****",
-                          "12 34", "- 5", "+-5", "-", ".", "1.2.3", "abc", "0x10", "12a", "\t5",
-                          "00000000000000000000000001.5", "1.50000000000000000000000"};
+  const char* values[] = {"0",
+                          "-0",
+                          "  -0.00",
+                          "+0",
+                          "0.",
+                          ".5",
+                          "-.5",
+                          "5.",
+                          "007.10",
+                          "  42  ",
+                          "-42",
+                          "1e3",
+                          "-2.5E-1",
+                          "1.005",
+                          "0.125",
+                          "-0.135",
+                          "1.23456789",
+                          "99999999.99",
+                          "-9999999.99",
+                          "999999999999999999",
+                          "1234567890123456789",
+                          "-12345678901234567.8",
+                          "",
+                          "   ",
+                          "*****",
+                          "12 34",
+                          "- 5",
+                          "+-5",
+                          "-",
+                          ".",
+                          "1.2.3",
+                          "abc",
+                          "0x10",
+                          "12a",
+                          "\t5",
+                          "00000000000000000000000001.5",
+                          "1.50000000000000000000000"};
   const struct {
     uint16_t length;
     uint8_t decimals;
-  } shapes[] = {{1, 0}, {4, 0}, {5, 2}, {10, 2}, {10, 0}, {12, 4}, {19, 0}, {20, 18}, {20, 3}, {30, 10}};
+  } shapes[] = {{1, 0},  {4, 0},  {5, 2},   {10, 2}, {10, 0},
+                {12, 4}, {19, 0}, {20, 18}, {20, 3}, {30, 10}};
   for (const auto& shape : shapes) {
     for (const char* value : values) {
-      EXPECT_EQ(vx::NtxIndex::NumberKey(value, shape.length, shape.decimals), KeyThroughReal(value, shape.length, shape.decimals))
+      EXPECT_EQ(vx::NtxIndex::NumberKey(value, shape.length, shape.decimals),
+                KeyThroughReal(value, shape.length, shape.decimals))
           << '"' << value << "\" as " << shape.length << "." << int{shape.decimals};
     }
   }
@@ -69,7 +104,8 @@ TEST(NtxNumberKey, FieldTextsAsThroughAReal) {
     for (int i = 0; i < digits; ++i) number += static_cast<char>('0' + random() % 10);
     if (decimals > 0 && number.size() > decimals) number.insert(number.size() - decimals, ".");
     std::string value = std::string(random() % 4, ' ') + number + std::string(random() % 2, ' ');
-    EXPECT_EQ(vx::NtxIndex::NumberKey(value, length, decimals), KeyThroughReal(value, length, decimals))
+    EXPECT_EQ(vx::NtxIndex::NumberKey(value, length, decimals),
+              KeyThroughReal(value, length, decimals))
         << '"' << value << "\" as " << length << "." << int{decimals};
   }
 }

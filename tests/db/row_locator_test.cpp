@@ -39,7 +39,8 @@ class RowLocatorTest : public DbTest {
   std::unique_ptr<FilteredTable> Table(int records, int sharedKeys = 0) {
     DbfBuilder builder(0x03, {{"KEY", 'C', 4}});
     for (int r = 1; r <= records; ++r) {
-      const std::string key = std::to_string(1000 + (sharedKeys ? r % sharedKeys : (r * 7) % records));
+      const std::string key =
+          std::to_string(1000 + (sharedKeys ? r % sharedKeys : (r * 7) % records));
       builder.Record(key);
     }
     Write("ROWS.DBF", builder.Build());
@@ -81,7 +82,8 @@ TEST_F(RowLocatorTest, EveryRowIsTheRecordSkipFromTheTopReaches) {
   // Pages forward and back, single steps, jumps to both ends and rows past the last one.
   std::vector<uint32_t> visits;
   for (uint32_t n = 1; n <= 12; ++n) visits.push_back(n);
-  for (uint32_t n : {40u, 39u, 38u, 20u, 21u, 19u, 1u, 2u, 45u, 36u, 35u, 34u, 33u, 32u, 5u}) visits.push_back(n);
+  for (uint32_t n : {40u, 39u, 38u, 20u, 21u, 19u, 1u, 2u, 45u, 36u, 35u, 34u, 33u, 32u, 5u})
+    visits.push_back(n);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto table = Table(kRecords, c.sharedKeys);
@@ -107,13 +109,18 @@ TEST_F(RowLocatorTest, AChangedOrderIsFollowedAtOnce) {
   locator.Reset(table.get());
   locator.SetRowCount(CountRows(*table));
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-      {"a key rewritten", [&] {
+      {"a key rewritten",
+       [&] {
          table->Go(12);
          table->PutRaw("KEY", "0000");
          table->Post();
        }},
-      {"records refused", [&] { table->Refuse({2, 3, 4}); }},
-      {"a record appended", [&] {
+      {"records refused",
+       [&] {
+         table->Refuse({2, 3, 4});
+       }},
+      {"a record appended",
+       [&] {
          table->BlankRecord();
          table->PutRaw("KEY", "1010");
          table->Append();
@@ -146,7 +153,7 @@ TEST_F(RowLocatorTest, RowsNearTheLastServedOrTheBottomCostFewSteps) {
     locator.SetRowCount(CountRows(*table));
     // The first page, the last row, the page before it, the middle and the row after it: about
     // as many steps as rows from the top, the bottom or the row before.
-    const std::pair<uint32_t, uint64_t> visits[] = {{1, 1},    {2, 2},    {25, 24},     {5000, 3},
+    const std::pair<uint32_t, uint64_t> visits[] = {{1, 1},     {2, 2},    {25, 24},     {5000, 3},
                                                     {4976, 26}, {4975, 3}, {2500, 2480}, {2501, 3}};
     for (const auto& [n, most] : visits) {
       SCOPED_TRACE("row " + std::to_string(n));

@@ -49,7 +49,8 @@ ChildEnd RunInChild(const std::function<void()>& body) {
   close(out[1]);
   std::string text;
   char chunk[256];
-  for (ssize_t got; (got = read(out[0], chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = read(out[0], chunk, sizeof chunk)) > 0;)
+    text.append(chunk, static_cast<std::size_t>(got));
   close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -75,7 +76,8 @@ class WorkAreasTest : public DbTest {
     for (const std::string& name : names) builder.Record(PadRightBlank(name, 8) + "19950131");
     Write(std::string(file) + ".DBF", builder.Build());
   }
-  AreaTable& UsePeople(int area, const std::vector<std::string>& names, std::string_view file = "PEOPLE") {
+  AreaTable& UsePeople(int area, const std::vector<std::string>& names,
+                       std::string_view file = "PEOPLE") {
     WritePeople(file, names);
     SelectArea(area);
     EXPECT_TRUE(UseTable(Dos(file)));
@@ -83,12 +85,14 @@ class WorkAreasTest : public DbTest {
   }
   static std::vector<uint32_t> Forward() {
     std::vector<uint32_t> order;
-    for (GoTop(); !AreaEof() && order.size() < kMaxSteps; Skip(1)) order.push_back(CurrentTable()->RecNo());
+    for (GoTop(); !AreaEof() && order.size() < kMaxSteps; Skip(1))
+      order.push_back(CurrentTable()->RecNo());
     return order;
   }
   static std::vector<uint32_t> Backward(AreaTable& table) {
     std::vector<uint32_t> order;
-    for (table.Go(goBottom); !table.Bof() && order.size() < kMaxSteps; Skip(-1)) order.push_back(table.RecNo());
+    for (table.Go(goBottom); !table.Bof() && order.size() < kMaxSteps; Skip(-1))
+      order.push_back(table.RecNo());
     return order;
   }
 
@@ -125,9 +129,12 @@ TEST_F(WorkAreasTest, UseTableWithAnEmptyNameClosesTheAreasTable) {
 }
 
 TEST_F(WorkAreasTest, AliasIsTheUpperCasedBaseNameCutToTen) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"C:\\DATA\\ADDRESS", "ADDRESS"}, {"c:\\data\\address   ", "ADDRESS"}, {"B:PEOPLE", "PEOPLE"},
-      {"CUSTOMERSOFTHEYEAR", "CUSTOMERSO"}, {"C:\\DATA\\", ""}, {"", ""}};
+  const std::pair<const char*, const char*> cases[] = {{"C:\\DATA\\ADDRESS", "ADDRESS"},
+                                                       {"c:\\data\\address   ", "ADDRESS"},
+                                                       {"B:PEOPLE", "PEOPLE"},
+                                                       {"CUSTOMERSOFTHEYEAR", "CUSTOMERSO"},
+                                                       {"C:\\DATA\\", ""},
+                                                       {"", ""}};
   for (const auto& [name, alias] : cases) EXPECT_EQ(AliasOf(name), alias) << name;
 
   std::filesystem::create_directory(Host("DATA"));
@@ -263,7 +270,9 @@ TEST_F(WorkAreasTest, ErrorHookReceivesEveryTableErrorAndTheDefaultEndsTheProgra
   Write("MEMO.DBF", DbfBuilder(0x83, {{"NOTES", 'M', 10}}).Build());
   SelectArea(2);
   UseTable(Dos("MEMO"));  // its memo file is missing
-  EXPECT_EQ(errors_, (ErrorList{{1004, 1299}, {1003, 1299}, {1006, 2101}, {1002, 1207}, {2, 6101}, {2, 1107}}));
+  EXPECT_EQ(
+      errors_,
+      (ErrorList{{1004, 1299}, {1003, 1299}, {1006, 2101}, {1002, 1207}, {2, 6101}, {2, 1107}}));
 
   const ChildEnd end = RunInChild([this] {
     SetErrorHook(nullptr);

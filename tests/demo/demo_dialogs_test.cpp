@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "base/strings.h"
+#include "controls/dialog_box.h"
 #include "demo/controls_demo.h"
 #include "demo/demo_actions.h"
 #include "demo/demo_globals.h"
 #include "demo/fields_demo.h"
-#include "base/strings.h"
 #include "tests/demo/demo_dialog_fixture.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
-#include "controls/dialog_box.h"
 
 namespace demo_test {
 namespace {

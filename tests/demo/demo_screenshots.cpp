@@ -44,8 +44,8 @@ int RunScriptFile(const fs::path& work, const fs::path& file) {
     }
   }
   if (differing == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differing << " pixel(s) differ in (" << r.x1 << ", " << r.y1
-                                       << ")-(" << r.x2 << ", " << r.y2 << ")";
+  return ::testing::AssertionFailure() << differing << " pixel(s) differ in (" << r.x1 << ", "
+                                       << r.y1 << ")-(" << r.x2 << ", " << r.y2 << ")";
 }
 
 display::RgbImage Load(const fs::path& png) {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "controls/message_box.h"
 #include "demo/demo_actions.h"
 #include "demo/demo_application.h"
 #include "demo/demo_globals.h"
 #include "demo/demo_program.h"
-#include "controls/message_box.h"
 #include "platform/bios/keyboard.h"
 #include "platform/dos/dos.h"
 #include "platform/rt/program_info.h"
@@ -43,7 +43,8 @@ std::vector<std::string> g_actions;
 
 bool RecordMessage(std::string_view kind, std::string_view text, std::string_view param,
                    const vx::ColorSet&, vx::HelpProc help, uint16_t topic) {
-  g_messages.push_back({std::string(kind), std::string(text), std::string(param), help != nullptr, topic});
+  g_messages.push_back(
+      {std::string(kind), std::string(text), std::string(param), help != nullptr, topic});
   if (help != nullptr) help(topic);
   if (text != vx::kExitQuestion || g_answers.empty()) return false;
   const bool answer = g_answers.front();
@@ -144,12 +145,15 @@ TEST_P(DemoMenuItems, DeliverTheirCommandAndHelpTopic) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DemoMenuItems,
-    ::testing::Values(ItemCase{"Alt+F Enter", 7, 101}, ItemCase{"Alt+F q", 4, 111}, ItemCase{"Alt+O t", 2000, 201},
-                      ItemCase{"Alt+O d", 2100, 202}, ItemCase{"Alt+O b", 2200, 203}, ItemCase{"Alt+O f", 2300, 204},
-                      ItemCase{"Alt+M i", 3000, 301}, ItemCase{"Alt+M e", 3100, 302}, ItemCase{"Alt+M c", 3200, 303},
-                      ItemCase{"Alt+M n", 3300, 304}, ItemCase{"Alt+M r", 3400, 306}, ItemCase{"Alt+M m", 3500, 308},
-                      ItemCase{"Alt+A c", 4100, 401}, ItemCase{"Alt+A s", 4200, 402}, ItemCase{"Alt+A h", 4300, 403},
-                      ItemCase{"Alt+V g", 4400, 501}, ItemCase{"Alt+H i", 5000, 601}, ItemCase{"Alt+H o", 5100, 602}));
+    ::testing::Values(ItemCase{"Alt+F Enter", 7, 101}, ItemCase{"Alt+F q", 4, 111},
+                      ItemCase{"Alt+O t", 2000, 201}, ItemCase{"Alt+O d", 2100, 202},
+                      ItemCase{"Alt+O b", 2200, 203}, ItemCase{"Alt+O f", 2300, 204},
+                      ItemCase{"Alt+M i", 3000, 301}, ItemCase{"Alt+M e", 3100, 302},
+                      ItemCase{"Alt+M c", 3200, 303}, ItemCase{"Alt+M n", 3300, 304},
+                      ItemCase{"Alt+M r", 3400, 306}, ItemCase{"Alt+M m", 3500, 308},
+                      ItemCase{"Alt+A c", 4100, 401}, ItemCase{"Alt+A s", 4200, 402},
+                      ItemCase{"Alt+A h", 4300, 403}, ItemCase{"Alt+V g", 4400, 501},
+                      ItemCase{"Alt+H i", 5000, 601}, ItemCase{"Alt+H o", 5100, 602}));
 
 TEST_F(DemoScreen, EntriesCarryTheirHintsAndHelpTopicsAndTheirPullDownsSitUnderThem) {
   struct EntryCase {
@@ -181,9 +185,10 @@ TEST_F(DemoScreen, MessageBoxCommandsShowTheirTexts) {
   RunWith("Alt+M i e c n r m Esc Esc");
   ASSERT_EQ(g_messages.size(), 7u);
   EXPECT_EQ(g_messages[0].kind, "I");
-  EXPECT_EQ(g_messages[0].text,
-            "This is an Information;MessageBox!;You can insert Text like ($1);and you can have as many "
-            "lines;as you want..");
+  EXPECT_EQ(
+      g_messages[0].text,
+      "This is an Information;MessageBox!;You can insert Text like ($1);and you can have as many "
+      "lines;as you want..");
   EXPECT_EQ(g_messages[0].param, "15. JUNI 1995");
   EXPECT_EQ(g_messages[1].kind, "E");
   EXPECT_EQ(g_messages[1].text, "This is an Error;MessageBox!");

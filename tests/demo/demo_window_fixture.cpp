@@ -48,13 +48,15 @@ bool DemoWindowTest::WaitForColour(int x, int y, x11_probe::Colour want) {
   return false;
 }
 
-void DemoWindowTest::Type(const std::string& keys) { ASSERT_EQ(ui_test::Xdotool("key --delay 100 " + keys), 0); }
+void DemoWindowTest::Type(const std::string& keys) {
+  ASSERT_EQ(ui_test::Xdotool("key --delay 100 " + keys), 0);
+}
 
 // Two calls: chained after "mousemove --window", xdotool would send the click to the window as a
 // synthetic event instead of pressing the button through the server.
 void DemoWindowTest::Click(int x, int y, int button) {
-  ASSERT_EQ(ui_test::Xdotool("mousemove --window " + std::to_string(window_) + " " + std::to_string(x * kScale) + " " +
-                             std::to_string(y * kScale)),
+  ASSERT_EQ(ui_test::Xdotool("mousemove --window " + std::to_string(window_) + " " +
+                             std::to_string(x * kScale) + " " + std::to_string(y * kScale)),
             0);
   ASSERT_EQ(ui_test::Xdotool("click " + std::to_string(button)), 0);
 }

@@ -36,9 +36,15 @@ struct OwnXServer {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, numberPipe[1], 3);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), const_cast<char*>("-screen"),
-                    const_cast<char*>("0"), const_cast<char*>("800x600x24"), nullptr};
+    char* argv[] = {const_cast<char*>("Xvfb"),
+                    const_cast<char*>("-displayfd"),
+                    const_cast<char*>("3"),
+                    const_cast<char*>("-nolisten"),
+                    const_cast<char*>("tcp"),
+                    const_cast<char*>("-screen"),
+                    const_cast<char*>("0"),
+                    const_cast<char*>("800x600x24"),
+                    nullptr};
     const bool started = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv, environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     ::close(numberPipe[1]);
@@ -60,7 +66,8 @@ struct OwnXServer {
 };
 
 // The demo started with its standard error going to a file.
-pid_t SpawnDemoLoggingTo(const std::filesystem::path& work, const std::vector<std::string>& settings,
+pid_t SpawnDemoLoggingTo(const std::filesystem::path& work,
+                         const std::vector<std::string>& settings,
                          const std::filesystem::path& log) {
   const int saved = ::dup(STDERR_FILENO);
   const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -83,7 +90,8 @@ TEST(DemoWindowLostServer, KilledXServerEndsTheProgramWithStatusOneAndALine) {
   const std::filesystem::path work = FreshFolder("vx_demo_window_lost_server");
   const std::filesystem::path log = work / "stderr.txt";
   // The first entry of a name wins, so this display comes before the test's own.
-  const pid_t pid = SpawnDemoLoggingTo(work, {"DISPLAY=" + server.display, "VELTIX_BACKEND=sdl", "VELTIX_SCALE=1"}, log);
+  const pid_t pid = SpawnDemoLoggingTo(
+      work, {"DISPLAY=" + server.display, "VELTIX_BACKEND=sdl", "VELTIX_SCALE=1"}, log);
   ASSERT_GT(pid, 0);
   // Long enough to open the window and sit at the desktop, waiting for input.
   std::this_thread::sleep_for(1500ms);
@@ -92,7 +100,8 @@ TEST(DemoWindowLostServer, KilledXServerEndsTheProgramWithStatusOneAndALine) {
   EXPECT_EQ(WaitForExit(pid, 3s), 1);
   std::ostringstream text;
   text << std::ifstream(log).rdbuf();
-  EXPECT_NE(text.str().find("veltix: the connection to the X server was lost"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("veltix: the connection to the X server was lost"), std::string::npos)
+      << text.str();
 }
 
 }  // namespace

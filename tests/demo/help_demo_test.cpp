@@ -45,7 +45,8 @@ TEST_F(DemoHelp, FirstStartMissingFileCompileThenTopicsByF1OrderAndHelpButton) {
 
   const fs::path programFolder = work / "data" / "veltix" / "C" / "VELTIX";
   const std::string_view source = vx::DemoHelpSource();
-  EXPECT_EQ(Contents(programFolder / "VX.TXT"), source) << "the help source put in the program's folder";
+  EXPECT_EQ(Contents(programFolder / "VX.TXT"), source)
+      << "the help source put in the program's folder";
   const std::vector<uint8_t> compiled = vx::BuildHelpFile(vx::SplitHelpSource(source));
   EXPECT_EQ(Contents(programFolder / "VX.HLP"), std::string(compiled.begin(), compiled.end()));
 
@@ -98,7 +99,8 @@ TEST(DemoHelpSource, IsPutInTheProgramFolderUnlessAVxTxtIsThere) {
   EXPECT_EQ(Contents(drive.Host("VELTIX") / "VX.TXT"), vx::DemoHelpSource());
   drive.Write("VELTIX/VX.TXT", std::string_view("1@START@Mine\n"));
   EXPECT_TRUE(vx::InstallHelpSource(error)) << error;
-  EXPECT_EQ(Contents(drive.Host("VELTIX") / "VX.TXT"), "1@START@Mine\n") << "the user's own is kept";
+  EXPECT_EQ(Contents(drive.Host("VELTIX") / "VX.TXT"), "1@START@Mine\n")
+      << "the user's own is kept";
   rt::SetProgramPath(drive.Dos("MISSING\\VXDEMO.EXE"));
   EXPECT_FALSE(vx::InstallHelpSource(error));
   EXPECT_NE(error.find("MISSING\\VX.TXT"), std::string::npos) << error;
@@ -125,9 +127,12 @@ TEST_F(DemoHelp, TheInstalledHookShowsEachDialogsTopic) {
     uint16_t topic;
     const char* title;
   };
-  const Case cases[] = {{101, "Help to Open File"},     {201, "Help to The Text-Editor"},
-                        {202, "Help to The DBF-Editor"}, {203, "Help to Buttons, RadioGroups and CheckBoxes"},
-                        {401, "Help to Colors and StatusBar"}, {402, "Help to ScreenSaver"}};
+  const Case cases[] = {{101, "Help to Open File"},
+                        {201, "Help to The Text-Editor"},
+                        {202, "Help to The DBF-Editor"},
+                        {203, "Help to Buttons, RadioGroups and CheckBoxes"},
+                        {401, "Help to Colors and StatusBar"},
+                        {402, "Help to ScreenSaver"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.topic);
     ui_test::IdleScreens idle;
@@ -136,7 +141,8 @@ TEST_F(DemoHelp, TheInstalledHookShowsEachDialogsTopic) {
     ASSERT_FALSE(idle.screens().empty());
     ui_test::LoadSnapshot(idle.screens().front());
     EXPECT_TRUE(screen.FindText(c.title, vx::DefaultColors[13]).has_value());
-    EXPECT_TRUE(screen.FindText("Topic # " + std::to_string(c.topic), vx::DefaultColors[4]).has_value());
+    EXPECT_TRUE(
+        screen.FindText("Topic # " + std::to_string(c.topic), vx::DefaultColors[4]).has_value());
   }
   vx::Actions() = vx::DemoActions{};
   rt::SetProgramPath(previous);

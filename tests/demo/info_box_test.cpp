@@ -61,7 +61,8 @@ class InfoBoxTest : public ui_test::ToolkitScreenTest {
     LoadSnapshot(whole);
     vx::RestoreGraphState(saved);
     if (shown == expected) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "\"" << text << "\" is not shown at (" << x << ", " << y << ")";
+    return ::testing::AssertionFailure()
+           << "\"" << text << "\" is not shown at (" << x << ", " << y << ")";
   }
 
   std::vector<uint8_t> afterwards;
@@ -77,7 +78,8 @@ TEST_F(InfoBoxTest, ShowInfoBox_DrawsThePanelsAndTheirFills) {
   EXPECT_TRUE(screen.RegionIs(156, 106, 228, 119, c[12])) << "title strip fill";
   EXPECT_TRUE(screen.RegionIs(155, 125, 394, 125, graph::DarkGray)) << "sunken body";
   EXPECT_TRUE(screen.RegionIs(156, 126, 394, 137, c[2])) << "body fill";
-  EXPECT_TRUE(screen.RegionIs(156, 295, 395, 295, graph::White)) << "sunken body: light bottom edge";
+  EXPECT_TRUE(screen.RegionIs(156, 295, 395, 295, graph::White))
+      << "sunken body: light bottom edge";
 }
 
 TEST_F(InfoBoxTest, ShowInfoBox_PlacesEveryTextWithItsFontAndColour) {
@@ -115,7 +117,8 @@ TEST_F(InfoBoxTest, ShowInfoBox_LogoIsGreenForColourAndWhiteForMonochrome) {
     const vx::ColorSet& colors;
     uint8_t logo;
   };
-  const Case cases[] = {{1, vx::DefaultColors, graph::LightGreen}, {2, vx::MonoColors, graph::White}};
+  const Case cases[] = {{1, vx::DefaultColors, graph::LightGreen},
+                        {2, vx::MonoColors, graph::White}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.choice});
     vx::ColorChoice = c.choice;
@@ -135,8 +138,13 @@ TEST_F(InfoBoxTest, ShowInfoBox_MatchesItsGoldenPicture) {
 }
 
 TEST_F(InfoBoxTest, ShowInfoBox_AnyKeyOrButtonClosesItAndTheDesktopIsRepainted) {
-  const std::string closings[] = {"key a", "key Enter", "key Esc", "key F1", "key Shift+A",
-                                  ui_test::HeldClick(200, 200), ui_test::HeldClick(10, 10, "right")};
+  const std::string closings[] = {"key a",
+                                  "key Enter",
+                                  "key Esc",
+                                  "key F1",
+                                  "key Shift+A",
+                                  ui_test::HeldClick(200, 200),
+                                  ui_test::HeldClick(10, 10, "right")};
   for (const std::string& closing : closings) {
     SCOPED_TRACE(closing);
     ui_test::PaintNoise();
@@ -144,8 +152,10 @@ TEST_F(InfoBoxTest, ShowInfoBox_AnyKeyOrButtonClosesItAndTheDesktopIsRepainted) 
     ShowAndLoad(closing);
     EXPECT_FALSE(rt::KeyPressed()) << "the key that closed it was taken";
     LoadSnapshot(afterwards);
-    EXPECT_TRUE(screen.RegionIs(150, 100, 400, 300, vx::Colors[0])) << "desktop colour where the box was";
-    EXPECT_EQ(ui_test::PixelsChangedSince(before), ui_test::PixelsChangedSince(before, 150, 100, 400, 300))
+    EXPECT_TRUE(screen.RegionIs(150, 100, 400, 300, vx::Colors[0]))
+        << "desktop colour where the box was";
+    EXPECT_EQ(ui_test::PixelsChangedSince(before),
+              ui_test::PixelsChangedSince(before, 150, 100, 400, 300))
         << "nothing outside the box changed";
     EXPECT_EQ(vx::Mouse().ShowCounter, 0);
     vx::Event e;
@@ -165,7 +175,8 @@ TEST_F(InfoBoxTest, ShowInfoBox_NumLockClockAndIdleTimeDoNotCloseIt) {
   EXPECT_TRUE(screen.InputUsedUp()) << "the box waited for the key";
   ASSERT_FALSE(whileShown.empty());
   LoadSnapshot(whileShown.back());
-  EXPECT_EQ(screen.TextAt(231, 110, 11, graph::White), "Information") << "still shown before the key";
+  EXPECT_EQ(screen.TextAt(231, 110, 11, graph::White), "Information")
+      << "still shown before the key";
 }
 
 // The box lets the keyboard-state and clock commands pass unserved, so the status bar is brought

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "base/date_time.h"
+#include "controls/dialog_box.h"
 #include "controls/message_box.h"
 #include "platform/display/png_image.h"
-#include "base/date_time.h"
 #include "tests/demo/demo_process.h"
 #include "tests/demo/demo_screenshots.h"
 #include "tests/demo/demo_window_fixture.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "tests/ui/x11_probe.h"
-#include "controls/dialog_box.h"
 #include "views/service_hooks.h"
 
 namespace demo_test {
@@ -43,10 +43,11 @@ TEST_F(DemoMessageBoxes, MenuCommandsShowTheSixBoxesAndTheSorryBox) {
   ASSERT_EQ(status, 0);
   const vx::ShortString today = vx::FormatDayIndex("dd. NNNN yyyy", vx::TodayIndex());
   ASSERT_EQ(today, "15. JUNI 1995") << "the program's clock and ours show the same day";
-  ExpectShows(work / "info.png", "I",
-              "This is an Information;MessageBox!;You can insert Text like ($1);and you can have as "
-              "many lines;as you want..",
-              today);
+  ExpectShows(
+      work / "info.png", "I",
+      "This is an Information;MessageBox!;You can insert Text like ($1);and you can have as "
+      "many lines;as you want..",
+      today);
   ExpectShows(work / "error.png", "E", "This is an Error;MessageBox!");
   ExpectShows(work / "decision.png", "D", "This is a Decission MessageBox!; ;Press Yes or No");
   ExpectShows(work / "info_help.png", "IH", "This is an Information;MessageBox;with Help-button");
@@ -75,13 +76,14 @@ TEST_F(DemoMessageBoxes, AltXAnsweredYesEndsWithOneAlsoFromInsideABox) {
     const char* script;
     std::string_view question;
   };
-  const Case cases[] = {
-      {"at the desktop, after a first no", "wait 200\nkey Alt+X\nwait 100\nkey n\nwait 100\nkey Alt+X\n"
-                                           "wait 100\nscreenshot @question.png\nkey y\n",
-       vx::kExitQuestion},
-      {"inside the information box", "wait 200\nkey Alt+M\nkey i\nwait 100\nkey Alt+X\nwait 100\n"
-                                     "screenshot @question.png\nkey y\n",
-       vx::kAbortQuestion}};
+  const Case cases[] = {{"at the desktop, after a first no",
+                         "wait 200\nkey Alt+X\nwait 100\nkey n\nwait 100\nkey Alt+X\n"
+                         "wait 100\nscreenshot @question.png\nkey y\n",
+                         vx::kExitQuestion},
+                        {"inside the information box",
+                         "wait 200\nkey Alt+M\nkey i\nwait 100\nkey Alt+X\nwait 100\n"
+                         "screenshot @question.png\nkey y\n",
+                         vx::kAbortQuestion}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path work = FreshFolder("vx_demo_alt_x");
@@ -114,7 +116,8 @@ TEST_F(DemoWindowMessageBoxes, EscNoThenInformationBoxThenQuitWithZero) {
   Type("n");
   ASSERT_TRUE(WaitForColour(kTitleX, kDecisionTitleY, kDesktopGrey)) << "back at the desktop";
   Type("alt+m i");
-  ASSERT_TRUE(WaitForColour(kTitleX, kInformationTitleY, kInformationTitle)) << "the information box";
+  ASSERT_TRUE(WaitForColour(kTitleX, kInformationTitleY, kInformationTitle))
+      << "the information box";
   Type("k");
   ASSERT_TRUE(WaitForColour(kTitleX, kInformationTitleY, kDesktopGrey));
   Type("Escape Escape");

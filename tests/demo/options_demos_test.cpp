@@ -79,14 +79,17 @@ class OptionsScreen : public ui_test::ToolkitScreenTest {
       if (e.What == vx::evCommand) app->Dispatch(e.Command);
     }
   }
-  std::size_t SaverSteps(const WaitRecorder& waits) const { return waits.WaitsOf(vx::kSaverStepMs).size(); }
+  std::size_t SaverSteps(const WaitRecorder& waits) const {
+    return waits.WaitsOf(vx::kSaverStepMs).size();
+  }
 
   std::unique_ptr<vx::DemoApplication> app;
 };
 
 // --- Screen-saver options ----------------------------------------------------------------------
 
-TEST_F(OptionsScreen, ThirtySecondsSavedThirtyIdleSecondsStartTheSaverAKeyEndsItAndTheClockIsRight) {
+TEST_F(OptionsScreen,
+       ThirtySecondsSavedThirtyIdleSecondsStartTheSaverAKeyEndsItAndTheClockIsRight) {
   RunProgram("key Alt+A\nkey s\nkey Alt+3\nkey Enter");
   ASSERT_EQ(vx::ScreenSaverTimeout, 30);
   WaitRecorder waits(0);
@@ -146,7 +149,8 @@ TEST_F(OptionsScreen, SaverDialogOpensOnOneMinuteAfterAnotherValueWasSavedAndCan
   ASSERT_EQ(g_helpScreens.size(), 1u);
   for (int i = 0; i < 6; ++i) {
     const int knobY = 110 + 50 + 20 * i;  // dialog, first button, 20 apart
-    EXPECT_EQ(PixelOf(g_helpScreens[0], 195 + 5, knobY + 5) == graph::Black, i == 2) << "button " << i + 1;
+    EXPECT_EQ(PixelOf(g_helpScreens[0], 195 + 5, knobY + 5) == graph::Black, i == 2)
+        << "button " << i + 1;
   }
 }
 

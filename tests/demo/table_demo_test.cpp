@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/message_box.h"
 #include "controls/browse_control.h"
+#include "controls/message_box.h"
 #include "db/dbf_format.h"
 #include "db/work_areas.h"
 #include "demo/demo_actions.h"
@@ -153,9 +153,10 @@ TEST_F(TableDemoTest, ATitleWiderThanTheDialogStaysInsideItAndClosingLeavesTheDe
   ASSERT_NE(dialog, nullptr);
   ASSERT_GT(graph::TextWidth(dialog->Title.str()), dialog->Width);
   dialog->Draw();
-  const int inside = ui_test::PixelsChangedSince(before, dialog->X, dialog->Y, dialog->X + dialog->Width,
-                                                 dialog->Y + dialog->Height);
-  EXPECT_EQ(ui_test::PixelsChangedSince(before, 0, 0, 639, 462), inside) << "nothing beside the dialog";
+  const int inside = ui_test::PixelsChangedSince(
+      before, dialog->X, dialog->Y, dialog->X + dialog->Width, dialog->Y + dialog->Height);
+  EXPECT_EQ(ui_test::PixelsChangedSince(before, 0, 0, 639, 462), inside)
+      << "nothing beside the dialog";
   EXPECT_TRUE(VX_SCREEN_MATCHES_GOLDEN(screen, "table_demo_long_title"));
   dialog->Erase();
   dialog.reset();
@@ -184,7 +185,8 @@ TEST_F(TableDemoTest, AFileThatIsNoTableIsNamedWithTheReasonAndTheEditorStaysClo
     g_notes.clear();
     {
       std::ofstream out(folder_ / c.name, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+      out.write(reinterpret_cast<const char*>(c.bytes.data()),
+                static_cast<std::streamsize>(c.bytes.size()));
     }
     vx::DatabasePath = std::string("C:\\") + c.name;
     EXPECT_EQ(vx::NewTableDemo(), nullptr);

@@ -51,7 +51,7 @@ TEST_F(TextEditorDemoTest, FirstDrawnWithTheSampleTextTheStripAndTheFocusOnTheEd
   EXPECT_EQ(screen.TextAt(80, 130, 5, vx::DefaultColors[4]), "Text-");
   EXPECT_EQ(screen.TextAt(120, 130, 1, vx::DefaultColors[5]), "E");
   EXPECT_EQ(screen.TextAt(128, 130, 5, vx::DefaultColors[4]), "ditor");
-  EXPECT_EQ(screen.Pixel(79, 139), graph::DarkGray);    // sunken frame round the grid
+  EXPECT_EQ(screen.Pixel(79, 139), graph::DarkGray);  // sunken frame round the grid
   EXPECT_EQ(screen.Pixel(561, 341), graph::White);
   EXPECT_TRUE(BoxShowsSmallText(81, 342, 35, 9, 82, 340, "1/1", vx::psNone));
   EXPECT_TRUE(BoxShowsSmallText(135, 342, 50, 9, 136, 340, "0", vx::psNone));

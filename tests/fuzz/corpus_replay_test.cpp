@@ -47,7 +47,8 @@ TEST_P(FuzzCorpus, EveryKeptInputRunsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus,
-                         ::testing::Values(Target{"table", vx::fuzz::RunTableInput}, Target{"memo", vx::fuzz::RunMemoInput},
+                         ::testing::Values(Target{"table", vx::fuzz::RunTableInput},
+                                           Target{"memo", vx::fuzz::RunMemoInput},
                                            Target{"index", vx::fuzz::RunIndexInput},
                                            Target{"help_source", vx::fuzz::RunHelpSourceInput},
                                            Target{"help_file", vx::fuzz::RunHelpFileInput},
@@ -56,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus,
                                            Target{"filename", vx::fuzz::RunFileNameInput},
                                            Target{"datetime", vx::fuzz::RunDateTimeInput},
                                            Target{"key", vx::fuzz::RunKeyExpressionInput}),
-                         [](const ::testing::TestParamInfo<Target>& param) { return std::string(param.param.folder); });
+                         [](const ::testing::TestParamInfo<Target>& param) {
+                           return std::string(param.param.folder);
+                         });
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include "db/dbf_format.h"
 #include "db/dbf_table.h"
 #include "db/indexed_table.h"
-#include "db/tree_index.h"
 #include "db/memo_file.h"
+#include "db/tree_index.h"
 #include "services/help_compiler.h"
 #include "services/help_topic_file.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -50,7 +50,8 @@ void RunTableInput(const uint8_t* data, std::size_t size) {
   if (!table) return;
   table->Open();
   uint32_t read = 0;
-  for (table->Go(goTop); !table->Eof() && read < kMostRecordsRead; table->Go(goNext), ++read) ReadEveryField(*table);
+  for (table->Go(goTop); !table->Eof() && read < kMostRecordsRead; table->Go(goNext), ++read)
+    ReadEveryField(*table);
   table->Go(goBottom);
   table->Go(goPrevious);
   table->Go(static_cast<int64_t>(table->RecCount()) + 1);
@@ -67,7 +68,8 @@ void RunMemoInput(const uint8_t* data, std::size_t size) {
   if (size < 5) return;
   const ScratchDrive& drive = Drive();
   const uint8_t kind = (data[0] & 1) ? 0x8B : 0x83;
-  const uint32_t block = uint32_t{data[1]} | uint32_t{data[2]} << 8 | uint32_t{data[3]} << 16 | uint32_t{data[4]} << 24;
+  const uint32_t block = uint32_t{data[1]} | uint32_t{data[2]} << 8 | uint32_t{data[3]} << 16 |
+                         uint32_t{data[4]} << 24;
   drive.Put("FUZZ.DBT", data + 5, size - 5);
   auto memo = Create<QuietMemo>(drive.Prefix() + "FUZZ", kind);
   memo->Open();
@@ -142,7 +144,8 @@ void RunIndexInput(const uint8_t* data, std::size_t size) {
 }
 
 void RunHelpSourceInput(const uint8_t* data, std::size_t size) {
-  const std::vector<HelpLine> lines = SplitHelpSource(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::vector<HelpLine> lines =
+      SplitHelpSource(std::string_view(reinterpret_cast<const char*>(data), size));
   const HelpSourceSurvey survey = SurveyHelpSource(lines);
   const std::vector<uint8_t> file = BuildHelpFile(lines);
   const std::optional<HelpIndex> index = DecodeHelpHeader(file.data(), file.size());
@@ -153,7 +156,8 @@ void RunHelpSourceInput(const uint8_t* data, std::size_t size) {
   for (int k = 0; k < survey.Topics; ++k) {
     const HelpIndexEntry& entry = (*index)[static_cast<std::size_t>(k)];
     HelpTopicFile topic;
-    if (topic.Open(drive.Prefix() + "FUZZSRC", static_cast<uint16_t>(entry.Topic)) != hoFound) std::abort();
+    if (topic.Open(drive.Prefix() + "FUZZSRC", static_cast<uint16_t>(entry.Topic)) != hoFound)
+      std::abort();
   }
 }
 

@@ -6,16 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "base/date_time.h"
+#include "base/file_names.h"
 #include "db/day_number.h"
 #include "db/dbf_table.h"
 #include "db/field_conversions.h"
 #include "db/key_expression.h"
-#include "base/file_names.h"
 #include "platform/display/headless/script.h"
 #include "platform/display/host.h"
 #include "platform/dos/dos.h"
 #include "platform/rt/settings.h"
-#include "base/date_time.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/fuzz_targets.h"
 
@@ -42,14 +42,21 @@ void Use(std::string_view s) { sink = sink + s.size(); }
 DbfTable& KeyTable() {
   static DbfTable& table = [&]() -> DbfTable& {
     const std::vector<std::pair<std::string, std::pair<char, uint8_t>>> fields = {
-        {"NAME", {'C', 10}}, {"AMOUNT", {'N', 8}}, {"BORN", {'D', 8}}, {"OK", {'L', 1}}, {"NOTE", {'M', 10}}};
+        {"NAME", {'C', 10}},
+        {"AMOUNT", {'N', 8}},
+        {"BORN", {'D', 8}},
+        {"OK", {'L', 1}},
+        {"NOTE", {'M', 10}}};
     std::vector<uint8_t> bytes(32, 0);
     bytes[0] = 0x03;
     const uint16_t headerLength = static_cast<uint16_t>(32 * fields.size() + 33);
     uint16_t recordLength = 1;
-    for (const auto& f : fields) recordLength = static_cast<uint16_t>(recordLength + f.second.second);
-    bytes[8] = static_cast<uint8_t>(headerLength), bytes[9] = static_cast<uint8_t>(headerLength >> 8);
-    bytes[10] = static_cast<uint8_t>(recordLength), bytes[11] = static_cast<uint8_t>(recordLength >> 8);
+    for (const auto& f : fields)
+      recordLength = static_cast<uint16_t>(recordLength + f.second.second);
+    bytes[8] = static_cast<uint8_t>(headerLength),
+    bytes[9] = static_cast<uint8_t>(headerLength >> 8);
+    bytes[10] = static_cast<uint8_t>(recordLength),
+    bytes[11] = static_cast<uint8_t>(recordLength >> 8);
     for (const auto& [name, shape] : fields) {
       uint8_t d[32] = {};
       for (std::size_t i = 0; i < name.size(); ++i) d[i] = static_cast<uint8_t>(name[i]);

@@ -16,9 +16,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -95,7 +95,8 @@ constexpr std::size_t kHeaderSize = 8;
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-std::string_view TakeFile(const uint8_t* data, std::size_t size, std::size_t& at, std::size_t lengthAt) {
+std::string_view TakeFile(const uint8_t* data, std::size_t size, std::size_t& at,
+                          std::size_t lengthAt) {
   const std::size_t length = std::min<std::size_t>(Le16(data + lengthAt), size - at);
   const std::string_view file(reinterpret_cast<const char*>(data + at), length);
   at += length;
@@ -106,7 +107,8 @@ void AddLine(ToolInput& input, std::string_view line) {
   if (line.empty()) return;
   if (line[0] == 'p') {
     if (input.codePageFile.empty()) input.codePageFile = line.substr(1);
-  } else if (kCommandLetters.find(line[0]) != std::string_view::npos && input.script.size() < kMostCommands) {
+  } else if (kCommandLetters.find(line[0]) != std::string_view::npos &&
+             input.script.size() < kMostCommands) {
     input.script.push_back({line[0], std::string(line.substr(1))});
   }
 }
@@ -141,7 +143,9 @@ std::vector<std::string> Tabbed(const std::string& text) {
 }
 
 const char* IndexName(const ToolInput& input) { return input.Has(kNtx) ? "FUZZ.NTX" : "FUZZ.NDX"; }
-const char* NewIndexName(const ToolInput& input) { return input.Has(kNtx) ? "FUZZNEW.NTX" : "FUZZNEW.NDX"; }
+const char* NewIndexName(const ToolInput& input) {
+  return input.Has(kNtx) ? "FUZZNEW.NTX" : "FUZZNEW.NDX";
+}
 
 void Put(const char* name, std::string_view bytes) {
   std::ofstream out(ToolFolder() / name, std::ios::binary | std::ios::trunc);
@@ -154,7 +158,8 @@ void WriteFiles(const ToolInput& input) {
   std::filesystem::create_directories(ToolFolder());
   Put("FUZZ.DBF", input.table);
   // Flag 0x10 leaves the memo file out; 0x80 makes it the FoxPro memo file.
-  if (!(input.dumpFlags & 0x10)) Put((input.dumpFlags & 0x80) ? "FUZZ.FPT" : "FUZZ.DBT", input.memo);
+  if (!(input.dumpFlags & 0x10))
+    Put((input.dumpFlags & 0x80) ? "FUZZ.FPT" : "FUZZ.DBT", input.memo);
   if (!input.Has(kNoIndexFile)) Put(IndexName(input), input.index);
   if (!input.codePageFile.empty()) Put("FUZZ.cpg", input.codePageFile);
 }
@@ -167,7 +172,8 @@ std::string Contents(const std::filesystem::path& file) {
   const int fd = open(file.c_str(), O_RDONLY);
   if (fd < 0) return bytes;
   char buffer[16384];
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(got));
   close(fd);
   return bytes;
 }
@@ -186,13 +192,14 @@ std::string Joined(const std::vector<std::string>& args) {
   return text;
 }
 
-void ExpectSameFolder(const FolderImage& before, const FolderImage& after, const std::vector<std::string>& args,
-                      const char* why) {
+void ExpectSameFolder(const FolderImage& before, const FolderImage& after,
+                      const std::vector<std::string>& args, const char* why) {
   if (after == before) return;
   for (const auto& [name, bytes] : before) {
     const auto found = after.find(name);
     if (found == after.end()) Violated(std::string(why) + " removed " + name + ": " + Joined(args));
-    if (found->second != bytes) Violated(std::string(why) + " changed " + name + ": " + Joined(args));
+    if (found->second != bytes)
+      Violated(std::string(why) + " changed " + name + ": " + Joined(args));
   }
   Violated(std::string(why) + " left a new file: " + Joined(args));
 }
@@ -213,7 +220,9 @@ class MountedDrives {
   MountedDrives& operator=(const MountedDrives&) = delete;
 
  private:
-  static bool Mounted(char letter) { return !dos::HostPath(std::string(1, letter) + ":\\").empty(); }
+  static bool Mounted(char letter) {
+    return !dos::HostPath(std::string(1, letter) + ":\\").empty();
+  }
   bool mounted_[26] = {};
 };
 
@@ -232,7 +241,8 @@ struct Rows {
 // Standard output of a command: nowhere, or through a pipe whose lines a reader counts.
 class CommandOutput {
  public:
-  CommandOutput(const Rows& rows, const std::vector<std::string>& args) : rows_(rows), command_(Joined(args)) {
+  CommandOutput(const Rows& rows, const std::vector<std::string>& args)
+      : rows_(rows), command_(Joined(args)) {
     std::fflush(stdout);
     saved_ = dup(1);
     if (!rows.Counting()) {
@@ -262,7 +272,8 @@ class CommandOutput {
     for (ssize_t got; (got = ::read(read, buffer, sizeof buffer)) > 0;) {
       lines_ += static_cast<std::size_t>(std::count(buffer, buffer + got, '\n'));
       if (lines_ > rows_.most) {
-        Violated("more than " + std::to_string(rows_.most) + " rows, more than the index file can hold: " + command_);
+        Violated("more than " + std::to_string(rows_.most) +
+                 " rows, more than the index file can hold: " + command_);
       }
       if (rows_.printed) rows_.printed->append(buffer, static_cast<std::size_t>(got));
     }
@@ -292,7 +303,8 @@ bool Tracing() {
 // Runs vxdbf with args; its exit status, or -1 when it ended through a failure. A command that
 // only reads must leave every file as it was, and so must a write that did not succeed; a write
 // that succeeded must pass its check, when it has one.
-int Vxdbf(std::vector<std::string> args, Effect effect, const Rows& rows = {}, const SuccessCheck& check = nullptr) {
+int Vxdbf(std::vector<std::string> args, Effect effect, const Rows& rows = {},
+          const SuccessCheck& check = nullptr) {
   const FolderImage before = ImageOfFolder();
   args.insert(args.begin(), "vxdbf");
   std::vector<char*> argv;
@@ -305,8 +317,7 @@ int Vxdbf(std::vector<std::string> args, Effect effect, const Rows& rows = {}, c
     const CommandOutput output(rows, args);
     try {
       status = vxdbf::RunVxdbf(static_cast<int>(args.size()), argv.data());
-    } catch (const CommandEnded&) {
-    }
+    } catch (const CommandEnded&) {}
   }
   if (Tracing()) {
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
@@ -319,7 +330,8 @@ int Vxdbf(std::vector<std::string> args, Effect effect, const Rows& rows = {}, c
     }
     return status;
   }
-  ExpectSameFolder(before, ImageOfFolder(), args, effect == Effect::kReads ? "a command that only reads" : "a refused write");
+  ExpectSameFolder(before, ImageOfFolder(), args,
+                   effect == Effect::kReads ? "a command that only reads" : "a refused write");
   return status;
 }
 
@@ -368,13 +380,15 @@ std::string FirstMemoField(const std::string& table) {
   std::ifstream in(table, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
   for (std::size_t at = 32; at + 32 <= bytes.size() && bytes[at] != '\r'; at += 32) {
-    if (bytes[at + 11] == 'M') return std::string(bytes.data() + at, strnlen(bytes.data() + at, 11));
+    if (bytes[at + 11] == 'M')
+      return std::string(bytes.data() + at, strnlen(bytes.data() + at, 11));
   }
   return {};
 }
 
 void Info(const ToolInput& input) {
-  Vxdbf(Line("info", input.Has(kInfoJson) ? std::vector<std::string>{"--json"} : std::vector<std::string>{},
+  Vxdbf(Line("info",
+             input.Has(kInfoJson) ? std::vector<std::string>{"--json"} : std::vector<std::string>{},
              {HostPath("FUZZ.DBF")}),
         Effect::kReads);
 }
@@ -382,7 +396,8 @@ void Info(const ToolInput& input) {
 void Dump(const ToolInput& input) {
   static const char* const kFormats[] = {"csv", "tsv", "json", "ndjson"};
   const char* format = kFormats[(input.toolFlags & kDumpFormatBits) >> kDumpFormatShift];
-  Vxdbf(Line("dump", With({"--format", format}, DumpOptions(input)), {HostPath("FUZZ.DBF")}), Effect::kReads);
+  Vxdbf(Line("dump", With({"--format", format}, DumpOptions(input)), {HostPath("FUZZ.DBF")}),
+        Effect::kReads);
 }
 
 void Memo(const ToolInput& input, const std::string& record) {
@@ -402,8 +417,11 @@ std::string TrimmedRight(std::string text) {
 }
 
 bool IsFieldName(const std::string& name) {
-  if (name.empty() || name.size() > 10 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+  if (name.empty() || name.size() > 10 || !std::isalpha(static_cast<unsigned char>(name[0])))
+    return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  });
 }
 
 std::string Upper(std::string text) {
@@ -424,12 +442,14 @@ CharacterField CharacterKeyField(const char* index, bool ntx) {
   const std::size_t at = ntx ? 22 : 24;
   if (header.size() <= at) return {};
   std::string expression = header.substr(at, strnlen(header.data() + at, header.size() - at));
-  expression = Upper(TrimmedRight(expression.substr(std::min(expression.find_first_not_of(' '), expression.size()))));
+  expression = Upper(TrimmedRight(
+      expression.substr(std::min(expression.find_first_not_of(' '), expression.size()))));
   if (!IsFieldName(expression)) return {};
   const std::string table = Contents(ToolFolder() / "FUZZ.DBF");
   for (std::size_t d = 32; d + 32 <= table.size() && table[d] != '\r'; d += 32) {
     const std::string name(table.data() + d, strnlen(table.data() + d, 11));
-    if (Upper(name) == expression && table[d + 11] == 'C') return {name, static_cast<uint8_t>(table[d + 16])};
+    if (Upper(name) == expression && table[d + 11] == 'C')
+      return {name, static_cast<uint8_t>(table[d + 16])};
   }
   return {};
 }
@@ -454,23 +474,29 @@ bool JsonText(const std::string& row, const std::string& name, std::string& text
 
 // A seek that found a record prints one whose key is the key sought: for a key of one character
 // field, its value matched as if the key were padded with blanks.
-void ExpectSoughtKey(const char* index, bool ntx, const std::string& key, const std::string& printed,
-                     const std::vector<std::string>& args) {
+void ExpectSoughtKey(const char* index, bool ntx, const std::string& key,
+                     const std::string& printed, const std::vector<std::string>& args) {
   const CharacterField field = CharacterKeyField(index, ntx);
-  const bool plain = std::all_of(key.begin(), key.end(), [](char c) { return c >= ' ' && c < 0x7F; });
+  const bool plain =
+      std::all_of(key.begin(), key.end(), [](char c) { return c >= ' ' && c < 0x7F; });
   std::string found;
-  if (field.name.empty() || !plain || key.size() > field.length || !JsonText(printed, field.name, found)) return;
+  if (field.name.empty() || !plain || key.size() > field.length ||
+      !JsonText(printed, field.name, found))
+    return;
   if (TrimmedRight(found) != TrimmedRight(key)) {
-    Violated("a seek for '" + key + "' printed a record whose " + field.name + " is '" + found + "': " + Joined(args));
+    Violated("a seek for '" + key + "' printed a record whose " + field.name + " is '" + found +
+             "': " + Joined(args));
   }
 }
 
 void Seek(const ToolInput& input, const char* name, const std::string& key) {
   const std::vector<std::string> args =
-      Line("seek", With({"--index", HostPath(name), "--format", "ndjson"}, DumpOptions(input)), {HostPath("FUZZ.DBF"), key});
+      Line("seek", With({"--index", HostPath(name), "--format", "ndjson"}, DumpOptions(input)),
+           {HostPath("FUZZ.DBF"), key});
   std::string printed;
   std::size_t rows = 0;
-  if (Vxdbf(args, Effect::kReads, Rows{MostIndexEntries(name, input.Has(kNtx)), &rows, &printed}) == vxdbf::kSuccess &&
+  if (Vxdbf(args, Effect::kReads, Rows{MostIndexEntries(name, input.Has(kNtx)), &rows, &printed}) ==
+          vxdbf::kSuccess &&
       rows == 1) {
     ExpectSoughtKey(name, input.Has(kNtx), key, printed, args);
   }
@@ -482,7 +508,9 @@ int Check(const char* name) {
 
 void Mark(const char* command, const std::string& record) {
   Vxdbf(Line(command, {}, {HostPath("FUZZ.DBF"), record}), Effect::kWrites, {},
-        [](const FolderImage& before, const FolderImage& after) { return WrongMarkChange(before, after, "FUZZ.DBF"); });
+        [](const FolderImage& before, const FolderImage& after) {
+          return WrongMarkChange(before, after, "FUZZ.DBF");
+        });
 }
 
 void Append(const std::string& assignments) {
@@ -507,23 +535,27 @@ void WalkIndex(const ToolInput& input, const char* name, const std::vector<std::
   const std::string table = HostPath("FUZZ.DBF");
   std::size_t walked = 0, dumped = 0;
   const std::vector<std::string> args =
-      Line("dump", With({"--index", HostPath(name), "--format", "ndjson", "--deleted"}, options), {table});
-  if (Vxdbf(args, Effect::kReads, Rows{MostIndexEntries(name, input.Has(kNtx)), &walked}) != vxdbf::kSuccess ||
-      std::find(options.begin(), options.end(), "--lenient") != options.end() || UniqueIndex(name, input.Has(kNtx)) ||
-      Vxdbf(Line("dump", {"--format", "ndjson", "--deleted"}, {table}), Effect::kReads, Rows{Rows::kNoLimit, &dumped}) !=
-          vxdbf::kSuccess) {
+      Line("dump", With({"--index", HostPath(name), "--format", "ndjson", "--deleted"}, options),
+           {table});
+  if (Vxdbf(args, Effect::kReads, Rows{MostIndexEntries(name, input.Has(kNtx)), &walked}) !=
+          vxdbf::kSuccess ||
+      std::find(options.begin(), options.end(), "--lenient") != options.end() ||
+      UniqueIndex(name, input.Has(kNtx)) ||
+      Vxdbf(Line("dump", {"--format", "ndjson", "--deleted"}, {table}), Effect::kReads,
+            Rows{Rows::kNoLimit, &dumped}) != vxdbf::kSuccess) {
     return;
   }
   if (walked != dumped) {
-    Violated("a walk that ended well gave " + std::to_string(walked) + " rows for " + std::to_string(dumped) +
-             " records: " + Joined(args));
+    Violated("a walk that ended well gave " + std::to_string(walked) + " rows for " +
+             std::to_string(dumped) + " records: " + Joined(args));
   }
 }
 
 // Writes an index; one that was written must pass check, and its walk must end well.
 void WriteIndex(const ToolInput& input, const std::vector<std::string>& args, const char* name) {
   if (Vxdbf(args, Effect::kWrites) != vxdbf::kSuccess) return;
-  if (Check(name) != vxdbf::kSuccess) Violated("the index just written fails check: " + Joined(args));
+  if (Check(name) != vxdbf::kSuccess)
+    Violated("the index just written fails check: " + Joined(args));
   WalkIndex(input, name, {});
 }
 
@@ -531,22 +563,28 @@ void Index(const ToolInput& input, const std::string& expression) {
   const char* made = NewIndexName(input);
   const std::vector<std::string> unique =
       input.Has(kUnique) ? std::vector<std::string>{"--unique"} : std::vector<std::string>{};
-  WriteIndex(input, Line("index", unique, {HostPath("FUZZ.DBF"), HostPath(made), expression}), made);
+  WriteIndex(input, Line("index", unique, {HostPath("FUZZ.DBF"), HostPath(made), expression}),
+             made);
 }
 
 void Reindex(const ToolInput& input) {
-  WriteIndex(input, Line("reindex", {}, {HostPath("FUZZ.DBF"), HostPath(IndexName(input))}), IndexName(input));
+  WriteIndex(input, Line("reindex", {}, {HostPath("FUZZ.DBF"), HostPath(IndexName(input))}),
+             IndexName(input));
 }
 
 void CreateTable(const ToolInput& input, const std::string& fields) {
   const std::string made = HostPath("NEWTABLE.DBF");
   const std::vector<std::string> args =
-      Line("create", input.Has(kCreateEncoded) ? std::vector<std::string>{"--encoding=UTF-8"} : std::vector<std::string>{},
+      Line("create",
+           input.Has(kCreateEncoded) ? std::vector<std::string>{"--encoding=UTF-8"}
+                                     : std::vector<std::string>{},
            With({made}, Tabbed(fields)));
-  if (Vxdbf(args, Effect::kWrites) == vxdbf::kSuccess && Vxdbf(Line("info", {}, {made}), Effect::kReads) != vxdbf::kSuccess) {
+  if (Vxdbf(args, Effect::kWrites) == vxdbf::kSuccess &&
+      Vxdbf(Line("info", {}, {made}), Effect::kReads) != vxdbf::kSuccess) {
     Violated("the table just created cannot be read: " + Joined(args));
   }
-  for (const char* name : {"NEWTABLE.DBF", "NEWTABLE.DBT", "NEWTABLE.cpg"}) std::filesystem::remove(ToolFolder() / name);
+  for (const char* name : {"NEWTABLE.DBF", "NEWTABLE.DBT", "NEWTABLE.cpg"})
+    std::filesystem::remove(ToolFolder() / name);
 }
 
 void RunLine(const ToolInput& input, const ScriptLine& line) {

@@ -1,8 +1,8 @@
 #include "tests/fuzz/tool_write_checks.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -16,7 +16,8 @@ constexpr char kDescriptorEnd = '\r';
 
 uint32_t Le(const std::string& bytes, std::size_t at, int size) {
   uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+  for (int i = size - 1; i >= 0; --i)
+    value = value << 8 | static_cast<uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
   return value;
 }
 
@@ -40,8 +41,8 @@ Layout LayoutOf(const std::string& table) {
   layout.headerLength = Le(table, 8, 2);
   layout.recordLength = Le(table, 10, 2);
   std::size_t offset = 1;  // past the deletion mark
-  for (std::size_t at = kDescriptorSize; at + kDescriptorSize <= table.size() && table[at] != kDescriptorEnd;
-       at += kDescriptorSize) {
+  for (std::size_t at = kDescriptorSize;
+       at + kDescriptorSize <= table.size() && table[at] != kDescriptorEnd; at += kDescriptorSize) {
     const std::size_t length = static_cast<uint8_t>(table[at + 16]);
     if (table[at + 11] == 'M' && length == 10) layout.memoOffsets.push_back(offset);
     offset += length;
@@ -78,7 +79,8 @@ std::vector<uint32_t> MemoBlocks(const std::string& table, uint32_t first, uint3
     const std::size_t start = layout.headerLength + std::size_t{n - 1} * layout.recordLength;
     for (std::size_t offset : layout.memoOffsets) {
       if (offset + 10 > layout.recordLength) continue;
-      if (const uint32_t block = MemoBlock(table.substr(start + offset, 10)); block != 0) blocks.push_back(block);
+      if (const uint32_t block = MemoBlock(table.substr(start + offset, 10)); block != 0)
+        blocks.push_back(block);
     }
   }
   return blocks;
@@ -87,7 +89,8 @@ std::vector<uint32_t> MemoBlocks(const std::string& table, uint32_t first, uint3
 bool StartsMemo(const std::string& memo, uint32_t block, bool secondLayout) {
   const std::size_t at = std::size_t{block} * kMemoBlock;
   if (at + kMemoBlock > memo.size()) return false;
-  return !secondLayout || (static_cast<uint8_t>(memo[at]) == 0xFF && static_cast<uint8_t>(memo[at + 1]) == 0xFF);
+  return !secondLayout ||
+         (static_cast<uint8_t>(memo[at]) == 0xFF && static_cast<uint8_t>(memo[at + 1]) == 0xFF);
 }
 
 std::string Find(const FolderImage& image, const std::string& name) {
@@ -97,7 +100,8 @@ std::string Find(const FolderImage& image, const std::string& name) {
 
 }  // namespace
 
-std::string WrongMarkChange(const FolderImage& before, const FolderImage& after, const std::string& table) {
+std::string WrongMarkChange(const FolderImage& before, const FolderImage& after,
+                            const std::string& table) {
   FolderImage others = before, othersAfter = after;
   others.erase(table);
   othersAfter.erase(table);
@@ -110,19 +114,22 @@ std::string WrongMarkChange(const FolderImage& before, const FolderImage& after,
   if (recordsStart == 0) recordsStart = layout.headerLength;
   // The count of records may be put right: to the number of whole records the file holds, which
   // is what every reader goes by.
-  const bool countPutRight = layout.recordLength > 0 && now.size() >= 8 &&
-                             Le(now, 4, 4) == (old.size() - std::min(old.size(), layout.headerLength)) / layout.recordLength;
+  const bool countPutRight =
+      layout.recordLength > 0 && now.size() >= 8 &&
+      Le(now, 4, 4) ==
+          (old.size() - std::min(old.size(), layout.headerLength)) / layout.recordLength;
   int marks = 0;
   for (std::size_t at = 0; at < old.size(); ++at) {
-    if (old[at] == now[at] || (at >= 1 && at <= 3) || (countPutRight && at >= 4 && at <= 7)) continue;
+    if (old[at] == now[at] || (at >= 1 && at <= 3) || (countPutRight && at >= 4 && at <= 7))
+      continue;
     if (at < recordsStart) return "wrote into the header at byte " + std::to_string(at);
     if (++marks > 1) return "changed more than one byte of the records";
   }
   return {};
 }
 
-std::string OverwrittenMemo(const FolderImage& before, const FolderImage& after, const std::string& table,
-                            const std::string& memo) {
+std::string OverwrittenMemo(const FolderImage& before, const FolderImage& after,
+                            const std::string& table, const std::string& memo) {
   const std::string oldTable = Find(before, table), newTable = Find(after, table);
   const std::string oldMemo = Find(before, memo), newMemo = Find(after, memo);
   if (oldTable.empty() || oldMemo.empty()) return {};
@@ -135,7 +142,8 @@ std::string OverwrittenMemo(const FolderImage& before, const FolderImage& after,
     if (StartsMemo(oldMemo, block, secondLayout)) live.insert(block);
   }
   for (uint32_t block : MemoBlocks(newTable, oldRecords + 1, RecordsHeld(newTable))) {
-    if (live.count(block)) return "wrote the new memo over the live memo at block " + std::to_string(block);
+    if (live.count(block))
+      return "wrote the new memo over the live memo at block " + std::to_string(block);
   }
   if (secondLayout) return {};
   for (std::size_t at = kMemoBlock; at < oldMemo.size(); ++at) {

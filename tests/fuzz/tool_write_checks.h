@@ -13,13 +13,14 @@ using FolderImage = std::map<std::string, std::string>;
 // the table's records (past the end mark of its field descriptors, or past the header length the
 // table gives when there is no mark), the date of the last update and a count of records put
 // right; else what else changed.
-std::string WrongMarkChange(const FolderImage& before, const FolderImage& after, const std::string& table);
+std::string WrongMarkChange(const FolderImage& before, const FolderImage& after,
+                            const std::string& table);
 
 // Empty when an append that succeeded left every live memo of a dBase memo file (memo) in place:
 // the new record's memos start on no block an earlier record's memo starts on, and in the first
 // layout (tables 0x83, no free list) nothing before the old end of the file changed but the
 // header block; else what was overwritten.
-std::string OverwrittenMemo(const FolderImage& before, const FolderImage& after, const std::string& table,
-                            const std::string& memo);
+std::string OverwrittenMemo(const FolderImage& before, const FolderImage& after,
+                            const std::string& table, const std::string& memo);
 
 }  // namespace vx::fuzz

@@ -34,8 +34,8 @@ struct CounterCase {
 };
 
 const CounterCase kCounterCases[] = {
-    {"", 0, true},       {"h", -1, false},   {"hhs", -1, false}, {"hhss", 0, true},
-    {"s", 0, true},      {"ssh", -1, false}, {"hsh", -1, false},
+    {"", 0, true},  {"h", -1, false},   {"hhs", -1, false}, {"hhss", 0, true},
+    {"s", 0, true}, {"ssh", -1, false}, {"hsh", -1, false},
 };
 
 void Apply(const char* calls) {
@@ -73,9 +73,9 @@ TEST_F(MouseModuleTest, Mouse_PressButtonsKeepsTheLastNonZeroChange) {
     uint16_t press;
   };
   const Step steps[] = {
-      {vx::mbLeft, true, 1, 1},     {vx::mbRight, true, 3, 3},   {vx::mbRight, false, 1, 1},
-      {vx::mbLeft, false, 0, 1},    {vx::mbMiddle, true, 4, 4},  {vx::mbLeft, true, 5, 5},
-      {vx::mbMiddle, false, 1, 1},  {vx::mbLeft, false, 0, 1},
+      {vx::mbLeft, true, 1, 1},    {vx::mbRight, true, 3, 3},  {vx::mbRight, false, 1, 1},
+      {vx::mbLeft, false, 0, 1},   {vx::mbMiddle, true, 4, 4}, {vx::mbLeft, true, 5, 5},
+      {vx::mbMiddle, false, 1, 1}, {vx::mbLeft, false, 0, 1},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE("button " + std::to_string(s.button) + (s.down ? " down" : " up"));
@@ -117,18 +117,22 @@ TEST_F(MouseModuleTest, Mouse_BusyCursorIsTheHourglassAndTheArrowComesBack) {
     int hotX, hotY;
   };
   const Step steps[] = {
-      {"busy: the hourglass", true,
-       {0x0000, 0x0000, 0x0000, 0x0000, 0x8001, 0xC003, 0xE007, 0xF00F, 0xE007, 0xC003, 0x8001, 0x0000,
-        0x0000, 0x0000, 0x0000, 0xFFFF},
-       {0x0000, 0x7FFE, 0x6006, 0x300C, 0x1818, 0x0C30, 0x0660, 0x03C0, 0x0660, 0x0C30, 0x1998, 0x33CC,
-        0x67E6, 0x7FFE, 0x0000, 0x0000},
-       7, 7},
-      {"not busy: the arrow again", false,
-       {0x9FFF, 0x8FFF, 0x87FF, 0x83FF, 0x81FF, 0x80FF, 0x807F, 0x803F, 0x801F, 0x800F, 0x80FF, 0x887F,
-        0x987F, 0xFC3F, 0xFC3F, 0xFE3F},
-       {0x0000, 0x2000, 0x3000, 0x3800, 0x3C00, 0x3E00, 0x3F00, 0x3F80, 0x3FC0, 0x3E00, 0x3600, 0x2300,
-        0x0300, 0x0180, 0x0180, 0x0000},
-       1, 0},
+      {"busy: the hourglass",
+       true,
+       {0x0000, 0x0000, 0x0000, 0x0000, 0x8001, 0xC003, 0xE007, 0xF00F, 0xE007, 0xC003, 0x8001,
+        0x0000, 0x0000, 0x0000, 0x0000, 0xFFFF},
+       {0x0000, 0x7FFE, 0x6006, 0x300C, 0x1818, 0x0C30, 0x0660, 0x03C0, 0x0660, 0x0C30, 0x1998,
+        0x33CC, 0x67E6, 0x7FFE, 0x0000, 0x0000},
+       7,
+       7},
+      {"not busy: the arrow again",
+       false,
+       {0x9FFF, 0x8FFF, 0x87FF, 0x83FF, 0x81FF, 0x80FF, 0x807F, 0x803F, 0x801F, 0x800F, 0x80FF,
+        0x887F, 0x987F, 0xFC3F, 0xFC3F, 0xFE3F},
+       {0x0000, 0x2000, 0x3000, 0x3800, 0x3C00, 0x3E00, 0x3F00, 0x3F80, 0x3FC0, 0x3E00, 0x3600,
+        0x2300, 0x0300, 0x0180, 0x0180, 0x0000},
+       1,
+       0},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);

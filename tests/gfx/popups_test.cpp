@@ -53,15 +53,18 @@ TEST_F(PopupTest, ScreenAreas_NestedPopsRestoreEveryPixel) {
     int x, y, w, h;
   };
   // The last two reach past the screen edges; only what is on the screen is kept.
-  const Area areas[] = {{10, 20, 100, 50}, {60, 40, 30, 200}, {-15, -7, 40, 30},
-                        {600, 470, 100, 100}, {-700, 100, 2000, 120}};
+  const Area areas[] = {{10, 20, 100, 50},
+                        {60, 40, 30, 200},
+                        {-15, -7, 40, 30},
+                        {600, 470, 100, 100},
+                        {-700, 100, 2000, 120}};
   PaintNoise();
   const auto before = Snapshot();
   uint8_t colour = 1;
   for (const Area& a : areas) {
     vx::PushScreenArea(a.x, a.y, a.w, a.h);
-    Scribble(std::max(a.x, 0), std::max(a.y, 0), std::min(a.x + a.w, 639),
-             std::min(a.y + a.h, 479), colour++);
+    Scribble(std::max(a.x, 0), std::max(a.y, 0), std::min(a.x + a.w, 639), std::min(a.y + a.h, 479),
+             colour++);
   }
   EXPECT_EQ(vx::PopupDepth(), 5);
   for (std::size_t i = 0; i < std::size(areas); ++i) vx::PopScreenArea();
@@ -131,8 +134,7 @@ TEST_F(PopupTest, FlashMessage_ShowsARedBoxAtTheBottomLeftFor300Ms) {
     EXPECT_TRUE(screen.RegionIs(1, y2, x2, y2, 8)) << "dark bottom edge";
     EXPECT_TRUE(screen.RegionIs(x2, y1, x2, y2, 8)) << "dark right edge";
     EXPECT_TRUE(screen.RegionIs(1, y1 + 1, 9, y2 - 1, 4)) << "red inside";
-    EXPECT_EQ(screen.TextAt(10, y1 + 7, static_cast<int>(std::string(c.text).size()), 15),
-              c.text);
+    EXPECT_EQ(screen.TextAt(10, y1 + 7, static_cast<int>(std::string(c.text).size()), 15), c.text);
     EXPECT_TRUE(ui_test::RegionUnchanged(before, x2 + 1, y1, 639, y2)) << "nothing beside it";
     graph::SetViewPort(0, 0, 639, 479, graph::ClipOn);
   }

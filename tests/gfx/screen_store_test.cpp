@@ -24,12 +24,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using vx::ScreenStore;
 using ui_test::PaintNoise;
 using ui_test::PixelsChangedSince;
 using ui_test::Scribble;
 using ui_test::Snapshot;
 using ui_test::WaitRecorder;
+using vx::ScreenStore;
 
 constexpr int64_t kPlenty = 400 * 1024;
 // Less than 32 full-width strips plus the reserve: the full screen goes to the swap file.
@@ -73,7 +73,8 @@ class ScreenStoreTest : public ui_test::ToolkitScreenTest {
 
   // What the flash message said while it was shown, from a recorded wait.
   std::string FlashText(const WaitRecorder& recorder) {
-    if (recorder.waits().size() != 2) return "(" + std::to_string(recorder.waits().size()) + " waits)";
+    if (recorder.waits().size() != 2)
+      return "(" + std::to_string(recorder.waits().size()) + " waits)";
     const auto now = Snapshot();
     ui_test::LoadSnapshot(recorder.waits()[1].screen);
     std::string text = screen.TextAt(10, 479 - 45 + 7, 18, 15);

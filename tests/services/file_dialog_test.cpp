@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/strings.h"
 #include "controls/combo_box.h"
 #include "controls/list_field.h"
 #include "controls/static_text.h"
-#include "base/strings.h"
 #include "platform/dos/dos.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
 #include "tests/ui/toolkit/drive_folder.h"
@@ -53,7 +53,8 @@ class FileDialogTest : public DialogScreenTest {
     for (const char* name : {"README.TXT", "PROG.PAS", "UNIT.PAS", "Z.DAT"}) c.File(name);
     c.Folder("TOOLS");
     c.File("SUB/INNER.PAS");
-    for (const char* name : {"ZED", "A_B", "DEEP", "A1", "ALPHA", "\xC3\x84"}) c.Folder(fs::path("SUB") / name);
+    for (const char* name : {"ZED", "A_B", "DEEP", "A1", "ALPHA", "\xC3\x84"})
+      c.Folder(fs::path("SUB") / name);
     for (const fs::path& folder : {fs::path(), fs::path("SUB")}) {
       c.File(folder / "long file name.pas");
       c.File(folder / "\xE6\x97\xA5.PAS");  // no code page 437 form
@@ -73,7 +74,9 @@ class FileDialogTest : public DialogScreenTest {
     dialog->Draw();
     return dialog;
   }
-  static ComboBox& NameField(FileDialog& dialog) { return *static_cast<ComboBox*>(dialog.ItemAt(kNameField)); }
+  static ComboBox& NameField(FileDialog& dialog) {
+    return *static_cast<ComboBox*>(dialog.ItemAt(kNameField));
+  }
   static std::string PathLine(FileDialog& dialog) {
     return static_cast<vx::StaticText*>(dialog.ItemAt(kPathLine))->Text.str();
   }
@@ -132,14 +135,18 @@ struct Typed {
 
 TEST_F(FileDialogTest, TypedEntriesChangeDirectoryAndMask) {
   const Typed cases[] = {
-      {"a mask stays in the directory", "C:\\", "*.pas", false, "C:\\", "*.PAS", "*.PAS", "C:\\*.PAS"},
-      {"a subdirectory keeps the mask", "C:\\", "sub", true, "C:\\SUB", "*.*", "*.*", "C:\\SUB\\*.*"},
+      {"a mask stays in the directory", "C:\\", "*.pas", false, "C:\\", "*.PAS", "*.PAS",
+       "C:\\*.PAS"},
+      {"a subdirectory keeps the mask", "C:\\", "sub", true, "C:\\SUB", "*.*", "*.*",
+       "C:\\SUB\\*.*"},
       {"up one level", "C:\\SUB", "..", true, "C:\\", "*.*", "*.*", "C:\\*.*"},
       {"the root", "C:\\SUB\\DEEP", "\\", true, "C:\\", "*.*", "*.*", "C:\\*.*"},
-      {"a file name stands as typed", "C:\\", "readme.txt", true, "C:\\", "*.*", "readme.txt", "C:\\readme.txt"},
+      {"a file name stands as typed", "C:\\", "readme.txt", true, "C:\\", "*.*", "readme.txt",
+       "C:\\readme.txt"},
       {"a file with its directory", "C:\\", "SUB\\INNER.PAS", true, "C:\\SUB", "*.*", "INNER.PAS",
        "C:\\SUB\\INNER.PAS"},
-      {"a directory and a mask", "C:\\", "SUB\\*.PAS", true, "C:\\SUB", "*.PAS", "*.PAS", "C:\\SUB\\*.PAS"},
+      {"a directory and a mask", "C:\\", "SUB\\*.PAS", true, "C:\\SUB", "*.PAS", "*.PAS",
+       "C:\\SUB\\*.PAS"},
       {"blanks are dropped", "C:\\", " *. pas ", false, "C:\\", "*.PAS", "*.PAS", "C:\\*.PAS"},
       {"another drive", "C:\\", "d:", true, "D:\\", "*.*", "*.*", "D:\\*.*"},
   };
@@ -172,7 +179,8 @@ TEST_F(FileDialogTest, ALongPathLineKeepsItsDriveAndEndInsideItsStrip) {
   EXPECT_EQ(shown.substr(0, 7), "C:\\...\\");
   EXPECT_EQ(shown.substr(shown.size() - 13), "\\DECEMBER\\*.*");
   const vx::View& strip = *dialog->ItemAt(kPathLine);
-  EXPECT_TRUE(screen.RegionIs(strip.X + strip.Width + 1, strip.Y, 449, strip.Y + strip.Height, vx::DefaultColors[2]))
+  EXPECT_TRUE(screen.RegionIs(strip.X + strip.Width + 1, strip.Y, 449, strip.Y + strip.Height,
+                              vx::DefaultColors[2]))
       << "nothing drawn beyond the strip";
 }
 
@@ -188,11 +196,15 @@ TEST_F(FileDialogTest, TypingAMaskRefillsTheFileList) {
 
 TEST_F(FileDialogTest, RefusedEntriesFlashAndChangeNothing) {
   const char* const cases[] = {
-      "a:",            // no such drive
-      "Q:\\X.TXT",     // no such drive, with a path
-      "NOSUCH\\X.TXT", // no such directory
-      "LINKDIR\\*.*",  // a link that leads out of the drive
-      "SUB/INNER.PAS", "C::X", "SUB\\\\X", "AB:C", "SUB\\A:B",
+      "a:",             // no such drive
+      "Q:\\X.TXT",      // no such drive, with a path
+      "NOSUCH\\X.TXT",  // no such directory
+      "LINKDIR\\*.*",   // a link that leads out of the drive
+      "SUB/INNER.PAS",
+      "C::X",
+      "SUB\\\\X",
+      "AB:C",
+      "SUB\\A:B",
   };
   for (const char* typed : cases) {
     SCOPED_TRACE(typed);
@@ -224,7 +236,8 @@ TEST_F(FileDialogTest, NoWayLeadsOutOfTheDrivesFolder) {
 
 TEST_F(FileDialogTest, ChoosingADirectoryChangesIntoItAndKeepsTheDialog) {
   const auto dialog = Open();
-  EXPECT_TRUE(OwnerSees(*dialog, "Tab Tab Enter").empty()) << "Enter on SUB does not end the dialog";
+  EXPECT_TRUE(OwnerSees(*dialog, "Tab Tab Enter").empty())
+      << "Enter on SUB does not end the dialog";
   EXPECT_EQ(dialog->FocusIndex, kDirList);
   EXPECT_EQ(fd::CurDir.str(), "C:\\SUB");
   EXPECT_EQ(PathLine(*dialog), "C:\\SUB\\*.*");
@@ -271,10 +284,11 @@ TEST_F(FileDialogTest, DriveBIsListedOnlyWithTwoFloppyDrives) {
     bool mountA, mountB;
     std::vector<std::string> drives;
   };
-  const Case cases[] = {{false, false, {"\x0A C: ", "\x0A D: DATA"}},
-                        {true, false, {"\xF0 A: Floppy", "\x0A C: ", "\x0A D: DATA"}},
-                        {false, true, {"\x0A C: ", "\x0A D: DATA"}},
-                        {true, true, {"\xF0 A: Floppy", "\xF0 B: Floppy", "\x0A C: ", "\x0A D: DATA"}}};
+  const Case cases[] = {
+      {false, false, {"\x0A C: ", "\x0A D: DATA"}},
+      {true, false, {"\xF0 A: Floppy", "\x0A C: ", "\x0A D: DATA"}},
+      {false, true, {"\x0A C: ", "\x0A D: DATA"}},
+      {true, true, {"\xF0 A: Floppy", "\xF0 B: Floppy", "\x0A C: ", "\x0A D: DATA"}}};
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.mountA) + std::to_string(k.mountB));
     dos::UnmountDrive('A');

@@ -82,21 +82,39 @@ TEST_F(HelpCompilerTest, CompileHelpFile_StoresTitlesAndBodiesAsTheSourceMeansTh
   const Case cases[] = {
       {"a start line without title", "12@START@\nbody\n@END@\n", 12, {"Topic# 12", "body"}},
       {"a title of blanks only", "12@START@   \n@END@\n", 12, {"Topic# 12"}},
-      {"title and number with blanks round them", " 3 @START@  The title  @x\n@END@\n", 3,
+      {"title and number with blanks round them",
+       " 3 @START@  The title  @x\n@END@\n",
+       3,
        {"The title"}},
-      {"a missing end line takes the rest of the file", "5@START@T\na\nb\n\nc", 5,
+      {"a missing end line takes the rest of the file",
+       "5@START@T\na\nb\n\nc",
+       5,
        {"T", "a", "b", " ", "c"}},
-      {"an 81-character line is cut to 80", "5@START@T\n" + line81 + "\n@END@\n", 5,
+      {"an 81-character line is cut to 80",
+       "5@START@T\n" + line81 + "\n@END@\n",
+       5,
        {"T", std::string(80, 'x')}},
-      {"empty and blank lines are one blank, trailing blanks go", "5@START@T\n\n   \nab  \n@END@\n",
-       5, {"T", " ", " ", "ab"}},
-      {"a body line may hold the start mark", "5@START@T\nsee 6@START@U\n@END@\n", 5,
+      {"empty and blank lines are one blank, trailing blanks go",
+       "5@START@T\n\n   \nab  \n@END@\n",
+       5,
+       {"T", " ", " ", "ab"}},
+      {"a body line may hold the start mark",
+       "5@START@T\nsee 6@START@U\n@END@\n",
+       5,
        {"T", "see 6@START@U"}},
-      {"lines outside topics are comments", "intro\n5@START@T\nin\n@END@ trailing\nmiddle\n", 5,
+      {"lines outside topics are comments",
+       "intro\n5@START@T\nin\n@END@ trailing\nmiddle\n",
+       5,
        {"T", "in"}},
-      {"a negative number and a plus sign", "-2@START@Neg\n@END@\n+9@START@Plus\n@END@\n", 65534,
+      {"a negative number and a plus sign",
+       "-2@START@Neg\n@END@\n+9@START@Plus\n@END@\n",
+       65534,
        {"Neg"}},
-      {"lone CR ends lines, Ctrl-Z ends the text", "5@START@T\ra\rb\x1A" "c\r", 5, {"T", "a", "b"}},
+      {"lone CR ends lines, Ctrl-Z ends the text",
+       "5@START@T\ra\rb\x1A"
+       "c\r",
+       5,
+       {"T", "a", "b"}},
       {"an empty topic", "5@START@T\n@END@\n", 5, {"T"}},
   };
   for (const Case& c : cases) {
@@ -114,7 +132,8 @@ TEST_F(HelpCompilerTest, CompileHelpFile_SameNumberTwiceFindsTheFirst) {
 
 std::string Topics(int count) {
   std::string source;
-  for (int k = 1; k <= count; ++k) source += std::to_string(k) + "@START@T" + std::to_string(k) + "\nline\n@END@\n";
+  for (int k = 1; k <= count; ++k)
+    source += std::to_string(k) + "@START@T" + std::to_string(k) + "\nline\n@END@\n";
   return source;
 }
 
@@ -132,14 +151,20 @@ TEST_F(HelpCompilerTest, CompileHelpFile_RefusesWhatTheIndexCannotHoldAndKeepsTh
   };
   const std::string source = drive.Dos("HELP.TXT");
   const Case cases[] = {
-      {"251 topics", Topics(251), {"E", "Too many topics in $1; ;A helpfile holds at most 250.", source}},
-      {"a word for a number", "1@START@ok\n@END@\nabc@START@T\n@END@\n",
+      {"251 topics",
+       Topics(251),
+       {"E", "Too many topics in $1; ;A helpfile holds at most 250.", source}},
+      {"a word for a number",
+       "1@START@ok\n@END@\nabc@START@T\n@END@\n",
        {"E", "No valid topic number in;line 3 of $1.; ;Cant generate helpfile.", source}},
-      {"no number at all", "@START@Title\n@END@\n",
+      {"no number at all",
+       "@START@Title\n@END@\n",
        {"E", "No valid topic number in;line 1 of $1.; ;Cant generate helpfile.", source}},
-      {"beyond 16 bits", "\n\n40000@START@T\n@END@\n",
+      {"beyond 16 bits",
+       "\n\n40000@START@T\n@END@\n",
        {"E", "No valid topic number in;line 3 of $1.; ;Cant generate helpfile.", source}},
-      {"a number with letters after it", "12a@START@T\n",
+      {"a number with letters after it",
+       "12a@START@T\n",
        {"E", "No valid topic number in;line 1 of $1.; ;Cant generate helpfile.", source}},
   };
   for (const Case& c : cases) {
@@ -147,22 +172,24 @@ TEST_F(HelpCompilerTest, CompileHelpFile_RefusesWhatTheIndexCannotHoldAndKeepsTh
     drive.Write("HELP.HLP", std::string("the old help file"));
     EXPECT_EQ(Compile(c.source), std::vector<RecordedMessage>{c.message});
     EXPECT_EQ(drive.Read("HELP.HLP"), (Bytes{'t', 'h', 'e', ' ', 'o', 'l', 'd', ' ', 'h', 'e', 'l',
-                                              'p', ' ', 'f', 'i', 'l', 'e'}));
+                                             'p', ' ', 'f', 'i', 'l', 'e'}));
   }
 }
 
 TEST_F(HelpCompilerTest, CompileHelpFile_MissingSourceSaysSoAndWritesNothing) {
   vx::CompileHelpFile(drive.Dos("NONE"), vx::DefaultColors);
-  EXPECT_EQ(messages.messages(),
-            (std::vector<RecordedMessage>{
-                {"E", "Missing help-sourcefile $1; ;Cant generate helpfile.", drive.Dos("NONE.TXT")}}));
+  EXPECT_EQ(
+      messages.messages(),
+      (std::vector<RecordedMessage>{
+          {"E", "Missing help-sourcefile $1; ;Cant generate helpfile.", drive.Dos("NONE.TXT")}}));
   EXPECT_FALSE(drive.Exists("NONE.HLP"));
 }
 
 TEST_F(HelpCompilerTest, CompileHelpFile_AFileThatCannotBeWrittenIsReportedNotAnnounced) {
   std::filesystem::create_directory(drive.Host("HELP.HLP"));  // a folder where the file should go
   EXPECT_EQ(Compile("1@START@T\n@END@\n"),
-            (std::vector<RecordedMessage>{{"E", "Helpfile $1 ; ;could not be written.", drive.Dos("HELP.HLP")}}));
+            (std::vector<RecordedMessage>{
+                {"E", "Helpfile $1 ; ;could not be written.", drive.Dos("HELP.HLP")}}));
   EXPECT_EQ(vx::PopupDepth(), 0) << "the progress box is closed";
 }
 
@@ -180,7 +207,8 @@ TEST_F(HelpCompilerTest, CompileHelpFile_ProgressBoxShowsWhileCompilingAndCloses
   // "Helpfile is generated." is 22 characters: the box is 206 wide at x = 217.
   EXPECT_EQ(screen.TextAt(217 + 15, 170, 22, vx::DefaultColors[3]), "Helpfile is generated.");
   EXPECT_EQ(screen.TextAt(217 + 103 - 40, 230, 7, 15), "   100%");
-  EXPECT_TRUE(screen.RegionIs(217 + 11, 226, 217 + 206 - 11, 229, vx::DefaultColors[3])) << "full bar";
+  EXPECT_TRUE(screen.RegionIs(217 + 11, 226, 217 + 206 - 11, 229, vx::DefaultColors[3]))
+      << "full bar";
 }
 
 // --- The rules of the source, without files ---------------------------------------------------

@@ -104,7 +104,8 @@ Bytes WithStamp(Bytes bytes, uint32_t stamp) {
 
 TEST(HelpTopicFile, DamagedOrHostileFilesStopAtTheGoodData) {
   ui_test::ScratchDrive drive;
-  const Bytes good = HelpBytes().Entry(1, 2004, 2).String("Title").String("one").String("two").Build();
+  const Bytes good =
+      HelpBytes().Entry(1, 2004, 2).String("Title").String("one").String("two").Build();
   Bytes allFF(5000, 0xFF);
   Bytes lengths255 = HelpBytes().Entry(1, 2004, 0xFFFF).Raw(3000, 0xFF).Build();
   struct Case {
@@ -118,14 +119,15 @@ TEST(HelpTopicFile, DamagedOrHostileFilesStopAtTheGoodData) {
       {"shorter than its header", Bytes(good.begin(), good.begin() + 2003), vx::hoFileMissing, 0},
       {"a wrong stamp", WithStamp(good, 19940802), vx::hoFileMissing, 0},
       {"every byte 255", allFF, vx::hoFileMissing, 0},
-      {"data offset past the end", HelpBytes().Entry(1, 900000, 2).String("T").Build(), vx::hoTopicMissing, 0},
-      {"data offset inside the header", HelpBytes().Entry(1, 4, 2).Build(), vx::hoTopicMissing, 0},
-      {"a title running past the end", HelpBytes().Entry(1, 2004, 0).Raw(1, 50).Raw(10, 'x').Build(),
+      {"data offset past the end", HelpBytes().Entry(1, 900000, 2).String("T").Build(),
        vx::hoTopicMissing, 0},
-      {"more body lines counted than stored", HelpBytes().Entry(1, 2004, 1000).String("T").String("a").Build(),
-       vx::hoFound, 2},
-      {"a body line running past the end", HelpBytes().Entry(1, 2004, 3).String("T").String("a").Raw(1, 200).Build(),
-       vx::hoFound, 2},
+      {"data offset inside the header", HelpBytes().Entry(1, 4, 2).Build(), vx::hoTopicMissing, 0},
+      {"a title running past the end",
+       HelpBytes().Entry(1, 2004, 0).Raw(1, 50).Raw(10, 'x').Build(), vx::hoTopicMissing, 0},
+      {"more body lines counted than stored",
+       HelpBytes().Entry(1, 2004, 1000).String("T").String("a").Build(), vx::hoFound, 2},
+      {"a body line running past the end",
+       HelpBytes().Entry(1, 2004, 3).String("T").String("a").Raw(1, 200).Build(), vx::hoFound, 2},
       // 3000 bytes of 255 hold eleven whole strings of 255 characters: a title and ten lines.
       {"length byte 255 everywhere after the header", lengths255, vx::hoFound, 11},
   };

@@ -28,7 +28,8 @@ const vx::ColorSet& kColors = vx::DefaultColors;
 std::string Source() {
   std::string source = "7@START@Intro\n";
   for (int n = 1; n <= 30; ++n) source += "Body line " + std::to_string(n) + "\n";
-  return source + "@END@\n8@START@Empty\n@END@\n9@START@" + std::string(255, 'T') + "\nBody\n@END@\n";
+  return source + "@END@\n8@START@Empty\n@END@\n9@START@" + std::string(255, 'T') +
+         "\nBody\n@END@\n";
 }
 
 class HelpViewerTest : public ui_test::DialogScreenTest {
@@ -82,7 +83,8 @@ TEST_F(HelpViewerTest, Draw_ShowsTitleLabelBodyAndTheFocusedTextView) {
   ASSERT_TRUE(title.has_value());
   EXPECT_EQ(title->y, viewer->Y + 6);
   EXPECT_EQ(title->x, viewer->X + (603 - 13 * 8) / 2);
-  EXPECT_EQ(screen.TextAt(viewer->X + 10, viewer->Y + 30, 9, kColors[4]), "Topic # 7") << "label of the focused view";
+  EXPECT_EQ(screen.TextAt(viewer->X + 10, viewer->Y + 30, 9, kColors[4]), "Topic # 7")
+      << "label of the focused view";
   EXPECT_EQ(Row(*viewer, 1, 11), "Body line 1");
   EXPECT_EQ(Row(*viewer, 20, 12), "Body line 20");
   EXPECT_EQ(screen.Pixel(viewer->X + 5, viewer->Y + 200), kColors[11]) << "the viewer's fill";
@@ -98,8 +100,11 @@ TEST_F(HelpViewerTest, TheTextViewScrollsTheBodyByKeys) {
     const char* keys;
     const char* firstRow;
   };
-  const Step steps[] = {{"Down", "Body line 2"}, {"End", "Body line 11"}, {"Home", "Body line 1"},
-                        {"PgDn", "Body line 11"}, {"Up", "Body line 10"}};
+  const Step steps[] = {{"Down", "Body line 2"},
+                        {"End", "Body line 11"},
+                        {"Home", "Body line 1"},
+                        {"PgDn", "Body line 11"},
+                        {"Up", "Body line 10"}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.keys);
     screen.Key(step.keys);
@@ -140,8 +145,14 @@ TEST_F(HelpViewerTest, MissingFileOrTopicShowsOnlyItsErrorBox) {
     RecordedMessage message;
   };
   const Case cases[] = {
-      {"no such file", drive.Dos("NONE"), 7, {"E", "Helpfile $1 ; ;not found.", drive.Dos("NONE.HLP")}},
-      {"no such topic", drive.Dos("HELP"), 99, {"E", "No help for topic no. $1 ; ;available.", "99"}},
+      {"no such file",
+       drive.Dos("NONE"),
+       7,
+       {"E", "Helpfile $1 ; ;not found.", drive.Dos("NONE.HLP")}},
+      {"no such topic",
+       drive.Dos("HELP"),
+       99,
+       {"E", "No help for topic no. $1 ; ;available.", "99"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,12 +182,14 @@ TEST_F(HelpViewerTest, ATitleOf255CharactersStaysInsideTheViewerAndClosingPutsTh
   auto viewer = Viewer(9, 10, 30);
   ASSERT_NE(viewer, nullptr);
   viewer->Draw();
-  const int inside = ui_test::PixelsChangedSince(before, viewer->X, viewer->Y, viewer->X + viewer->Width,
-                                                 viewer->Y + viewer->Height);
-  EXPECT_EQ(ui_test::PixelsChangedSince(before, 0, 0, 639, 462), inside) << "nothing beside the viewer";
-  EXPECT_TRUE(screen.RegionIs(viewer->X, viewer->Y, viewer->X, viewer->Y + 20, graph::Black)) << "frame intact";
-  EXPECT_TRUE(screen.RegionIs(viewer->X + viewer->Width, viewer->Y, viewer->X + viewer->Width, viewer->Y + 20,
-                              graph::Black));
+  const int inside = ui_test::PixelsChangedSince(
+      before, viewer->X, viewer->Y, viewer->X + viewer->Width, viewer->Y + viewer->Height);
+  EXPECT_EQ(ui_test::PixelsChangedSince(before, 0, 0, 639, 462), inside)
+      << "nothing beside the viewer";
+  EXPECT_TRUE(screen.RegionIs(viewer->X, viewer->Y, viewer->X, viewer->Y + 20, graph::Black))
+      << "frame intact";
+  EXPECT_TRUE(screen.RegionIs(viewer->X + viewer->Width, viewer->Y, viewer->X + viewer->Width,
+                              viewer->Y + 20, graph::Black));
   viewer->Erase();
   EXPECT_EQ(ui_test::PixelsChangedSince(before, 0, 0, 639, 462), 0);
 }
@@ -228,7 +241,8 @@ TEST_F(HelpViewerTest, EveryPopUpPutsBackTheHintOfWhatHasTheFocusAgain) {
     screen.Script("wait 50\n" + std::string(c.closing));
     c.show();
     ASSERT_FALSE(idle.screens().empty());
-    EXPECT_NE(ui_test::PixelsChangedSince(idle.screens().front(), 4, 464, 392, 475), 0) << "its own hint was shown";
+    EXPECT_NE(ui_test::PixelsChangedSince(idle.screens().front(), 4, 464, 392, 475), 0)
+        << "its own hint was shown";
     EXPECT_TRUE(ui_test::HintIs("The owner's hint"));
     EXPECT_EQ(ui_test::PixelsChangedSince(before), 0);
   }
@@ -242,10 +256,13 @@ TEST_F(HelpViewerTest, AfterHelpFromAMessageBoxTheBoxsButtonHintIsBack) {
   helpName = drive.Dos("HELP");
   okHintBack = false;
   screen.Script("wait 50\nkey F1\nwait 50\nkey Esc\nwait 50\nkey Enter");
-  vx::ShowMessageBoxHelp("I", "A note", "", kColors, [](uint16_t topic) {
-    vx::ShowHelp(20, 50, 10, 30, helpName, topic, kColors);
-    okHintBack = ui_test::HintIs(vx::kOkHint);
-  }, 7);
+  vx::ShowMessageBoxHelp(
+      "I", "A note", "", kColors,
+      [](uint16_t topic) {
+        vx::ShowHelp(20, 50, 10, 30, helpName, topic, kColors);
+        okHintBack = ui_test::HintIs(vx::kOkHint);
+      },
+      7);
   EXPECT_TRUE(okHintBack);
 }
 

@@ -62,16 +62,42 @@ TEST(LogoMotionTest, TurnsOnePixelPastTheRightAndBottomEdgesAndAtZero) {
     uint8_t directionAfter;
   };
   const Case cases[] = {
-      {"moving right the last X is 500", 498, 200, vx::kDownRight, {{498, 200}, {499, 201}, {500, 202}, {499, 203}},
+      {"moving right the last X is 500",
+       498,
+       200,
+       vx::kDownRight,
+       {{498, 200}, {499, 201}, {500, 202}, {499, 203}},
        vx::kDownLeft},
-      {"moving down the last Y is 443", 300, 441, vx::kDownLeft, {{300, 441}, {299, 442}, {298, 443}, {297, 442}},
+      {"moving down the last Y is 443",
+       300,
+       441,
+       vx::kDownLeft,
+       {{300, 441}, {299, 442}, {298, 443}, {297, 442}},
        vx::kUpLeft},
-      {"moving left the box reaches 0", 2, 100, vx::kUpLeft, {{2, 100}, {1, 99}, {0, 98}, {1, 97}}, vx::kUpRight},
-      {"moving up the box reaches 0", 50, 2, vx::kUpRight, {{50, 2}, {51, 1}, {52, 0}, {53, 1}}, vx::kDownRight},
-      {"up-right in the top right corner becomes down-left", 499, 1, vx::kUpRight,
-       {{499, 1}, {500, 0}, {499, 1}, {498, 2}}, vx::kDownLeft},
-      {"down-left in the bottom left corner becomes up-right", 1, 442, vx::kDownLeft,
-       {{1, 442}, {0, 443}, {1, 442}}, vx::kUpRight},
+      {"moving left the box reaches 0",
+       2,
+       100,
+       vx::kUpLeft,
+       {{2, 100}, {1, 99}, {0, 98}, {1, 97}},
+       vx::kUpRight},
+      {"moving up the box reaches 0",
+       50,
+       2,
+       vx::kUpRight,
+       {{50, 2}, {51, 1}, {52, 0}, {53, 1}},
+       vx::kDownRight},
+      {"up-right in the top right corner becomes down-left",
+       499,
+       1,
+       vx::kUpRight,
+       {{499, 1}, {500, 0}, {499, 1}, {498, 2}},
+       vx::kDownLeft},
+      {"down-left in the bottom left corner becomes up-right",
+       1,
+       442,
+       vx::kDownLeft,
+       {{1, 442}, {0, 443}, {1, 442}},
+       vx::kUpRight},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,7 +196,8 @@ TEST_F(ScreenSaverTest, SprinklesExactly6000PixelsNeverBlackAndShowsTheLogoAtIts
   EXPECT_EQ(wrong, 0);
   int underBox = 0;
   for (int y = r.start.y; y <= r.start.y + vx::kLogoHeight; ++y) {
-    for (int x = r.start.x; x <= r.start.x + vx::kLogoWidth; ++x) underBox += PixelOf(r.sprinkled, x, y) != 0;
+    for (int x = r.start.x; x <= r.start.x + vx::kLogoWidth; ++x)
+      underBox += PixelOf(r.sprinkled, x, y) != 0;
   }
   EXPECT_EQ(shown + underBox, r.pixelsSet) << "every sprinkled pixel is coloured";
   EXPECT_GT(r.pixelsSet, 5900);  // a few positions come twice
@@ -278,7 +305,9 @@ TEST_F(ScreenSaverRestoreTest, PutsBackEveryPixelTheSettingsAndTheCursorCounter)
     const std::vector<uint8_t> image = BoxOf(steps[0]->screen, r.start);
     for (std::size_t i = 1; i < 20; ++i) {
       const auto k = static_cast<int>(i);
-      EXPECT_EQ(BoxOf(steps[i]->screen, {r.start.x + k * logo.DX(), r.start.y + k * logo.DY()}), image) << i;
+      EXPECT_EQ(BoxOf(steps[i]->screen, {r.start.x + k * logo.DX(), r.start.y + k * logo.DY()}),
+                image)
+          << i;
     }
     for (int i = 0; i < c.hides; ++i) vx::ShowMouse();
   }

@@ -6,12 +6,12 @@
 
 #include <cstdlib>
 
+#include "base/date_time.h"
 #include "db/data_file.h"
 #include "db/work_areas.h"
 #include "gfx/mouse.h"
 #include "platform/display/host.h"
 #include "platform/rt/program_end.h"
-#include "base/date_time.h"
 #include "tests/ui/host_session.h"
 #include "views/service_hooks.h"
 
@@ -49,7 +49,8 @@ TEST_F(ToolkitProgramTest, StartsTheHostAndModulesAndTakesThemDownAtItsEnd) {
 
 TEST_F(ToolkitProgramTest, BadHostSettingEndsTheProgramWithItsMessage) {
   setenv("VELTIX_SCALE", "99", 1);
-  EXPECT_EXIT(vx::ToolkitProgram program, ::testing::ExitedWithCode(host::kBadSettingsStatus), "VELTIX_SCALE");
+  EXPECT_EXIT(vx::ToolkitProgram program, ::testing::ExitedWithCode(host::kBadSettingsStatus),
+              "VELTIX_SCALE");
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ struct Outcome {
 };
 
 // One run in a child: steps from the seed (or the given ones), each recorded in stepsFile first.
-Outcome RunInChild(const Options& options, const std::vector<Step>* given, const fs::path& stepsFile) {
+Outcome RunInChild(const Options& options, const std::vector<Step>* given,
+                   const fs::path& stepsFile) {
   const fs::path resultFile = options.work / "soak-result.txt";
   fs::remove(resultFile);
   const auto start = std::chrono::steady_clock::now();
@@ -88,11 +89,16 @@ Outcome RunInChild(const Options& options, const std::vector<Step>* given, const
       record.flush();
     };
     const double limitMs = given ? 1e15 : options.minutes * 60000;
-    const soak::SoakResult r = soak::RunSoak(options.work / "run", static_cast<int64_t>(limitMs), source, recorder);
+    const soak::SoakResult r =
+        soak::RunSoak(options.work / "run", static_cast<int64_t>(limitMs), source, recorder);
     std::ofstream out(resultFile);
-    out << r.ok << "\n" << r.findingStep << "\n" << r.lastRestStep << "\n" << r.figures.steps << " " << r.figures.virtualMs
-        << " " << r.figures.awayFromDesktop << " " << r.figures.boxesAsked << " " << r.figures.restarts << " "
-        << r.figures.atRest << " " << r.figures.saverRuns << "\n" << r.finding << "\n";
+    out << r.ok << "\n"
+        << r.findingStep << "\n"
+        << r.lastRestStep << "\n"
+        << r.figures.steps << " " << r.figures.virtualMs << " " << r.figures.awayFromDesktop << " "
+        << r.figures.boxesAsked << " " << r.figures.restarts << " " << r.figures.atRest << " "
+        << r.figures.saverRuns << "\n"
+        << r.finding << "\n";
     out.close();
     std::fflush(nullptr);
     _exit(r.ok ? 0 : 1);
@@ -107,15 +113,16 @@ Outcome RunInChild(const Options& options, const std::vector<Step>* given, const
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  outcome.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  outcome.realSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!ended) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     outcome.ok = false;
     outcome.findingStep = static_cast<int64_t>(ReadSteps(stepsFile).size());
     outcome.figures.steps = outcome.findingStep;
-    outcome.finding = "the program stopped answering (not done within " + std::to_string(options.timeoutSeconds) +
-                      " s of real time)";
+    outcome.finding = "the program stopped answering (not done within " +
+                      std::to_string(options.timeoutSeconds) + " s of real time)";
     return outcome;
   }
   std::ifstream in(resultFile);
@@ -124,13 +131,15 @@ Outcome RunInChild(const Options& options, const std::vector<Step>* given, const
     outcome.ok = false;
     outcome.findingStep = static_cast<int64_t>(ReadSteps(stepsFile).size());
     outcome.figures.steps = outcome.findingStep;
-    outcome.finding = WIFSIGNALED(status) ? "the program crashed with signal " + std::to_string(WTERMSIG(status))
-                                          : "the program ended by itself with status " + std::to_string(WEXITSTATUS(status));
+    outcome.finding =
+        WIFSIGNALED(status)
+            ? "the program crashed with signal " + std::to_string(WTERMSIG(status))
+            : "the program ended by itself with status " + std::to_string(WEXITSTATUS(status));
     return outcome;
   }
-  in >> outcome.ok >> outcome.findingStep >> outcome.lastRestStep >> outcome.figures.steps >> outcome.figures.virtualMs >>
-      outcome.figures.awayFromDesktop >> outcome.figures.boxesAsked >> outcome.figures.restarts >> outcome.figures.atRest >>
-      outcome.figures.saverRuns;
+  in >> outcome.ok >> outcome.findingStep >> outcome.lastRestStep >> outcome.figures.steps >>
+      outcome.figures.virtualMs >> outcome.figures.awayFromDesktop >> outcome.figures.boxesAsked >>
+      outcome.figures.restarts >> outcome.figures.atRest >> outcome.figures.saverRuns;
   in.ignore();
   std::getline(in, outcome.finding);
   return outcome;
@@ -141,31 +150,41 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return false;
     const std::string v = argv[++i];
-    if (a == "--seed") o.seed = std::stoull(v);
-    else if (a == "--minutes") o.minutes = std::stod(v);
-    else if (a == "--steps") o.steps = std::stoll(v);
-    else if (a == "--timeout") o.timeoutSeconds = std::stoi(v);
-    else if (a == "--work") o.work = v;
-    else if (a == "--replay") o.replay = v;
-    else return false;
+    if (a == "--seed")
+      o.seed = std::stoull(v);
+    else if (a == "--minutes")
+      o.minutes = std::stod(v);
+    else if (a == "--steps")
+      o.steps = std::stoll(v);
+    else if (a == "--timeout")
+      o.timeoutSeconds = std::stoi(v);
+    else if (a == "--work")
+      o.work = v;
+    else if (a == "--replay")
+      o.replay = v;
+    else
+      return false;
   }
   return true;
 }
 
 void PrintFigures(const Outcome& o) {
-  std::printf("steps %lld, virtual time %.1f min, real time %.1f s, left the bare desktop %lld times, message boxes %lld, "
-              "loop restarts %lld, desktop checks %lld, screen saver runs %lld\n",
-              static_cast<long long>(o.figures.steps), o.figures.virtualMs / 60000.0, o.realSeconds,
-              static_cast<long long>(o.figures.awayFromDesktop), static_cast<long long>(o.figures.boxesAsked),
-              static_cast<long long>(o.figures.restarts), static_cast<long long>(o.figures.atRest),
-              static_cast<long long>(o.figures.saverRuns));
+  std::printf(
+      "steps %lld, virtual time %.1f min, real time %.1f s, left the bare desktop %lld times, "
+      "message boxes %lld, "
+      "loop restarts %lld, desktop checks %lld, screen saver runs %lld\n",
+      static_cast<long long>(o.figures.steps), o.figures.virtualMs / 60000.0, o.realSeconds,
+      static_cast<long long>(o.figures.awayFromDesktop),
+      static_cast<long long>(o.figures.boxesAsked), static_cast<long long>(o.figures.restarts),
+      static_cast<long long>(o.figures.atRest), static_cast<long long>(o.figures.saverRuns));
 }
 
 // A shorter prefix that still fails from a fresh start: the steps since the desktop was last
 // found bare and correct, else the whole prefix.
 void ReportFinding(const Options& options, const Outcome& o, const fs::path& stepsFile) {
-  std::printf("FINDING (seed %llu) at step %lld: %s\n", static_cast<unsigned long long>(options.seed),
-              static_cast<long long>(o.findingStep), o.finding.c_str());
+  std::printf("FINDING (seed %llu) at step %lld: %s\n",
+              static_cast<unsigned long long>(options.seed), static_cast<long long>(o.findingStep),
+              o.finding.c_str());
   const std::vector<Step> all = ReadSteps(stepsFile);
   fs::path shown = stepsFile;
   const std::size_t from = static_cast<std::size_t>(o.lastRestStep);
@@ -176,8 +195,9 @@ void ReportFinding(const Options& options, const Outcome& o, const fs::path& ste
     if (!RunInChild(options, &tail, options.work / "soak-replay.script").ok) shown = shortFile;
   }
   const std::vector<Step> prefix = ReadSteps(shown);
-  std::printf("reproduced by the %zu steps of %s (demo_soak --replay %s; as a script: drop the # lines):\n", prefix.size(),
-              shown.c_str(), shown.c_str());
+  std::printf(
+      "reproduced by the %zu steps of %s (demo_soak --replay %s; as a script: drop the # lines):\n",
+      prefix.size(), shown.c_str(), shown.c_str());
   std::size_t lines = 0;
   for (const Step& step : prefix) {
     for (const std::string& line : step) {
@@ -192,15 +212,19 @@ void ReportFinding(const Options& options, const Outcome& o, const fs::path& ste
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: demo_soak [--seed N] [--minutes M] [--steps N] [--timeout S] [--work DIR] [--replay FILE]\n");
+    std::fprintf(stderr,
+                 "usage: demo_soak [--seed N] [--minutes M] [--steps N] [--timeout S] [--work DIR] "
+                 "[--replay FILE]\n");
     return 2;
   }
-  if (options.work.empty()) options.work = fs::temp_directory_path() / ("demo-soak-" + std::to_string(getpid()));
+  if (options.work.empty())
+    options.work = fs::temp_directory_path() / ("demo-soak-" + std::to_string(getpid()));
   fs::create_directories(options.work);
   const fs::path stepsFile = options.work / "soak-steps.script";
   std::vector<Step> replay;
   if (!options.replay.empty()) replay = ReadSteps(options.replay);
-  const Outcome outcome = RunInChild(options, options.replay.empty() ? nullptr : &replay, stepsFile);
+  const Outcome outcome =
+      RunInChild(options, options.replay.empty() ? nullptr : &replay, stepsFile);
   PrintFigures(outcome);
   if (!outcome.ok) {
     ReportFinding(options, outcome, stepsFile);

@@ -4,12 +4,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include "base/file_names.h"
+#include "controls/dialog_box.h"
 #include "controls/message_box.h"
 #include "demo/demo_actions.h"
 #include "demo/demo_application.h"
 #include "demo/demo_globals.h"
 #include "demo/demo_program.h"
-#include "base/file_names.h"
 #include "gfx/mouse.h"
 #include "gfx/popups.h"
 #include "platform/display/headless/headless_backend.h"
@@ -20,10 +21,9 @@
 #include "platform/rt/heap.h"
 #include "services/screen_saver.h"
 #include "services/toolkit_program.h"
-#include "controls/dialog_box.h"
 #include "views/menu_bar.h"
-#include "views/status_bar.h"
 #include "views/service_hooks.h"
+#include "views/status_bar.h"
 
 namespace soak {
 
@@ -36,11 +36,12 @@ struct RunOver {};
 
 // Boxes are shown as the program shows them; the questions that would end it are declined.
 int64_t g_boxesAsked = 0;
-bool AskButNeverLeave(std::string_view kind, std::string_view text, std::string_view param, const vx::ColorSet& colors,
-                      vx::HelpProc help, uint16_t topic) {
+bool AskButNeverLeave(std::string_view kind, std::string_view text, std::string_view param,
+                      const vx::ColorSet& colors, vx::HelpProc help, uint16_t topic) {
   ++g_boxesAsked;
-  const bool answer = help != nullptr ? vx::ShowMessageBoxHelp(kind, text, param, colors, help, topic)
-                                      : vx::ShowMessageBox(kind, text, param, colors);
+  const bool answer = help != nullptr
+                          ? vx::ShowMessageBoxHelp(kind, text, param, colors, help, topic)
+                          : vx::ShowMessageBox(kind, text, param, colors);
   if (text == vx::kExitQuestion || text == vx::kAbortQuestion) return false;
   return answer;
 }
@@ -67,7 +68,8 @@ Difference FirstDifference(const display::RgbImage& now, const display::RgbImage
   for (int y = 0; y < now.height; ++y) {
     for (int x = 0; x < now.width; ++x) {
       if (Masked(x, y)) continue;
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(now.width) + static_cast<std::size_t>(x);
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(now.width) +
+                            static_cast<std::size_t>(x);
       const graph::Rgb& p = now.pixels[i];
       const graph::Rgb& q = (FollowsTheMenu(x, y) ? sameEntry : desktop).pixels[i];
       if (p.r != q.r || p.g != q.g || p.b != q.b) return {x, y};
@@ -78,7 +80,8 @@ Difference FirstDifference(const display::RgbImage& now, const display::RgbImage
 
 class Soak {
  public:
-  Soak(const std::filesystem::path& work, int64_t limitMs, const StepSource& source, const StepRecorder& recorder)
+  Soak(const std::filesystem::path& work, int64_t limitMs, const StepSource& source,
+       const StepRecorder& recorder)
       : work_(work), limitMs_(limitMs), source_(source), recorder_(recorder) {}
 
   SoakResult Run();
@@ -113,9 +116,12 @@ class Soak {
 // What the desktop depends on besides the menu's entry: the colour set in force and whether the
 // status bar is shown (the options dialog's choices change only on Save).
 std::string DesktopLook() {
-  return std::string(vx::Colors.begin(), vx::Colors.end()) + (vx::ActiveStatusBar != nullptr ? "S" : "-");
+  return std::string(vx::Colors.begin(), vx::Colors.end()) +
+         (vx::ActiveStatusBar != nullptr ? "S" : "-");
 }
-std::string MenuLook() { return DesktopLook() + std::to_string(vx::DemoMenu != nullptr ? vx::DemoMenu->Current : 0); }
+std::string MenuLook() {
+  return DesktopLook() + std::to_string(vx::DemoMenu != nullptr ? vx::DemoMenu->Current : 0);
+}
 
 void Soak::TakeBaseline() {
   baselineHeap_ = rt::MemAvail();
@@ -134,20 +140,23 @@ bool Soak::SwapFileLeft() const {
 }
 
 void Soak::CheckAlways() {
-  if (vx::PopupDepth() != 0) throw Finding("a pop-up is still on the pop-up stack (" + std::to_string(vx::PopupDepth()) + ")");
+  if (vx::PopupDepth() != 0)
+    throw Finding("a pop-up is still on the pop-up stack (" + std::to_string(vx::PopupDepth()) +
+                  ")");
   if (vx::Mouse().ShowCounter != restingShowCounter_) {
-    throw Finding("the mouse cursor's show counter is " + std::to_string(vx::Mouse().ShowCounter) + ", at rest " +
-                  std::to_string(restingShowCounter_));
+    throw Finding("the mouse cursor's show counter is " + std::to_string(vx::Mouse().ShowCounter) +
+                  ", at rest " + std::to_string(restingShowCounter_));
   }
 }
 
 void Soak::CheckOnTheDesktop() {
   ++result_.figures.atRest;
   if (rt::MemAvail() != baselineHeap_) {
-    throw Finding("heap not back at its baseline on the bare desktop: " + std::to_string(baselineHeap_ - rt::MemAvail()) +
-                  " bytes still taken");
+    throw Finding("heap not back at its baseline on the bare desktop: " +
+                  std::to_string(baselineHeap_ - rt::MemAvail()) + " bytes still taken");
   }
-  if (SwapFileLeft()) throw Finding("a swap file is left in the program's folder on the bare desktop");
+  if (SwapFileLeft())
+    throw Finding("a swap file is left in the program's folder on the bare desktop");
   const display::RgbImage now = display::ScreenImage(false);
   const display::RgbImage& desktop = desktops_.try_emplace(DesktopLook(), now).first->second;
   const display::RgbImage& sameEntry = desktopOnEntry_.try_emplace(MenuLook(), now).first->second;
@@ -166,12 +175,14 @@ void Soak::Feed(const Step& step) {
   std::string lines;
   for (const std::string& line : step) lines += line + "\n";
   std::string error;
-  if (!host::Headless()->AddScript(lines, error)) throw Finding("the driver made a step the script reader refuses: " + error);
+  if (!host::Headless()->AddScript(lines, error))
+    throw Finding("the driver made a step the script reader refuses: " + error);
 }
 
 // Called by the backend each time the program has waited for input a second with none left.
 void Soak::OnWaitingForInput(const std::string& message) {
-  if (message.find("ran out of input") == std::string::npos) throw Finding("a script action failed: " + message);
+  if (message.find("ran out of input") == std::string::npos)
+    throw Finding("a script action failed: " + message);
   result_.figures.virtualMs = host::Clock::MonotonicMs() - startMs_;
   const bool menuOpen = vx::DemoMenu != nullptr && vx::DemoMenu->IsOpen;
   const bool onDesktop = vx::OpenDialogCount() == 0 && !menuOpen;
@@ -189,11 +200,14 @@ void Soak::OnWaitingForInput(const std::string& message) {
   if (!onDesktop && wasOnDesktop_) ++result_.figures.awayFromDesktop;
   wasOnDesktop_ = onDesktop;
   stepsAway_ = onDesktop ? 0 : stepsAway_ + 1;
-  if (stepsAway_ > 200) throw Finding("the program has not come back to the bare desktop for 200 steps, Esc storms included");
+  if (stepsAway_ > 200)
+    throw Finding(
+        "the program has not come back to the bare desktop for 200 steps, Esc storms included");
   if (result_.figures.virtualMs >= limitMs_) throw RunOver{};
   // A dialog asks its abort question with its own box, not through the program's hook: it is
   // answered no here, as the exit question is.
-  const Step step = vx::DialogQuestionOpen() ? Step{"key Esc"} : source_(stepsAway_ > 40 && stepsAway_ % 20 == 1);
+  const Step step =
+      vx::DialogQuestionOpen() ? Step{"key Esc"} : source_(stepsAway_ > 40 && stepsAway_ % 20 == 1);
   if (step.empty()) throw RunOver{};
   ++result_.figures.steps;
   recorder_(result_.figures.steps, step);
@@ -218,9 +232,11 @@ SoakResult Soak::Run() {
   settings.backend = "headless";
   settings.clockStart = host::LocalDateTime{1995, 6, 15, 4, 10, 0, 0, 0};
   std::string error;
-  if (!host::TryStart(settings, error)) return {false, "the host did not start: " + error, 0, 0, {}};
+  if (!host::TryStart(settings, error))
+    return {false, "the host did not start: " + error, 0, 0, {}};
   startMs_ = host::Clock::MonotonicMs();
-  host::Headless()->SetFailureHandler([this](const std::string& message) { OnWaitingForInput(message); });
+  host::Headless()->SetFailureHandler(
+      [this](const std::string& message) { OnWaitingForInput(message); });
   vx::StartToolkitModules();
   vx::InstallServices();
   vx::InstallDemoActions();
@@ -235,16 +251,15 @@ SoakResult Soak::Run() {
     result_.ok = false;
     result_.finding = finding.what();
     result_.findingStep = result_.figures.steps;
-  } catch (const RunOver&) {
-  }
+  } catch (const RunOver&) {}
   result_.figures.boxesAsked = g_boxesAsked;
   return result_;
 }
 
 }  // namespace
 
-SoakResult RunSoak(const std::filesystem::path& work, int64_t virtualLimitMs, const StepSource& source,
-                   const StepRecorder& recorder) {
+SoakResult RunSoak(const std::filesystem::path& work, int64_t virtualLimitMs,
+                   const StepSource& source, const StepRecorder& recorder) {
   Soak soak(work, virtualLimitMs, source, recorder);
   return soak.Run();
 }

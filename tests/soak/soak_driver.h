@@ -3,12 +3,13 @@
 // whenever it waits for input, with the program's invariants checked at each of those moments:
 // it is alive and polls; no pop-up is left on the pop-up stack; the mouse cursor's show counter
 // is at its resting value; and whenever nothing covers the desktop (no dialog or message box
-// exists, the menu is closed and not focused), the heap is back at its baseline, no swap file is left and the
-// screen equals the desktop as it was first drawn in the colour set in force and with or
-// without the status bar (the inside of the status bar, which shows
-// the last hint, the clock and the key indicators, masked; the menu bar compared with the desktop
-// first seen on the same current entry, since the menu keeps its entry when it closes). The exit question and the abort question are shown and then answered no, so the
-// program keeps going; a plain Enter that ends its loop starts it again.
+// exists, the menu is closed and not focused), the heap is back at its baseline, no swap file is
+// left and the screen equals the desktop as it was first drawn in the colour set in force and with
+// or without the status bar (the inside of the status bar, which shows the last hint, the clock and
+// the key indicators, masked; the menu bar compared with the desktop first seen on the same current
+// entry, since the menu keeps its entry when it closes). The exit question and the abort question
+// are shown and then answered no, so the program keeps going; a plain Enter that ends its loop
+// starts it again.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -46,7 +47,7 @@ struct SoakResult {
 // Runs the demo with its drive C: in work until source gives an empty step, virtualLimitMs of
 // program time have passed or an invariant fails. Once per process: the program's state is not
 // built to start twice.
-SoakResult RunSoak(const std::filesystem::path& work, int64_t virtualLimitMs, const StepSource& source,
-                   const StepRecorder& recorder);
+SoakResult RunSoak(const std::filesystem::path& work, int64_t virtualLimitMs,
+                   const StepSource& source, const StepRecorder& recorder);
 
 }  // namespace soak

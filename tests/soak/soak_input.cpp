@@ -11,7 +11,8 @@ namespace {
 // The character keys, named by the character they print on the US layout.
 constexpr std::string_view kCharacterKeys = "abcdefghijklmnopqrstuvwxyz0123456789-=[];',./\\` ";
 // What typing uses besides them: capitals, shifted signs and the umlauts of the program's texts.
-const char* const kTypedExtras[] = {"A", "Z", "!", "?", "#", "%", "ä", "ö", "ü", "Ä", "ß", "é", "1.5", "12:30", "24.12.95"};
+const char* const kTypedExtras[] = {"A", "Z", "!", "?", "#",   "%",     "ä",       "ö",
+                                    "ü", "Ä", "ß", "é", "1.5", "12:30", "24.12.95"};
 
 std::vector<std::string> EveryKeyName() {
   std::vector<std::string> names;
@@ -42,7 +43,9 @@ std::string SoakInput::AnyKey() {
   return modifiers + keys_[static_cast<std::size_t>(Below(static_cast<int>(keys_.size())))];
 }
 
-std::string SoakInput::Position() { return std::to_string(Below(640)) + " " + std::to_string(Below(480)); }
+std::string SoakInput::Position() {
+  return std::to_string(Below(640)) + " " + std::to_string(Below(480));
+}
 
 std::string SoakInput::Button() {
   const int b = Below(10);
@@ -56,7 +59,8 @@ std::string SoakInput::Text() {
     if (Chance(20)) {
       text += kTypedExtras[Below(static_cast<int>(std::size(kTypedExtras)))];
     } else {
-      text += kCharacterKeys[static_cast<std::size_t>(Below(static_cast<int>(kCharacterKeys.size()) - 1))];
+      text += kCharacterKeys[static_cast<std::size_t>(
+          Below(static_cast<int>(kCharacterKeys.size()) - 1))];
     }
   }
   return text;
@@ -68,7 +72,8 @@ Step SoakInput::NextStep() {
   if (kind < 37) {
     // The hotkeys of menu entries, items and dialog controls.
     const std::string_view letters = "abcdefghijklmnopqrstuvwxyz0123456789";
-    return {std::string("key Alt+") + letters[static_cast<std::size_t>(Below(static_cast<int>(letters.size())))]};
+    return {std::string("key Alt+") +
+            letters[static_cast<std::size_t>(Below(static_cast<int>(letters.size())))]};
   }
   if (kind < 42) return {"key F1"};
   if (kind < 52) {
@@ -76,7 +81,8 @@ Step SoakInput::NextStep() {
     Step step;
     const bool mixed = Chance(30);
     const char* one = storm[Below(4)];
-    for (int i = 3 + Below(10); i > 0; --i) step.push_back(std::string("key ") + (mixed ? storm[Below(4)] : one));
+    for (int i = 3 + Below(10); i > 0; --i)
+      step.push_back(std::string("key ") + (mixed ? storm[Below(4)] : one));
     return step;
   }
   if (kind < 64) return {"click " + Position() + " " + Button()};

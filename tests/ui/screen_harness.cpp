@@ -89,13 +89,17 @@ display::RgbImage SideBySide(const display::RgbImage& actual, const display::Rgb
   out.width = actual.width * 3 + gap * 2;
   out.height = std::max(actual.height, expected.height);
   out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, graph::Rgb{128, 128, 128});
-  auto put = [&out](int x, int y, graph::Rgb c) { out.pixels[static_cast<std::size_t>(y) * out.width + x] = c; };
+  auto put = [&out](int x, int y, graph::Rgb c) {
+    out.pixels[static_cast<std::size_t>(y) * out.width + x] = c;
+  };
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < actual.width; ++x) {
       bool inActual = y < actual.height;
       bool inExpected = y < expected.height && x < expected.width;
-      graph::Rgb a = inActual ? actual.pixels[static_cast<std::size_t>(y) * actual.width + x] : graph::Rgb{0, 0, 0};
-      graph::Rgb e = inExpected ? expected.pixels[static_cast<std::size_t>(y) * expected.width + x] : graph::Rgb{0, 0, 0};
+      graph::Rgb a = inActual ? actual.pixels[static_cast<std::size_t>(y) * actual.width + x]
+                              : graph::Rgb{0, 0, 0};
+      graph::Rgb e = inExpected ? expected.pixels[static_cast<std::size_t>(y) * expected.width + x]
+                                : graph::Rgb{0, 0, 0};
       if (inActual) put(x, y, a);
       if (inExpected) put(actual.width + gap + x, y, e);
       bool same = inActual && inExpected && a.r == e.r && a.g == e.g && a.b == e.b;
@@ -139,9 +143,13 @@ void ScreenHarness::Key(std::string_view keys) { Script("key " + std::string(key
 
 void ScreenHarness::Type(std::string_view text) { Script("text " + std::string(text)); }
 
-void ScreenHarness::Click(int x, int y) { Script("click " + std::to_string(x) + " " + std::to_string(y)); }
+void ScreenHarness::Click(int x, int y) {
+  Script("click " + std::to_string(x) + " " + std::to_string(y));
+}
 
-void ScreenHarness::Move(int x, int y) { Script("move " + std::to_string(x) + " " + std::to_string(y)); }
+void ScreenHarness::Move(int x, int y) {
+  Script("move " + std::to_string(x) + " " + std::to_string(y));
+}
 
 void ScreenHarness::Wait(int64_t ms) { Script("wait " + std::to_string(ms)); }
 
@@ -159,10 +167,11 @@ uint8_t ScreenHarness::Pixel(int x, int y) const {
   return graph::Screen().Get(x, y);
 }
 
-::testing::AssertionResult ScreenHarness::RegionIs(int x1, int y1, int x2, int y2, uint8_t colour) const {
+::testing::AssertionResult ScreenHarness::RegionIs(int x1, int y1, int x2, int y2,
+                                                   uint8_t colour) const {
   if (!InsideScreen(x1, y1) || !InsideScreen(x2, y2) || x1 > x2 || y1 > y2) {
-    return ::testing::AssertionFailure() << "region (" << x1 << ", " << y1 << ")-(" << x2 << ", " << y2
-                                         << ") is not a rectangle on the screen";
+    return ::testing::AssertionFailure() << "region (" << x1 << ", " << y1 << ")-(" << x2 << ", "
+                                         << y2 << ") is not a rectangle on the screen";
   }
   int wrong = 0, firstX = 0, firstY = 0;
   for (int y = y1; y <= y2; ++y) {
@@ -175,10 +184,10 @@ uint8_t ScreenHarness::Pixel(int x, int y) const {
     }
   }
   if (wrong == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << wrong << " pixel(s) of (" << x1 << ", " << y1 << ")-(" << x2 << ", "
-                                       << y2 << ") are not colour " << int(colour) << "; the first is ("
-                                       << firstX << ", " << firstY << ") in colour "
-                                       << int(graph::Screen().Get(firstX, firstY));
+  return ::testing::AssertionFailure()
+         << wrong << " pixel(s) of (" << x1 << ", " << y1 << ")-(" << x2 << ", " << y2
+         << ") are not colour " << int(colour) << "; the first is (" << firstX << ", " << firstY
+         << ") in colour " << int(graph::Screen().Get(firstX, firstY));
 }
 
 std::string ScreenHarness::TextAt(int x, int y, int count, int foreground) const {
@@ -193,7 +202,8 @@ std::optional<TextPosition> ScreenHarness::FindText(std::string_view text, int f
   for (int y = 0; y + 8 <= graph::kScreenHeight; ++y) {
     for (int x = 0; x + width <= graph::kScreenWidth; ++x) {
       if (ReadCell(x, y, foreground) != text[0]) continue;
-      if (TextAt(x, y, static_cast<int>(text.size()), foreground) == text) return TextPosition{x, y};
+      if (TextAt(x, y, static_cast<int>(text.size()), foreground) == text)
+        return TextPosition{x, y};
     }
   }
   return std::nullopt;
@@ -201,8 +211,8 @@ std::optional<TextPosition> ScreenHarness::FindText(std::string_view text, int f
 
 int ScreenHarness::Beeps() const { return Backend().BeepCount(); }
 
-::testing::AssertionResult ScreenHarness::MatchesGolden(const std::filesystem::path& golden,
-                                                        const std::filesystem::path& outputDir) const {
+::testing::AssertionResult ScreenHarness::MatchesGolden(
+    const std::filesystem::path& golden, const std::filesystem::path& outputDir) const {
   display::RgbImage actual = display::ScreenImage(false);
   std::string error;
   const char* update = std::getenv("VELTIX_UPDATE_GOLDEN");

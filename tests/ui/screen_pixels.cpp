@@ -36,7 +36,8 @@ int PixelsChangedSince(const std::vector<uint8_t>& snapshot) {
 int PixelsChangedSince(const std::vector<uint8_t>& snapshot, int x1, int y1, int x2, int y2) {
   int changed = 0;
   for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) changed += graph::Screen().Get(x, y) != PixelOf(snapshot, x, y) ? 1 : 0;
+    for (int x = x1; x <= x2; ++x)
+      changed += graph::Screen().Get(x, y) != PixelOf(snapshot, x, y) ? 1 : 0;
   }
   return changed;
 }
@@ -54,8 +55,8 @@ int PixelsChangedSince(const std::vector<uint8_t>& snapshot, int x1, int y1, int
     }
   }
   if (wrong == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << wrong << " pixel(s) changed, the first at (" << firstX
-                                       << ", " << firstY << ")";
+  return ::testing::AssertionFailure()
+         << wrong << " pixel(s) changed, the first at (" << firstX << ", " << firstY << ")";
 }
 
 void PaintNoise() {

@@ -17,7 +17,9 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& Root() const { return root_; }
-  std::filesystem::path Host(const std::filesystem::path& relative) const { return root_ / relative; }
+  std::filesystem::path Host(const std::filesystem::path& relative) const {
+    return root_ / relative;
+  }
   bool Exists(const std::filesystem::path& relative) const;
   // Paths relative to the root ("SUB/INNER.PAS"); folders on the way are made.
   void Write(const std::filesystem::path& relative, std::string_view bytes) const;

@@ -7,7 +7,8 @@ namespace ui_test {
 
 void WaitRecorder::Delay(int64_t ms) {
   const bool keep = waits_.size() < screensKept_;
-  waits_.push_back(Wait{ms, host::Clock::MonotonicMs(), keep ? Snapshot() : std::vector<uint8_t>{}});
+  waits_.push_back(
+      Wait{ms, host::Clock::MonotonicMs(), keep ? Snapshot() : std::vector<uint8_t>{}});
   Inner().Delay(ms);
 }
 

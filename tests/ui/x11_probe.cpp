@@ -40,7 +40,8 @@ int Shift(unsigned long mask) {
 
 class XlibProbe : public Probe {
  public:
-  XlibProbe(void* library, const Api& api, Display* display) : library_(library), x_(api), display_(display) {}
+  XlibProbe(void* library, const Api& api, Display* display)
+      : library_(library), x_(api), display_(display) {}
   ~XlibProbe() override {
     x_.closeDisplay(display_);
     dlclose(library_);
@@ -52,7 +53,8 @@ class XlibProbe : public Probe {
     if (!x_.getWindowAttributes(display_, rootWindow, &root)) return false;
     int rx = 0, ry = 0;
     Window child = 0;
-    if (!x_.translateCoordinates(display_, window, rootWindow, x, y, &rx, &ry, &child)) return false;
+    if (!x_.translateCoordinates(display_, window, rootWindow, x, y, &rx, &ry, &child))
+      return false;
     if (rx < 0 || ry < 0 || rx >= root.width || ry >= root.height) return false;
     // The root window always shows what is on the screen, whatever part of the window is visible.
     XImage* image = x_.getImage(display_, rootWindow, rx, ry, 1, 1, AllPlanes, ZPixmap);
@@ -65,7 +67,8 @@ class XlibProbe : public Probe {
         unsigned long max = mask >> Shift(mask);
         return static_cast<uint8_t>(max ? value * 255 / max : 0);
       };
-      colour = Colour{channel(root.visual->red_mask), channel(root.visual->green_mask), channel(root.visual->blue_mask)};
+      colour = Colour{channel(root.visual->red_mask), channel(root.visual->green_mask),
+                      channel(root.visual->blue_mask)};
     } else {
       XColor entry{};
       entry.pixel = pixel;
@@ -119,12 +122,14 @@ std::unique_ptr<Probe> Probe::Connect(std::string& error) {
     return nullptr;
   }
   Api api{};
-  bool loaded = Load(library, "XOpenDisplay", api.openDisplay) && Load(library, "XCloseDisplay", api.closeDisplay) &&
+  bool loaded = Load(library, "XOpenDisplay", api.openDisplay) &&
+                Load(library, "XCloseDisplay", api.closeDisplay) &&
                 Load(library, "XGetImage", api.getImage) &&
                 Load(library, "XTranslateCoordinates", api.translateCoordinates) &&
                 Load(library, "XGetWindowAttributes", api.getWindowAttributes) &&
                 Load(library, "XSetErrorHandler", api.setErrorHandler) &&
-                Load(library, "XSetInputFocus", api.setInputFocus) && Load(library, "XInternAtom", api.internAtom) &&
+                Load(library, "XSetInputFocus", api.setInputFocus) &&
+                Load(library, "XInternAtom", api.internAtom) &&
                 Load(library, "XSendEvent", api.sendEvent) && Load(library, "XSync", api.sync) &&
                 Load(library, "XQueryColor", api.queryColor);
   if (!loaded) {

@@ -45,8 +45,8 @@ std::string CommandOutput(const std::string& command) {
 unsigned long WindowOfProcess(pid_t pid) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < deadline) {
-    std::istringstream ids(CommandOutput("timeout 5 xdotool search --onlyvisible --pid " + std::to_string(pid) +
-                                         " 2>/dev/null"));
+    std::istringstream ids(CommandOutput("timeout 5 xdotool search --onlyvisible --pid " +
+                                         std::to_string(pid) + " 2>/dev/null"));
     unsigned long id = 0;
     if (ids >> id) return id;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -149,7 +149,9 @@ TEST_F(AppScreen, MiddleButtonBecomesF1) {
 }
 
 TEST_F(AppScreen, LeftAndRightTogetherStayAMouseEvent) {
-  screen.Script("move 300 300\npress left\nwait 30\npress right\nwait 30\nrelease right\nrelease left\nwait 20\nkey a");
+  screen.Script(
+      "move 300 300\npress left\nwait 30\npress right\nwait 30\nrelease right\nrelease left\nwait "
+      "20\nkey a");
   std::vector<uint8_t> buttons;
   for (Event e = Next(); e.What == vx::evMouse; e = Next()) {
     if (buttons.empty() || buttons.back() != e.Buttons) buttons.push_back(e.Buttons);
@@ -160,11 +162,11 @@ TEST_F(AppScreen, LeftAndRightTogetherStayAMouseEvent) {
 TEST_F(AppScreen, CloseBoxClickBecomesEscAndAPressReleasedOutsideGivesNothing) {
   screen.Script("move 8 8\npress left\nwait 50\nrelease left\nwait 20");
   EXPECT_TRUE(Next().IsKey(vx::kbEsc));
-  screen.Script("move 8 8\npress left\nwait 50\nmove 100 200\nwait 20\nrelease left\nwait 20\nkey a");
+  screen.Script(
+      "move 8 8\npress left\nwait 50\nmove 100 200\nwait 20\nrelease left\nwait 20\nkey a");
   Event e = Next();
   EXPECT_TRUE(e.IsMouse(vx::mbLeft));
-  for (; e.What == vx::evMouse; e = Next()) {
-  }
+  for (; e.What == vx::evMouse; e = Next()) {}
   EXPECT_TRUE(e.IsKey(0x1E61));
 }
 

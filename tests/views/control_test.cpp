@@ -69,9 +69,10 @@ TEST_F(ControlScreen, HotkeysOfLabelsFollowTheOneTildeRule) {
     bool matches;
     const char* highlighted;  // the label's cells read in the hotkey colour
   };
-  for (const Case& c : {Case{"~Files", 0x2100, true, "F    "}, Case{"1~0 min", 0x8100, true, " 0    "},
-                        Case{"~a~b", 0x1E00, false, "ab"}, Case{"a~#b", 0, false, " # "},
-                        Case{"Open File", 0, false, "         "}, Case{"end~", 0, false, "   "}}) {
+  for (const Case& c :
+       {Case{"~Files", 0x2100, true, "F    "}, Case{"1~0 min", 0x8100, true, " 0    "},
+        Case{"~a~b", 0x1E00, false, "ab"}, Case{"a~#b", 0, false, " # "},
+        Case{"Open File", 0, false, "         "}, Case{"end~", 0, false, "   "}}) {
     SCOPED_TRACE(c.label);
     graph::SetFillStyle(graph::SolidFill, graph::LightGray);
     graph::Bar(0, 70, 639, 95);
@@ -103,9 +104,10 @@ TEST_F(ControlScreen, HitTestCoversTheRectangleAndOnRequestTheLabel) {
     bool withLabel;
     bool hit;
   };
-  for (const Case& c : {Case{100, 100, false, true}, Case{180, 120, false, true}, Case{181, 120, false, false},
-                        Case{110, 85, false, false}, Case{110, 85, true, true}, Case{140, 88, true, true},
-                        Case{141, 88, true, false}}) {
+  for (const Case& c :
+       {Case{100, 100, false, true}, Case{180, 120, false, true}, Case{181, 120, false, false},
+        Case{110, 85, false, false}, Case{110, 85, true, true}, Case{140, 88, true, true},
+        Case{141, 88, true, false}}) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     EXPECT_EQ(control->HitTest(MouseAt(c.x, c.y), c.withLabel), c.hit);
   }

@@ -139,9 +139,11 @@ TEST_F(EventSource, HeldButtonRepeatsMouseEventsWithPressButtons) {
   EXPECT_EQ(e.Where, (vx::Point{200, 100}));
   EXPECT_TRUE(vx::MouseButtonDown);
   std::vector<uint8_t> seen;
-  while (seen.size() < 200 && !(seen.size() > 2 && seen.back() == vx::mbLeft && seen[seen.size() - 2] == 3)) {
+  while (seen.size() < 200 &&
+         !(seen.size() > 2 && seen.back() == vx::mbLeft && seen[seen.size() - 2] == 3)) {
     e = Next();
-    if (e.What == vx::evMouse && (seen.empty() || seen.back() != e.Buttons)) seen.push_back(e.Buttons);
+    if (e.What == vx::evMouse && (seen.empty() || seen.back() != e.Buttons))
+      seen.push_back(e.Buttons);
   }
   EXPECT_EQ(seen, (std::vector<uint8_t>{1, 3, 1}));
 }
@@ -171,15 +173,19 @@ TEST_P(DoubleClick, TimingDistanceAndButtonsDecide) {
   EXPECT_EQ(vx::IsDoubleClick(second), c.isDouble);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DoubleClick,
-    ::testing::Values(ClickCase{"Gap50", 50, 0, 0, 1, false}, ClickCase{"Gap100", 100, 0, 0, 1, false},
-                      ClickCase{"Gap110", 110, 0, 0, 1, true}, ClickCase{"Gap300TwoAway", 300, 2, -2, 1, true},
-                      ClickCase{"Gap300ThreeAwayX", 300, 3, 0, 1, false},
-                      ClickCase{"Gap300ThreeAwayY", 300, 0, -3, 1, false},
-                      ClickCase{"Gap490", 490, 0, 0, 1, true}, ClickCase{"Gap500", 500, 0, 0, 1, false},
-                      ClickCase{"OtherButton", 300, 0, 0, 2, false}),
-    [](const ::testing::TestParamInfo<ClickCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DoubleClick,
+                         ::testing::Values(ClickCase{"Gap50", 50, 0, 0, 1, false},
+                                           ClickCase{"Gap100", 100, 0, 0, 1, false},
+                                           ClickCase{"Gap110", 110, 0, 0, 1, true},
+                                           ClickCase{"Gap300TwoAway", 300, 2, -2, 1, true},
+                                           ClickCase{"Gap300ThreeAwayX", 300, 3, 0, 1, false},
+                                           ClickCase{"Gap300ThreeAwayY", 300, 0, -3, 1, false},
+                                           ClickCase{"Gap490", 490, 0, 0, 1, true},
+                                           ClickCase{"Gap500", 500, 0, 0, 1, false},
+                                           ClickCase{"OtherButton", 300, 0, 0, 2, false}),
+                         [](const ::testing::TestParamInfo<ClickCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(EventSource, DoubleClickMemoryIsClearedSoATripleClickIsOneDouble) {
   Event e;
@@ -209,10 +215,10 @@ TEST_F(EventSource, TwoRealClicksInQuickSuccessionMarkTheSecondPressDouble) {
 }
 
 TEST_F(EventSource, WaitMouseReleaseKeepsTheLastPositionWithExactlyThoseButtons) {
-  screen.Script("move 50 60\npress left\nmove 70 80\npress right\nmove 90 95\nrelease right\nrelease left");
+  screen.Script(
+      "move 50 60\npress left\nmove 70 80\npress right\nmove 90 95\nrelease right\nrelease left");
   Event e;
-  while (!vx::MouseDown(vx::mbLeft, e)) {
-  }
+  while (!vx::MouseDown(vx::mbLeft, e)) {}
   vx::WaitMouseRelease(vx::mbLeft, e);
   EXPECT_EQ(e.What, vx::evMouse);
   EXPECT_EQ(e.Buttons, vx::mbLeft);

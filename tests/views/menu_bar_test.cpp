@@ -117,7 +117,7 @@ TEST_F(MenuScreen, AnOpenMenuMovesWithTheSelection) {
   EXPECT_EQ(bar.Current, 3);
   EXPECT_TRUE(bar.IsOpen);
   EXPECT_TRUE(screen.RegionIs(8, 35, 50, 60, graph::LightGray));  // Files' pull-down is gone
-  EXPECT_EQ(screen.Pixel(107, 31), graph::DarkGray);               // Tools' is shown
+  EXPECT_EQ(screen.Pixel(107, 31), graph::DarkGray);              // Tools' is shown
 }
 
 TEST_F(MenuScreen, PullDownArrowsSkipSeparatorsAndDisabledItems) {
@@ -211,7 +211,8 @@ TEST_F(MenuScreen, ClickOnAnEntryOpensItAndTheMenuStaysOpenAfterRelease) {
 }
 
 TEST_F(MenuScreen, DraggingOverTheBarSwitchesEntriesByTheXCoordinateOnly) {
-  Mouse("move 15 22\npress left\nwait 20\nmove 120 60\nwait 20\nmove 180 120\nwait 20\nrelease left");
+  Mouse(
+      "move 15 22\npress left\nwait 20\nmove 120 60\nwait 20\nmove 180 120\nwait 20\nrelease left");
   EXPECT_EQ(bar.Current, 4);
   EXPECT_TRUE(bar.IsOpen);
   EXPECT_EQ(screen.Pixel(167, 31), graph::DarkGray);

@@ -54,8 +54,8 @@ TEST_F(StatusBarScreen, IndicatorsFollowTheShiftFlagByte) {
     const char* num;
   };
   bar.Draw();
-  for (const Case& c : {Case{0x20, "Ovr", "", "Num"}, Case{0x60, "Ovr", "Caps", "Num"}, Case{0xC0, "Ins", "Caps", ""},
-                        Case{0x03, "Ovr", "", ""}}) {
+  for (const Case& c : {Case{0x20, "Ovr", "", "Num"}, Case{0x60, "Ovr", "Caps", "Num"},
+                        Case{0xC0, "Ins", "Caps", ""}, Case{0x03, "Ovr", "", ""}}) {
     SCOPED_TRACE(int(c.flags));
     bios::SetShiftFlags(c.flags);
     bar.Update(false);

@@ -49,7 +49,8 @@ TEST_F(ViewScreen, ZeroSizedViewIsOnePixelAndHitOnlyThere) {
     int16_t x, y;
     bool hit;
   };
-  for (const Case& c : {Case{20, 30, true}, Case{21, 30, false}, Case{20, 29, false}, Case{19, 31, false}}) {
+  for (const Case& c :
+       {Case{20, 30, true}, Case{21, 30, false}, Case{20, 29, false}, Case{19, 31, false}}) {
     e.Where = {c.x, c.y};
     EXPECT_EQ(view.ContainsMouse(e), c.hit) << c.x << "," << c.y;
   }

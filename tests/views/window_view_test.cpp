@@ -32,9 +32,10 @@ class WindowScreen : public ToolkitScreenTest {
     return e;
   }
   // Presses at (x, y) and starts the drag from the first mouse event.
-  void Drag(WindowView& window, int x, int y, std::string_view moves, int16_t& newX, int16_t& newY) {
-    screen.Script("move " + std::to_string(x) + " " + std::to_string(y) + "\npress left\nwait 20\n" + std::string(moves) +
-                  "\nrelease left");
+  void Drag(WindowView& window, int x, int y, std::string_view moves, int16_t& newX,
+            int16_t& newY) {
+    screen.Script("move " + std::to_string(x) + " " + std::to_string(y) +
+                  "\npress left\nwait 20\n" + std::string(moves) + "\nrelease left");
     const vx::Event press = NextInput();
     window.DragOutline(press, newX, newY);
   }
@@ -45,8 +46,8 @@ TEST_F(WindowScreen, DrawWindowPaintsBorderTitleBarAndCloseBox) {
   window->DrawWindow();
   EXPECT_EQ(screen.Pixel(kX, kY), graph::Black);
   EXPECT_EQ(screen.Pixel(kX + kW, kY + kH), graph::Black);
-  EXPECT_EQ(screen.Pixel(kX + 1, kY + 50), graph::White);        // frame colour
-  EXPECT_EQ(screen.Pixel(kX + 2, kY + 50), graph::DarkGray);     // flat panel outline
+  EXPECT_EQ(screen.Pixel(kX + 1, kY + 50), graph::White);     // frame colour
+  EXPECT_EQ(screen.Pixel(kX + 2, kY + 50), graph::DarkGray);  // flat panel outline
   EXPECT_TRUE(screen.RegionIs(kX + 3, kY + 16, kX + kW - 3, kY + kH - 3, graph::Cyan));
   EXPECT_TRUE(screen.RegionIs(kX + 14, kY + 3, kX + 40, kY + 5, graph::LightBlue));
   // Close box: raised light grey with the black bar inside.
@@ -79,9 +80,9 @@ TEST_F(WindowScreen, TitleBarHitIsTheBarRightOfTheCloseBox) {
     int x, y;
     bool hit;
   };
-  for (const Case& c : {Case{kX + 13, kY + 2, true}, Case{kX + kW - 4, kY + 15, true}, Case{kX + 12, kY + 8, false},
-                        Case{kX + kW - 3, kY + 8, false}, Case{kX + 50, kY + 16, false},
-                        Case{kX + 50, kY + 1, false}}) {
+  for (const Case& c : {Case{kX + 13, kY + 2, true}, Case{kX + kW - 4, kY + 15, true},
+                        Case{kX + 12, kY + 8, false}, Case{kX + kW - 3, kY + 8, false},
+                        Case{kX + 50, kY + 16, false}, Case{kX + 50, kY + 1, false}}) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     EXPECT_EQ(window->TitleBarHit(MouseAt(c.x, c.y)), c.hit);
   }
@@ -119,7 +120,7 @@ TEST_P(WindowDrag, OutlineStopsAtTheScreenEdgesAndAboveTheStatusBar) {
   Drag(*window, 150, 105, c.moves, newX, newY);
   EXPECT_EQ(newX, c.newX);
   EXPECT_EQ(newY, c.newY);
-  EXPECT_EQ(window->X, kX);  // the caller moves the window
+  EXPECT_EQ(window->X, kX);                     // the caller moves the window
   EXPECT_EQ(Snapshot(0, 0, 639, 479), before);  // no outline is left behind
 }
 
@@ -174,11 +175,13 @@ TEST_F(WindowScreen, ATitleWiderThanTheWindowIsCutAtTheBarAndClosingLeavesTheScr
     const std::vector<uint8_t> before = Snapshot();
     auto window = MakeWindow(c.flags, title);
     window->DrawWindow();
-    EXPECT_EQ(ui_test::PixelsChangedSince(before), ui_test::PixelsChangedSince(before, kX, kY, kX + kW, kY + kH))
+    EXPECT_EQ(ui_test::PixelsChangedSince(before),
+              ui_test::PixelsChangedSince(before, kX, kY, kX + kW, kY + kH))
         << "nothing drawn outside the window";
     EXPECT_TRUE(screen.RegionIs(kX, kY + 6, kX, kY + 13, c.edgeColour));
     EXPECT_TRUE(screen.RegionIs(kX + kW, kY + 6, kX + kW, kY + 13, c.edgeColour));
-    EXPECT_EQ(screen.TextAt(120, kY + 6, 22, graph::White), title.substr(10, 22)) << "centred as before";
+    EXPECT_EQ(screen.TextAt(120, kY + 6, 22, graph::White), title.substr(10, 22))
+        << "centred as before";
     window->Erase();
     EXPECT_EQ(ui_test::PixelsChangedSince(before), 0);
   }

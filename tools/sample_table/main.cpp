@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
-    std::fprintf(stderr, "veltix-sample-table: cannot make %s: %s\n", argv[1], ec.message().c_str());
+    std::fprintf(stderr, "veltix-sample-table: cannot make %s: %s\n", argv[1],
+                 ec.message().c_str());
     return 1;
   }
   vx::SampleTableOptions options;

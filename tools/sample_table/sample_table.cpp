@@ -19,28 +19,65 @@ constexpr int kCustomers = 48;
 
 const std::vector<NewField>& SampleFields() {
   static const std::vector<NewField> fields = {
-      {"KUNDE", 'N', 5},     {"NAME", 'C', 18},    {"VORNAME", 'C', 12}, {"STRASSE", 'C', 22},
-      {"PLZ", 'C', 5},       {"ORT", 'C', 16},     {"TELEFON", 'C', 13}, {"AUFTRAG", 'N', 6},
-      {"DATUM", 'D', 8},     {"ARBEIT", 'C', 24},  {"STUNDEN", 'N', 5, 1}, {"BETRAG", 'N', 9, 2},
-      {"BEZAHLT", 'L', 1},   {"ABGEHOLT", 'D', 8}, {"NOTIZ", 'M', 10},
+      {"KUNDE", 'N', 5},   {"NAME", 'C', 18},    {"VORNAME", 'C', 12},   {"STRASSE", 'C', 22},
+      {"PLZ", 'C', 5},     {"ORT", 'C', 16},     {"TELEFON", 'C', 13},   {"AUFTRAG", 'N', 6},
+      {"DATUM", 'D', 8},   {"ARBEIT", 'C', 24},  {"STUNDEN", 'N', 5, 1}, {"BETRAG", 'N', 9, 2},
+      {"BEZAHLT", 'L', 1}, {"ABGEHOLT", 'D', 8}, {"NOTIZ", 'M', 10},
   };
   return fields;
 }
 
 // Code page 437: \x81 u, \x84 a, \x94 o, \x8E A, \x99 O, \x9A U with dots, \xE1 sharp s.
 constexpr std::array kSurnames = {
-    "M\x81ller",  "Schmidt", "Schneider", "Fischer", "Weber",    "Sch\x84" "fer", "Meyer",
-    "Wagner",     "Becker",  "Schulz",    "Hoffmann", "Koch",    "B\x94hm",       "Richter",
-    "Kr\x81ger",  "Wolf",    "J\x84ger",  "Neumann", "Schwarz", "Zimmermann",    "Braun",
-    "Hartmann",   "Lange",   "Gro\xE1",   "K\x94hler", "Lehmann", "\x99zdemir",   "Walter",
+    "M\x81ller",
+    "Schmidt",
+    "Schneider",
+    "Fischer",
+    "Weber",
+    "Sch\x84"
+    "fer",
+    "Meyer",
+    "Wagner",
+    "Becker",
+    "Schulz",
+    "Hoffmann",
+    "Koch",
+    "B\x94hm",
+    "Richter",
+    "Kr\x81ger",
+    "Wolf",
+    "J\x84ger",
+    "Neumann",
+    "Schwarz",
+    "Zimmermann",
+    "Braun",
+    "Hartmann",
+    "Lange",
+    "Gro\xE1",
+    "K\x94hler",
+    "Lehmann",
+    "\x99zdemir",
+    "Walter",
 };
 constexpr std::array kFirstNames = {
-    "Anna",  "J\x81rgen", "Petra", "Klaus",  "Monika", "G\x81nter", "Sabine", "Uwe",
+    "Anna",  "J\x81rgen", "Petra", "Klaus",  "Monika", "G\x81nter", "Sabine",    "Uwe",
     "Heike", "Bj\x94rn",  "Karin", "Rainer", "Ute",    "Dieter",    "Br\x84nde", "Horst",
 };
 constexpr std::array kStreets = {
-    "Hauptstra\xE1" "e", "Bahnhofstr.", "Gartenweg", "Lindenallee", "Am M\x81hlbach",
-    "Kirchplatz", "Schillerstr.", "Br\x81" "ckenstr.", "Talweg", "\x8E" "u\xE1" "ere Ringstr.",
+    "Hauptstra\xE1"
+    "e",
+    "Bahnhofstr.",
+    "Gartenweg",
+    "Lindenallee",
+    "Am M\x81hlbach",
+    "Kirchplatz",
+    "Schillerstr.",
+    "Br\x81"
+    "ckenstr.",
+    "Talweg",
+    "\x8E"
+    "u\xE1"
+    "ere Ringstr.",
 };
 struct Town {
   const char* zip;
@@ -48,29 +85,39 @@ struct Town {
   const char* area;
 };
 constexpr std::array kTowns = {
-    Town{"79098", "Freiburg", "0761"},     Town{"79104", "Freiburg", "0761"},
-    Town{"79183", "Waldkirch", "07681"},   Town{"79211", "Denzlingen", "07666"},
-    Town{"79224", "Umkirch", "07665"},     Town{"79232", "March", "07665"},
+    Town{"79098", "Freiburg", "0761"},       Town{"79104", "Freiburg", "0761"},
+    Town{"79183", "Waldkirch", "07681"},     Town{"79211", "Denzlingen", "07666"},
+    Town{"79224", "Umkirch", "07665"},       Town{"79232", "March", "07665"},
     Town{"79271", "St. M\x84rgen", "07669"}, Town{"79280", "Au", "0761"},
-    Town{"79312", "Emmendingen", "07641"}, Town{"79199", "Kirchzarten", "07661"},
+    Town{"79312", "Emmendingen", "07641"},   Town{"79199", "Kirchzarten", "07661"},
 };
 struct Job {
   const char* text;
   int tenthHours;  // typical length, before the day's variation
 };
 constexpr std::array kJobs = {
-    Job{"Fahrrad Inspektion", 15},        Job{"Schlauch gewechselt", 4},
-    Job{"Kette und Ritzel neu", 12},      Job{"Bremsen eingestellt", 6},
-    Job{"Rasenm\x84her Service", 20},     Job{"Messer geschliffen", 8},
-    Job{"Nabendynamo eingebaut", 18},     Job{"Laufrad zentriert", 7},
-    Job{"Schaltung \x81" "berholt", 10},  Job{"Motors\x84ge gewartet", 16},
-    Job{"Licht repariert", 5},            Job{"Kinderrad montiert", 25},
+    Job{"Fahrrad Inspektion", 15},
+    Job{"Schlauch gewechselt", 4},
+    Job{"Kette und Ritzel neu", 12},
+    Job{"Bremsen eingestellt", 6},
+    Job{"Rasenm\x84her Service", 20},
+    Job{"Messer geschliffen", 8},
+    Job{"Nabendynamo eingebaut", 18},
+    Job{"Laufrad zentriert", 7},
+    Job{"Schaltung \x81"
+        "berholt",
+        10},
+    Job{"Motors\x84ge gewartet", 16},
+    Job{"Licht repariert", 5},
+    Job{"Kinderrad montiert", 25},
 };
 constexpr std::array kNotes = {
-    "Kunde w\x81nscht R\x81" "ckruf vor der Abholung.",
+    "Kunde w\x81nscht R\x81"
+    "ckruf vor der Abholung.",
     "Ersatzteil bestellt, Lieferung in KW 12.;Alte Teile hat der Kunde mitgenommen.",
     "Nur bar bezahlen lassen.",
-    "Rahmen hat einen Riss am Tretlager - dem Kunden gezeigt, er \x81" "berlegt es sich.",
+    "Rahmen hat einen Riss am Tretlager - dem Kunden gezeigt, er \x81"
+    "berlegt es sich.",
     "Stammkunde: 10 % Nachlass auf Teile.",
     "Ger\x84t stand l\x84nger im Regen; Vergaser gereinigt, Z\x81ndkerze neu.",
 };
@@ -96,12 +143,11 @@ std::vector<Customer> MakeCustomers(Sequence& seq) {
   std::vector<Customer> customers;
   for (int i = 0; i < kCustomers; ++i) {
     const Town& town = kTowns[seq.Next(kTowns.size())];
-    customers.push_back({kSurnames[seq.Next(kSurnames.size())],
-                         kFirstNames[seq.Next(kFirstNames.size())],
-                         std::string(kStreets[seq.Next(kStreets.size())]) + " " +
-                             std::to_string(1 + seq.Next(60)),
-                         town.zip, town.name,
-                         std::string(town.area) + "/" + std::to_string(20000 + seq.Next(79999))});
+    customers.push_back(
+        {kSurnames[seq.Next(kSurnames.size())], kFirstNames[seq.Next(kFirstNames.size())],
+         std::string(kStreets[seq.Next(kStreets.size())]) + " " + std::to_string(1 + seq.Next(60)),
+         town.zip, town.name,
+         std::string(town.area) + "/" + std::to_string(20000 + seq.Next(79999))});
   }
   return customers;
 }
@@ -158,7 +204,8 @@ void AppendOrder(SampleWriter& table, Sequence& seq, const std::vector<Customer>
 }  // namespace
 
 uint16_t WriteSampleTable(std::string_view name, const SampleTableOptions& options) {
-  if (const uint16_t code = CreateTableFiles(name, dbf::kMemoFirstLayout, SampleFields(), kTableDate)) {
+  if (const uint16_t code =
+          CreateTableFiles(name, dbf::kMemoFirstLayout, SampleFields(), kTableDate)) {
     return code;
   }
   uint16_t failure = 0;

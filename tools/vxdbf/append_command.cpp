@@ -10,8 +10,8 @@
 #include "tools/vxdbf/append_table.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/field_named.h"
-#include "tools/vxdbf/seek_key.h"
 #include "tools/vxdbf/output_file.h"
+#include "tools/vxdbf/seek_key.h"
 #include "tools/vxdbf/table_kind.h"
 #include "tools/vxdbf/tool_error.h"
 
@@ -33,19 +33,19 @@ struct Assignment {
 // A number value as the field stores it (FieldNumber); why it cannot be, empty when it can.
 // Digits past the field's decimals would make programs that read the text and those that read it
 // by the field's layout (an index among them) see two values, so they are refused, not rounded.
-std::string NumberValue(const vx::FieldDescriptor& field, const std::string& typed, std::string& stored) {
+std::string NumberValue(const vx::FieldDescriptor& field, const std::string& typed,
+                        std::string& stored) {
   const StoredNumber number = FieldNumber(typed, field.length, field.decimals);
   switch (number.misfit) {
-    case NumberMisfit::kNoNumber:
-      return "not a number: a decimal number such as -12.5 is wanted";
+    case NumberMisfit::kNoNumber: return "not a number: a decimal number such as -12.5 is wanted";
     case NumberMisfit::kTooManyDecimals:
       return "written with " + std::to_string(number.decimalsGiven) + " decimals; the field has " +
              std::to_string(field.decimals);
     case NumberMisfit::kTooWide:
-      return "too long: " + std::to_string(number.widthNeeded) + " characters as the field writes it (" +
-             std::to_string(field.decimals) + " decimals), the field holds " + std::to_string(field.length);
-    case NumberMisfit::kNone:
-      break;
+      return "too long: " + std::to_string(number.widthNeeded) +
+             " characters as the field writes it (" + std::to_string(field.decimals) +
+             " decimals), the field holds " + std::to_string(field.length);
+    case NumberMisfit::kNone: break;
   }
   stored = number.text;
   return {};
@@ -74,9 +74,11 @@ std::string MemoLines(const std::string& text, std::vector<MemoLine>& lines) {
     if (end == std::string::npos) end = text.size();
     std::string paragraph = text.substr(start, end - start);
     if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
-    if (!WrapParagraph(paragraph, lines)) return "a word longer than 254 characters cannot be stored in a memo";
+    if (!WrapParagraph(paragraph, lines))
+      return "a word longer than 254 characters cannot be stored in a memo";
     if (lines.size() > static_cast<std::size_t>(vx::PointerList::kMaxItems)) {
-      return "more than " + std::to_string(vx::PointerList::kMaxItems) + " lines long, more than a memo holds";
+      return "more than " + std::to_string(vx::PointerList::kMaxItems) +
+             " lines long, more than a memo holds";
     }
     start = end + 1;
   }
@@ -89,7 +91,8 @@ std::string CheckValue(vx::DbfTable& table, Assignment& a) {
   const std::string trimmed = vx::Trim(a.value).str();
   switch (f.type) {
     case 'M':
-      if (table.Version() != vx::dbf::kMemoFirstLayout && table.Version() != vx::dbf::kMemoSecondLayout) {
+      if (table.Version() != vx::dbf::kMemoFirstLayout &&
+          table.Version() != vx::dbf::kMemoSecondLayout) {
         return "the table has no memo file it can write (version byte not 0x83 or 0x8B)";
       }
       return a.value.empty() ? std::string() : MemoLines(a.value, a.memoLines);
@@ -105,14 +108,16 @@ std::string CheckValue(vx::DbfTable& table, Assignment& a) {
       }
       return {};
     case 'L':
-      if (trimmed.size() > 1 || (trimmed.size() == 1 && std::string("TtFfYyNn?").find(trimmed) == std::string::npos)) {
+      if (trimmed.size() > 1 ||
+          (trimmed.size() == 1 && std::string("TtFfYyNn?").find(trimmed) == std::string::npos)) {
         return "not a logical value (one of T, F, Y, N or ?)";
       }
       a.value = trimmed;
       break;
   }
   if (a.value.size() > f.length) {
-    return "too long: " + std::to_string(a.value.size()) + " characters, the field holds " + std::to_string(f.length);
+    return "too long: " + std::to_string(a.value.size()) + " characters, the field holds " +
+           std::to_string(f.length);
   }
   return {};
 }
@@ -120,9 +125,11 @@ std::string CheckValue(vx::DbfTable& table, Assignment& a) {
 Assignment ParseAssignment(vx::DbfTable& table, const CodePage& codePage, const std::string& text,
                            const std::string& subject) {
   const std::size_t equals = text.find('=');
-  if (equals == std::string::npos || equals == 0) Fail(subject, "'" + text + "' is no NAME=VALUE pair");
+  if (equals == std::string::npos || equals == 0)
+    Fail(subject, "'" + text + "' is no NAME=VALUE pair");
   std::string name, bad;
-  if (!codePage.FromUtf8(text.substr(0, equals), name, bad)) Fail(subject, "a field name holds " + bad);
+  if (!codePage.FromUtf8(text.substr(0, equals), name, bad))
+    Fail(subject, "a field name holds " + bad);
   Assignment a;
   a.field = FieldNamed(table, name);
   if (!a.field) Fail(subject, "the table has no field " + text.substr(0, equals));
@@ -130,7 +137,8 @@ Assignment ParseAssignment(vx::DbfTable& table, const CodePage& codePage, const 
     Fail(subject, "the value of " + text.substr(0, equals) + " holds " + bad);
   }
   if (a.field->type == 'C') {
-    if (const std::string problem = codePage.FitProblem(a.value, a.field->length); !problem.empty()) {
+    if (const std::string problem = codePage.FitProblem(a.value, a.field->length);
+        !problem.empty()) {
       Fail(subject, "the value of " + text.substr(0, equals) + " is " + problem);
     }
   }
@@ -151,19 +159,23 @@ std::unique_ptr<ToolMemo> OpenMemoForWriting(const TableLocation& location, vx::
   const std::string subject = location.hostFile.string();
   const std::filesystem::path& memoFile = location.memoFile;
   if (const std::string kind = SpecialFileKind(memoFile); !kind.empty()) {
-    Fail(subject, "its memo file " + memoFile.string() + " is " + kind + ", not a plain file; nothing was appended");
+    Fail(subject, "its memo file " + memoFile.string() + " is " + kind +
+                      ", not a plain file; nothing was appended");
   }
   auto memo = vx::Create<ToolMemo>(location.dosName, table.Version());
-  if (memo->MemoState() == vx::msMissing) Fail(subject, "nothing was appended: the memo values need the memo file");
+  if (memo->MemoState() == vx::msMissing)
+    Fail(subject, "nothing was appended: the memo values need the memo file");
   memo->Open();
   memo->BeginChange();
-  if (memo->ErrorCount() > 0) Fail(subject, "the memo file could not be opened or locked; nothing was appended");
+  if (memo->ErrorCount() > 0)
+    Fail(subject, "the memo file could not be opened or locked; nothing was appended");
   return memo;
 }
 
 // Writes each memo value and stores its block number; on a failure everything written is given
 // back and nothing is appended.
-void WriteMemos(const TableLocation& location, ToolMemo& memo, std::vector<Assignment>& assignments) {
+void WriteMemos(const TableLocation& location, ToolMemo& memo,
+                std::vector<Assignment>& assignments) {
   for (Assignment& a : assignments) {
     if (a.field->type != 'M' || a.memoLines.empty()) continue;
     memo.ClearLines();
@@ -171,7 +183,8 @@ void WriteMemos(const TableLocation& location, ToolMemo& memo, std::vector<Assig
     const uint32_t block = memo.WriteMemo(0);
     if (memo.ErrorCount() > 0) {
       memo.GiveBack();
-      Fail(location.hostFile.string(), "the memo of " + a.field->name + " was not written; nothing was appended");
+      Fail(location.hostFile.string(),
+           "the memo of " + a.field->name + " was not written; nothing was appended");
     }
     a.value = std::to_string(block);
   }
@@ -212,7 +225,8 @@ bool AppendOnce(const TableLocation& location, const std::vector<std::string>& t
   table->SetUndo(nullptr);
   if (!StillAtPath(*table, location.hostFile)) {
     Fail(subject, "was replaced by another file while the record was written: record " +
-                      std::to_string(table->RecNo()) + " went into the file replaced, not into the table now there");
+                      std::to_string(table->RecNo()) +
+                      " went into the file replaced, not into the table now there");
   }
   table->UnlockRecord();  // the hold taken before the memos
   if (memo) memo->EndChange();
@@ -235,8 +249,9 @@ int AppendCommand(const TableLocation& location, const std::vector<std::string>&
     std::printf("%u\n", recNo);
     return EndOfChange();
   }
-  Fail(location.hostFile.string(), "was replaced by another file each time the append had waited for its lock (" +
-                                        std::to_string(kAttempts) + " times); nothing was appended");
+  Fail(location.hostFile.string(),
+       "was replaced by another file each time the append had waited for its lock (" +
+           std::to_string(kAttempts) + " times); nothing was appended");
 }
 
 }  // namespace vxdbf

@@ -62,9 +62,11 @@ void AppendTable::Error(uint16_t code, uint16_t where) {
   for (const auto& [index, typed] : indexNames_) {
     if (index->Damaged()) {
       std::string problem = index->Problem();
-      if (const std::size_t colon = problem.find(": "); colon != std::string::npos) problem.erase(0, colon + 2);
-      Fail(typed, problem + "; " + written + "but this index lacks it; rebuild it with: vxdbf reindex " + subject_ +
-                      " " + typed);
+      if (const std::size_t colon = problem.find(": "); colon != std::string::npos)
+        problem.erase(0, colon + 2);
+      Fail(typed, problem + "; " + written +
+                      "but this index lacks it; rebuild it with: vxdbf reindex " + subject_ + " " +
+                      typed);
     }
   }
   Fail(subject_, DescribeEngineError(code, where) + "; " + written +

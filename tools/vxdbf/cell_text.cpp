@@ -17,9 +17,10 @@ struct NamedFormat {
 };
 
 constexpr NamedFormat kDateFormats[] = {
-    {"iso", kIsoDates},           {"american", vx::dfAmerican}, {"ansi", vx::dfAnsi},   {"british", vx::dfBritish},
-    {"french", vx::dfFrench},     {"german", vx::dfGerman},     {"italian", vx::dfItalian}, {"japan", vx::dfJapan},
-    {"usa", vx::dfUsa},           {"mdy", vx::dfMdy},           {"dmy", vx::dfDmy},     {"ymd", vx::dfYmd},
+    {"iso", kIsoDates},         {"american", vx::dfAmerican}, {"ansi", vx::dfAnsi},
+    {"british", vx::dfBritish}, {"french", vx::dfFrench},     {"german", vx::dfGerman},
+    {"italian", vx::dfItalian}, {"japan", vx::dfJapan},       {"usa", vx::dfUsa},
+    {"mdy", vx::dfMdy},         {"dmy", vx::dfDmy},           {"ymd", vx::dfYmd},
 };
 
 // Blanks and NULs are the bytes whose bits outside 0x20 are all clear; fields are padded with
@@ -66,7 +67,8 @@ bool AllDigits(std::string_view text) {
   constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
   for (; text.size() >= 8; text.remove_prefix(8)) {
     const uint64_t word = EightBytesAt(text.data());
-    if ((word & kHigh) != kThrees || ((word + 0x0606060606060606ull) & kHigh) != kThrees) return false;
+    if ((word & kHigh) != kThrees || ((word + 0x0606060606060606ull) & kHigh) != kThrees)
+      return false;
   }
   for (char c : text) {
     if (c < '0' || c > '9') return false;
@@ -74,7 +76,9 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
-bool AllZeros(std::string_view text) { return text.find_first_not_of('0') == std::string_view::npos; }
+bool AllZeros(std::string_view text) {
+  return text.find_first_not_of('0') == std::string_view::npos;
+}
 
 // Whether eight digits YYYYMMDD name a day the calendar has (year 1 on), told from the digits
 // alone: dumps look at every date, and this is where their time went.
@@ -109,7 +113,8 @@ Cell DateCell(std::string_view stored, const DateStyle& style, std::string& scra
   const bool plain = stored.size() == 8 && AllDigits(stored);
   const std::string_view text = plain ? stored : Trimmed(stored);
   if (text.empty() || AllZeros(text)) return {{}, CellKind::kDate};
-  if (!plain && (text.size() != 8 || !AllDigits(text))) return {{}, CellKind::kDate, CellFault::kNoDate};
+  if (!plain && (text.size() != 8 || !AllDigits(text)))
+    return {{}, CellKind::kDate, CellFault::kNoDate};
   if (!IsCalendarDay(text)) return {{}, CellKind::kDate, CellFault::kNoDate};
   if (style.format == kIsoDates) return IsoDateCell(text, scratch);
   const vx::DayNumber day = vx::FieldDate(text);
@@ -121,9 +126,16 @@ Cell DateCell(std::string_view stored, const DateStyle& style, std::string& scra
 Cell LogicalCell(std::string_view stored) {
   const std::string_view text = Trimmed(stored);
   switch (text.empty() ? ' ' : text.front()) {
-    case 'T': case 't': case 'Y': case 'y': return {"T", CellKind::kLogical, CellFault::kNone, false, true};
-    case 'F': case 'f': case 'N': case 'n': return {"F", CellKind::kLogical, CellFault::kNone, false, true};
-    case ' ': case '?': return {{}, CellKind::kLogical};
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y': return {"T", CellKind::kLogical, CellFault::kNone, false, true};
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n': return {"F", CellKind::kLogical, CellFault::kNone, false, true};
+    case ' ':
+    case '?': return {{}, CellKind::kLogical};
     default: return {{}, CellKind::kLogical, CellFault::kNoLogical};
   }
 }
@@ -164,10 +176,15 @@ void ApplyDateStyle(const DateStyle& style) {
 
 CellKind KindOfType(char type) {
   switch (type) {
-    case 'D': case 'T': return CellKind::kDate;
+    case 'D':
+    case 'T': return CellKind::kDate;
     case 'L': return CellKind::kLogical;
     case 'M': return CellKind::kMemo;
-    case 'N': case 'F': case 'I': case 'Y': case 'B': return CellKind::kNumber;
+    case 'N':
+    case 'F':
+    case 'I':
+    case 'Y':
+    case 'B': return CellKind::kNumber;
     default: return CellKind::kText;
   }
 }
@@ -194,7 +211,8 @@ bool IsDecimalNumber(std::string_view text) {
   return at == text.size();
 }
 
-Cell CellOf(const vx::FieldDescriptor& field, const uint8_t* record, const DateStyle& style, std::string& scratch) {
+Cell CellOf(const vx::FieldDescriptor& field, const uint8_t* record, const DateStyle& style,
+            std::string& scratch) {
   const std::string_view stored(reinterpret_cast<const char*>(record) + field.offset, field.length);
   switch (field.type) {
     case 'D': return DateCell(stored, style, scratch);

@@ -53,7 +53,8 @@ struct Cell {
 // The cell of field in record (the record buffer, deletion byte first); scratch holds its text
 // when it is made rather than found in the record. A value that is no value of the field's type
 // is an empty cell with its fault.
-Cell CellOf(const vx::FieldDescriptor& field, const uint8_t* record, const DateStyle& style, std::string& scratch);
+Cell CellOf(const vx::FieldDescriptor& field, const uint8_t* record, const DateStyle& style,
+            std::string& scratch);
 // Whether text is a decimal number as fields store them: a sign, digits with a point among or
 // around them, an exponent (e or E, a sign, digits).
 bool IsDecimalNumber(std::string_view text);

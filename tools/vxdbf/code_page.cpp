@@ -27,18 +27,20 @@ struct Driver {
 };
 
 constexpr Driver kDrivers[] = {
-    {0x01, "437"},   {0x02, "850"},   {0x03, "1252"},  {0x04, "10000"}, {0x08, "865"},   {0x09, "437"},
-    {0x0A, "850"},   {0x0B, "437"},   {0x0D, "437"},   {0x0E, "850"},   {0x0F, "437"},   {0x10, "850"},
-    {0x11, "437"},   {0x12, "850"},   {0x13, "932"},   {0x14, "850"},   {0x15, "437"},   {0x16, "850"},
-    {0x17, "865"},   {0x18, "437"},   {0x19, "437"},   {0x1A, "850"},   {0x1B, "437"},   {0x1C, "863"},
-    {0x1D, "850"},   {0x1F, "852"},   {0x22, "852"},   {0x23, "852"},   {0x24, "860"},   {0x25, "850"},
-    {0x26, "866"},   {0x37, "850"},   {0x40, "852"},   {0x4D, "936"},   {0x4E, "949"},   {0x4F, "950"},
-    {0x50, "874"},   {0x57, "1252"},  {0x58, "1252"},  {0x59, "1252"},  {0x64, "852"},   {0x65, "866"},
-    {0x66, "865"},   {0x67, "861"},   {0x68, "895"},   {0x69, "620"},   {0x6A, "737"},   {0x6B, "857"},
-    {0x6C, "863"},   {0x78, "950"},   {0x79, "949"},   {0x7A, "936"},   {0x7B, "932"},   {0x7C, "874"},
-    {0x7D, "1255"},  {0x7E, "1256"},  {0x86, "737"},   {0x87, "852"},   {0x88, "857"},   {0x96, "10007"},
-    {0x97, "10029"}, {0x98, "10006"}, {0xC8, "1250"},  {0xC9, "1251"},  {0xCA, "1254"},  {0xCB, "1253"},
-    {0xCC, "1257"},
+    {0x01, "437"},   {0x02, "850"},   {0x03, "1252"}, {0x04, "10000"}, {0x08, "865"},
+    {0x09, "437"},   {0x0A, "850"},   {0x0B, "437"},  {0x0D, "437"},   {0x0E, "850"},
+    {0x0F, "437"},   {0x10, "850"},   {0x11, "437"},  {0x12, "850"},   {0x13, "932"},
+    {0x14, "850"},   {0x15, "437"},   {0x16, "850"},  {0x17, "865"},   {0x18, "437"},
+    {0x19, "437"},   {0x1A, "850"},   {0x1B, "437"},  {0x1C, "863"},   {0x1D, "850"},
+    {0x1F, "852"},   {0x22, "852"},   {0x23, "852"},  {0x24, "860"},   {0x25, "850"},
+    {0x26, "866"},   {0x37, "850"},   {0x40, "852"},  {0x4D, "936"},   {0x4E, "949"},
+    {0x4F, "950"},   {0x50, "874"},   {0x57, "1252"}, {0x58, "1252"},  {0x59, "1252"},
+    {0x64, "852"},   {0x65, "866"},   {0x66, "865"},  {0x67, "861"},   {0x68, "895"},
+    {0x69, "620"},   {0x6A, "737"},   {0x6B, "857"},  {0x6C, "863"},   {0x78, "950"},
+    {0x79, "949"},   {0x7A, "936"},   {0x7B, "932"},  {0x7C, "874"},   {0x7D, "1255"},
+    {0x7E, "1256"},  {0x86, "737"},   {0x87, "852"},  {0x88, "857"},   {0x96, "10007"},
+    {0x97, "10029"}, {0x98, "10006"}, {0xC8, "1250"}, {0xC9, "1251"},  {0xCA, "1254"},
+    {0xCB, "1253"},  {0xCC, "1257"},
 };
 
 // The pages vxdbf names by number, and the name iconv has for each; the own pages (Kamenický,
@@ -49,13 +51,16 @@ struct Numbered {
 };
 
 constexpr Numbered kNumbered[] = {
-    {"737", "CP737"},     {"850", "IBM850"},   {"852", "IBM852"},   {"855", "IBM855"},    {"857", "IBM857"},
-    {"860", "IBM860"},    {"861", "IBM861"},   {"862", "IBM862"},   {"863", "IBM863"},    {"864", "IBM864"},
-    {"865", "IBM865"},    {"866", "IBM866"},   {"869", "IBM869"},   {"874", "CP874"},     {"932", "CP932"},
-    {"936", "CP936"},     {"949", "CP949"},    {"950", "CP950"},    {"1250", "CP1250"},   {"1251", "CP1251"},
-    {"1252", "CP1252"},   {"1253", "CP1253"},  {"1254", "CP1254"},  {"1255", "CP1255"},   {"1256", "CP1256"},
-    {"1257", "CP1257"},   {"1258", "CP1258"},  {"10000", "MACINTOSH"}, {"10007", "MAC-CYRILLIC"},
-    {"10029", "MAC-CENTRALEUROPE"},
+    {"737", "CP737"},       {"850", "IBM850"},         {"852", "IBM852"},
+    {"855", "IBM855"},      {"857", "IBM857"},         {"860", "IBM860"},
+    {"861", "IBM861"},      {"862", "IBM862"},         {"863", "IBM863"},
+    {"864", "IBM864"},      {"865", "IBM865"},         {"866", "IBM866"},
+    {"869", "IBM869"},      {"874", "CP874"},          {"932", "CP932"},
+    {"936", "CP936"},       {"949", "CP949"},          {"950", "CP950"},
+    {"1250", "CP1250"},     {"1251", "CP1251"},        {"1252", "CP1252"},
+    {"1253", "CP1253"},     {"1254", "CP1254"},        {"1255", "CP1255"},
+    {"1256", "CP1256"},     {"1257", "CP1257"},        {"1258", "CP1258"},
+    {"10000", "MACINTOSH"}, {"10007", "MAC-CYRILLIC"}, {"10029", "MAC-CENTRALEUROPE"},
 };
 
 // Spellings that are not a page's number with a prefix: what .cpg files and users write.
@@ -65,19 +70,45 @@ struct Alias {
 };
 
 constexpr Alias kAliases[] = {
-    {"utf8", "UTF-8"},     {"65001", "UTF-8"},    {"oem", "437"},        {"ansi", "1252"},
-    {"latin1", "ISO-8859-1"}, {"latin2", "ISO-8859-2"}, {"sjis", "932"},   {"shiftjis", "932"},
-    {"mskanji", "932"},    {"windows31j", "932"}, {"gbk", "936"},        {"gb2312", "936"},
-    {"euccn", "936"},      {"big5", "950"},       {"euckr", "949"},      {"uhc", "949"},
-    {"ksc5601", "949"},    {"ksc56011987", "949"}, {"tis620", "874"},    {"mac", "10000"},
-    {"macroman", "10000"}, {"macintosh", "10000"}, {"maccyrillic", "10007"}, {"macce", "10029"},
-    {"maccentraleurope", "10029"}, {"macgreek", "10006"}, {"macturkish", "10081"}, {"kamenicky", "895"},
-    {"keybcs2", "895"},    {"mazovia", "620"},    {"koi8r", "KOI8-R"},   {"20866", "KOI8-R"},
-    {"koi8u", "KOI8-U"},   {"21866", "KOI8-U"},
+    {"utf8", "UTF-8"},
+    {"65001", "UTF-8"},
+    {"oem", "437"},
+    {"ansi", "1252"},
+    {"latin1", "ISO-8859-1"},
+    {"latin2", "ISO-8859-2"},
+    {"sjis", "932"},
+    {"shiftjis", "932"},
+    {"mskanji", "932"},
+    {"windows31j", "932"},
+    {"gbk", "936"},
+    {"gb2312", "936"},
+    {"euccn", "936"},
+    {"big5", "950"},
+    {"euckr", "949"},
+    {"uhc", "949"},
+    {"ksc5601", "949"},
+    {"ksc56011987", "949"},
+    {"tis620", "874"},
+    {"mac", "10000"},
+    {"macroman", "10000"},
+    {"macintosh", "10000"},
+    {"maccyrillic", "10007"},
+    {"macce", "10029"},
+    {"maccentraleurope", "10029"},
+    {"macgreek", "10006"},
+    {"macturkish", "10081"},
+    {"kamenicky", "895"},
+    {"keybcs2", "895"},
+    {"mazovia", "620"},
+    {"koi8r", "KOI8-R"},
+    {"20866", "KOI8-R"},
+    {"koi8u", "KOI8-U"},
+    {"21866", "KOI8-U"},
 };
 
 bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string LettersAndDigits(std::string_view name) {
@@ -96,7 +127,8 @@ std::string CanonicalName(std::string_view spelling) {
   for (const Alias& alias : kAliases) {
     if (text == alias.spelling) return alias.name;
   }
-  for (const char* prefix : {"windows", "win", "ansi", "oem", "ibm", "cp", "dos", "ms", "codepage"}) {
+  for (const char* prefix :
+       {"windows", "win", "ansi", "oem", "ibm", "cp", "dos", "ms", "codepage"}) {
     if (text.starts_with(prefix) && AllDigits(std::string_view(text).substr(std::strlen(prefix)))) {
       text.erase(0, std::strlen(prefix));
       break;
@@ -105,8 +137,10 @@ std::string CanonicalName(std::string_view spelling) {
   if (text.starts_with("iso")) text.erase(0, 3);
   // ISO 8859 parts, also as Windows numbers them (28592).
   for (const char* prefix : {"8859", "2859"}) {
-    const std::string_view part = std::string_view(text).substr(std::min<std::size_t>(4, text.size()));
-    if (text.starts_with(prefix) && AllDigits(part) && part.size() <= 2 && part != "0" && part[0] != '0') {
+    const std::string_view part =
+        std::string_view(text).substr(std::min<std::size_t>(4, text.size()));
+    if (text.starts_with(prefix) && AllDigits(part) && part.size() <= 2 && part != "0" &&
+        part[0] != '0') {
       return "ISO-8859-" + std::string(part);
     }
   }
@@ -151,7 +185,8 @@ std::optional<std::vector<char32_t>> SingleByteCharacters(iconv_t toUtf32, bool&
     // until they see what follows: the end gives it.
     if (done != static_cast<std::size_t>(-1)) done = iconv(toUtf32, nullptr, nullptr, &to, &room);
     const std::size_t made = (sizeof out - room) / sizeof(char32_t);
-    if (b < 0x80 && (done == static_cast<std::size_t>(-1) || made != 1 || out[0] != static_cast<char32_t>(b))) {
+    if (b < 0x80 &&
+        (done == static_cast<std::size_t>(-1) || made != 1 || out[0] != static_cast<char32_t>(b))) {
       return std::nullopt;
     }
     if (done == static_cast<std::size_t>(-1) && errno == EINVAL) multiByte = true;
@@ -178,9 +213,9 @@ struct PageMaker {
   }
 
   static std::unique_ptr<CodePage> Own(const OwnPage& own) {
-    std::unique_ptr<CodePage> base = !own.base                ? nullptr
+    std::unique_ptr<CodePage> base = !own.base                             ? nullptr
                                      : std::string_view(own.base) == "437" ? Dos()
-                                                                          : Converted(own.base);
+                                                                           : Converted(own.base);
     char32_t chars[256];
     for (int b = 0; b < 256; ++b) chars[b] = base ? base->chars_[b] : static_cast<char32_t>(b);
     for (std::size_t i = 0; i < own.changeCount; ++i) chars[own.changes[i].byte] = own.changes[i].c;
@@ -206,7 +241,8 @@ struct PageMaker {
     std::unique_ptr<CodePage> page(new CodePage(name, CodePage::Kind::kMultiByte));
     page->toUtf8_ = iconv_open("UTF-8", iconvName.c_str());
     page->fromUtf8_ = iconv_open(iconvName.c_str(), "UTF-8");
-    if (page->toUtf8_ == reinterpret_cast<iconv_t>(-1) || page->fromUtf8_ == reinterpret_cast<iconv_t>(-1)) {
+    if (page->toUtf8_ == reinterpret_cast<iconv_t>(-1) ||
+        page->fromUtf8_ == reinterpret_cast<iconv_t>(-1)) {
       return nullptr;
     }
     return page;
@@ -258,7 +294,8 @@ const CodePage* CodePage::Named(std::string_view name) {
   if (wanted.empty()) {
     // A name iconv may know as typed, blanks around it aside; upper case, as iconv lists them.
     for (char c : name) {
-      if (!std::isspace(static_cast<unsigned char>(c))) wanted += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (!std::isspace(static_cast<unsigned char>(c)))
+        wanted += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
   }
   return wanted.empty() ? nullptr : PageMaker::Find(wanted);
@@ -312,9 +349,13 @@ namespace {
 // Whether the bytes could begin one UTF-8 character that the end cut off.
 bool IsCutUtf8(std::string_view rest) {
   const auto lead = static_cast<unsigned char>(rest[0]);
-  const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4
+                             : lead >= 0xE0               ? 3
+                             : lead >= 0xC2               ? 2
+                                                          : 0;
   if (length == 0 || lead > 0xF4 || rest.size() >= length) return false;
-  return std::all_of(rest.begin() + 1, rest.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+  return std::all_of(rest.begin() + 1, rest.end(),
+                     [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
 }
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
@@ -326,7 +367,9 @@ std::size_t CodePage::AppendUtf8Checked(std::string& out, std::string_view bytes
   std::size_t pos = 0, replaced = 0;
   while (pos < bytes.size()) {
     const std::size_t start = pos;
-    while (pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) < 0x80 && bytes[pos] != '\0') ++pos;
+    while (pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) < 0x80 &&
+           bytes[pos] != '\0')
+      ++pos;
     out.append(bytes.substr(start, pos - start));
     if (pos == bytes.size()) break;
     if (bytes[pos] == '\0') {
@@ -370,8 +413,8 @@ std::size_t CodePage::AppendMultiByte(std::string& out, std::string_view bytes) 
     iconv(toUtf8_, nullptr, nullptr, nullptr, nullptr);
   }
   const std::size_t end = static_cast<std::size_t>(to - out.data());
-  std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.begin() + static_cast<std::ptrdiff_t>(end), '\0',
-               ' ');
+  std::replace(out.begin() + static_cast<std::ptrdiff_t>(start),
+               out.begin() + static_cast<std::ptrdiff_t>(end), '\0', ' ');
   out.resize(end);
   return replaced;
 }
@@ -385,7 +428,8 @@ std::string CodePage::ToUtf8(std::string_view bytes) const {
 bool CodePage::Holds(std::string_view bytes) const {
   if (kind_ == Kind::kSingleByte) return true;  // every byte is a character
   std::string text;
-  return (kind_ == Kind::kUtf8 ? AppendUtf8Checked(text, bytes) : AppendMultiByte(text, bytes)) == 0;
+  return (kind_ == Kind::kUtf8 ? AppendUtf8Checked(text, bytes) : AppendMultiByte(text, bytes)) ==
+         0;
 }
 
 namespace {
@@ -435,8 +479,9 @@ bool CodePage::FromUtf8Through(std::string_view utf8, std::string& bytes, std::s
   char* to = bytes.data();
   std::size_t room = bytes.size();
   iconv(fromUtf8_, nullptr, nullptr, nullptr, nullptr);
-  const bool converted = iconv(fromUtf8_, &from, &left, &to, &room) != static_cast<std::size_t>(-1) &&
-                         iconv(fromUtf8_, nullptr, nullptr, &to, &room) != static_cast<std::size_t>(-1);
+  const bool converted =
+      iconv(fromUtf8_, &from, &left, &to, &room) != static_cast<std::size_t>(-1) &&
+      iconv(fromUtf8_, nullptr, nullptr, &to, &room) != static_cast<std::size_t>(-1);
   if (!converted) {
     std::size_t pos = static_cast<std::size_t>(from - utf8.data());
     why = LacksCharacter(cp437::DecodeUtf8(utf8, pos).value_or(U'\uFFFD'), name_);
@@ -449,8 +494,9 @@ bool CodePage::FromUtf8Through(std::string_view utf8, std::string& bytes, std::s
 
 std::string CodePage::FitProblem(std::string_view stored, std::size_t length) const {
   if (!IsMultiByte() || stored.size() <= length) return {};
-  return "too long: " + std::to_string(stored.size()) + " bytes in code page " + name_ + ", the field holds " +
-         std::to_string(length) + " bytes (a value is stored whole, never cut inside a character)";
+  return "too long: " + std::to_string(stored.size()) + " bytes in code page " + name_ +
+         ", the field holds " + std::to_string(length) +
+         " bytes (a value is stored whole, never cut inside a character)";
 }
 
 const char* RuleToken(CodePageRule rule) {
@@ -485,7 +531,8 @@ std::string FileBytes(const std::filesystem::path& file, std::size_t count, off_
   if (fd < 0) return {};
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t got = ::pread(fd, bytes.data() + done, count - done, offset + static_cast<off_t>(done));
+    const ssize_t got =
+        ::pread(fd, bytes.data() + done, count - done, offset + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     done += static_cast<std::size_t>(got);
@@ -521,12 +568,13 @@ struct TextSpan {
 std::vector<TextSpan> TextSpans(const std::string& header, std::size_t recordLength) {
   std::vector<TextSpan> spans;
   std::size_t offset = 1;  // the deletion flag
-  for (std::size_t at = kHeaderBytes; at + kDescriptorBytes <= header.size() && header[at] != '\x0D';
-       at += kDescriptorBytes) {
+  for (std::size_t at = kHeaderBytes;
+       at + kDescriptorBytes <= header.size() && header[at] != '\x0D'; at += kDescriptorBytes) {
     const char type = header[at + 11];
     std::size_t length = static_cast<unsigned char>(header[at + 16]);
     // Longer character fields keep the high byte of their length where the decimals go.
-    if (type == 'C') length += static_cast<std::size_t>(static_cast<unsigned char>(header[at + 17])) << 8;
+    if (type == 'C')
+      length += static_cast<std::size_t>(static_cast<unsigned char>(header[at + 17])) << 8;
     if (offset + length > recordLength) break;
     if (type == 'C') spans.push_back({offset, length});
     offset += length;
@@ -563,17 +611,22 @@ TextLook LookOfText(const std::filesystem::path& tableFile) {
   constexpr std::size_t kLongestHeader = 65535;
   const std::string start = FileBytes(tableFile, kHeaderBytes);
   if (start.size() < kHeaderBytes) return TextLook::kAscii;
-  const std::size_t headerLength = static_cast<unsigned char>(start[8]) | static_cast<unsigned char>(start[9]) << 8;
-  const std::size_t recordLength = static_cast<unsigned char>(start[10]) | static_cast<unsigned char>(start[11]) << 8;
+  const std::size_t headerLength =
+      static_cast<unsigned char>(start[8]) | static_cast<unsigned char>(start[9]) << 8;
+  const std::size_t recordLength =
+      static_cast<unsigned char>(start[10]) | static_cast<unsigned char>(start[11]) << 8;
   if (headerLength < kHeaderBytes || recordLength < 2) return TextLook::kAscii;
-  const std::vector<TextSpan> spans = TextSpans(FileBytes(tableFile, std::min(headerLength, kLongestHeader)), recordLength);
+  const std::vector<TextSpan> spans =
+      TextSpans(FileBytes(tableFile, std::min(headerLength, kLongestHeader)), recordLength);
   if (spans.empty()) return TextLook::kAscii;
   const std::size_t records = std::max<std::size_t>(1, kSampleBytes / recordLength);
-  const std::string sample = FileBytes(tableFile, records * recordLength, static_cast<off_t>(headerLength));
+  const std::string sample =
+      FileBytes(tableFile, records * recordLength, static_cast<off_t>(headerLength));
   TextLook look = TextLook::kAscii;
   for (std::size_t record = 0; record + recordLength <= sample.size(); record += recordLength) {
     for (const TextSpan& span : spans) {
-      const TextLook field = LookOfField(std::string_view(sample).substr(record + span.offset, span.length));
+      const TextLook field =
+          LookOfField(std::string_view(sample).substr(record + span.offset, span.length));
       if (field == TextLook::kEightBit) return field;
       if (field == TextLook::kUtf8) look = field;
     }
@@ -593,8 +646,10 @@ CodePageChoice ChoiceByContent(const std::filesystem::path& tableFile, std::stri
   switch (LookOfText(tableFile)) {
     case TextLook::kUtf8: return {&CodePage::Utf8(), CodePageRule::kContent};
     case TextLook::kEightBit:
-      problem = "nothing names its code page (language driver byte 0, no .cpg file) and its text is not UTF-8; "
-                "it is taken as code page 437 (give --encoding)";
+      problem =
+          "nothing names its code page (language driver byte 0, no .cpg file) and its text is not "
+          "UTF-8; "
+          "it is taken as code page 437 (give --encoding)";
       break;
     case TextLook::kAscii: break;
   }
@@ -613,7 +668,9 @@ bool TableCodePage(const std::filesystem::path& tableFile, const std::filesystem
   }
   if (const std::string cpg = CpgText(cpgFile); !cpg.empty()) {
     choice = {CodePage::Named(cpg), CodePageRule::kCpgFile};
-    if (!choice.page) problem = "the .cpg file beside it names " + cpg + ", a code page vxdbf does not know (give --encoding)";
+    if (!choice.page)
+      problem = "the .cpg file beside it names " + cpg +
+                ", a code page vxdbf does not know (give --encoding)";
     return choice.page != nullptr;
   }
   const uint8_t driver = LanguageDriverByte(tableFile);
@@ -629,7 +686,8 @@ bool TableCodePage(const std::filesystem::path& tableFile, const std::filesystem
   char byte[8];
   std::snprintf(byte, sizeof byte, "0x%02X", driver);
   problem = std::string("its language driver byte ") + byte +
-            " names a code page vxdbf does not know; its text is taken as code page 437 (give --encoding)";
+            " names a code page vxdbf does not know; its text is taken as code page 437 (give "
+            "--encoding)";
   return true;
 }
 

@@ -12,8 +12,8 @@ struct ByteChar {
 };
 
 struct OwnPage {
-  const char* name;   // "895", as CodePage names it
-  const char* base;   // the page whose characters it starts from: "437", "10000"; null for none
+  const char* name;  // "895", as CodePage names it
+  const char* base;  // the page whose characters it starts from: "437", "10000"; null for none
   const ByteChar* changes;
   std::size_t changeCount;
 };

@@ -23,14 +23,16 @@ constexpr ValueOption kValueOptions[] = {
 const ValueOption* ValueOptionOf(const std::string& arg) {
   for (const ValueOption& option : kValueOptions) {
     const std::string name = option.name;
-    if (arg == name || arg.starts_with(name + "=") || (option.shortName && arg == option.shortName)) return &option;
+    if (arg == name || arg.starts_with(name + "=") || (option.shortName && arg == option.shortName))
+      return &option;
   }
   return nullptr;
 }
 
 }  // namespace
 
-std::string ParseCommandLine(const std::vector<std::string>& args, std::size_t first, CommandLine& line) {
+std::string ParseCommandLine(const std::vector<std::string>& args, std::size_t first,
+                             CommandLine& line) {
   bool optionsEnded = false;
   for (std::size_t i = first; i < args.size(); ++i) {
     const std::string& arg = args[i];

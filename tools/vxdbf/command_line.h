@@ -12,11 +12,15 @@ namespace vxdbf {
 
 struct CommandLine {
   std::vector<std::string> positional;
-  std::vector<std::string> flags;              // options without a value, as typed ("--raw")
-  std::map<std::string, std::string> values;   // options with one ("--index" -> "PEOPLE.NDX"), the last given
-  std::vector<std::pair<std::string, std::string>> given;  // every option with a value, repeats included
+  std::vector<std::string> flags;  // options without a value, as typed ("--raw")
+  std::map<std::string, std::string>
+      values;  // options with one ("--index" -> "PEOPLE.NDX"), the last given
+  std::vector<std::pair<std::string, std::string>>
+      given;  // every option with a value, repeats included
 
-  bool Has(const std::string& flag) const { return std::find(flags.begin(), flags.end(), flag) != flags.end(); }
+  bool Has(const std::string& flag) const {
+    return std::find(flags.begin(), flags.end(), flag) != flags.end();
+  }
   // The value of an option, empty when it was not given.
   std::string Value(const std::string& option) const {
     const auto found = values.find(option);
@@ -33,6 +37,7 @@ struct CommandLine {
 };
 
 // Sorts args[first..] into line; the problem for the user, or empty.
-std::string ParseCommandLine(const std::vector<std::string>& args, std::size_t first, CommandLine& line);
+std::string ParseCommandLine(const std::vector<std::string>& args, std::size_t first,
+                             CommandLine& line);
 
 }  // namespace vxdbf

@@ -15,27 +15,31 @@ struct DumpOptions {
   bool memo = false;     // memo text instead of "---MEMO---"
   bool deleted = false;  // deleted records too, marked in a first column
   DateStyle dateStyle;   // how dates are written
-  bool lenient = false; 
-  bool strict = false;    // status 1 for values that are no values of their fields (still named)
-  bool strings = false;   // JSON values all as text, as the fields show them in CSV
-  bool header = true;               // the row of field names first (CSV and TSV)
+  bool lenient = false;
+  bool strict = false;   // status 1 for values that are no values of their fields (still named)
+  bool strings = false;  // JSON values all as text, as the fields show them in CSV
+  bool header = true;    // the row of field names first (CSV and TSV)
   RowFormat format = RowFormat::kCsv;
-  std::vector<std::string> fields;  // --fields: these fields (UTF-8 names) in this order; empty: all
-  std::string index;     // an index file: records in its order
-  bool seek = false;     // only the record of seekKey in the index (status 1 when there is none)
-  std::string seekKey;   // UTF-8
+  std::vector<std::string>
+      fields;           // --fields: these fields (UTF-8 names) in this order; empty: all
+  std::string index;    // an index file: records in its order
+  bool seek = false;    // only the record of seekKey in the index (status 1 when there is none)
+  std::string seekKey;  // UTF-8
 };
 
 // json: one JSON object instead of the table of text.
 int InfoCommand(const TableLocation& table, bool json = false);
-// fieldTexts are NAME:TYPE:LENGTH[:DECIMALS] texts; a memo field makes the table 0x83 with a memo file.
-int CreateCommand(const TableLocation& table, const std::vector<std::string>& fieldTexts, bool markCodePage);
+// fieldTexts are NAME:TYPE:LENGTH[:DECIMALS] texts; a memo field makes the table 0x83 with a memo
+// file.
+int CreateCommand(const TableLocation& table, const std::vector<std::string>& fieldTexts,
+                  bool markCodePage);
 // Marks the record recordNumber (as typed) deleted, or takes the mark away.
 int MarkCommand(const TableLocation& table, const std::string& recordNumber, bool deleted);
 int DumpCommand(const TableLocation& table, const DumpOptions& options);
 // Writes the memo of field (a UTF-8 name) in record recordNumber (as typed) to standard output:
 // its text in UTF-8 and a line feed, or with raw its bytes as stored.
-int MemoCommand(const TableLocation& table, const std::string& recordNumber, const std::string& field, bool raw);
+int MemoCommand(const TableLocation& table, const std::string& recordNumber,
+                const std::string& field, bool raw);
 // assignments are NAME=VALUE texts in UTF-8; the record also goes into each index file given.
 int AppendCommand(const TableLocation& table, const std::vector<std::string>& assignments,
                   const std::vector<std::string>& indexes = {});
@@ -43,7 +47,8 @@ int AppendCommand(const TableLocation& table, const std::vector<std::string>& as
 // The index commands; index is the index file's path as the user typed it.
 // A dump in the order of options.index, or the one record of options.seekKey.
 int IndexedDumpCommand(const TableLocation& table, const DumpOptions& options);
-int IndexCommand(const TableLocation& table, const std::string& index, const std::string& expression, bool unique);
+int IndexCommand(const TableLocation& table, const std::string& index,
+                 const std::string& expression, bool unique);
 int CheckCommand(const TableLocation& table, const std::string& index);
 int ReindexCommand(const TableLocation& table, const std::string& index);
 

@@ -20,7 +20,8 @@ namespace vxdbf {
 namespace {
 
 bool IsFieldName(const std::string& name) {
-  if (name.empty() || name.size() > 10 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  if (name.empty() || name.size() > 10 || !std::isalpha(static_cast<unsigned char>(name[0])))
+    return false;
   for (char c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
   }
@@ -51,10 +52,12 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 // fields have the one length they can have, so theirs may be left out.
 std::string ParseField(const std::string& text, vx::NewField& field) {
   const std::vector<std::string> parts = Split(text, ':');
-  if (parts.size() < 2 || parts.size() > 4 || parts[1].size() != 1) return "is no NAME:TYPE:LENGTH[:DECIMALS]";
+  if (parts.size() < 2 || parts.size() > 4 || parts[1].size() != 1)
+    return "is no NAME:TYPE:LENGTH[:DECIMALS]";
   field.name = parts[0];
   for (char& c : field.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (!IsFieldName(field.name)) return "has no field name of 1 to 10 letters, digits and _ (a letter first)";
+  if (!IsFieldName(field.name))
+    return "has no field name of 1 to 10 letters, digits and _ (a letter first)";
   field.type = static_cast<char>(std::toupper(static_cast<unsigned char>(parts[1][0])));
   const int fixed = field.type == 'D' ? 8 : field.type == 'L' ? 1 : field.type == 'M' ? 10 : 0;
   if (fixed == 0 && field.type != 'C' && field.type != 'N' && field.type != 'F') {
@@ -62,13 +65,16 @@ std::string ParseField(const std::string& text, vx::NewField& field) {
   }
   int length = fixed, decimals = 0;
   if (parts.size() >= 3 && !ParseSmall(parts[2], length)) return "has a length that is no number";
-  if (parts.size() == 4 && !ParseSmall(parts[3], decimals)) return "has decimals that are no number";
+  if (parts.size() == 4 && !ParseSmall(parts[3], decimals))
+    return "has decimals that are no number";
   if (parts.size() < 3 && fixed == 0) return "needs a length";
   if (fixed != 0 && (length != fixed || decimals != 0)) {
-    return "is of type " + std::string(1, field.type) + ", whose length is " + std::to_string(fixed);
+    return "is of type " + std::string(1, field.type) + ", whose length is " +
+           std::to_string(fixed);
   }
   const int most = field.type == 'C' ? 254 : 20;
-  if (length < 1 || length > most) return "has the length " + std::to_string(length) + " (1 to " + std::to_string(most) + ")";
+  if (length < 1 || length > most)
+    return "has the length " + std::to_string(length) + " (1 to " + std::to_string(most) + ")";
   if (decimals != 0 && (field.type == 'C' || decimals > length - 2 || decimals > 15)) {
     return "has more decimals than its length leaves room for";
   }
@@ -86,7 +92,8 @@ bool MakeEmptyFile(const std::filesystem::path& path) {
 
 // Marks the new table as holding text in page: its language driver byte where one names the page,
 // else a .cpg file beside it (UTF-8, ISO 8859, KOI8-R), which is how other programs learn those.
-bool MarkCodePage(const std::filesystem::path& table, const std::filesystem::path& cpgFile, const CodePage& page) {
+bool MarkCodePage(const std::filesystem::path& table, const std::filesystem::path& cpgFile,
+                  const CodePage& page) {
   if (const uint8_t driver = CodePage::LanguageDriverOf(page); driver != 0) {
     constexpr std::streamoff kDriverOffset = 29;
     std::fstream file(table, std::ios::binary | std::ios::in | std::ios::out);
@@ -101,7 +108,8 @@ bool MarkCodePage(const std::filesystem::path& table, const std::filesystem::pat
 
 }  // namespace
 
-int CreateCommand(const TableLocation& location, const std::vector<std::string>& fieldTexts, bool markCodePage) {
+int CreateCommand(const TableLocation& location, const std::vector<std::string>& fieldTexts,
+                  bool markCodePage) {
   const std::string subject = location.hostFile.string();
   std::vector<vx::NewField> fields;
   bool memo = false;
@@ -124,26 +132,31 @@ int CreateCommand(const TableLocation& location, const std::vector<std::string>&
   std::error_code error;
   for (const std::filesystem::path& file : files) {
     if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
-      Fail(file.string(), "already exists; nothing was created (remove it first to make the table anew)");
+      Fail(file.string(),
+           "already exists; nothing was created (remove it first to make the table anew)");
     }
   }
   // From here a failure takes every file made with it: a table cut short by a full disk would be
   // called damaged by every later command, and refused by create as existing.
   for (const std::filesystem::path& file : files) {
     if (file == location.cpgFile) continue;  // made by MarkCodePage
-    if (!MakeEmptyFile(file)) Fail(file.string(), "cannot be created: " + std::string(std::strerror(errno)));
+    if (!MakeEmptyFile(file))
+      Fail(file.string(), "cannot be created: " + std::string(std::strerror(errno)));
     RemoveOnFailure(file);
   }
   dos::ClearLastHostError();
-  if (const uint16_t code = vx::CreateTableFiles(location.dosName, memo ? 0x83 : 0x03, fields, dos::GetDate())) {
+  if (const uint16_t code =
+          vx::CreateTableFiles(location.dosName, memo ? 0x83 : 0x03, fields, dos::GetDate())) {
     const std::string cause = FileFaultCause(code);
-    Fail(subject, (cause.empty() ? DescribeEngineError(code, 0) : cause + " (error " + std::to_string(code) + ")") +
+    Fail(subject, (cause.empty() ? DescribeEngineError(code, 0)
+                                 : cause + " (error " + std::to_string(code) + ")") +
                       "; nothing was created");
   }
   if (markCodePage) {
     RemoveOnFailure(location.cpgFile);
     if (!MarkCodePage(location.hostFile, location.cpgFile, *location.codePage)) {
-      Fail(subject, "its code page could not be marked: " + std::string(std::strerror(errno)) + "; nothing was created");
+      Fail(subject, "its code page could not be marked: " + std::string(std::strerror(errno)) +
+                        "; nothing was created");
     }
   }
   for (const std::filesystem::path& file : files) KeepAfterFailure(file);

@@ -6,7 +6,6 @@
 
 #include "tools/vxdbf/json_text.h"
 
-
 namespace vxdbf {
 
 namespace {
@@ -68,11 +67,14 @@ constexpr bool HasZeroByte(uint64_t word) { return ((word - kEveryByte) & ~word 
 // nothing, told without a look-up each.
 constexpr bool AllAsIs(uint64_t word) {
   if ((word & kHighBits) != 0) return false;
-  const bool control = ((word - 0x20 * kEveryByte) & kHighBits) != 0 || HasZeroByte(word ^ (0x7F * kEveryByte));
-  return !control && !HasZeroByte(word ^ (',' * kEveryByte)) && !HasZeroByte(word ^ ('"' * kEveryByte));
+  const bool control =
+      ((word - 0x20 * kEveryByte) & kHighBits) != 0 || HasZeroByte(word ^ (0x7F * kEveryByte));
+  return !control && !HasZeroByte(word ^ (',' * kEveryByte)) &&
+         !HasZeroByte(word ^ ('"' * kEveryByte));
 }
 
-uint8_t NeedsOf(std::string_view text, uint8_t mask, const std::array<uint8_t, 256>& byteNeeds = kByteNeeds) {
+uint8_t NeedsOf(std::string_view text, uint8_t mask,
+                const std::array<uint8_t, 256>& byteNeeds = kByteNeeds) {
   uint8_t found = 0;
   for (uint64_t word; text.size() >= 8; text.remove_prefix(8)) {
     std::memcpy(&word, text.data(), sizeof word);
@@ -88,7 +90,8 @@ bool NeedsQuotes(std::string_view utf8) { return NeedsOf(utf8, kQuotes) != 0; }
 // The text between quotes, a quote inside doubled; the runs between quotes are copied whole.
 void AppendQuoted(OutputBuffer& out, std::string_view text) {
   out.push_back('"');
-  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos; text.remove_prefix(quote + 1)) {
+  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;
+       text.remove_prefix(quote + 1)) {
     out.append(text.substr(0, quote + 1));
     out.push_back('"');
   }
@@ -133,7 +136,8 @@ void CsvOutput::JsonKey() {
   } else {
     buffer_.append(", ");
   }
-  buffer_.append(column_ < names_.size() ? names_[column_] : JsonString(std::to_string(column_ + 1)));
+  buffer_.append(column_ < names_.size() ? names_[column_]
+                                         : JsonString(std::to_string(column_ + 1)));
   buffer_.append(": ");
   ++column_;
 }
@@ -186,7 +190,8 @@ CellFault CsvOutput::TextField(std::string_view bytes) {
     }
     return (needs & kControl) != 0 ? CellFault::kControlText : CellFault::kNone;
   }
-  if (format_ == RowFormat::kCsv && (needs & kQuotes) == 0) {  // the common case, converted in place
+  if (format_ == RowFormat::kCsv &&
+      (needs & kQuotes) == 0) {  // the common case, converted in place
     Separate();
     converted_.clear();
     codePage_.AppendAsUtf8(converted_, bytes);
@@ -228,8 +233,7 @@ CellFault CsvOutput::TypedValue(const Cell& cell) {
     case CellKind::kLogical:
       JsonToken(cell.text == "T" ? "true" : "false");
       return CellFault::kNone;
-    default:
-      return TextField(cell.text);
+    default: return TextField(cell.text);
   }
 }
 

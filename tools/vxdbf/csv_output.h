@@ -3,10 +3,10 @@
 // a field quoted when it holds a comma, a quote, CR or LF, quotes inside doubled. Output is
 // collected in a large buffer, so a dump costs a handful of writes, not one per field.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <cstdint>
 
 #include "tools/vxdbf/cell_text.h"
 #include "tools/vxdbf/code_page.h"
@@ -23,7 +23,8 @@ class CsvOutput {
  public:
   // typed: JSON values by their kind (numbers, true and false, null for no value); else every
   // value is text.
-  explicit CsvOutput(const CodePage& codePage, RowFormat format = RowFormat::kCsv, bool typed = false);
+  explicit CsvOutput(const CodePage& codePage, RowFormat format = RowFormat::kCsv,
+                     bool typed = false);
   ~CsvOutput();
   CsvOutput(const CsvOutput&) = delete;
   CsvOutput& operator=(const CsvOutput&) = delete;
@@ -50,8 +51,8 @@ class CsvOutput {
   void TsvField(std::string_view utf8);
   RowFormat format_;
   bool typed_;
-  bool namesRow_ = true;             // JSON: the first row names the fields
-  std::vector<std::string> names_;   // their names as JSON strings
+  bool namesRow_ = true;            // JSON: the first row names the fields
+  std::vector<std::string> names_;  // their names as JSON strings
   std::size_t column_ = 0;
   uint64_t records_ = 0;
   const CodePage& codePage_;

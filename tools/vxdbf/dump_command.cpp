@@ -9,20 +9,22 @@
 #include "tools/vxdbf/csv_output.h"
 #include "tools/vxdbf/dump_rows.h"
 #include "tools/vxdbf/field_named.h"
+#include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/stored_memo.h"
 #include "tools/vxdbf/table_kind.h"
-#include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
 
 void DumpTable::Error(uint16_t code, uint16_t where) {
-  const bool layout = code == vx::erDamagedTable && (where == vx::elHeaderLength || where == vx::elFieldLayout);
+  const bool layout =
+      code == vx::erDamagedTable && (where == vx::elHeaderLength || where == vx::elFieldLayout);
   if (!lenient_ || !layout) {
     ToolTable::Error(code, where);
     return;
   }
-  Warn(subject_, DescribeEngineError(code, where) + "; only the fields inside the header and the record are read");
+  Warn(subject_, DescribeEngineError(code, where) +
+                     "; only the fields inside the header and the record are read");
   damaged_ = true;
 }
 
@@ -30,7 +32,8 @@ bool MemoFileMissing(vx::DbfTable& table, bool wanted, const ToolMemo* memo) {
   return wanted && table.HasMemo() && vx::dbf::KeepsMemoInDbt(table.Version()) && !memo;
 }
 
-std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& table, bool wanted) {
+std::unique_ptr<ToolMemo> OpenMemo(const TableLocation& location, vx::DbfTable& table,
+                                   bool wanted) {
   if (!wanted || !table.HasMemo() || !vx::dbf::KeepsMemoInDbt(table.Version())) return nullptr;
   const std::filesystem::path& memoFile = location.memoFile;
   if (const std::string kind = SpecialFileKind(memoFile); !kind.empty()) {
@@ -64,7 +67,8 @@ std::string FaultWords(CellFault fault, uint64_t count, const CodePage& codePage
   const std::string hold = count == 1 ? " holds" : " hold";
   switch (fault) {
     case CellFault::kNoDate: return values + are + " no date (YYYYMMDD) and shown empty";
-    case CellFault::kNoLogical: return values + are + " no logical (T, F, Y, N or ?) and shown empty";
+    case CellFault::kNoLogical:
+      return values + are + " no logical (T, F, Y, N or ?) and shown empty";
     case CellFault::kNoNumber: return values + are + " no number and shown empty";
     case CellFault::kBadText:
       return values + hold + " bytes that are no text in code page " + codePage.Name() +
@@ -97,8 +101,8 @@ std::vector<std::string> ShownNames(const TableLocation& location, vx::DbfTable&
     for (int repeat = 2; !free(mine); ++repeat) mine = name + "_" + std::to_string(repeat);
     taken.insert(mine);
     if (mine != name) {
-      renamed.push_back("field " + std::to_string(n) + " " + location.codePage->ToUtf8(name) + " as " +
-                        location.codePage->ToUtf8(mine));
+      renamed.push_back("field " + std::to_string(n) + " " + location.codePage->ToUtf8(name) +
+                        " as " + location.codePage->ToUtf8(mine));
     }
     shown.push_back(std::move(mine));
   }
@@ -111,8 +115,8 @@ std::vector<std::string> ShownNames(const TableLocation& location, vx::DbfTable&
   return shown;
 }
 
-std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options,
-                         const std::vector<std::string>& shownNames) {
+std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table,
+                         const DumpOptions& options, const std::vector<std::string>& shownNames) {
   std::vector<int> columns;
   if (options.fields.empty()) {
     for (int n = 1; n <= table.FieldCount(); ++n) {
@@ -145,7 +149,8 @@ void HeaderRow(CsvOutput& out, const DumpOptions& options, const std::vector<int
   out.EndRow();
 }
 
-DumpChecks::DumpChecks(const TableLocation& location, vx::DbfTable& table, std::vector<std::string> shownNames)
+DumpChecks::DumpChecks(const TableLocation& location, vx::DbfTable& table,
+                       std::vector<std::string> shownNames)
     : location_(location),
       table_(table),
       shownNames_(std::move(shownNames)),
@@ -157,13 +162,15 @@ void DumpChecks::CheckRecordStart() {
   misplaced_ = true;
   Warn(location_.hostFile.string(),
        "record " + std::to_string(table_.RecNo()) + " begins with " + Hex2(flag) +
-           " where a deletion flag (blank or *) belongs: the records do not start where the header says (at byte " +
+           " where a deletion flag (blank or *) belongs: the records do not start where the header "
+           "says (at byte " +
            std::to_string(table_.HeaderLength()) + "), so their values are wrong");
 }
 
 void DumpChecks::Note(int fieldNumber, CellFault fault) {
   if (fault == CellFault::kNone) return;
-  Tally& tally = tallies_[static_cast<std::size_t>(fieldNumber - 1) * kFaultKinds + static_cast<std::size_t>(fault)];
+  Tally& tally = tallies_[static_cast<std::size_t>(fieldNumber - 1) * kFaultKinds +
+                          static_cast<std::size_t>(fault)];
   if (tally.count++ == 0) tally.firstRecord = table_.RecNo();
 }
 
@@ -174,9 +181,10 @@ bool DumpChecks::ReportValues() const {
     any = any || (i % kFaultKinds != static_cast<std::size_t>(CellFault::kControlText));
     const std::string& name = shownNames_[i / kFaultKinds];
     Warn(location_.hostFile.string(), "field " + location_.codePage->ToUtf8(name) + ": " +
-                                          FaultWords(static_cast<CellFault>(i % kFaultKinds), tallies_[i].count,
-                                                     *location_.codePage) +
-                                          ", the first in record " + std::to_string(tallies_[i].firstRecord));
+                                          FaultWords(static_cast<CellFault>(i % kFaultKinds),
+                                                     tallies_[i].count, *location_.codePage) +
+                                          ", the first in record " +
+                                          std::to_string(tallies_[i].firstRecord));
   }
   return any;
 }
@@ -188,7 +196,8 @@ void ReportUnusedRecordBytes(const TableLocation& location, vx::DbfTable& table)
   }
   if (end >= table.RecordLength()) return;
   Warn(location.hostFile.string(), "its records are " + std::to_string(table.RecordLength()) +
-                                       " bytes long and their fields end at byte " + std::to_string(end) +
+                                       " bytes long and their fields end at byte " +
+                                       std::to_string(end) +
                                        "; the bytes behind the fields are not read");
 }
 
@@ -196,13 +205,14 @@ namespace {
 
 // The cell of field n in the current record; built where it is used (a copied cell costs the
 // dump a stall on every field).
-Cell RecordCell(vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options, FoxRecordReader* fox, int n,
-                std::string& scratch) {
+Cell RecordCell(vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options,
+                FoxRecordReader* fox, int n, std::string& scratch) {
   const vx::FieldDescriptor& field = *table.Field(n);
   if (fox) return fox->Cell(field, options, scratch);
   if (memo && field.type == 'M') {
     memo->SetContext(table.RecNo(), field.name);
-    const std::string_view stored(reinterpret_cast<const char*>(table.RecordBuffer()) + field.offset, field.length);
+    const std::string_view stored(
+        reinterpret_cast<const char*>(table.RecordBuffer()) + field.offset, field.length);
     MemoText(*memo, stored, scratch);
     return {scratch, CellKind::kMemo};
   }
@@ -232,7 +242,8 @@ bool ReportShortTable(const TableLocation& location, vx::DbfTable& table) {
   if (table.RecCount() >= announced) return false;
   Warn(location.hostFile.string(), "the file is shorter than its header says: it holds " +
                                        std::to_string(table.RecCount()) + " whole records of the " +
-                                       std::to_string(announced) + " announced, and only those were read");
+                                       std::to_string(announced) +
+                                       " announced, and only those were read");
   return true;
 }
 
@@ -262,9 +273,11 @@ int DumpCommand(const TableLocation& location, const DumpOptions& options) {
     RecordRow(out, *table, memo.get(), options, columns, fox.get(), checks);
   }
   out.Finish();  // what did not reach the output is named, with its reason, by EndOfReading
-  const bool memoTrouble = memoMissing || (memo && memo->ErrorCount() > 0) || (fox && fox->Damaged());
+  const bool memoTrouble =
+      memoMissing || (memo && memo->ErrorCount() > 0) || (fox && fox->Damaged());
   const bool badValues = checks.ReportValues();
-  const bool damaged = ReportShortTable(location, *table) || memoTrouble || table->Damaged() || checks.Misplaced();
+  const bool damaged =
+      ReportShortTable(location, *table) || memoTrouble || table->Damaged() || checks.Misplaced();
   return EndOfReading(DumpStatus(damaged, options, badValues));
 }
 

@@ -51,8 +51,8 @@ std::vector<std::string> ShownNames(const TableLocation& location, vx::DbfTable&
 // The numbers of the fields the dump shows (--fields, or all but hidden ones); ends the tool for an
 // unknown name. A stored name that repeats selects its first field; the shown names select the
 // others.
-std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table, const DumpOptions& options,
-                         const std::vector<std::string>& shownNames);
+std::vector<int> Columns(const TableLocation& location, vx::DbfTable& table,
+                         const DumpOptions& options, const std::vector<std::string>& shownNames);
 void HeaderRow(CsvOutput& out, const DumpOptions& options, const std::vector<int>& columns,
                const std::vector<std::string>& shownNames);
 
@@ -60,7 +60,8 @@ void HeaderRow(CsvOutput& out, const DumpOptions& options, const std::vector<int
 // records' place in the file).
 class DumpChecks {
  public:
-  DumpChecks(const TableLocation& location, vx::DbfTable& table, std::vector<std::string> shownNames);
+  DumpChecks(const TableLocation& location, vx::DbfTable& table,
+             std::vector<std::string> shownNames);
   // Looks at the current record's deletion flag: anything but a blank or * means the records do
   // not start where the header says, named once.
   void CheckRecordStart();

@@ -55,10 +55,11 @@ std::string_view Decimal(Number value, std::string& scratch) {
 
 // Ten-thousandths as a decimal with four places.
 std::string_view Currency(int64_t value, std::string& scratch) {
-  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  const uint64_t magnitude =
+      value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   char text[32];
-  const int length = std::snprintf(text, sizeof text, "%s%" PRIu64 ".%04" PRIu64, value < 0 ? "-" : "",
-                                   magnitude / 10000, magnitude % 10000);
+  const int length = std::snprintf(text, sizeof text, "%s%" PRIu64 ".%04" PRIu64,
+                                   value < 0 ? "-" : "", magnitude / 10000, magnitude % 10000);
   scratch.assign(text, static_cast<std::size_t>(length));
   return scratch;
 }
@@ -73,13 +74,15 @@ std::string_view DateTime(const uint8_t* p, const DateStyle& style, std::string&
   if (date.year == 0 || milliseconds >= kMillisecondsPerDay) return {};
   const uint32_t seconds = milliseconds / 1000;
   char time[16];
-  std::snprintf(time, sizeof time, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  std::snprintf(time, sizeof time, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60,
+                seconds % 60);
   if (style.format != kIsoDates) {
     scratch = vx::DayToText(day) + " " + time;
     return scratch;
   }
   char text[40];
-  const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%s", date.year, date.month, date.day, time);
+  const int length =
+      std::snprintf(text, sizeof text, "%04d-%02d-%02dT%s", date.year, date.month, date.day, time);
   scratch.assign(text, static_cast<std::size_t>(length));
   return scratch;
 }
@@ -90,7 +93,8 @@ bool IsMemoType(bool visual, char type) {
 
 }  // namespace
 
-FoxRecordReader::FoxRecordReader(vx::DbfTable& table, std::unique_ptr<ToolFoxMemo> memo, bool memoTrouble)
+FoxRecordReader::FoxRecordReader(vx::DbfTable& table, std::unique_ptr<ToolFoxMemo> memo,
+                                 bool memoTrouble)
     : table_(table),
       visual_(vx::dbf::IsVisualFoxPro(table.Version())),
       memo_(std::move(memo)),
@@ -128,7 +132,8 @@ bool FoxRecordReader::BitSet(const uint8_t* record, int bit) const {
   return (record[nullFlags_->offset + bit / 8] >> (bit % 8) & 1) != 0;
 }
 
-bool FoxRecordReader::MemoBlock(const vx::FieldDescriptor& field, const uint8_t* record, uint32_t& block) {
+bool FoxRecordReader::MemoBlock(const vx::FieldDescriptor& field, const uint8_t* record,
+                                uint32_t& block) {
   const uint8_t* stored = record + field.offset;
   if (visual_ && field.length == 4) {
     block = AllBytes(stored, 4, ' ') ? 0 : vx::dbf::Get32(stored);
@@ -144,7 +149,8 @@ bool FoxRecordReader::MemoBlock(const vx::FieldDescriptor& field, const uint8_t*
 
 const std::string* FoxRecordReader::StoredMemo(const vx::FieldDescriptor& field, uint32_t* type) {
   uint32_t block = 0;
-  if (!MemoBlock(field, table_.RecordBuffer(), block) || block == 0 || BitSet(table_.RecordBuffer(), bits_[static_cast<std::size_t>(field.number - 1)].null) ||
+  if (!MemoBlock(field, table_.RecordBuffer(), block) || block == 0 ||
+      BitSet(table_.RecordBuffer(), bits_[static_cast<std::size_t>(field.number - 1)].null) ||
       !memo_ || !memo_->Readable()) {
     return nullptr;
   }
@@ -168,7 +174,8 @@ std::string_view FoxRecordReader::MemoCell(const vx::FieldDescriptor& field, con
   return WithLineFeeds(*bytes, scratch);
 }
 
-Cell FoxRecordReader::Cell(const vx::FieldDescriptor& field, const DumpOptions& options, std::string& scratch) {
+Cell FoxRecordReader::Cell(const vx::FieldDescriptor& field, const DumpOptions& options,
+                           std::string& scratch) {
   const uint8_t* record = table_.RecordBuffer();
   const FlagBits& bits = bits_[static_cast<std::size_t>(field.number - 1)];
   if (BitSet(record, bits.null)) return {{}, KindOfType(field.type), CellFault::kNone, true};
@@ -178,11 +185,12 @@ Cell FoxRecordReader::Cell(const vx::FieldDescriptor& field, const DumpOptions& 
     return {MemoCell(field, record, scratch), CellKind::kMemo};
   }
   if (visual_) return VisualFoxProCell(field, record, options, scratch);
-  return options.raw ? vxdbf::Cell{Stored(field, record)} : CellOf(field, record, options.dateStyle, scratch);
+  return options.raw ? vxdbf::Cell{Stored(field, record)}
+                     : CellOf(field, record, options.dateStyle, scratch);
 }
 
 Cell FoxRecordReader::VisualFoxProCell(const vx::FieldDescriptor& field, const uint8_t* record,
-                                                   const DumpOptions& options, std::string& scratch) const {
+                                       const DumpOptions& options, std::string& scratch) const {
   const uint8_t* stored = record + field.offset;
   const auto sized = [&](std::size_t wanted) { return field.length >= wanted; };
   switch (field.type) {
@@ -197,7 +205,8 @@ Cell FoxRecordReader::VisualFoxProCell(const vx::FieldDescriptor& field, const u
       break;
     case 'B':
       if (sized(8)) {
-        return {Decimal(std::bit_cast<double>(static_cast<uint64_t>(Get64Signed(stored))), scratch), CellKind::kNumber};
+        return {Decimal(std::bit_cast<double>(static_cast<uint64_t>(Get64Signed(stored))), scratch),
+                CellKind::kNumber};
       }
       break;
     case 'V':
@@ -210,18 +219,20 @@ Cell FoxRecordReader::VisualFoxProCell(const vx::FieldDescriptor& field, const u
       if (field.type == 'Q') return {Hex(stored, length, scratch)};
       return {std::string_view(reinterpret_cast<const char*>(stored), length)};
     }
-    case '0':
-      return {Hex(stored, field.length, scratch)};
+    case '0': return {Hex(stored, field.length, scratch)};
     default:
-      return options.raw ? vxdbf::Cell{Stored(field, record)} : CellOf(field, record, options.dateStyle, scratch);
+      return options.raw ? vxdbf::Cell{Stored(field, record)}
+                         : CellOf(field, record, options.dateStyle, scratch);
   }
   return {{}, KindOfType(field.type)};  // a field too short for its type holds no value
 }
 
-std::unique_ptr<FoxRecordReader> OpenFoxReader(const TableLocation& location, vx::DbfTable& table, bool memoWanted) {
+std::unique_ptr<FoxRecordReader> OpenFoxReader(const TableLocation& location, vx::DbfTable& table,
+                                               bool memoWanted) {
   const uint8_t version = table.Version();
   if (version != vx::dbf::kFoxProMemo && !vx::dbf::IsVisualFoxPro(version)) return nullptr;
-  if (!memoWanted || !table.HasMemo()) return std::make_unique<FoxRecordReader>(table, nullptr, false);
+  if (!memoWanted || !table.HasMemo())
+    return std::make_unique<FoxRecordReader>(table, nullptr, false);
   const std::filesystem::path& memoFile = location.foxMemoFile;
   if (const std::string kind = SpecialFileKind(memoFile); !kind.empty()) {
     Warn(location.hostFile.string(), "its memo file " + memoFile.string() + " is " + kind +

@@ -22,7 +22,8 @@ class FoxRecordReader {
 
   // The cell of field in the table's current record, its text still in the table's code page;
   // scratch holds it when it is made rather than found in the record.
-  vxdbf::Cell Cell(const vx::FieldDescriptor& field, const DumpOptions& options, std::string& scratch);
+  vxdbf::Cell Cell(const vx::FieldDescriptor& field, const DumpOptions& options,
+                   std::string& scratch);
   // The memo of field in the current record as the .FPT file holds it, its type in *type (1 text,
   // 0 picture, 2 object); null for no memo and for a memo that cannot be read (named on standard
   // error). Needs the reader opened with the memo wanted.
@@ -41,9 +42,10 @@ class FoxRecordReader {
   // The block number of field's memo in record (0 for none); false, and the damage named, when
   // the field holds no block number.
   bool MemoBlock(const vx::FieldDescriptor& field, const uint8_t* record, uint32_t& block);
-  std::string_view MemoCell(const vx::FieldDescriptor& field, const uint8_t* record, std::string& scratch);
-  vxdbf::Cell VisualFoxProCell(const vx::FieldDescriptor& field, const uint8_t* record, const DumpOptions& options,
-                                    std::string& scratch) const;
+  std::string_view MemoCell(const vx::FieldDescriptor& field, const uint8_t* record,
+                            std::string& scratch);
+  vxdbf::Cell VisualFoxProCell(const vx::FieldDescriptor& field, const uint8_t* record,
+                               const DumpOptions& options, std::string& scratch) const;
 
   vx::DbfTable& table_;
   bool visual_;
@@ -54,6 +56,7 @@ class FoxRecordReader {
 };
 
 // The reader for a FoxPro or Visual FoxPro table, null for the dBase versions.
-std::unique_ptr<FoxRecordReader> OpenFoxReader(const TableLocation& location, vx::DbfTable& table, bool memoWanted);
+std::unique_ptr<FoxRecordReader> OpenFoxReader(const TableLocation& location, vx::DbfTable& table,
+                                               bool memoWanted);
 
 }  // namespace vxdbf

@@ -34,8 +34,8 @@ std::string TypedKey(const std::string& utf8, const CodePage& codePage) {
 }
 
 std::string ReindexAdvice(const TableLocation& location, const IndexLocation& index) {
-  return "the index does not fit the table; rebuild it with: vxdbf reindex " + location.hostFile.string() + " " +
-         index.typed;
+  return "the index does not fit the table; rebuild it with: vxdbf reindex " +
+         location.hostFile.string() + " " + index.typed;
 }
 
 // Names what the index says wrongly about the table; true when it says something wrong.
@@ -43,7 +43,8 @@ bool ReportIndexFaults(const TableLocation& location, const IndexLocation& index
                        const std::vector<std::string>& faults) {
   constexpr std::size_t kShown = 10;
   for (std::size_t i = 0; i < faults.size() && i < kShown; ++i) Warn(index.typed, faults[i]);
-  if (faults.size() > kShown) Warn(index.typed, "and " + std::to_string(faults.size() - kShown) + " faults more");
+  if (faults.size() > kShown)
+    Warn(index.typed, "and " + std::to_string(faults.size() - kShown) + " faults more");
   if (!faults.empty()) Warn(index.typed, ReindexAdvice(location, index));
   return !faults.empty();
 }
@@ -101,7 +102,8 @@ uint32_t CountEntries(vx::TreeIndex& index) {
 }
 
 int ReportWritten(ToolIndexedTable& table, vx::TreeIndex& index, const std::string& typed) {
-  std::printf("%s: %u entries for %u records on %s%s\n", typed.c_str(), static_cast<unsigned>(index.EntryCount()), table.RecCount(),
+  std::printf("%s: %u entries for %u records on %s%s\n", typed.c_str(),
+              static_cast<unsigned>(index.EntryCount()), table.RecCount(),
               index.Expression().c_str(), index.Unique() ? " (unique)" : "");
   return EndOfChange();
 }
@@ -122,7 +124,8 @@ int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options
   CsvOutput out(*location.codePage, options.format, !options.strings && !options.raw);
   bool indexFaults = false;
   if (options.seek) {
-    if (const int status = SeekTyped(location, where, *table, index, options); status != kSuccess) return status;
+    if (const int status = SeekTyped(location, where, *table, index, options); status != kSuccess)
+      return status;
     HeaderRow(out, options, columns, shownNames);
     checks.CheckRecordStart();
     RecordRow(out, *table, memo.get(), options, columns, fox.get(), checks);
@@ -139,14 +142,16 @@ int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options
     indexFaults = ReportIndexFaults(location, where, walk.faults);
   }
   out.Finish();  // what did not reach the output is named, with its reason, by EndOfReading
-  const bool memoTrouble = MemoFileMissing(*table, options.memo, memo.get()) || (memo && memo->ErrorCount() > 0) ||
-                           (fox && fox->Damaged());
+  const bool memoTrouble = MemoFileMissing(*table, options.memo, memo.get()) ||
+                           (memo && memo->ErrorCount() > 0) || (fox && fox->Damaged());
   const bool badValues = checks.ReportValues();
-  const bool damaged = ReportShortTable(location, *table) || memoTrouble || indexFaults || checks.Misplaced();
+  const bool damaged =
+      ReportShortTable(location, *table) || memoTrouble || indexFaults || checks.Misplaced();
   return EndOfReading(DumpStatus(damaged, options, badValues));
 }
 
-int IndexCommand(const TableLocation& location, const std::string& typed, const std::string& expression, bool unique) {
+int IndexCommand(const TableLocation& location, const std::string& typed,
+                 const std::string& expression, bool unique) {
   std::unique_ptr<ToolIndexedTable> table = OpenIndexedTable(location);
   const IndexLocation index = Located(typed, NameMatch::kExact);
   return ReportWritten(*table, table->CreateIndex(index, expression, unique), typed);
@@ -169,8 +174,9 @@ int CheckCommand(const TableLocation& location, const std::string& typed) {
     std::printf("%s: %s\n", typed.c_str(), InWords(line).c_str());
   }
   if (problems.empty()) {
-    std::printf("%s: sound: %u entries for %u records on %s%s\n", typed.c_str(), CountEntries(*index), table->RecCount(),
-                index->Expression().c_str(), index->Unique() ? " (unique)" : "");
+    std::printf("%s: sound: %u entries for %u records on %s%s\n", typed.c_str(),
+                CountEntries(*index), table->RecCount(), index->Expression().c_str(),
+                index->Unique() ? " (unique)" : "");
   }
   return EndOfReading(problems.empty() ? kSuccess : kFailure);
 }
@@ -185,8 +191,9 @@ int ReindexCommand(const TableLocation& location, const std::string& typed) {
     expression = old->Expression();
     unique = old->Unique();
   } else if (!ReadDefinition(where, expression, unique)) {
-    Fail(typed, "the file no longer names its key expression; write a new index with: vxdbf index " +
-                    location.hostFile.string() + " " + typed + " EXPRESSION");
+    Fail(typed,
+         "the file no longer names its key expression; write a new index with: vxdbf index " +
+             location.hostFile.string() + " " + typed + " EXPRESSION");
   }
   return ReportWritten(*table, table->CreateIndex(where, expression, unique), typed);
 }

@@ -29,7 +29,8 @@ std::string PastEndFault(uint32_t recNo) {
 }
 
 std::string OtherKeyFault(uint32_t recNo) {
-  return "the entry of record " + std::to_string(recNo) + " holds another key than the record gives";
+  return "the entry of record " + std::to_string(recNo) +
+         " holds another key than the record gives";
 }
 
 // Puts the table on recNo; the fault when the table has no such record or the record gives
@@ -75,8 +76,10 @@ IndexWalk WalkIndex(vx::IndexedTable& table, vx::TreeIndex& index) {
     const std::string fault = VisitEntry(table, index, recNo, EntryText(index, key));
     if (!fault.empty()) walk.faults.push_back(fault);
     if (fault == PastEndFault(recNo)) return true;
-    if (recNo >= seen.size()) seen.resize(std::size_t{recNo} + 1, false);  // appended since the walk began
-    if (seen[recNo]) walk.faults.push_back("record " + std::to_string(recNo) + " is in the index more than once");
+    if (recNo >= seen.size())
+      seen.resize(std::size_t{recNo} + 1, false);  // appended since the walk began
+    if (seen[recNo])
+      walk.faults.push_back("record " + std::to_string(recNo) + " is in the index more than once");
     seen[recNo] = true;
     walk.records.push_back(recNo);
     return true;
@@ -84,14 +87,15 @@ IndexWalk WalkIndex(vx::IndexedTable& table, vx::TreeIndex& index) {
   // A unique index keeps only the first record of a key; the others are rightly absent.
   if (!index.Unique()) {
     for (uint32_t n = 1; n <= records; ++n) {
-      if (!seen[n]) walk.faults.push_back("record " + std::to_string(n) + " is missing from the index");
+      if (!seen[n])
+        walk.faults.push_back("record " + std::to_string(n) + " is missing from the index");
     }
   }
   return walk;
 }
 
-SeekResult SeekRecord(vx::IndexedTable& table, vx::TreeIndex& index, const std::string& keyValue, bool withDeleted,
-                      std::string& fault) {
+SeekResult SeekRecord(vx::IndexedTable& table, vx::TreeIndex& index, const std::string& keyValue,
+                      bool withDeleted, std::string& fault) {
   const uint32_t first = index.Find(keyValue);
   if (first == 0) return SeekResult::kAbsent;
   const std::string sought = index.EntryKeyOf(keyValue);

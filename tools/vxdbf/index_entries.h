@@ -20,9 +20,9 @@ bool SameEntryKey(const vx::TreeIndex& index, const std::string& a, const std::s
 
 // The records of an index in its order, and what does not fit the table.
 struct IndexWalk {
-  std::vector<uint32_t> records;   // records the index names that the table has, in its order
-  std::vector<std::string> faults; // entries past the table's end, keys their records do not give,
-                                   // records twice or missing
+  std::vector<uint32_t> records;    // records the index names that the table has, in its order
+  std::vector<std::string> faults;  // entries past the table's end, keys their records do not give,
+                                    // records twice or missing
 };
 // Walks every entry (deleted records included); leaves the table on no particular record.
 IndexWalk WalkIndex(vx::IndexedTable& table, vx::TreeIndex& index);
@@ -32,7 +32,7 @@ enum class SeekResult { kFound, kAbsent, kOnlyDeleted };
 // Positions table on the first record of keyValue in index, passing over deleted records unless
 // withDeleted. An entry past the table's end or one whose record gives another key is a fault:
 // its text goes into fault and the result is kAbsent.
-SeekResult SeekRecord(vx::IndexedTable& table, vx::TreeIndex& index, const std::string& keyValue, bool withDeleted,
-                      std::string& fault);
+SeekResult SeekRecord(vx::IndexedTable& table, vx::TreeIndex& index, const std::string& keyValue,
+                      bool withDeleted, std::string& fault);
 
 }  // namespace vxdbf

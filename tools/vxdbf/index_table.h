@@ -44,7 +44,8 @@ class ToolIndexedTable : public vx::IndexedTable {
   std::vector<std::string> CheckIndex(vx::TreeIndex& index);
 
  private:
-  vx::TreeIndex& Attach(const IndexLocation& index, std::unique_ptr<vx::TreeIndex> opened, const std::string& problem);
+  vx::TreeIndex& Attach(const IndexLocation& index, std::unique_ptr<vx::TreeIndex> opened,
+                        const std::string& problem);
   [[noreturn]] void FailOnIndex(const std::string& problem, const std::string& typed);
 
   std::string subject_;

@@ -51,8 +51,10 @@ int JsonInfo(const TableLocation& location, ToolTable& table) {
     text += ", \"length\": " + std::to_string(field->length);
     text += ", \"decimals\": " + std::to_string(field->decimals);
     text += ", \"meaning\": " + JsonString(FieldTypeMeaning(table.Version(), field->type));
-    text += std::string(", \"nullable\": ") + (IsNullableField(table.Version(), *field) ? "true" : "false");
-    text += std::string(", \"hidden\": ") + (IsHiddenField(table.Version(), *field) ? "true" : "false") + "}";
+    text += std::string(", \"nullable\": ") +
+            (IsNullableField(table.Version(), *field) ? "true" : "false");
+    text += std::string(", \"hidden\": ") +
+            (IsHiddenField(table.Version(), *field) ? "true" : "false") + "}";
   }
   text += "]}\n";
   std::fputs(text.c_str(), stdout);
@@ -74,17 +76,18 @@ int InfoCommand(const TableLocation& location, bool json) {
   std::printf("\ndeleted      %u\n", DeletedCount(*table));
   std::printf("header       %u bytes\n", table->HeaderLength());
   std::printf("record       %u bytes\n", table->RecordLength());
-  std::printf("code page    %s (language driver 0x%02X; %s)\n", location.codePage->Name().c_str(), header[29],
-              RuleText(location.codePageRule));
+  std::printf("code page    %s (language driver 0x%02X; %s)\n", location.codePage->Name().c_str(),
+              header[29], RuleText(location.codePageRule));
   std::printf("last update  %04d-%02d-%02d\n", 1900 + header[1], header[2], header[3]);
   std::printf("fields       %u\n", table->FieldCount());
-  std::printf("  %-4s %-11s %-4s %6s %8s  %s\n", "#", "name", "type", "length", "decimals", "meaning");
+  std::printf("  %-4s %-11s %-4s %6s %8s  %s\n", "#", "name", "type", "length", "decimals",
+              "meaning");
   for (int n = 1; n <= table->FieldCount(); ++n) {
     const vx::FieldDescriptor* field = table->Field(n);
     const std::string name = location.codePage->ToUtf8(field->name);
     const std::string type = location.codePage->ToUtf8(std::string(1, field->type));
-    std::printf("  %-4d %-11s %-4s %6u %8u  %s\n", n, name.c_str(), type.c_str(), field->length, field->decimals,
-                FieldNotes(table->Version(), *field).c_str());
+    std::printf("  %-4d %-11s %-4s %6u %8u  %s\n", n, name.c_str(), type.c_str(), field->length,
+                field->decimals, FieldNotes(table->Version(), *field).c_str());
   }
   return EndOfReading(kSuccess);
 }

@@ -38,7 +38,8 @@ bool AppendJsonNumber(std::string& out, std::string_view decimal) {
   std::string_view mantissa = decimal.substr(0, exponent);
   const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
   std::string_view whole = mantissa.substr(0, point);
-  std::string_view fraction = point < mantissa.size() ? mantissa.substr(point + 1) : std::string_view();
+  std::string_view fraction =
+      point < mantissa.size() ? mantissa.substr(point + 1) : std::string_view();
   while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
   out.append(whole.empty() ? "0" : whole);
   if (!fraction.empty()) {

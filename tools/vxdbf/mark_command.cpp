@@ -16,7 +16,8 @@ int MarkCommand(const TableLocation& location, const std::string& recordNumber, 
   if (const std::string why = WhyNotWritable(table->Version()); !why.empty()) Fail(subject, why);
   table->Open();
   table->Go(RecordNumber(*table, recordNumber, subject));
-  if (!table->LockRecord()) Fail(subject, "record " + recordNumber + " is locked by another program; nothing changed");
+  if (!table->LockRecord())
+    Fail(subject, "record " + recordNumber + " is locked by another program; nothing changed");
   if (deleted) {
     table->MarkDeleted();
   } else {

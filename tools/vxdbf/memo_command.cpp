@@ -15,13 +15,16 @@ namespace vxdbf {
 
 namespace {
 
-const vx::FieldDescriptor& MemoField(const TableLocation& location, ToolTable& table, const std::string& name) {
+const vx::FieldDescriptor& MemoField(const TableLocation& location, ToolTable& table,
+                                     const std::string& name) {
   const std::string subject = location.hostFile.string();
   std::string stored, why;
-  const vx::FieldDescriptor* field = location.codePage->FromUtf8(name, stored, why) ? FieldNamed(table, stored) : nullptr;
+  const vx::FieldDescriptor* field =
+      location.codePage->FromUtf8(name, stored, why) ? FieldNamed(table, stored) : nullptr;
   if (!field) Fail(subject, "the table has no field " + name);
   if (field->type != 'M') {
-    Fail(subject, "the field " + name + " is of type " + location.codePage->ToUtf8(std::string(1, field->type)) +
+    Fail(subject, "the field " + name + " is of type " +
+                      location.codePage->ToUtf8(std::string(1, field->type)) +
                       ", not a memo field (M)");
   }
   return *field;
@@ -31,7 +34,8 @@ const vx::FieldDescriptor& MemoField(const TableLocation& location, ToolTable& t
 uint32_t MemoBlock(const std::string& stored, const std::string& subject) {
   uint32_t block = 0;
   if (!MemoBlockNumber(stored, block)) {
-    Fail(subject, "the field holds '" + vx::Trim(stored).str() + "', which is no memo block number");
+    Fail(subject,
+         "the field holds '" + vx::Trim(stored).str() + "', which is no memo block number");
   }
   return block;
 }
@@ -43,17 +47,21 @@ bool WriteOut(const std::string& bytes) {
 }
 
 // The bytes as stored, for memos that are no text; only the dBase layouts the engine writes.
-int WriteStoredMemo(const TableLocation& location, ToolTable& table, uint32_t block, const std::string& subject) {
-  if (table.Version() != vx::dbf::kMemoFirstLayout && table.Version() != vx::dbf::kMemoSecondLayout) {
+int WriteStoredMemo(const TableLocation& location, ToolTable& table, uint32_t block,
+                    const std::string& subject) {
+  if (table.Version() != vx::dbf::kMemoFirstLayout &&
+      table.Version() != vx::dbf::kMemoSecondLayout) {
     Fail(location.hostFile.string(), "--raw reads the memo files of versions 0x83 and 0x8B only");
   }
   const std::filesystem::path& memoFile = location.memoFile;
   if (const std::string kind = SpecialFileKind(memoFile); !kind.empty()) {
-    Fail(location.hostFile.string(), "its memo file " + memoFile.string() + " is " + kind + ", not a plain file");
+    Fail(location.hostFile.string(),
+         "its memo file " + memoFile.string() + " is " + kind + ", not a plain file");
   }
   std::error_code error;
   if (!std::filesystem::exists(memoFile, error)) {
-    Fail(location.hostFile.string(), "the memo file " + memoFile.string() + " beside the table does not exist");
+    Fail(location.hostFile.string(),
+         "the memo file " + memoFile.string() + " beside the table does not exist");
   }
   std::string bytes, problem;
   const bool whole = ReadStoredMemo(memoFile, table.Version(), block, bytes, problem);
@@ -64,8 +72,8 @@ int WriteStoredMemo(const TableLocation& location, ToolTable& table, uint32_t bl
 }
 
 // The memo of a FoxPro 2 or Visual FoxPro table, from the .FPT file beside it.
-int WriteFoxMemo(FoxRecordReader& reader, const vx::FieldDescriptor& field, const TableLocation& location,
-                 bool raw) {
+int WriteFoxMemo(FoxRecordReader& reader, const vx::FieldDescriptor& field,
+                 const TableLocation& location, bool raw) {
   uint32_t type = 0;
   const std::string* bytes = reader.StoredMemo(field, &type);
   const int status = reader.Damaged() ? kFailure : kSuccess;
@@ -75,18 +83,20 @@ int WriteFoxMemo(FoxRecordReader& reader, const vx::FieldDescriptor& field, cons
     return status;
   }
   if (type != vx::dbf::kFoxMemoText) {
-    Fail(location.hostFile.string(), "the memo is no text (a picture or an object); --raw writes its bytes");
+    Fail(location.hostFile.string(),
+         "the memo is no text (a picture or an object); --raw writes its bytes");
   }
   std::string scratch;
-  const std::string text = location.codePage->ToUtf8(FoxRecordReader::WithLineFeeds(*bytes, scratch)) + '\n';
+  const std::string text =
+      location.codePage->ToUtf8(FoxRecordReader::WithLineFeeds(*bytes, scratch)) + '\n';
   if (!WriteOut(text)) return EndOfReading(kFailure);
   return status;
 }
 
 }  // namespace
 
-int MemoCommand(const TableLocation& location, const std::string& recordNumber, const std::string& fieldName,
-                bool raw) {
+int MemoCommand(const TableLocation& location, const std::string& recordNumber,
+                const std::string& fieldName, bool raw) {
   auto table = vx::Create<ToolTable>(location.dosName, location.hostFile.string());
   table->Open();
   const vx::FieldDescriptor& field = MemoField(location, *table, fieldName);
@@ -101,7 +111,8 @@ int MemoCommand(const TableLocation& location, const std::string& recordNumber, 
   if (raw) return WriteStoredMemo(location, *table, block, subject);
 
   if (!table->HasMemo()) {
-    Fail(location.hostFile.string(), "the table's version byte announces no memo file; the memo cannot be read");
+    Fail(location.hostFile.string(),
+         "the table's version byte announces no memo file; the memo cannot be read");
   }
   std::unique_ptr<ToolMemo> memo = OpenMemo(location, *table, true);
   if (!memo) Fail(location.hostFile.string(), "the memo cannot be read");

@@ -32,7 +32,8 @@ bool replacesOnSuccess = false;
 
 // What a write to the output can have failed with; another errno is not the output's.
 bool IsOutputError(int error) {
-  return error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO || error == EPIPE || error == EBADF;
+  return error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO || error == EPIPE ||
+         error == EBADF;
 }
 
 // Whether all that was written to standard output has reached it; why not, when it has not: the
@@ -57,7 +58,8 @@ mode_t NewFileMode() {
 
 // A file of a unique name beside target, opened for writing; -1 with errno when there is none.
 int MakeTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& made) {
-  const std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".vxdbf-XXXXXX")).string();
+  const std::string pattern =
+      (target.parent_path() / ("." + target.filename().string() + ".vxdbf-XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
@@ -93,7 +95,8 @@ void RemoveOnSignals(const std::filesystem::path& temporary) {
 
 void KeepOnSignals() {
   if (pendingTemporary[0] == '\0') return;
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
   pendingTemporary[0] = '\0';
 }
 
@@ -103,7 +106,9 @@ const std::string& OutputName() { return CurrentName(); }
 
 int EndOfChange() {
   std::string why;
-  if (!OutputArrived(why)) Warn(OutputName(), "what the command reports could not be written (" + why + "); the change itself was made");
+  if (!OutputArrived(why))
+    Warn(OutputName(),
+         "what the command reports could not be written (" + why + "); the change itself was made");
   return kSuccess;
 }
 
@@ -111,7 +116,8 @@ int EndOfReading(int status) {
   std::string why;
   if (OutputArrived(why)) return status;
   outputLost = true;
-  Warn(OutputName(), "cannot be written: " + why + (replacesOnSuccess ? "; it was left as it was" : ""));
+  Warn(OutputName(),
+       "cannot be written: " + why + (replacesOnSuccess ? "; it was left as it was" : ""));
   return kFailure;
 }
 

@@ -13,7 +13,8 @@ uint32_t RecordNumber(ToolTable& table, const std::string& typed, const std::str
   if (!IsRecordNumberText(typed)) Fail(subject, "'" + typed + "' is no record number");
   const uint64_t number = std::stoull(typed);
   if (number < 1 || number > table.RecCount()) {
-    Fail(subject, "there is no record " + typed + " (the table has " + std::to_string(table.RecCount()) + ")");
+    Fail(subject, "there is no record " + typed + " (the table has " +
+                      std::to_string(table.RecCount()) + ")");
   }
   return static_cast<uint32_t>(number);
 }

@@ -28,7 +28,8 @@ SeekKey Refused(std::string problem) { return {{}, std::move(problem)}; }
 
 // A decimal number's parts: its sign, the digits before the point and those after it; false for
 // any other text.
-bool NumberParts(std::string_view text, bool& negative, std::string_view& whole, std::string_view& fraction) {
+bool NumberParts(std::string_view text, bool& negative, std::string_view& whole,
+                 std::string_view& fraction) {
   std::size_t i = 0;
   negative = !text.empty() && text[0] == '-';
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
@@ -36,23 +37,24 @@ bool NumberParts(std::string_view text, bool& negative, std::string_view& whole,
   whole = text.substr(i, point == std::string_view::npos ? std::string_view::npos : point - i);
   fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
   const bool noDigits = whole.empty() && fraction.empty();
-  return !noDigits && AllDigits(whole) && AllDigits(fraction) && (point == std::string_view::npos || !fraction.empty());
+  return !noDigits && AllDigits(whole) && AllDigits(fraction) &&
+         (point == std::string_view::npos || !fraction.empty());
 }
 
 // The number as the key field stores it, or why no record can hold it.
 SeekKey NumberKey(const vx::KeyDescriptor& key, std::string_view text) {
   const StoredNumber number = FieldNumber(text, key.KeyLength, key.KeyDecimals);
   switch (number.misfit) {
-    case NumberMisfit::kNoNumber:
-      return Refused("a number key is a decimal number such as -12.5");
+    case NumberMisfit::kNoNumber: return Refused("a number key is a decimal number such as -12.5");
     case NumberMisfit::kTooManyDecimals:
-      return Refused("the key field has " + std::to_string(key.KeyDecimals) + " decimals, the key " +
-                     std::to_string(number.decimalsGiven) + "; no record can hold it");
+      return Refused("the key field has " + std::to_string(key.KeyDecimals) +
+                     " decimals, the key " + std::to_string(number.decimalsGiven) +
+                     "; no record can hold it");
     case NumberMisfit::kTooWide:
-      return Refused("the key field holds " + std::to_string(key.KeyLength) + " characters, the number needs " +
-                     std::to_string(number.widthNeeded) + "; no record can hold it");
-    case NumberMisfit::kNone:
-      break;
+      return Refused("the key field holds " + std::to_string(key.KeyLength) +
+                     " characters, the number needs " + std::to_string(number.widthNeeded) +
+                     "; no record can hold it");
+    case NumberMisfit::kNone: break;
   }
   return {{number.text}, {}};
 }
@@ -68,7 +70,8 @@ int Number(std::string_view digits) {
 }
 
 // YYYY, MM and DD of the accepted forms; false for any other text.
-bool DateParts(std::string_view text, std::string_view& year, std::string_view& month, std::string_view& day) {
+bool DateParts(std::string_view text, std::string_view& year, std::string_view& month,
+               std::string_view& day) {
   if (text.size() == 8) {
     year = text.substr(0, 4), month = text.substr(4, 2), day = text.substr(6, 2);
   } else if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
@@ -91,10 +94,14 @@ SeekKey DateKey(std::string_view text) {
 SeekKey LogicalKey(std::string_view text) {
   if (text.size() == 1) {
     switch (text[0]) {
-      case 'T': case 't': case 'Y': case 'y':
-        return {{"T", "t", "Y", "y"}, {}};
-      case 'F': case 'f': case 'N': case 'n':
-        return {{"F", "f", "N", "n"}, {}};
+      case 'T':
+      case 't':
+      case 'Y':
+      case 'y': return {{"T", "t", "Y", "y"}, {}};
+      case 'F':
+      case 'f':
+      case 'N':
+      case 'n': return {{"F", "f", "N", "n"}, {}};
     }
   }
   return Refused("a logical key is T, F, Y or N");
@@ -107,7 +114,8 @@ std::string CalendarDate(std::string_view text, std::string& digits) {
   std::string_view year, month, day;
   if (!DateParts(text, year, month, day)) return "is written YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY";
   const int y = Number(year), m = Number(month), d = Number(day);
-  if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return "names no day of the calendar";
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m))
+    return "names no day of the calendar";
   digits = std::string(year) + std::string(month) + std::string(day);
   return {};
 }
@@ -144,14 +152,10 @@ StoredNumber FieldNumber(std::string_view text, std::size_t length, std::size_t 
 SeekKey ParseSeekKey(const vx::KeyDescriptor& key, std::string_view typed) {
   switch (key.KeyType) {
     case 'N':
-    case 'F':
-      return NumberKey(key, WithoutBlanks(typed));
-    case 'D':
-      return DateKey(WithoutBlanks(typed));
-    case 'L':
-      return LogicalKey(WithoutBlanks(typed));
-    default:
-      return {{std::string(typed)}, {}};
+    case 'F': return NumberKey(key, WithoutBlanks(typed));
+    case 'D': return DateKey(WithoutBlanks(typed));
+    case 'L': return LogicalKey(WithoutBlanks(typed));
+    default: return {{std::string(typed)}, {}};
   }
 }
 

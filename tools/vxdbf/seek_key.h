@@ -39,5 +39,4 @@ struct StoredNumber {
 // text as [+|-]digits[.digits] (digits on at least one side of the point), nothing else.
 StoredNumber FieldNumber(std::string_view text, std::size_t length, std::size_t decimals);
 
-
 }  // namespace vxdbf

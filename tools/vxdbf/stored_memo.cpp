@@ -35,7 +35,8 @@ bool ReadUpToEndMark(std::ifstream& in, std::string& bytes, std::string& problem
 
 // Second layout: a block header of the mark, the offset of the text and the length of header
 // and text together.
-bool ReadByLength(std::ifstream& in, uint64_t start, uint64_t fileSize, std::string& bytes, std::string& problem) {
+bool ReadByLength(std::ifstream& in, uint64_t start, uint64_t fileSize, std::string& bytes,
+                  std::string& problem) {
   uint8_t header[8];
   if (!in.read(reinterpret_cast<char*>(header), sizeof header)) {
     problem = "the memo's block header lies beyond the end of the memo file";
@@ -48,8 +49,8 @@ bool ReadByLength(std::ifstream& in, uint64_t start, uint64_t fileSize, std::str
   const uint32_t offset = vx::dbf::Get16(header + 2);
   const uint32_t length = vx::dbf::Get32(header + 4);
   if (offset >= kBlock || length < offset || start + length > fileSize) {
-    problem = "the memo's stored length or text offset is impossible (offset " + std::to_string(offset) +
-              ", length " + std::to_string(length) + ")";
+    problem = "the memo's stored length or text offset is impossible (offset " +
+              std::to_string(offset) + ", length " + std::to_string(length) + ")";
     return false;
   }
   bytes.resize(length - offset);
@@ -66,13 +67,14 @@ bool MemoBlockNumber(std::string_view stored, uint32_t& block) {
   const std::size_t end = stored.find_last_not_of(' ');
   if (end == std::string_view::npos) return true;
   int64_t number = 0;
-  if (!vx::TextToWhole(stored.substr(0, end + 1), number) || number < 0 || number > UINT32_MAX) return false;
+  if (!vx::TextToWhole(stored.substr(0, end + 1), number) || number < 0 || number > UINT32_MAX)
+    return false;
   block = static_cast<uint32_t>(number);
   return true;
 }
 
-bool ReadStoredMemo(const std::filesystem::path& memoFile, uint8_t version, uint32_t block, std::string& bytes,
-                    std::string& problem) {
+bool ReadStoredMemo(const std::filesystem::path& memoFile, uint8_t version, uint32_t block,
+                    std::string& bytes, std::string& problem) {
   bytes.clear();
   std::ifstream in(memoFile, std::ios::binary);
   std::error_code error;
@@ -87,7 +89,8 @@ bool ReadStoredMemo(const std::filesystem::path& memoFile, uint8_t version, uint
     return false;
   }
   in.seekg(static_cast<std::streamoff>(start));
-  if (version == vx::dbf::kMemoSecondLayout) return ReadByLength(in, start, fileSize, bytes, problem);
+  if (version == vx::dbf::kMemoSecondLayout)
+    return ReadByLength(in, start, fileSize, bytes, problem);
   return ReadUpToEndMark(in, bytes, problem);
 }
 

@@ -12,17 +12,17 @@ struct TypeMeaning {
 };
 
 constexpr TypeMeaning kDbaseTypes[] = {
-    {'C', "character"}, {'N', "numeric"}, {'F', "float"}, {'D', "date"}, {'L', "logical"}, {'M', "memo"},
+    {'C', "character"}, {'N', "numeric"}, {'F', "float"},
+    {'D', "date"},      {'L', "logical"}, {'M', "memo"},
 };
 
 // FoxPro 2 adds these to the dBase types; Visual FoxPro gives M its binary block number.
 constexpr TypeMeaning kFoxProTypes[] = {{'G', "general memo"}, {'P', "picture memo"}};
 
 constexpr TypeMeaning kVisualFoxProTypes[] = {
-    {'I', "integer"},       {'Y', "currency"},     {'T', "date and time"},   {'B', "double"},
-    {'G', "general memo"},  {'W', "blob memo"},    {'P', "picture memo"},    {'V', "varchar"},
-    {'Q', "varbinary"},
-    {'0', "null flags"},
+    {'I', "integer"},      {'Y', "currency"},   {'T', "date and time"}, {'B', "double"},
+    {'G', "general memo"}, {'W', "blob memo"},  {'P', "picture memo"},  {'V', "varchar"},
+    {'Q', "varbinary"},    {'0', "null flags"},
 };
 
 template <std::size_t N>
@@ -42,7 +42,8 @@ const char* VersionMeaning(uint8_t version) {
     case vx::dbf::kMemoSecondLayout: return "memo file, second layout";
     case vx::dbf::kFoxProMemo: return "FoxPro, memo file .FPT; read only";
     case vx::dbf::kVisualFoxPro: return "Visual FoxPro; read only";
-    case vx::dbf::kVisualFoxProAutoIncrement: return "Visual FoxPro with autoincrement fields; read only";
+    case vx::dbf::kVisualFoxProAutoIncrement:
+      return "Visual FoxPro with autoincrement fields; read only";
     case vx::dbf::kVisualFoxProVarchar: return "Visual FoxPro with varchar fields; read only";
     default: return "unknown";
   }
@@ -63,7 +64,8 @@ std::string WhyNotWritable(uint8_t version) {
   if (vx::dbf::KeepsMemoInDbt(version) || version == vx::dbf::kPlain) return {};
   char text[160];
   std::snprintf(text, sizeof text,
-                "vxdbf writes only dBase tables (versions 0x03, 0x83, 0x8B); this is a %s table (version 0x%02X), "
+                "vxdbf writes only dBase tables (versions 0x03, 0x83, 0x8B); this is a %s table "
+                "(version 0x%02X), "
                 "which it only reads; nothing was changed",
                 vx::dbf::IsVisualFoxPro(version) ? "Visual FoxPro" : "FoxPro", version);
   return text;

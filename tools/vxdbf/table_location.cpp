@@ -38,7 +38,8 @@ std::vector<std::string> NamesOfTheStem(const std::filesystem::path& tableFile) 
     const char* name = entry->d_name;
     if (::strncasecmp(name, stem.c_str(), stem.size()) != 0) continue;
     const char* rest = name + stem.size();
-    if (*rest == '\0' || (*rest == '.' && std::strchr(rest + 1, '.') == nullptr)) names.emplace_back(name);
+    if (*rest == '\0' || (*rest == '.' && std::strchr(rest + 1, '.') == nullptr))
+      names.emplace_back(name);
   }
   ::closedir(folder);
   std::sort(names.begin(), names.end());
@@ -49,7 +50,8 @@ std::vector<std::string> NamesOfTheStem(const std::filesystem::path& tableFile) 
 std::vector<std::string> OtherSpellings(const std::filesystem::path& path) {
   const std::string own = path.filename().string();
   std::vector<std::string> names = NamesOfTheStem(path);
-  std::erase_if(names, [&](const std::string& name) { return name == own || Upper(name) != Upper(own); });
+  std::erase_if(names,
+                [&](const std::string& name) { return name == own || Upper(name) != Upper(own); });
   return names;
 }
 
@@ -80,7 +82,8 @@ std::string SpeltLike(std::string_view extension, std::string_view model) {
 // table is: its extension gives the case, or its name when it has none.
 std::string CompanionName(const std::filesystem::path& tableName, std::string_view extension) {
   const std::string tableExtension = tableName.extension().string();
-  const std::string model = tableExtension.empty() ? tableName.stem().string() : tableExtension.substr(1);
+  const std::string model =
+      tableExtension.empty() ? tableName.stem().string() : tableExtension.substr(1);
   return tableName.stem().string() + "." + SpeltLike(extension, model);
 }
 
@@ -133,7 +136,8 @@ namespace {
 
 // FileBesideTable when the file spelt as the table is does not exist: the first name of the stem
 // in another case that no other spelling of the table would have as its own.
-std::filesystem::path FileInAnotherCase(const std::filesystem::path& tableFile, std::string_view extension,
+std::filesystem::path FileInAnotherCase(const std::filesystem::path& tableFile,
+                                        std::string_view extension,
                                         const std::vector<std::string>& names) {
   const std::string own = tableFile.filename().string();
   const std::string spelt = CompanionName(own, extension);
@@ -153,9 +157,11 @@ std::filesystem::path FileInAnotherCase(const std::filesystem::path& tableFile, 
 // FileBesideTable with the listing of the stem made once, only when it is needed.
 class FilesBesideTable {
  public:
-  FilesBesideTable(const std::filesystem::path& tableFile, NameMatch match) : tableFile_(tableFile), match_(match) {}
+  FilesBesideTable(const std::filesystem::path& tableFile, NameMatch match)
+      : tableFile_(tableFile), match_(match) {}
   std::filesystem::path Of(std::string_view extension) {
-    std::filesystem::path spelt = tableFile_.parent_path() / CompanionName(tableFile_.filename(), extension);
+    std::filesystem::path spelt =
+        tableFile_.parent_path() / CompanionName(tableFile_.filename(), extension);
     if (match_ == NameMatch::kExact || EntryExists(spelt)) return spelt;
     if (!listed_) names_ = NamesOfTheStem(tableFile_);
     listed_ = true;
@@ -171,8 +177,8 @@ class FilesBesideTable {
 
 }  // namespace
 
-std::filesystem::path FileBesideTable(const std::filesystem::path& tableFile, std::string_view extension,
-                                      NameMatch match) {
+std::filesystem::path FileBesideTable(const std::filesystem::path& tableFile,
+                                      std::string_view extension, NameMatch match) {
   return FilesBesideTable(tableFile, match).Of(extension);
 }
 
@@ -208,8 +214,8 @@ bool AbsolutePath(const std::string& typed, std::filesystem::path& absolute, std
   return !error;
 }
 
-bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& what, std::filesystem::path& file,
-                    std::string& problem, NameMatch match) {
+bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& what,
+                    std::filesystem::path& file, std::string& problem, NameMatch match) {
   std::error_code error;
   file = match == NameMatch::kAnyCase ? EntryIgnoringCase(absolute) : absolute;
   // A symbolic link the user names is followed to the file it stands for.
@@ -227,7 +233,8 @@ bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& wh
   return true;
 }
 
-bool LocateTable(const std::string& typed, TableLocation& location, std::string& problem, NameMatch match) {
+bool LocateTable(const std::string& typed, TableLocation& location, std::string& problem,
+                 NameMatch match) {
   std::filesystem::path absolute, file;
   if (!AbsolutePath(typed, absolute, problem) ||
       !PlainFileNamed(TableFile(absolute, match), "a table file", file, problem, match)) {
@@ -248,8 +255,9 @@ bool LocateTable(const std::string& typed, TableLocation& location, std::string&
   const bool dosNamed = IsDosBaseName(base) && Upper(file.extension().string()) == ".DBF";
   const std::string dosBase = dosNamed ? Upper(base) : "VXDBF~1";
   location.dosName = std::string(1, drive) + ":\\" + dosBase;
-  for (const auto& [extension, host] : {std::pair{".DBF", file}, std::pair{".DBT", location.memoFile},
-                                        std::pair{".FPT", location.foxMemoFile}}) {
+  for (const auto& [extension, host] :
+       {std::pair{".DBF", file}, std::pair{".DBT", location.memoFile},
+        std::pair{".FPT", location.foxMemoFile}}) {
     dos::AliasHostFile(drive, dosBase + extension, host.filename().string());
     NameHostFile(location.dosName + extension, host);
   }

@@ -13,7 +13,7 @@ namespace vxdbf {
 struct TableLocation {
   std::filesystem::path hostFile;  // the .DBF file as it lies on the host
   std::string dosName;             // "D:\PEOPLE", without the extension, as the engine takes it
-  const CodePage* codePage = &CodePage::Dos();  // what the table's text is stored in
+  const CodePage* codePage = &CodePage::Dos();         // what the table's text is stored in
   CodePageRule codePageRule = CodePageRule::kDefault;  // what chose it
   // The files beside it that belong to it (FileBesideTable): its .DBT and .FPT memo files, which
   // the engine reaches under dosName and no other, and the .cpg file naming its code page.
@@ -40,15 +40,17 @@ bool AbsolutePath(const std::string& typed, std::filesystem::path& absolute, std
 // The plain file an absolute path names: its entry matched as match says (the path itself when
 // there is none yet), a symbolic link followed to its file. False with a message when it names
 // something else; what says what was wanted ("a table file").
-bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& what, std::filesystem::path& file,
-                    std::string& problem, NameMatch match = NameMatch::kAnyCase);
+bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& what,
+                    std::filesystem::path& file, std::string& problem,
+                    NameMatch match = NameMatch::kAnyCase);
 
 // The file of kind extension ("dbt", "fpt", "cpg") that belongs to the table in tableFile: the
 // one spelt as the table is spelt (people.dbf: people.dbt, PEOPLE.DBF: PEOPLE.DBT, People.Dbf:
 // People.Dbt); when there is none, one in another case that is not the file of another spelling
 // of the table (beside people.dbf, PEOPLE.DBT belongs to a PEOPLE.DBF); when there is none
 // either, or match is kExact, the name as spelt, which a new file gets.
-std::filesystem::path FileBesideTable(const std::filesystem::path& tableFile, std::string_view extension,
+std::filesystem::path FileBesideTable(const std::filesystem::path& tableFile,
+                                      std::string_view extension,
                                       NameMatch match = NameMatch::kAnyCase);
 // A DOS base name: 1 to 8 characters of letters, digits and the punctuation DOS allows.
 bool IsDosBaseName(const std::string& name);

@@ -71,14 +71,18 @@ class ToolTable : public vx::DbfTable {
 
 // A memo file's error on standard error: the file's host path, what was being read (context, may
 // be empty) and what the engine reported.
-void WarnMemoError(std::string_view dosName, const std::string& context, uint16_t code, uint16_t where);
+void WarnMemoError(std::string_view dosName, const std::string& context, uint16_t code,
+                   uint16_t where);
 
 // Damage the memo allocator met and went around: the new memo went to the end of the file, so
 // the write is whole and only the damage is worth a word.
-inline bool IsRoomNotice(uint16_t where) { return where == vx::elNextFreeInside || where == vx::elFreeChain; }
+inline bool IsRoomNotice(uint16_t where) {
+  return where == vx::elNextFreeInside || where == vx::elFreeChain;
+}
 
-// Memo errors are reported and counted (the allocator's notices are reported only); the command decides whether it can go on (a dump shows
-// the other memos, an append stops before the record is written).
+// Memo errors are reported and counted (the allocator's notices are reported only); the command
+// decides whether it can go on (a dump shows the other memos, an append stops before the record is
+// written).
 template <class MemoBase>
 class ReportingMemo : public MemoBase {
  public:

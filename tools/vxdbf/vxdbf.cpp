@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/vxdbf/command_line.h"
 #include "tools/vxdbf/cell_text.h"
+#include "tools/vxdbf/command_line.h"
 #include "tools/vxdbf/commands.h"
-#include "tools/vxdbf/table_location.h"
 #include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/record_number.h"
+#include "tools/vxdbf/table_location.h"
 #include "tools/vxdbf/tool_error.h"
 #include "veltix/version.h"
 
@@ -30,9 +30,10 @@ constexpr CommandHelp kHelp[] = {
      "  info     version, record and deleted counts, lengths, code page, last update, fields\n"
      "    --json     the same as one JSON object\n"
      "    -o FILE, --output FILE  into FILE instead of standard output (see dump)\n"},
-    {"dump", "dump TABLE [--index FILE] [--raw] [--memo] [--deleted] [--date-format NAME] [--century]\n"
-             "                 [--format F] [--strings] [--fields A,B,...] [--no-header] [--strict]\n"
-             "                 [--lenient] [-o FILE]",
+    {"dump",
+     "dump TABLE [--index FILE] [--raw] [--memo] [--deleted] [--date-format NAME] [--century]\n"
+     "                 [--format F] [--strings] [--fields A,B,...] [--no-header] [--strict]\n"
+     "                 [--lenient] [-o FILE]",
      "  dump     the records as CSV (RFC 4180, UTF-8, a header row of field names); deleted\n"
      "           records are left out; a value a field cannot hold (a number of stars, a blank\n"
      "           date, a logical ?, an empty memo, a Visual FoxPro null) is an empty cell;\n"
@@ -56,7 +57,8 @@ constexpr CommandHelp kHelp[] = {
      "               ansi (YY.MM.DD), british or french (DD/MM/YY), german (DD.MM.YY),\n"
      "               italian (DD-MM-YY), japan or ymd (YY/MM/DD), usa (MM-DD-YY), mdy, dmy\n"
      "    --century  four-digit years in those formats; alone it means american with them\n"
-     "    --format F  csv (the default), tsv (tab, LF, CR, \\ as \\t \\n \\r \\\\), json (an array\n"
+     "    --format F  csv (the default), tsv (tab, LF, CR, \\ as \\t \\n \\r \\\\), json (an "
+     "array\n"
      "               of objects named by the fields: numbers, true/false, dates as text, null\n"
      "               for no value) or ndjson (an object a line)\n"
      "    --strings  JSON values all as text, as CSV shows them\n"
@@ -71,7 +73,8 @@ constexpr CommandHelp kHelp[] = {
      "               written (a damaged table leaves it as it was, unless --lenient)\n"},
     {"memo", "memo TABLE RECNO FIELD [--raw] [-o FILE]",
      "  memo     writes the memo of FIELD in record RECNO (deleted records too): its text in\n"
-     "           UTF-8, paragraphs separated by LF, and one LF after it; nothing for an empty memo\n"
+     "           UTF-8, paragraphs separated by LF, and one LF after it; nothing for an empty "
+     "memo\n"
      "    --raw      the memo's bytes exactly as stored, nothing converted or added (for memos\n"
      "               that hold no text)\n"
      "    -o FILE, --output FILE  into FILE instead of standard output (see dump)\n"},
@@ -84,7 +87,8 @@ constexpr CommandHelp kHelp[] = {
     {"append", "append TABLE NAME=VALUE ... [--index FILE ...]",
      "  append   adds a record with the given values (UTF-8, stored in the table's code page; a\n"
      "           character the code page lacks is refused, named) and prints\n"
-     "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY, numbers as decimal\n"
+     "           its record number; dates as YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY, numbers as "
+     "decimal\n"
      "           numbers with no more decimals than the field has, stored right-aligned with the\n"
      "           field's decimals (15 in N(7,2) as \"  15.00\"); a memo field's value becomes a\n"
      "           memo (lines separated by LF); the table's own locks keep other programs\n"
@@ -93,8 +97,7 @@ constexpr CommandHelp kHelp[] = {
      "               an index left out no longer knows every record: rebuild it with reindex\n"},
     {"delete", "delete TABLE RECNO",
      "  delete   marks record RECNO deleted (dump leaves it out; its values stay in the file)\n"},
-    {"recall", "recall TABLE RECNO",
-     "  recall   takes the deletion mark from record RECNO\n"},
+    {"recall", "recall TABLE RECNO", "  recall   takes the deletion mark from record RECNO\n"},
     {"index", "index TABLE [--index] FILE EXPRESSION [--unique]",
      "  index    writes the index FILE (.NDX or .NTX, by its extension; FILE or --index FILE)\n"
      "           of every record on EXPRESSION: fields joined with +, and STR(field),\n"
@@ -112,7 +115,8 @@ constexpr CommandHelp kHelp[] = {
      "  check    verifies the index: the shape of its tree, and that every record is in it\n"
      "           exactly once with the key its record gives; prints what is wrong\n"},
     {"reindex", "reindex TABLE [--index] FILE",
-     "  reindex  writes the index FILE (FILE or --index FILE) anew on the key expression it names\n"},
+     "  reindex  writes the index FILE (FILE or --index FILE) anew on the key expression it "
+     "names\n"},
 };
 
 constexpr const char* kAbout =
@@ -120,14 +124,17 @@ constexpr const char* kAbout =
     "index files (.NDX of dBase, .NTX of Clipper); reads FoxPro 2 (0xF5) and Visual FoxPro tables\n"
     "(0x30, 0x31, 0x32) with their .fpt memo files. TABLE is a host path such as\n"
     "data/people.dbf or boston_tracts.dbf: the file of the name as typed (any name, any extension\n"
-    "or none), else the name with .dbf, then .DBF added; a symbolic link is followed; - is no table\n"
-    "(tables are files). The memo file is the .dbt (.fpt) beside it. Index files may have any name.\n"
+    "or none), else the name with .dbf, then .DBF added; a symbolic link is followed; - is no "
+    "table\n"
+    "(tables are files). The memo file is the .dbt (.fpt) beside it. Index files may have any "
+    "name.\n"
     "Options may stand anywhere after the command; -- ends them.\n"
     "--help after a command shows its help alone; vxdbf --version shows the version.\n"
     "Text is UTF-8 on the command line and in the output, and is stored in the table's code page,\n"
     "chosen by the first rule that applies (info names it):\n"
     "  --encoding NAME  any name iconv knows (1252, cp850, SJIS, KOI8-R, ISO-8859-2, UTF-8, ...)\n"
-    "  .cpg file        the one beside the table names (UTF-8, 65001, ANSI 1252, OEM, 88591, GBK...)\n"
+    "  .cpg file        the one beside the table names (UTF-8, 65001, ANSI 1252, OEM, 88591, "
+    "GBK...)\n"
     "  driver byte      header byte 29, any dBase, FoxPro or Clipper language driver (0x01 437,\n"
     "                   0x03 1252, 0x13 932, 0x4D 936, 0x4E 949, 0x4F 950, 0x98 Mac Greek, ...)\n"
     "  content          byte 29 is 0, no .cpg: UTF-8 when the text of the first records is UTF-8\n"
@@ -185,8 +192,9 @@ struct CommandRule {
   bool recordNumberSecond = false;  // the argument after the table is a record number
 };
 
-const std::vector<std::string> kDumpFlags = {"--raw", "--memo", "--deleted", "--century", "--date-format", "--lenient",
-                                             "--fields", "--no-header", "--format", "--output", "--strings", "--strict"};
+const std::vector<std::string> kDumpFlags = {
+    "--raw",    "--memo",      "--deleted", "--century", "--date-format", "--lenient",
+    "--fields", "--no-header", "--format",  "--output",  "--strings",     "--strict"};
 
 const CommandRule kCommands[] = {
     {"info", 1, 1, {"--json", "--output"}, false, false},
@@ -231,7 +239,8 @@ std::string IndexMisfit(const CommandRule& rule, const CommandLine& line) {
   const std::string name = rule.name;
   const std::string index = line.Value("--index");
   if (IndexTypedAsArgument(rule, line) && !index.empty()) {
-    return name + " takes one index file: " + line.positional[1] + " and --index " + index + " were given";
+    return name + " takes one index file: " + line.positional[1] + " and --index " + index +
+           " were given";
   }
   if (!index.empty() && !rule.takesIndex) return name + " takes no --index";
   const std::size_t count = line.positional.size();
@@ -258,24 +267,29 @@ std::string Misfit(const CommandRule& rule, const CommandLine& line) {
     if (!known(flag)) return "unknown option for " + name + ": " + flag;
   }
   for (const auto& [option, value] : line.values) {
-    if (option != "--index" && option != "--encoding" && !known(option)) return "unknown option for " + name + ": " + option;
+    if (option != "--index" && option != "--encoding" && !known(option))
+      return "unknown option for " + name + ": " + option;
   }
   if (std::string problem = IndexMisfit(rule, line); !problem.empty()) return problem;
-  if (const std::string format = line.Value("--format");
-      !format.empty() && format != "csv" && format != "tsv" && format != "json" && format != "ndjson") {
+  if (const std::string format = line.Value("--format"); !format.empty() && format != "csv" &&
+                                                         format != "tsv" && format != "json" &&
+                                                         format != "ndjson") {
     return "unknown output format: " + format + " (csv, tsv, json or ndjson)";
   }
-  if (const std::string format = line.Value("--date-format"); !format.empty() && DateStyleNamed(format) == kNoDateStyle) {
-    return "unknown date format: " + format + " (iso, american, ansi, british, french, german, italian, japan, usa, "
+  if (const std::string format = line.Value("--date-format");
+      !format.empty() && DateStyleNamed(format) == kNoDateStyle) {
+    return "unknown date format: " + format +
+           " (iso, american, ansi, british, french, german, italian, japan, usa, "
            "mdy, dmy or ymd)";
   }
   if (line.positional.empty()) return "no table given";
-  if (line.positional[0] == "-") return "a table is read from a file, not from standard input (-); name its file";
+  if (line.positional[0] == "-")
+    return "a table is read from a file, not from standard input (-); name its file";
   const std::size_t arguments = ArgumentCount(rule, line);
   if (arguments < rule.leastPositional) return "too few arguments for " + name;
   if (arguments > rule.mostPositional) {
     return rule.mostPositional == 1 && !rule.indexPositional ? name + " takes only the table"
-                                                              : "too many arguments for " + name;
+                                                             : "too many arguments for " + name;
   }
   if (rule.recordNumberSecond && !IsRecordNumberText(line.positional[1])) {
     return "'" + line.positional[1] + "' is no record number";
@@ -324,8 +338,10 @@ int RunCommand(const CommandRule& rule, const CommandLine& line, const TableLoca
   if (command == "memo") return MemoCommand(location, rest[0], rest[1], line.Has("--raw"));
   if (command == "append") return AppendCommand(location, rest, line.Values("--index"));
   if (command == "create") return CreateCommand(location, rest, !line.Value("--encoding").empty());
-  if (command == "delete" || command == "recall") return MarkCommand(location, rest[0], command == "delete");
-  if (command == "index") return IndexCommand(location, IndexTyped(rule, line), rest[0], line.Has("--unique"));
+  if (command == "delete" || command == "recall")
+    return MarkCommand(location, rest[0], command == "delete");
+  if (command == "index")
+    return IndexCommand(location, IndexTyped(rule, line), rest[0], line.Has("--unique"));
   if (command == "seek") {
     DumpOptions seek = DumpOptionsOf(line);
     seek.seek = true;
@@ -342,7 +358,8 @@ std::vector<std::filesystem::path> IndexFilesNamed(const CommandLine& line) {
   for (const std::string& typed : line.Values("--index")) {
     std::filesystem::path absolute, file;
     std::string ignored;
-    if (!typed.empty() && AbsolutePath(typed, absolute, ignored) && PlainFileNamed(absolute, "", file, ignored)) {
+    if (!typed.empty() && AbsolutePath(typed, absolute, ignored) &&
+        PlainFileNamed(absolute, "", file, ignored)) {
       files.push_back(file);
     }
   }
@@ -351,11 +368,13 @@ std::vector<std::filesystem::path> IndexFilesNamed(const CommandLine& line) {
 
 // Whether the output is a file the command may open: the table, either memo file, the .cpg file
 // or an index. Known by device and inode, so no link, second spelling or path leads around it.
-bool IsAFileOfTheCommand(const OutputFile& output, const TableLocation& location, const CommandLine& line) {
-  std::vector<std::filesystem::path> files = {location.hostFile, location.memoFile, location.foxMemoFile,
-                                              location.cpgFile};
+bool IsAFileOfTheCommand(const OutputFile& output, const TableLocation& location,
+                         const CommandLine& line) {
+  std::vector<std::filesystem::path> files = {location.hostFile, location.memoFile,
+                                              location.foxMemoFile, location.cpgFile};
   for (std::filesystem::path& index : IndexFilesNamed(line)) files.push_back(std::move(index));
-  return std::any_of(files.begin(), files.end(), [&](const std::filesystem::path& file) { return output.Is(file); });
+  return std::any_of(files.begin(), files.end(),
+                     [&](const std::filesystem::path& file) { return output.Is(file); });
 }
 
 }  // namespace
@@ -382,18 +401,22 @@ int RunVxdbf(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? kSuccess : kFailure;
   }
   CommandLine line;
-  if (std::string problem = ParseCommandLine(args, 1, line); !problem.empty()) return UsageError(problem, rule->name);
-  if (std::string problem = Misfit(*rule, line); !problem.empty()) return UsageError(problem, rule->name);
+  if (std::string problem = ParseCommandLine(args, 1, line); !problem.empty())
+    return UsageError(problem, rule->name);
+  if (std::string problem = Misfit(*rule, line); !problem.empty())
+    return UsageError(problem, rule->name);
 
   vx::DbfTable::SetReadsVisualFoxPro(true);
   const std::string& typedTable = line.positional[0];
   TableLocation location;
   std::string problem;
   // A new table is made under the name typed, beside any file whose name differs only in case.
-  const NameMatch match = std::string(rule->name) == "create" ? NameMatch::kExact : NameMatch::kAnyCase;
+  const NameMatch match =
+      std::string(rule->name) == "create" ? NameMatch::kExact : NameMatch::kAnyCase;
   if (!LocateTable(typedTable, location, problem, match)) Fail(typedTable, problem);
   CodePageChoice codePage;
-  if (!TableCodePage(location.hostFile, location.cpgFile, line.Value("--encoding"), codePage, problem)) {
+  if (!TableCodePage(location.hostFile, location.cpgFile, line.Value("--encoding"), codePage,
+                     problem)) {
     Fail(typedTable, problem);
   }
   location.codePage = codePage.page;

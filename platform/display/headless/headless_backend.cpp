@@ -76,8 +76,10 @@ void HeadlessBackend::Idle() {
   idleAfterEndMs_ += kIdleStepMs;
   if (idleAfterEndMs_ < kStuckAfterMs) return;
   idleAfterEndMs_ = 0;
-  std::string where = player_.LastLine() > 0 ? " after line " + std::to_string(player_.LastLine()) : "";
-  Fail(scriptName_ + " ran out of input" + where + " while the program waits for input", kScriptFailureStatus);
+  std::string where =
+      player_.LastLine() > 0 ? " after line " + std::to_string(player_.LastLine()) : "";
+  Fail(scriptName_ + " ran out of input" + where + " while the program waits for input",
+       kScriptFailureStatus);
 }
 
 void HeadlessBackend::Delay(int64_t ms) {

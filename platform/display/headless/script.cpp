@@ -41,7 +41,8 @@ std::string Shown(std::string_view word) {
   constexpr std::size_t kLongest = 32;
   if (word.size() <= kLongest) return std::string(word);
   std::size_t cut = kLongest;
-  while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 character
+  while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80)
+    --cut;  // not inside a UTF-8 character
   return std::string(word.substr(0, cut)) + "...";
 }
 
@@ -110,8 +111,10 @@ bool ParsePoint(const std::vector<std::string_view>& words, int line, int& x, in
     return Fail(line, std::string(words[0]) + " needs x and y", error);
   }
   if (px < 0 || px >= graph::kScreenWidth || py < 0 || py >= graph::kScreenHeight) {
-    return Fail(line, "position " + std::to_string(px) + " " + std::to_string(py) +
-                          " is outside the 640 x 480 screen", error);
+    return Fail(line,
+                "position " + std::to_string(px) + " " + std::to_string(py) +
+                    " is outside the 640 x 480 screen",
+                error);
   }
   x = static_cast<int>(px);
   y = static_cast<int>(py);
@@ -158,8 +161,8 @@ bool ParseKeys(const std::vector<std::string_view>& words, int line, bios::Layou
   return true;
 }
 
-bool ParseMouse(const std::vector<std::string_view>& words, int line, std::vector<ScriptAction>& out,
-                std::string& error) {
+bool ParseMouse(const std::vector<std::string_view>& words, int line,
+                std::vector<ScriptAction>& out, std::string& error) {
   std::string command = Lower(words[0]);
   if (command == "move") {
     ScriptAction move = MakeAction(ScriptAction::Kind::Move, line);
@@ -193,8 +196,9 @@ bool ParseMouse(const std::vector<std::string_view>& words, int line, std::vecto
     ++next;
   }
   if (next < words.size()) {
-    return Fail(line, command == "click" ? "click takes x, y, a button and milliseconds to hold it"
-                                         : "doubleclick takes x, y and one button",
+    return Fail(line,
+                command == "click" ? "click takes x, y, a button and milliseconds to hold it"
+                                   : "doubleclick takes x, y and one button",
                 error);
   }
   out.push_back(move);
@@ -234,11 +238,14 @@ bool ParseScreenshot(std::string_view text, const std::vector<std::string_view>&
   ScriptAction shot = MakeAction(ScriptAction::Kind::Screenshot, line);
   std::string_view path = TrimSpaces(text.substr(words[0].size()));
   if (words.size() >= 2 && Lower(words[1]) == "after") {
-    if (words.size() < 4 || !ParseNumber(words[2], shot.ms) || shot.ms < 0 || shot.ms > kLongestWaitMs) {
-      return Fail(line, "screenshot after needs milliseconds (0 to 86400000) and a file name", error);
+    if (words.size() < 4 || !ParseNumber(words[2], shot.ms) || shot.ms < 0 ||
+        shot.ms > kLongestWaitMs) {
+      return Fail(line, "screenshot after needs milliseconds (0 to 86400000) and a file name",
+                  error);
     }
     // The words are views into text: the name is whatever follows the milliseconds.
-    path = TrimSpaces(text.substr(static_cast<std::size_t>(words[2].data() + words[2].size() - text.data())));
+    path = TrimSpaces(
+        text.substr(static_cast<std::size_t>(words[2].data() + words[2].size() - text.data())));
   }
   if (path.empty()) return Fail(line, "screenshot needs a file name", error);
   shot.path = std::string(path);
@@ -248,8 +255,8 @@ bool ParseScreenshot(std::string_view text, const std::vector<std::string_view>&
 
 }  // namespace
 
-bool ParseKeyWithModifiers(std::string_view keyText, int line, bios::Layout layout, ScriptAction& action,
-                  std::string& error) {
+bool ParseKeyWithModifiers(std::string_view keyText, int line, bios::Layout layout,
+                           ScriptAction& action, std::string& error) {
   if (keyText.size() > 2 && keyText[0] == '0' && (keyText[1] == 'x' || keyText[1] == 'X')) {
     int64_t word = 0;
     if (!ParseNumber(keyText, word) || word < 0 || word > 0xFFFF) {
@@ -274,8 +281,9 @@ bool ParseKeyWithModifiers(std::string_view keyText, int line, bios::Layout layo
     } else if (modifier == "altgr") {
       action.altGr = true;
     } else {
-      return Fail(line, "unknown modifier '" + Shown(rest.substr(0, plus)) +
-                            "' (Shift, Ctrl, Alt, AltGr)", error);
+      return Fail(
+          line, "unknown modifier '" + Shown(rest.substr(0, plus)) + "' (Shift, Ctrl, Alt, AltGr)",
+          error);
     }
     rest.remove_prefix(plus + 1);
   }
@@ -332,7 +340,8 @@ bool ParseScript(std::string_view text, bios::Layout layout, std::vector<ScriptA
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     ++line;
-    if (!ParseScriptLine(text.substr(start, end - start), line, layout, actions, error)) return false;
+    if (!ParseScriptLine(text.substr(start, end - start), line, layout, actions, error))
+      return false;
     start = end + 1;
   }
   return true;

@@ -65,7 +65,7 @@ bool ParseScript(std::string_view text, bios::Layout layout, std::vector<ScriptA
 bool ParseScriptLine(std::string_view line, int lineNumber, bios::Layout layout,
                      std::vector<ScriptAction>& actions, std::string& error);
 // One key with its modifiers ("Alt+X", "Enter", "?", "0x2D00") as it follows "key".
-bool ParseKeyWithModifiers(std::string_view keyText, int lineNumber, bios::Layout layout, ScriptAction& action,
-                  std::string& error);
+bool ParseKeyWithModifiers(std::string_view keyText, int lineNumber, bios::Layout layout,
+                           ScriptAction& action, std::string& error);
 
 }  // namespace display

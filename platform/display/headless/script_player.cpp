@@ -55,9 +55,7 @@ bool ScriptPlayer::StillAwaiting() {
       done = (!mouse::ButtonChangeUnseen() && pollsWaited_ >= kPollsToSeeAChange) ||
              pollsWaited_ >= kPollsToTakeAKey;
       break;
-    default:
-      done = pollsWaited_ >= kPollsToSeeAChange;
-      break;
+    default: done = pollsWaited_ >= kPollsToSeeAChange; break;
   }
   if (done) awaiting_ = Awaiting::Nothing;
   return !done;
@@ -98,8 +96,10 @@ void ScriptPlayer::PressKey(const ScriptAction& action) {
 void ScriptPlayer::Press(const ScriptAction& action) {
   mouse::HostSetButton(action.button, true);
   Await(Awaiting::ButtonSeen);
-  if (next_ < actions_.size() && actions_[next_].kind == ScriptAction::Kind::Release && actions_[next_].ms > 0) {
-    heldRelease_ = HeldRelease{host::Clock::MonotonicMs() + actions_[next_].ms, actions_[next_].button};
+  if (next_ < actions_.size() && actions_[next_].kind == ScriptAction::Kind::Release &&
+      actions_[next_].ms > 0) {
+    heldRelease_ =
+        HeldRelease{host::Clock::MonotonicMs() + actions_[next_].ms, actions_[next_].button};
     ++next_;
   }
 }
@@ -155,9 +155,7 @@ bool ScriptPlayer::Deliver(const ScriptAction& action, std::string& error) {
       mouse::HostMoveTo(action.x, action.y);
       Await(Awaiting::Polls);
       break;
-    case ScriptAction::Kind::Press:
-      Press(action);
-      break;
+    case ScriptAction::Kind::Press: Press(action); break;
     case ScriptAction::Kind::Release:
       mouse::HostSetButton(action.button, false);
       Await(Awaiting::ButtonSeen);
@@ -171,9 +169,7 @@ bool ScriptPlayer::Deliver(const ScriptAction& action, std::string& error) {
       Await(Awaiting::Polls);
       break;
     }
-    case ScriptAction::Kind::Wait:
-      waitUntilMs_ = host::Clock::MonotonicMs() + action.ms;
-      break;
+    case ScriptAction::Kind::Wait: waitUntilMs_ = host::Clock::MonotonicMs() + action.ms; break;
     case ScriptAction::Kind::Screenshot:
       if (action.ms == 0) return Screenshot(action, error);
       {
@@ -216,7 +212,8 @@ bool ScriptPlayer::Step(std::string& error) {
     ++next_;
     lastLine_ = action.line;
     if (!Deliver(action, error)) return false;
-    bool givesInput = action.kind != ScriptAction::Kind::Wait && action.kind != ScriptAction::Kind::Screenshot;
+    bool givesInput =
+        action.kind != ScriptAction::Kind::Wait && action.kind != ScriptAction::Kind::Screenshot;
     if (givesInput) return true;
   }
 }

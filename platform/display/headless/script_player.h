@@ -81,7 +81,7 @@ class ScriptPlayer {
   Modifiers held_;
   int lastLine_ = 0;
   ScreenshotWriter screenshotWriter_;
-  std::vector<ArmedShot> armedShots_;  // in the order they are due
+  std::vector<ArmedShot> armedShots_;       // in the order they are due
   std::optional<HeldRelease> heldRelease_;  // the button of a click held for a given time
 };
 

@@ -92,7 +92,8 @@ uint8_t TextCharacter(const char* utf8) {
   std::string_view text(utf8);
   // Only the first character belongs to the key; an input method may send more.
   std::size_t length = 1;
-  while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) ++length;
+  while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+    ++length;
   if (!cp437::FromUtf8(text.substr(0, length), bytes, cp437::Symbols::kAccepted) || bytes.empty()) {
     return 0;
   }
@@ -115,8 +116,9 @@ bool SdlBackend::SameCursorLook(const mouse::CursorView& view, const CursorLook&
   if (view.visible != look.visible) return false;
   if (!view.visible) return true;
   const mouse::CursorShape shape = view.shape != nullptr ? *view.shape : mouse::CursorShape{};
-  return view.x == look.x && view.y == look.y && shape.hotX == look.shape.hotX && shape.hotY == look.shape.hotY &&
-         shape.screenMask == look.shape.screenMask && shape.cursorMask == look.shape.cursorMask;
+  return view.x == look.x && view.y == look.y && shape.hotX == look.shape.hotX &&
+         shape.hotY == look.shape.hotY && shape.screenMask == look.shape.screenMask &&
+         shape.cursorMask == look.shape.cursorMask;
 }
 
 SdlBackend::SdlBackend(int scale) : scale_(std::clamp(scale, 0, kMaxScale)) {}
@@ -151,10 +153,12 @@ bool SdlBackend::TryStartVideo(std::string& reason) {
     std::string error = SDL_GetError();
     SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
     if (started) return true;
-    reason = "no display reachable: DISPLAY=" + std::string(display) + " cannot be opened (" + error + ")";
+    reason = "no display reachable: DISPLAY=" + std::string(display) + " cannot be opened (" +
+             error + ")";
     return false;
   }
-  reason = "no display reachable (SDL chose its \"" + chosen + "\" video driver; is DISPLAY or WAYLAND_DISPLAY set?)";
+  reason = "no display reachable (SDL chose its \"" + chosen +
+           "\" video driver; is DISPLAY or WAYLAND_DISPLAY set?)";
   return false;
 }
 
@@ -170,8 +174,9 @@ bool SdlBackend::Open(std::string& reason) {
   if (!StartVideo(reason)) return false;
   // Opened hidden at the picture's size first: how many pixels the host gives a point is known
   // only once a window exists, and the scale is counted in pixels so the picture stays sharp.
-  window_ = SDL_CreateWindow("Veltix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, graph::kScreenWidth,
-                             graph::kScreenHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow("Veltix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             graph::kScreenWidth, graph::kScreenHeight,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     reason = std::string("no window can be opened: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -225,7 +230,8 @@ void SdlBackend::HandleText(const char* utf8) {
 // The keys the window keeps for itself; the program has no use for either.
 bool SdlBackend::HandleWindowKey(const SDL_Event& event) {
   const SDL_Scancode code = event.key.keysym.scancode;
-  const bool altOnly = (event.key.keysym.mod & KMOD_ALT) != 0 && (event.key.keysym.mod & (KMOD_CTRL | KMOD_SHIFT)) == 0;
+  const bool altOnly = (event.key.keysym.mod & KMOD_ALT) != 0 &&
+                       (event.key.keysym.mod & (KMOD_CTRL | KMOD_SHIFT)) == 0;
   if (altOnly && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)) {
     if (event.key.repeat == 0) ToggleFullscreen();
     return true;
@@ -249,7 +255,8 @@ void SdlBackend::ToggleFullscreen() {
   if (SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
   fullscreen_ = wanted;
   SDL_Rect screen;
-  if (wanted && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
+  if (wanted &&
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
     PlaceOnBareX11(window_, screen);
   } else if (!wanted && windowed_.w > 0) {
     SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
@@ -291,7 +298,8 @@ void SdlBackend::UpdateLayout() {
   // ratio the mouse is mapped through.
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  layout_ = FitPicture(surface->w, surface->h, width > 0 ? static_cast<double>(surface->w) / width : 1.0);
+  layout_ =
+      FitPicture(surface->w, surface->h, width > 0 ? static_cast<double>(surface->w) / width : 1.0);
   if (shadow_ && (shadow_->w != surface->w || shadow_->h != surface->h)) {
     SDL_FreeSurface(shadow_);
     shadow_ = nullptr;
@@ -311,7 +319,8 @@ void SdlBackend::HandleKey(const SDL_Event& event, bool down) {
   // The layout's character arrives as the text event right behind the key.
   uint8_t ch = 0;
   SDL_Event next;
-  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT) {
+  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+      next.type == SDL_TEXTINPUT) {
     SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
     ch = TextCharacter(next.text.text);
   }
@@ -384,7 +393,8 @@ void SdlBackend::MovePointerIfAsked() {
 // event while the last button change is unread. A program that reads neither holds nothing up for
 // long.
 bool SdlBackend::HoldBack(const SDL_Event& event) const {
-  bool keyboard = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
+  bool keyboard =
+      event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
   bool button = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
   if (keyboard && bios::BufferedKeyCount() > 0) return Clock::now() - lastKeyWord_ < kLongestHold;
   if (button && mouse::ButtonChangeUnseen()) return Clock::now() - lastButtonChange_ < kLongestHold;
@@ -414,7 +424,8 @@ void SdlBackend::TakeInput() {
 // the soonest that its timers counted in seconds (the status bar's minute, the saver's delay)
 // can fall due.
 void SdlBackend::ClockRead() {
-  const auto intoSecond = std::chrono::system_clock::now().time_since_epoch() % std::chrono::seconds(1);
+  const auto intoSecond =
+      std::chrono::system_clock::now().time_since_epoch() % std::chrono::seconds(1);
   lastClockLookOrWait_ = Clock::now();
   programClockTurns_ = lastClockLookOrWait_ + (std::chrono::seconds(1) - intoSecond);
   idlesSinceClockRead_ = 0;
@@ -445,9 +456,11 @@ void SdlBackend::Idle() {
 // While a button is held the program's event source repeats it on its own timing, and a
 // program that looks at no clock may be busy between its polls: both get the short wait only.
 SdlBackend::Clock::time_point SdlBackend::IdleWaitEnd(Clock::time_point now) const {
-  const bool waitsOnItsClock = idlesSinceClockRead_ < kIdlesPerClockLook && now - lastClockLookOrWait_ < kLoopTurn &&
+  const bool waitsOnItsClock = idlesSinceClockRead_ < kIdlesPerClockLook &&
+                               now - lastClockLookOrWait_ < kLoopTurn &&
                                SDL_GetMouseState(nullptr, nullptr) == 0;
-  Clock::time_point end = waitsOnItsClock ? programClockTurns_ : now + std::chrono::milliseconds(kIdleMs);
+  Clock::time_point end =
+      waitsOnItsClock ? programClockTurns_ : now + std::chrono::milliseconds(kIdleMs);
   if (heldFrameDue_) end = std::min(end, *heldFrameDue_);
   return end;
 }
@@ -459,7 +472,8 @@ void SdlBackend::WaitForEventsUntil(Clock::time_point end) {
   SDL_Event queued;
   if (SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     // Input held back (HoldBack) would end the wait at once; other input is for the next poll.
-    if (HoldBack(queued)) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, kIdleMs)));
+    if (HoldBack(queued))
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, kIdleMs)));
     return;
   }
   SDL_WaitEventTimeout(nullptr, ms);
@@ -491,9 +505,7 @@ SdlTone& SdlBackend::Tone() {
   return *tone_;
 }
 
-void SdlBackend::StartTone(int hz) {
-  Tone().Start(hz);
-}
+void SdlBackend::StartTone(int hz) { Tone().Start(hz); }
 
 void SdlBackend::StopTone() {
   if (tone_) tone_->Stop();
@@ -513,9 +525,7 @@ bool SdlBackend::GetClipboardText(std::string& utf8) {
   return true;
 }
 
-void SdlBackend::Bell() {
-  Tone().Bell();
-}
+void SdlBackend::Bell() { Tone().Bell(); }
 
 // Drawing that leaves every pixel as it was brings no frame: the menu bar redrawn on the Alt
 // press, or the cursor hidden and shown again around drawing. Presenting it would hold the next
@@ -584,13 +594,15 @@ void SdlBackend::Present() {
   SDL_Surface* target = surface;
   if (surface->format->BytesPerPixel != 4) {
     if (!shadow_) {
-      shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+      shadow_ =
+          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
       if (!shadow_) return;
     }
     target = shadow_;
   }
   const int scale = layout_.scale;
-  if (target->w < layout_.left + graph::kScreenWidth * scale || target->h < layout_.top + graph::kScreenHeight * scale) {
+  if (target->w < layout_.left + graph::kScreenWidth * scale ||
+      target->h < layout_.top + graph::kScreenHeight * scale) {
     return;
   }
   const SDL_PixelFormat* format = target->format;
@@ -600,7 +612,8 @@ void SdlBackend::Present() {
   }
   PixelLut lut = MakeLut([format](graph::Rgb c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  auto* pixels = static_cast<uint8_t*>(target->pixels) + layout_.top * target->pitch + layout_.left * 4;
+  auto* pixels =
+      static_cast<uint8_t*>(target->pixels) + layout_.top * target->pitch + layout_.left * 4;
   ConvertFrame(graph::Screen(), lut, scale, pixels, target->pitch);
   DrawCursor(graph::Screen(), lut, mouse::Cursor(), scale, pixels, target->pitch);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);

@@ -7,9 +7,10 @@
 // The comforts of a host window, none of which the program sees: the window can be resized and
 // keeps the picture whole-number scaled and centred; without a scale asked for it opens at the
 // largest that fits the screen, counted in the screen's own pixels on a high-density one (the
-// mouse, which the host reports in points, is mapped through the ratio); Alt+Enter switches to fullscreen and back; Print Screen writes a
-// PNG of the framebuffer into the pictures folder; the wheel types Up and Down. A frame goes out
-// only when its pixels changed, at once unless the last one went out less than a frame ago.
+// mouse, which the host reports in points, is mapped through the ratio); Alt+Enter switches to
+// fullscreen and back; Print Screen writes a PNG of the framebuffer into the pictures folder; the
+// wheel types Up and Down. A frame goes out only when its pixels changed, at once unless the last
+// one went out less than a frame ago.
 //
 // Two traps of the host: with no display reachable SDL quietly falls back to its "offscreen" video
 // driver, so Open checks which driver SDL chose and refuses rather than run invisibly; and with no
@@ -128,8 +129,8 @@ class SdlBackend : public Backend {
   std::vector<uint8_t> presentedPixels_;  // the framebuffer as last presented
   bool forcePresent_ = true;
   bool inputSincePresent_ = false;
-  bool inputSinceIdle_ = false;  // events were taken in since the last empty poll
-  bool pictureShown_ = false;  // a frame went out since the window opened
+  bool inputSinceIdle_ = false;                    // events were taken in since the last empty poll
+  bool pictureShown_ = false;                      // a frame went out since the window opened
   std::optional<Clock::time_point> heldFrameDue_;  // a changed frame waits until then
   Clock::time_point programClockTurns_{};
   Clock::time_point lastClockLookOrWait_{};  // the time of day the program last read turns then

@@ -34,7 +34,8 @@ const Xlib& X() {
     if (library == nullptr) library = dlopen("libX11.so.6", RTLD_NOW);
     if (library == nullptr) return api;
     api.loaded = Load(library, "XInternAtom", api.internAtom) &&
-                 Load(library, "XGetWindowProperty", api.getWindowProperty) && Load(library, "XFree", api.free) &&
+                 Load(library, "XGetWindowProperty", api.getWindowProperty) &&
+                 Load(library, "XFree", api.free) &&
                  Load(library, "XMoveResizeWindow", api.moveResizeWindow) &&
                  Load(library, "XRaiseWindow", api.raiseWindow) && Load(library, "XSync", api.sync);
     return api;
@@ -60,8 +61,8 @@ bool WindowManagerRuns(Display* display) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const int status = x.getWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                                         &type, &format, &count, &after, &data);
+  const int status = x.getWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                         XA_WINDOW, &type, &format, &count, &after, &data);
   if (data != nullptr) x.free(data);
   return status == Success && count > 0;
 }
@@ -73,7 +74,8 @@ bool PlaceOnBareX11(SDL_Window* window, const SDL_Rect& rect) {
   Window xwindow = 0;
   if (!X11Of(window, display, xwindow) || WindowManagerRuns(display)) return false;
   const Xlib& x = X();
-  x.moveResizeWindow(display, xwindow, rect.x, rect.y, static_cast<unsigned>(rect.w), static_cast<unsigned>(rect.h));
+  x.moveResizeWindow(display, xwindow, rect.x, rect.y, static_cast<unsigned>(rect.w),
+                     static_cast<unsigned>(rect.h));
   x.raiseWindow(display, xwindow);
   x.sync(display, False);
   return true;

@@ -33,18 +33,24 @@ void* LoadedFunction(const char* library, const char* name) {
 
 void EndPromptlyOnLostX11Connection() {
   using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
-  auto setHandler = reinterpret_cast<SetHandler>(LoadedFunction("libX11.so.6", "XSetIOErrorHandler"));
+  auto setHandler =
+      reinterpret_cast<SetHandler>(LoadedFunction("libX11.so.6", "XSetIOErrorHandler"));
   if (setHandler != nullptr) setHandler(LostX11Connection);
 }
 
 void EndIfWaylandConnectionLost(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return;
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) ||
+      info.subsystem != SDL_SYSWM_WAYLAND)
+    return;
   using GetError = int (*)(wl_display*);
-  auto getError = reinterpret_cast<GetError>(LoadedFunction("libwayland-client.so.0", "wl_display_get_error"));
-  if (getError == nullptr || info.info.wl.display == nullptr || getError(info.info.wl.display) == 0) return;
-  static constexpr char kLine[] = "veltix: the connection to the Wayland compositor was lost; ending\n";
+  auto getError =
+      reinterpret_cast<GetError>(LoadedFunction("libwayland-client.so.0", "wl_display_get_error"));
+  if (getError == nullptr || info.info.wl.display == nullptr || getError(info.info.wl.display) == 0)
+    return;
+  static constexpr char kLine[] =
+      "veltix: the connection to the Wayland compositor was lost; ending\n";
   EndForLostDisplay(kLine, sizeof kLine - 1);
 }
 

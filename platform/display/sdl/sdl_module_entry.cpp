@@ -4,12 +4,7 @@
 
 extern "C" {
 
-int32_t veltix_sdl_module_version(void) {
-  return display::kSdlModuleVersion;
-}
+int32_t veltix_sdl_module_version(void) { return display::kSdlModuleVersion; }
 
-display::Backend* veltix_sdl_backend_create(int scale) {
-  return new display::SdlBackend(scale);
-}
-
+display::Backend* veltix_sdl_backend_create(int scale) { return new display::SdlBackend(scale); }
 }

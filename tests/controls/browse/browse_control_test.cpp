@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/strings.h"
 #include "db/day_number.h"
 #include "db/memory_index.h"
 #include "db/work_areas.h"
-#include "base/strings.h"
 #include "tests/controls/browse/browse_test_support.h"
 #include "tests/ui/wait_recorder.h"
 
@@ -23,9 +23,10 @@ using vx::DBEdit;
 using vx::NewField;
 
 constexpr uint8_t kBlack = 0;
-constexpr uint8_t kRowBack = 7;      // DefaultColors[20]
-constexpr uint8_t kRowText = 1;      // DefaultColors[22]
-constexpr uint8_t kCurrentText = 15;  // DefaultColors[23], the current row's text in the focused grid
+constexpr uint8_t kRowBack = 7;  // DefaultColors[20]
+constexpr uint8_t kRowText = 1;  // DefaultColors[22]
+constexpr uint8_t kCurrentText =
+    15;  // DefaultColors[23], the current row's text in the focused grid
 
 // Calls check on every poll for input, so a test sees what a modal box shows while it waits.
 class PollWatch : public ui_test::WaitRecorder {
@@ -43,7 +44,8 @@ class PollWatch : public ui_test::WaitRecorder {
 std::string Numbered(uint32_t record, int field) { return std::to_string(record * 10 + field); }
 
 TEST_F(BrowseTest, HeaderNamesAreCutToTheirColumnsAndToTheGrid) {
-  MakeTable("NAMES", {{"FIRSTNAME", 'C', 4}, {"BEZAHLT", 'L', 1}, {"CITY", 'C', 20}, {"REMARKS", 'C', 30}},
+  MakeTable("NAMES",
+            {{"FIRSTNAME", 'C', 4}, {"BEZAHLT", 'L', 1}, {"CITY", 'C', 20}, {"REMARKS", 'C', 30}},
             2, Numbered);
   DBEdit& grid = OpenGrid("NAMES", 5, 37);  // 298 pixels: REMARKS starts 42 pixels before the edge
   EXPECT_EQ(grid.LastColumn, 4);
@@ -53,7 +55,8 @@ TEST_F(BrowseTest, HeaderNamesAreCutToTheirColumnsAndToTheGrid) {
   EXPECT_EQ(screen.TextAt(kGridX + 80, y, 5, kBlack), "CITY ");
   EXPECT_EQ(screen.TextAt(kGridX + 256, y, 5, kBlack), "REMAR") << "shortened at the grid's edge";
   for (const int line : {kGridX + 48, kGridX + 72, kGridX + 248}) {
-    EXPECT_TRUE(screen.RegionIs(line, kGridY - 10, line, kGridY, kBlack)) << "column line at " << line;
+    EXPECT_TRUE(screen.RegionIs(line, kGridY - 10, line, kGridY, kBlack))
+        << "column line at " << line;
   }
 }
 
@@ -67,7 +70,8 @@ TEST_F(BrowseTest, ColumnLinesRunThroughTheRowsNoRecordFills) {
     EXPECT_TRUE(screen.RegionIs(kGridX + 40, top + 1, kGridX + 40, top + 9, kBlack));
     EXPECT_TRUE(screen.RegionIs(kGridX + 80, top + 1, kGridX + 80, top + 9, kBlack));
     if (row != grid.CursorRow) {
-      EXPECT_TRUE(screen.RegionIs(kGridX + 120, top + 1, kGridX + 200, top + 9, kRowBack)) << "no third column";
+      EXPECT_TRUE(screen.RegionIs(kGridX + 120, top + 1, kGridX + 200, top + 9, kRowBack))
+          << "no third column";
     }
   }
 }
@@ -80,19 +84,24 @@ TEST_F(BrowseTest, TheCellCursorIsOnTheCurrentRowOnlyWhileTheGridHasTheFocus) {
     std::vector<int> rows;
     for (int row = 1; row <= 5; ++row) {
       const int top = kGridY + 10 * (row - 1);
-      if (CountPixels(screen, kGridX, top + 1, right, top + 10, vx::kCellCursorColor) > 0) rows.push_back(row);
+      if (CountPixels(screen, kGridX, top + 1, right, top + 10, vx::kCellCursorColor) > 0)
+        rows.push_back(row);
     }
     return rows;
   };
   // Field 1: from 4 pixels before its text (x 50) to the column's line minus 4.
   EXPECT_EQ(cursorRows(), std::vector<int>{1});
-  EXPECT_TRUE(screen.RegionIs(kGridX + 4, kGridY + 1, kGridX + 4, kGridY + 10, vx::kCellCursorColor));
-  EXPECT_TRUE(screen.RegionIs(kGridX + 4, kGridY + 1, kGridX + 60, kGridY + 1, vx::kCellCursorColor));
-  EXPECT_TRUE(screen.RegionIs(kGridX + 60, kGridY + 1, kGridX + 60, kGridY + 10, vx::kCellCursorColor));
+  EXPECT_TRUE(
+      screen.RegionIs(kGridX + 4, kGridY + 1, kGridX + 4, kGridY + 10, vx::kCellCursorColor));
+  EXPECT_TRUE(
+      screen.RegionIs(kGridX + 4, kGridY + 1, kGridX + 60, kGridY + 1, vx::kCellCursorColor));
+  EXPECT_TRUE(
+      screen.RegionIs(kGridX + 60, kGridY + 1, kGridX + 60, kGridY + 10, vx::kCellCursorColor));
 
   OwnerSees(*dialog, "Down Right");
   EXPECT_EQ(cursorRows(), std::vector<int>{2});
-  EXPECT_TRUE(screen.RegionIs(kGridX + 68, kGridY + 11, kGridX + 68, kGridY + 20, vx::kCellCursorColor))
+  EXPECT_TRUE(
+      screen.RegionIs(kGridX + 68, kGridY + 11, kGridX + 68, kGridY + 20, vx::kCellCursorColor))
       << "on field 2";
   EXPECT_EQ(CountPixels(screen, kGridX, kGridY, kGridX + 64, kGridY + 50, vx::kCellCursorColor), 0);
 
@@ -108,8 +117,11 @@ TEST_F(BrowseTest, RightAtTheLastColumnAndLeftAtFieldOneBeep) {
     int beeps;
     int cursorField;
   };
-  const Case cases[] = {{"Left", 1, 1},        {"Right Right", 0, 3}, {"Right Right Right", 1, 3},
-                        {"Right Left Left", 1, 1}, {"Right Right Right Right Left", 2, 2}};
+  const Case cases[] = {{"Left", 1, 1},
+                        {"Right Right", 0, 3},
+                        {"Right Right Right", 1, 3},
+                        {"Right Left Left", 1, 1},
+                        {"Right Right Right Right Left", 2, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     DBEdit& grid = OpenGrid("FITS", 4, 40);
@@ -153,13 +165,20 @@ TEST_F(BrowseTest, ScrollingSidewaysKeepsTheCursorOnTheEdgeColumn) {
   OwnerSees(*dialog, "Right Right Right Right");
   // On the cut fourth column the cursor ends 2 pixels inside the grid's right edge.
   EXPECT_EQ(grid.CursorField(), 5);
-  EXPECT_TRUE(screen.RegionIs(kGridX + 292, kGridY + 1, kGridX + 292, kGridY + 10, vx::kCellCursorColor));
-  EXPECT_TRUE(screen.RegionIs(kGridX + 320, kGridY + 1, kGridX + 320, kGridY + 10, vx::kCellCursorColor));
+  EXPECT_TRUE(
+      screen.RegionIs(kGridX + 292, kGridY + 1, kGridX + 292, kGridY + 10, vx::kCellCursorColor));
+  EXPECT_TRUE(
+      screen.RegionIs(kGridX + 320, kGridY + 1, kGridX + 320, kGridY + 10, vx::kCellCursorColor));
 }
 
 TEST_F(BrowseTest, EachKindOfFieldShowsItsCellText) {
   MakeTable("KINDS",
-            {{"NUM", 'N', 5}, {"RATE", 'F', 8, 2}, {"DAY", 'D', 8}, {"OK", 'L', 1}, {"NOTE", 'M', 10}, {"NAME", 'C', 6}},
+            {{"NUM", 'N', 5},
+             {"RATE", 'F', 8, 2},
+             {"DAY", 'D', 8},
+             {"OK", 'L', 1},
+             {"NOTE", 'M', 10},
+             {"NAME", 'C', 6}},
             1, [](uint32_t, int field) {
               const char* texts[] = {"12", "1.50", "19950131", "T", "", "Anna"};
               return std::string(texts[field - 1]);
@@ -179,8 +198,10 @@ TEST_F(BrowseTest, EachKindOfFieldShowsItsCellText) {
   grid.Draw();
   grid.GetItemText(1, text, 255);
   EXPECT_EQ(vx::DateText(vx::DateToDay(1, 31, 1995)).size(), day.size() + 2);
-  EXPECT_EQ(text.str().find("Anna"), expected.find("Anna") + 2) << "the date is two characters wider";
-  EXPECT_EQ(screen.TextAt(kGridX + 2, RowTextY(grid, 1), 16, kCurrentText), text.str().substr(0, 16));
+  EXPECT_EQ(text.str().find("Anna"), expected.find("Anna") + 2)
+      << "the date is two characters wider";
+  EXPECT_EQ(screen.TextAt(kGridX + 2, RowTextY(grid, 1), 16, kCurrentText),
+            text.str().substr(0, 16));
 }
 
 TEST_F(BrowseTest, EnterNamesTheFieldAndTheRecordAndStaysInTheDialog) {
@@ -199,14 +220,15 @@ TEST_F(BrowseTest, EnterNamesTheFieldAndTheRecordAndStaysInTheDialog) {
 
 TEST_F(BrowseTest, EveryRecordOfATableBeyondSixteenBitsIsReachable) {
   constexpr uint32_t kRecords = 70000;
-  MakeTable("LARGE", {{"NO", 'N', 6}}, kRecords, [](uint32_t record, int) { return std::to_string(record); });
+  MakeTable("LARGE", {{"NO", 'N', 6}}, kRecords,
+            [](uint32_t record, int) { return std::to_string(record); });
   DBEdit& grid = OpenGrid("LARGE", 25, 20);
   EXPECT_EQ(grid.Count, kRecords);
   struct Step {
     const char* keys;
     uint32_t current, top;
   };
-  const Step steps[] = {{"End", 70000, 69976}, {"PgUp", 69975, 69951}, {"Up", 69974, 69951},
+  const Step steps[] = {{"End", 70000, 69976},  {"PgUp", 69975, 69951}, {"Up", 69974, 69951},
                         {"PgDn", 69999, 69976}, {"Down", 70000, 69976}, {"Home", 1, 1}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.keys);
@@ -238,8 +260,9 @@ TEST_F(BrowseTest, RowsFollowTheControllingIndexOfAreaOne) {
     grid.Draw();
     const char* expected[] = {" Anna", " Bert", " Cleo", " Dora"};
     for (int row = 1; row <= 4; ++row) {
-      EXPECT_EQ(screen.TextAt(kGridX + 2, RowTextY(grid, row), 5, row == 1 ? kCurrentText : kRowText),
-                expected[row - 1])
+      EXPECT_EQ(
+          screen.TextAt(kGridX + 2, RowTextY(grid, row), 5, row == 1 ? kCurrentText : kRowText),
+          expected[row - 1])
           << "row " << row;
     }
   }

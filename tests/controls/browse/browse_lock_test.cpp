@@ -100,7 +100,8 @@ class OpenWatch : public ui_test::WaitRecorder {
 class BrowseLockTest : public BrowseTest {
  protected:
   BrowseLockTest() {
-    MakeTable("SHARED", {{"NAME", 'C', 8}}, 3, [](uint32_t record, int) { return "name " + std::to_string(record); });
+    MakeTable("SHARED", {{"NAME", 'C', 8}}, 3,
+              [](uint32_t record, int) { return "name " + std::to_string(record); });
   }
   std::string Question() const { return "Database " + Dos("SHARED") + ".DBF is locked"; }
 };
@@ -179,9 +180,8 @@ TEST_F(BrowseLockTest, ADamagedTableEndsTheProgramThroughTheDefaultErrorHook) {
   header[8] = 20;
   header[10] = 10;
   std::ofstream(Host("DAMAGED.DBF"), std::ios::binary) << header;
-  const ui_test::ChildResult end = ui_test::RunInChild([&] {
-    vx::DBEdit grid(40, 100, 5, 30, Dos("DAMAGED"), vx::DefaultColors, 0);
-  });
+  const ui_test::ChildResult end = ui_test::RunInChild(
+      [&] { vx::DBEdit grid(40, 100, 5, 30, Dos("DAMAGED"), vx::DefaultColors, 0); });
   EXPECT_EQ(end.exitCode, vx::erDamagedTable & 0xFF);
   EXPECT_EQ(end.output, "Runtime error 1009 at 0000:0000.\n");
 }

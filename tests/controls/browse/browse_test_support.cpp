@@ -39,8 +39,10 @@ std::string BrowseTest::Dos(std::string_view name) const {
 
 void BrowseTest::MakeTable(std::string_view name, const std::vector<vx::NewField>& fields,
                            uint32_t records, const FieldText& text) {
-  const bool memo = std::any_of(fields.begin(), fields.end(), [](const vx::NewField& f) { return f.type == 'M'; });
-  ASSERT_EQ(vx::CreateTableFiles(Dos(name), memo ? 0x83 : 0x03, fields, dos::Date{1995, 6, 15, 4}), 0);
+  const bool memo = std::any_of(fields.begin(), fields.end(),
+                                [](const vx::NewField& f) { return f.type == 'M'; });
+  ASSERT_EQ(vx::CreateTableFiles(Dos(name), memo ? 0x83 : 0x03, fields, dos::Date{1995, 6, 15, 4}),
+            0);
   // Exclusive use writes without a lock per record; the grid opens the table shared again.
   vx::SetExclusive(true);
   {
@@ -64,9 +66,12 @@ vx::DBEdit& BrowseTest::OpenGrid(std::string_view name, uint16_t rows, uint16_t 
   return *grid;
 }
 
-int RowTextY(const vx::DBEdit& grid, int row) { return grid.Y + 2 + vx::kListRowHeight * (row - 1); }
+int RowTextY(const vx::DBEdit& grid, int row) {
+  return grid.Y + 2 + vx::kListRowHeight * (row - 1);
+}
 
-int CountPixels(const ui_test::ScreenHarness& screen, int x1, int y1, int x2, int y2, uint8_t colour) {
+int CountPixels(const ui_test::ScreenHarness& screen, int x1, int y1, int x2, int y2,
+                uint8_t colour) {
   int count = 0;
   for (int y = y1; y <= y2; ++y) {
     for (int x = x1; x <= x2; ++x) count += screen.Pixel(x, y) == colour ? 1 : 0;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "controls/browse_control.h"
+#include "controls/dialog_box.h"
 #include "db/new_table.h"
 #include "tests/ui/toolkit/dialog_screen_test.h"
-#include "controls/dialog_box.h"
 
 namespace browse_test {
 
@@ -48,6 +48,7 @@ class BrowseTest : public ui_test::DialogScreenTest {
 // The y of the text in row (from 1) of the grid.
 int RowTextY(const vx::DBEdit& grid, int row);
 // Pixels of the colour in the rectangle, both corners included.
-int CountPixels(const ui_test::ScreenHarness& screen, int x1, int y1, int x2, int y2, uint8_t colour);
+int CountPixels(const ui_test::ScreenHarness& screen, int x1, int y1, int x2, int y2,
+                uint8_t colour);
 
 }  // namespace browse_test

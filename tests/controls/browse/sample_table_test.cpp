@@ -53,7 +53,8 @@ TEST_F(SampleTableTest, AWorkshopsOrdersWithEveryKindOfFieldTheGridShows) {
   for (table->Go(vx::goTop); !table->Eof(); table->Skip(1)) {
     const std::string name = table->GetRaw("NAME");
     umlautNames += name.find_first_of("\x81\x84\x94\x8E\x99\x9A\xE1") != std::string::npos ? 1 : 0;
-    const auto block = static_cast<uint32_t>(std::strtoul(table->GetRaw("NOTIZ").c_str(), nullptr, 10));
+    const auto block =
+        static_cast<uint32_t>(std::strtoul(table->GetRaw("NOTIZ").c_str(), nullptr, 10));
     if (block == 0) continue;
     ++notes;
     table->Memo()->ReadMemo(block);

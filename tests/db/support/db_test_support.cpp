@@ -33,12 +33,14 @@ Bytes ReadHostFile(const std::filesystem::path& path) {
 
 void WriteHostFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void AppendToHostFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::app);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 DbfBuilder::DbfBuilder(uint8_t version, std::vector<FieldSpec> fields)
@@ -79,7 +81,8 @@ Bytes DbfBuilder::Build() const {
   dbf::Put16(&bytes[10], RecordLength());
   for (const FieldSpec& f : fields_) {
     uint8_t d[32] = {};
-    for (std::size_t i = 0; i < f.name.size() && i < 11; ++i) d[i] = static_cast<uint8_t>(f.name[i]);
+    for (std::size_t i = 0; i < f.name.size() && i < 11; ++i)
+      d[i] = static_cast<uint8_t>(f.name[i]);
     d[11] = static_cast<uint8_t>(f.type);
     d[16] = f.length;
     d[17] = f.decimals;
@@ -97,7 +100,8 @@ Bytes DbfBuilder::Build() const {
   return bytes;
 }
 
-Bytes BuildFoxMemoFile(uint16_t blockSize, const std::vector<FoxMemo>& memos, std::vector<uint32_t>* blocks) {
+Bytes BuildFoxMemoFile(uint16_t blockSize, const std::vector<FoxMemo>& memos,
+                       std::vector<uint32_t>* blocks) {
   Bytes file(512, 0);
   uint32_t next = (512 + blockSize - 1) / blockSize;
   file.resize(std::size_t{next} * blockSize, 0);
@@ -106,14 +110,16 @@ Bytes BuildFoxMemoFile(uint16_t blockSize, const std::vector<FoxMemo>& memos, st
     Bytes head(8);
     for (int i = 0; i < 4; ++i) {
       head[static_cast<std::size_t>(i)] = static_cast<uint8_t>(memo.type >> (24 - 8 * i));
-      head[static_cast<std::size_t>(4 + i)] = static_cast<uint8_t>(memo.bytes.size() >> (24 - 8 * i));
+      head[static_cast<std::size_t>(4 + i)] =
+          static_cast<uint8_t>(memo.bytes.size() >> (24 - 8 * i));
     }
     file.insert(file.end(), head.begin(), head.end());
     file.insert(file.end(), memo.bytes.begin(), memo.bytes.end());
     next = static_cast<uint32_t>((file.size() + blockSize - 1) / blockSize);
     file.resize(std::size_t{next} * blockSize, 0);
   }
-  for (int i = 0; i < 4; ++i) file[static_cast<std::size_t>(i)] = static_cast<uint8_t>(next >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i)
+    file[static_cast<std::size_t>(i)] = static_cast<uint8_t>(next >> (24 - 8 * i));
   file[6] = static_cast<uint8_t>(blockSize >> 8);
   file[7] = static_cast<uint8_t>(blockSize);
   return file;
@@ -152,7 +158,8 @@ std::string ReadAllFrom(int fd) {
   std::string text;
   char chunk[4096];
   ssize_t got;
-  while ((got = read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(got));
+  while ((got = read(fd, chunk, sizeof chunk)) > 0)
+    text.append(chunk, static_cast<std::size_t>(got));
   close(fd);
   return text;
 }
@@ -171,19 +178,20 @@ int RunCommand(const std::string& command, std::string* output) {
 
 std::string SystemPython() { return "/usr/bin/python3"; }
 
-int RunIn(const std::filesystem::path& folder, const std::string& program, const std::string& arguments,
-          std::string* output) {
+int RunIn(const std::filesystem::path& folder, const std::string& program,
+          const std::string& arguments, std::string* output) {
   std::string text;
-  const int status = RunCommand("cd '" + folder.string() + "' && " + program + " " + arguments + " 2>&1", &text);
+  const int status =
+      RunCommand("cd '" + folder.string() + "' && " + program + " " + arguments + " 2>&1", &text);
   if (output) *output = text;
   return status;
 }
 
-int RunInApart(const std::filesystem::path& folder, const std::string& program, const std::string& arguments,
-               std::string& out, std::string& err) {
+int RunInApart(const std::filesystem::path& folder, const std::string& program,
+               const std::string& arguments, std::string& out, std::string& err) {
   const std::filesystem::path errFile = folder / "stderr.txt";
-  const int status = RunCommand("cd '" + folder.string() + "' && " + program + " " + arguments + " 2>'" +
-                                    errFile.string() + "'",
+  const int status = RunCommand("cd '" + folder.string() + "' && " + program + " " + arguments +
+                                    " 2>'" + errFile.string() + "'",
                                 &out);
   const Bytes bytes = ReadHostFile(errFile);
   err.assign(bytes.begin(), bytes.end());

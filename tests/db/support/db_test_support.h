@@ -70,7 +70,8 @@ struct FoxMemo {
   uint32_t type;
   std::string bytes;
 };
-Bytes BuildFoxMemoFile(uint16_t blockSize, const std::vector<FoxMemo>& memos, std::vector<uint32_t>* blocks = nullptr);
+Bytes BuildFoxMemoFile(uint16_t blockSize, const std::vector<FoxMemo>& memos,
+                       std::vector<uint32_t>* blocks = nullptr);
 
 // A fresh scratch folder mounted as a free drive, with the engine's module state reset.
 class DbTest : public ::testing::Test {
@@ -99,11 +100,11 @@ std::string ReadAllFrom(int fd);
 // Runs a shell command; gives its exit status and what it wrote to standard output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
 // Runs the program with arguments in folder; output gets standard output and error together.
-int RunIn(const std::filesystem::path& folder, const std::string& program, const std::string& arguments,
-          std::string* output = nullptr);
+int RunIn(const std::filesystem::path& folder, const std::string& program,
+          const std::string& arguments, std::string* output = nullptr);
 // The same with standard output into out and standard error into err.
-int RunInApart(const std::filesystem::path& folder, const std::string& program, const std::string& arguments,
-               std::string& out, std::string& err);
+int RunInApart(const std::filesystem::path& folder, const std::string& program,
+               const std::string& arguments, std::string& out, std::string& err);
 // The Debian Python that has the DBF modules (a user's python3 may be another one).
 std::string SystemPython();
 

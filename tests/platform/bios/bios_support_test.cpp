@@ -20,10 +20,10 @@ TEST(KeyNames, NamesAndAliasesAreCaseInsensitive) {
     Key key;
   };
   for (Case c : {Case{"Enter", Key::Enter}, Case{"return", Key::Enter}, Case{"ESC", Key::Esc},
-                 Case{"f12", Key::F12}, Case{"PgDn", Key::PageDown}, Case{"pagedown", Key::PageDown},
-                 Case{"Del", Key::Delete}, Case{"insert", Key::Insert}, Case{"Kp5", Key::Kp5},
-                 Case{"kpenter", Key::KpEnter}, Case{"Backspace", Key::Backspace},
-                 Case{"CapsLock", Key::CapsLock}}) {
+                 Case{"f12", Key::F12}, Case{"PgDn", Key::PageDown},
+                 Case{"pagedown", Key::PageDown}, Case{"Del", Key::Delete},
+                 Case{"insert", Key::Insert}, Case{"Kp5", Key::Kp5}, Case{"kpenter", Key::KpEnter},
+                 Case{"Backspace", Key::Backspace}, Case{"CapsLock", Key::CapsLock}}) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(bios::KeyFromName(c.name).has_value());
     EXPECT_EQ(*bios::KeyFromName(c.name), c.key);
@@ -79,8 +79,8 @@ TEST(BiosData, TextModeSetsColumnsAndRowsAndTheMouseRuleForTextModes) {
 namespace {
 
 TEST(BiosData, EquipmentWordCountsTheMappedFloppyDrives) {
-  std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("vx_" + std::to_string(getpid()) + "_equipment_floppy");
+  std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                 ("vx_" + std::to_string(getpid()) + "_equipment_floppy");
   std::filesystem::create_directories(folder);
   setenv("VELTIX_DRIVE_C", folder.c_str(), 0);  // keep the DOS layer away from the user's folder
   dos::UnmountDrive('A');

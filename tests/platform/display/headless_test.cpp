@@ -141,8 +141,7 @@ TEST(Headless, DelayAndIdlePollsMoveTheVirtualClockOnly) {
 TEST(Headless, BusyWaitOnTheClockEnds) {
   ui_test::ScreenHarness screen;
   int64_t until = host::Clock::MonotonicMs() + 100;
-  while (host::Clock::MonotonicMs() < until) {
-  }
+  while (host::Clock::MonotonicMs() < until) {}
   EXPECT_GE(screen.ElapsedMs(), 100);
 }
 
@@ -165,7 +164,8 @@ TEST(Headless, RunningOutOfInputWhileWaitingFailsTheTestNamingTheLine) {
   try {
     while (true) bios::ReadKeyWord();
   } catch (const ui_test::ScriptExhausted& e) {
-    EXPECT_STREQ(e.what(), "test input ran out of input after line 2 while the program waits for input");
+    EXPECT_STREQ(e.what(),
+                 "test input ran out of input after line 2 while the program waits for input");
     return;
   }
 }
@@ -196,7 +196,8 @@ TEST(HeadlessDeathTest, BadScriptFileStopsTheStartNamingFileAndLine) {
         setenv("VELTIX_SCRIPT", script.c_str(), 1);
         host::Start();
       },
-      ::testing::ExitedWithCode(host::kBadSettingsStatus), "bad_script.txt, line 2: unknown key name 'Entr'");
+      ::testing::ExitedWithCode(host::kBadSettingsStatus),
+      "bad_script.txt, line 2: unknown key name 'Entr'");
   std::filesystem::remove(script);
 }
 
@@ -216,7 +217,7 @@ TEST(Headless, ScreenshotWritesThePictureWithTheCursorAndAFailureNamesTheLine) {
   ASSERT_TRUE(display::ReadPng(file, shot, error)) << error;
   ASSERT_EQ(shot.width, 640);
   ASSERT_EQ(shot.height, 480);
-  EXPECT_EQ(shot.pixels[15 * 640 + 15].r, 0xAA);   // the red bar
+  EXPECT_EQ(shot.pixels[15 * 640 + 15].r, 0xAA);    // the red bar
   EXPECT_EQ(shot.pixels[202 * 640 + 301].r, 0xFF);  // inside the arrow
   std::filesystem::remove(file);
 
@@ -240,13 +241,11 @@ struct HeldPress {
 };
 
 HeldPress PressAnsweredWithAWait(ui_test::ScreenHarness& screen) {
-  while (mouse::GetPositionAndButtons().buttons == 0) {
-  }
+  while (mouse::GetPositionAndButtons().buttons == 0) {}
   const int64_t pressed = screen.ElapsedMs();
   rt::Delay(100);
   HeldPress seen{0, mouse::GetPositionAndButtons().buttons != 0};
-  while (mouse::GetPositionAndButtons().buttons != 0) {
-  }
+  while (mouse::GetPositionAndButtons().buttons != 0) {}
   seen.heldMs = screen.ElapsedMs() - pressed;
   return seen;
 }
@@ -287,7 +286,8 @@ TEST(Headless, ScreenshotAfterATimeCatchesWhatTheProgramShowsDuringItsDelay) {
   ui_test::ScreenHarness screen;
   const std::filesystem::path during = test_files::TempPath("during.png");
   const std::filesystem::path idle = test_files::TempPath("idle.png");
-  screen.Script("screenshot after 100 " + during.string() + "\nscreenshot after 500 " + idle.string() + "\nkey A");
+  screen.Script("screenshot after 100 " + during.string() + "\nscreenshot after 500 " +
+                idle.string() + "\nkey A");
   EXPECT_EQ(bios::ReadKeyWord(), 0x1E61);
   // A flash: shown for 300 ms, then gone.
   graph::SetFillStyle(graph::SolidFill, 4);

@@ -19,7 +19,8 @@ namespace {
 std::filesystem::path Temp(const char* name) { return test_files::TempPath(name); }
 
 TEST(PngImage, WrittenPicturesReadBackUnchanged) {
-  display::RgbImage image{3, 2, {{1, 2, 3}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}, {200, 100, 50}}};
+  display::RgbImage image{
+      3, 2, {{1, 2, 3}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}, {200, 100, 50}}};
   std::string error;
   ASSERT_TRUE(display::WritePng(Temp("vx_png_roundtrip.png"), image, error)) << error;
   display::RgbImage back;
@@ -47,9 +48,10 @@ TEST(PngImage, BadFilesAreReportedNotCrashedOn) {
     const char* name;
     std::string contents;
   };
-  for (const Case& c : {Case{"vx_png_text.png", "this is not a picture"}, Case{"vx_png_empty.png", ""},
-                        Case{"vx_png_cut.png", bytes.substr(0, bytes.size() / 2)},
-                        Case{"vx_png_header_only.png", bytes.substr(0, 8)}}) {
+  for (const Case& c :
+       {Case{"vx_png_text.png", "this is not a picture"}, Case{"vx_png_empty.png", ""},
+        Case{"vx_png_cut.png", bytes.substr(0, bytes.size() / 2)},
+        Case{"vx_png_header_only.png", bytes.substr(0, 8)}}) {
     SCOPED_TRACE(c.name);
     { std::ofstream(Temp(c.name), std::ios::binary) << c.contents; }
     display::RgbImage back;
@@ -92,7 +94,8 @@ TEST(PngImage, AFifoIsWrittenOnlyWhileAProgramReadsIt) {
   std::string error;
 
   // Nobody reads: a failure at once, not a wait for good.
-  auto write = std::async(std::launch::async, [&] { return display::WritePng(fifo, small, error); });
+  auto write =
+      std::async(std::launch::async, [&] { return display::WritePng(fifo, small, error); });
   if (write.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
     ADD_FAILURE() << "writing into a FIFO nobody reads waits";
     const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);

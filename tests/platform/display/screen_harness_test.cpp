@@ -56,8 +56,9 @@ TEST(ScreenHarness, RegionIsNamesTheFirstPixelThatDiffers) {
   graph::Screen().Set(15, 12, 4);
   ::testing::AssertionResult result = screen.RegionIs(10, 10, 20, 20, 9);
   EXPECT_FALSE(result);
-  EXPECT_STREQ(result.message(),
-               "1 pixel(s) of (10, 10)-(20, 20) are not colour 9; the first is (15, 12) in colour 4");
+  EXPECT_STREQ(
+      result.message(),
+      "1 pixel(s) of (10, 10)-(20, 20) are not colour 9; the first is (15, 12) in colour 4");
   EXPECT_FALSE(screen.RegionIs(10, 10, 640, 20, 9));  // not on the screen: a failure, not a crash
 }
 
@@ -89,8 +90,10 @@ TEST_F(GoldenTest, UpdateWritesTheGoldenAndAMismatchWritesTheSideBySidePicture) 
   ::testing::AssertionResult result = screen.MatchesGolden(golden, dir_ / "out");
   ASSERT_FALSE(result);
   std::filesystem::path diff = dir_ / "out" / "bar-actual-expected-diff.png";
-  EXPECT_NE(std::string(result.message()).find("2 pixel(s) differ"), std::string::npos) << result.message();
-  EXPECT_NE(std::string(result.message()).find(diff.string()), std::string::npos) << result.message();
+  EXPECT_NE(std::string(result.message()).find("2 pixel(s) differ"), std::string::npos)
+      << result.message();
+  EXPECT_NE(std::string(result.message()).find(diff.string()), std::string::npos)
+      << result.message();
   display::RgbImage picture;
   std::string error;
   ASSERT_TRUE(display::ReadPng(diff, picture, error)) << error;

@@ -44,9 +44,13 @@ class ScopedEnv {
 
 class ScreenshotFileTest : public ::testing::Test {
  protected:
-  ScreenshotFileTest() : home_(test_files::TempPath("home")) { fs::create_directories(home_ / "config"); }
+  ScreenshotFileTest() : home_(test_files::TempPath("home")) {
+    fs::create_directories(home_ / "config");
+  }
   ~ScreenshotFileTest() override { fs::remove_all(home_); }
-  void WriteUserDirs(const std::string& text) { std::ofstream(home_ / "config" / "user-dirs.dirs") << text; }
+  void WriteUserDirs(const std::string& text) {
+    std::ofstream(home_ / "config" / "user-dirs.dirs") << text;
+  }
 
   fs::path home_;
   ScopedEnv homeVar_{"HOME", home_.string()};
@@ -60,7 +64,10 @@ TEST_F(ScreenshotFileTest, PicturesFolderFollowsTheDesktopsSettings) {
     EXPECT_EQ(display::PicturesFolder(), fs::path("/srv/shots"));
   }
   ScopedEnv pictures("XDG_PICTURES_DIR", std::nullopt);
-  WriteUserDirs("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  WriteUserDirs(
+      "# written by "
+      "xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/"
+      "Bilder\"\n");
   EXPECT_EQ(display::PicturesFolder(), home_ / "Bilder");
   WriteUserDirs("XDG_PICTURES_DIR=\"/mnt/pics\"\n");
   EXPECT_EQ(display::PicturesFolder(), fs::path("/mnt/pics"));

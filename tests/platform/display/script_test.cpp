@@ -65,9 +65,10 @@ TEST(Script, MouseWaitScreenshotAndLockCommands) {
       "doubleclick 1 2\nwait 500\nscreenshot out dir/a.png\nlock caps on");
   std::vector<Kind> kinds;
   for (const ScriptAction& a : actions) kinds.push_back(a.kind);
-  EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Move, Kind::Press, Kind::Release, Kind::Move, Kind::Press,
-                                      Kind::Release, Kind::Move, Kind::Press, Kind::Release, Kind::Press,
-                                      Kind::Release, Kind::Wait, Kind::Screenshot, Kind::Lock}));
+  EXPECT_EQ(kinds,
+            (std::vector<Kind>{Kind::Move, Kind::Press, Kind::Release, Kind::Move, Kind::Press,
+                               Kind::Release, Kind::Move, Kind::Press, Kind::Release, Kind::Press,
+                               Kind::Release, Kind::Wait, Kind::Screenshot, Kind::Lock}));
   EXPECT_EQ(actions[0].x, 10);
   EXPECT_EQ(actions[0].y, 20);
   EXPECT_EQ(actions[0].line, 3);
@@ -81,8 +82,9 @@ TEST(Script, MouseWaitScreenshotAndLockCommands) {
 }
 
 TEST(Script, HeldClickAndDelayedScreenshotCarryTheirMilliseconds) {
-  auto actions = Parse("click 5 6 80\nclick 5 6 right 40\nclick 5 6\nscreenshot after 120 a b.png\n"
-                       "screenshot after.png");
+  auto actions = Parse(
+      "click 5 6 80\nclick 5 6 right 40\nclick 5 6\nscreenshot after 120 a b.png\n"
+      "screenshot after.png");
   ASSERT_EQ(actions.size(), 11u);
   EXPECT_EQ(actions[2].kind, Kind::Release);
   EXPECT_EQ(actions[2].ms, 80);
@@ -123,8 +125,10 @@ TEST(Script, ErrorsNameTheLineAndWhatIsWrong) {
       {"wait -5", "line 1: wait needs milliseconds (0 to 86400000)"},
       {"wait soon", "line 1: wait needs milliseconds (0 to 86400000)"},
       {"screenshot", "line 1: screenshot needs a file name"},
-      {"screenshot after 50", "line 1: screenshot after needs milliseconds (0 to 86400000) and a file name"},
-      {"screenshot after soon x.png", "line 1: screenshot after needs milliseconds (0 to 86400000) and a file name"},
+      {"screenshot after 50",
+       "line 1: screenshot after needs milliseconds (0 to 86400000) and a file name"},
+      {"screenshot after soon x.png",
+       "line 1: screenshot after needs milliseconds (0 to 86400000) and a file name"},
       {"click 5 6 -1", "line 1: click holds the button for milliseconds (0 to 86400000)"},
       {"click 5 6 left soon", "line 1: click holds the button for milliseconds (0 to 86400000)"},
       {"click 5 6 left 80 9", "line 1: click takes x, y, a button and milliseconds to hold it"},

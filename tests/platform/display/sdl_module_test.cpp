@@ -57,7 +57,8 @@ TEST(SdlModule, AMissingBrokenOrStaleModuleIsRefusedNamingTheFile) {
   };
   for (const Case& c : {Case{"/no/such/libveltix-sdl.so", "no such file"},
                         Case{notALibrary, "cannot be loaded: " + notALibrary + ": "},
-                        Case{VX_STALE_MODULE_PATH, "a window module of another Veltix (0.9.0 r1, this program needs "}}) {
+                        Case{VX_STALE_MODULE_PATH,
+                             "a window module of another Veltix (0.9.0 r1, this program needs "}}) {
     SCOPED_TRACE(c.path);
     ModuleOverride module(c.path);
     const std::string error = StartError(true);
@@ -73,7 +74,9 @@ TEST(SdlModule, AMissingBrokenOrStaleModuleIsRefusedNamingTheFile) {
   {
     ModuleOverride module(display::kSdlModuleFile);
     const std::string error = StartError(true);
-    EXPECT_NE(error.find(": cannot be loaded: " + (folder / display::kSdlModuleFile).string()), std::string::npos) << error;
+    EXPECT_NE(error.find(": cannot be loaded: " + (folder / display::kSdlModuleFile).string()),
+              std::string::npos)
+        << error;
   }
   std::filesystem::current_path(before);
   std::filesystem::remove_all(folder);
@@ -82,7 +85,8 @@ TEST(SdlModule, AMissingBrokenOrStaleModuleIsRefusedNamingTheFile) {
 TEST(SdlModule, WhenTheWindowIsOnlyTheDefaultTheMessageSaysHowToRunWithoutIt) {
   ModuleOverride module("/no/such/libveltix-sdl.so");
   EXPECT_EQ(StartError(true).find("VELTIX_BACKEND=headless"), std::string::npos);
-  EXPECT_NE(StartError(false).find("(the window is the default; VELTIX_BACKEND=headless runs without one)"),
+  EXPECT_NE(StartError(false).find(
+                "(the window is the default; VELTIX_BACKEND=headless runs without one)"),
             std::string::npos);
 }
 
@@ -94,19 +98,22 @@ TEST(SdlModule, StartingWithoutTheModuleEndsWithTheBadSettingsStatusAndOneLine) 
   });
   EXPECT_EQ(child.exitCode, host::kBadSettingsStatus);
   EXPECT_EQ(child.errors,
-            "veltix: VELTIX_SDL_MODULE=/no/such/libveltix-sdl.so: no such file (the window is the default; "
+            "veltix: VELTIX_SDL_MODULE=/no/such/libveltix-sdl.so: no such file (the window is the "
+            "default; "
             "VELTIX_BACKEND=headless runs without one)\n");
 }
 
 TEST(SdlModule, WithoutAnOverrideTheProgramsFolderComesFirstAndEveryPlaceIsAbsolute) {
   const auto candidates = display::SdlModuleCandidates("");
   ASSERT_GE(candidates.size(), 2u);
-  EXPECT_EQ(candidates.front().parent_path(), std::filesystem::canonical("/proc/self/exe").parent_path());
+  EXPECT_EQ(candidates.front().parent_path(),
+            std::filesystem::canonical("/proc/self/exe").parent_path());
   for (const auto& path : candidates) {
     EXPECT_TRUE(path.is_absolute()) << path;
     EXPECT_EQ(path.filename(), display::kSdlModuleFile) << path;
   }
-  EXPECT_EQ(display::SdlModuleCandidates("/opt/x.so"), std::vector<std::filesystem::path>{"/opt/x.so"});
+  EXPECT_EQ(display::SdlModuleCandidates("/opt/x.so"),
+            std::vector<std::filesystem::path>{"/opt/x.so"});
 }
 
 }  // namespace

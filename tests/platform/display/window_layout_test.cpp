@@ -11,7 +11,7 @@ TEST(WindowLayout, FitsTheLargestWholeScaleAndCentresThePicture) {
     int width, height;
     int scale, left, top;
   } cases[] = {
-      {640, 480, 1, 0, 0},      {1280, 960, 2, 0, 0},    {1279, 960, 1, 319, 240},
+      {640, 480, 1, 0, 0},       {1280, 960, 2, 0, 0},     {1279, 960, 1, 319, 240},
       {1600, 1200, 2, 160, 120}, {1920, 1080, 2, 320, 60}, {3840, 2160, 4, 640, 120},
       {500, 400, 1, 0, 0},  // smaller than the picture: at the corner, never a negative place
   };
@@ -66,9 +66,9 @@ TEST(WindowLayout, WindowPointsMapToScreenPixelsAndBack) {
   struct Case {
     int x, y, screenX, screenY;
   } cases[] = {
-      {160, 120, 0, 0}, {161, 121, 0, 0}, {162, 122, 1, 1}, {1439, 1079, 639, 479},
-      {159, 119, 0, 0},          // the black border left of and above the picture
-      {0, 0, 0, 0},     {1599, 1199, 639, 479}, {1500, 50, 639, 0},
+      {160, 120, 0, 0},       {161, 121, 0, 0},       {162, 122, 1, 1},
+      {1439, 1079, 639, 479}, {159, 119, 0, 0},  // the black border left of and above the picture
+      {0, 0, 0, 0},           {1599, 1199, 639, 479}, {1500, 50, 639, 0},
   };
   for (const Case& c : cases) {
     int sx = -1, sy = -1;
@@ -92,9 +92,9 @@ TEST(WindowLayout, AtTwoPixelsAPointTheMouseIsMappedThroughTheRatio) {
   struct Case {
     int x, y, screenX, screenY;
   } cases[] = {
-      {80, 60, 0, 0}, {81, 61, 1, 1}, {130, 85, 50, 25}, {719, 539, 639, 479},
-      {79, 59, 0, 0},  // the border
-      {0, 0, 0, 0},   {799, 599, 639, 479},
+      {80, 60, 0, 0},       {81, 61, 1, 1},       {130, 85, 50, 25},
+      {719, 539, 639, 479}, {79, 59, 0, 0},  // the border
+      {0, 0, 0, 0},         {799, 599, 639, 479},
   };
   for (const Case& c : cases) {
     int sx = -1, sy = -1;
@@ -104,14 +104,17 @@ TEST(WindowLayout, AtTwoPixelsAPointTheMouseIsMappedThroughTheRatio) {
   }
   // Every screen pixel is reached by the point that maps back to it, also where the picture's
   // corner falls in the middle of a point (an odd left edge) or a picture pixel spans 1.5 points.
-  for (const display::WindowLayout& l : {layout, display::FitPicture(1602, 1201, 2.0), display::FitPicture(1920, 1440, 2.0),
-                                         display::FitPicture(1281, 961, 1.5)}) {
+  for (const display::WindowLayout& l :
+       {layout, display::FitPicture(1602, 1201, 2.0), display::FitPicture(1920, 1440, 2.0),
+        display::FitPicture(1281, 961, 1.5)}) {
     for (int screen = 0; screen < 480; ++screen) {
       int x = 0, y = 0, sx = -1, sy = -1;
       display::ScreenToWindow(l, screen, screen, x, y);
       display::WindowToScreen(l, x, y, sx, sy);
-      ASSERT_EQ(sx, screen) << "scale " << l.scale << " left " << l.left << " ratio " << l.pixelsPerPoint;
-      ASSERT_EQ(sy, screen) << "scale " << l.scale << " top " << l.top << " ratio " << l.pixelsPerPoint;
+      ASSERT_EQ(sx, screen) << "scale " << l.scale << " left " << l.left << " ratio "
+                            << l.pixelsPerPoint;
+      ASSERT_EQ(sy, screen) << "scale " << l.scale << " top " << l.top << " ratio "
+                            << l.pixelsPerPoint;
     }
   }
 }

@@ -36,7 +36,10 @@ TEST_F(DosDrive, DefaultDriveCIsCreatedInTheUserDataFolder) {
   ResetForTests();
   EXPECT_TRUE(fs::is_directory(Host("xdg/veltix/C")));
   EXPECT_EQ(HostPath("C:\\"), fs::canonical(Host("xdg/veltix/C")));
-  if (oldXdg.empty()) ::unsetenv("XDG_DATA_HOME"); else ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+  if (oldXdg.empty())
+    ::unsetenv("XDG_DATA_HOME");
+  else
+    ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
 }
 
 TEST_F(DosDrive, SelectDriveReportsLetterCountAndKeepsCurrentOnBadDrive) {
@@ -97,8 +100,10 @@ TEST_F(DosDrive, AliasedHostFilesAreReachedByTheirDosNames) {
   ASSERT_EQ(FindFirst(root + "TRACTS.DBF", faArchive, rec), kOk);
   EXPECT_EQ(rec.name, "TRACTS.DBF");
   EXPECT_EQ(rec.size, 6u);
-  EXPECT_EQ(GetAttributes(root + "GONE.DBT", attributes), kFileNotFound) << "the aliased file does not exist";
-  EXPECT_EQ(GetAttributes(root + "SUB\\TRACTS.DBF", attributes), kFileNotFound) << "aliases are of the root";
+  EXPECT_EQ(GetAttributes(root + "GONE.DBT", attributes), kFileNotFound)
+      << "the aliased file does not exist";
+  EXPECT_EQ(GetAttributes(root + "SUB\\TRACTS.DBF", attributes), kFileNotFound)
+      << "aliases are of the root";
 }
 
 TEST_F(DosDrive, DiskFiguresOfValidDrives) {

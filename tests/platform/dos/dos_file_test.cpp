@@ -40,12 +40,12 @@ TEST_F(DosFile, OpenErrorCodes) {
       {"C:\\DIR\\MISSING.TXT", omRead, kFileNotFound},
       {"C:\\NODIR\\FILE.TXT", omRead, kPathNotFound},
       {"C:\\DIR\\FILE.TXT\\X", omRead, kPathNotFound},  // a file used as a folder
-      {"C:\\DIR", omRead, kAccessDenied},                // a folder is no file
+      {"C:\\DIR", omRead, kAccessDenied},               // a folder is no file
       {"C:\\", omRead, kAccessDenied},
-      {"Q:\\DIR\\FILE.TXT", omRead, kPathNotFound},      // unmapped drive
+      {"Q:\\DIR\\FILE.TXT", omRead, kPathNotFound},  // unmapped drive
       {"C:\\DIR\\FILE.TXT", 0x03, kInvalidAccessCode},
       {"C:\\DIR\\FILE.TXT", 0x50, kInvalidAccessCode},
-      {"C:\\DIR\\F*.TXT", omRead, kFileNotFound},        // wildcards name no file
+      {"C:\\DIR\\F*.TXT", omRead, kFileNotFound},  // wildcards name no file
       {"C:\\DIR\\FILE.TXT", omReadWrite | omDenyNone | omNoInherit, kOk},
   };
   for (const Case& c : cases) {
@@ -114,7 +114,7 @@ TEST_F(DosFile, SeekOriginsAndLimits) {
       {3, SeekOrigin::Begin, kOk, 3},
       {2, SeekOrigin::Current, kOk, 5},
       {-1, SeekOrigin::End, kOk, 7},
-      {100, SeekOrigin::End, kOk, 108},          // beyond the end is legal
+      {100, SeekOrigin::End, kOk, 108},  // beyond the end is legal
       {-200, SeekOrigin::Current, kSeekError, 108},
       {-1, SeekOrigin::Begin, kSeekError, 108},
       {0xFFFFFFFFll, SeekOrigin::Begin, kOk, 0xFFFFFFFFu},
@@ -303,16 +303,17 @@ TEST_F(DosFile, DeleteAndRename) {
     uint16_t expected;
   } renames[] = {
       {"A\\MISSING.TXT", "A\\X.TXT", kFileNotFound},
-      {"A\\ONE.TXT", "A\\TWO.TXT", kAccessDenied},   // never replaces
-      {"A\\ONE.TXT", "A\\one.txt", kAccessDenied},   // the same DOS name
+      {"A\\ONE.TXT", "A\\TWO.TXT", kAccessDenied},  // never replaces
+      {"A\\ONE.TXT", "A\\one.txt", kAccessDenied},  // the same DOS name
       {"A\\ONE.TXT", "NODIR\\X.TXT", kPathNotFound},
-      {"A\\ONE.TXT", "D:\\X.TXT", kPathNotFound},     // D: is not mapped
+      {"A\\ONE.TXT", "D:\\X.TXT", kPathNotFound},  // D: is not mapped
       {"A\\ONE.TXT", "A\\BAD NAME", kPathNotFound},
-      {"A\\SUB", "B\\SUB", kAccessDenied},           // folders only in place
+      {"A\\SUB", "B\\SUB", kAccessDenied},  // folders only in place
       {"A\\ONE.TXT", "B\\MOVED.TXT", kOk},
       {"A\\SUB", "A\\SUB2", kOk},
   };
-  for (const Case& c : renames) EXPECT_EQ(Rename(c.from, c.to), c.expected) << c.from << " " << c.to;
+  for (const Case& c : renames)
+    EXPECT_EQ(Rename(c.from, c.to), c.expected) << c.from << " " << c.to;
   EXPECT_EQ(HostContent("B/MOVED.TXT"), "1");
   EXPECT_TRUE(fs::is_directory(Host("A/SUB2")));
   EXPECT_EQ(Delete("A\\SUB2"), kAccessDenied);
@@ -346,14 +347,10 @@ TEST_F(DosFile, GetAttributesTable) {
     uint16_t expected;
     uint8_t attributes;
   } cases[] = {
-      {"DIR", kOk, faDirectory},
-      {"C:\\DIR\\", kOk, faDirectory},
-      {"C:\\", kOk, faDirectory},
-      {"DIR\\FILE.TXT", kOk, faArchive},
-      {"DIR\\NONE.TXT", kFileNotFound, 0},
-      {"NONE\\FILE.TXT", kPathNotFound, 0},
-      {"DIR\\*.*", kFileNotFound, 0},
-      {"DIR\\FILE?.TXT", kFileNotFound, 0},
+      {"DIR", kOk, faDirectory},           {"C:\\DIR\\", kOk, faDirectory},
+      {"C:\\", kOk, faDirectory},          {"DIR\\FILE.TXT", kOk, faArchive},
+      {"DIR\\NONE.TXT", kFileNotFound, 0}, {"NONE\\FILE.TXT", kPathNotFound, 0},
+      {"DIR\\*.*", kFileNotFound, 0},      {"DIR\\FILE?.TXT", kFileNotFound, 0},
       {"NONE\\*.*", kPathNotFound, 0},
   };
   for (const Case& c : cases) {

@@ -27,7 +27,8 @@ class DosFind : public DosTest {
   }
 
   // Every name a search returns, in order; the first call's error code in *first.
-  std::vector<std::string> Names(const std::string& pattern, uint8_t mask, uint16_t* first = nullptr) {
+  std::vector<std::string> Names(const std::string& pattern, uint8_t mask,
+                                 uint16_t* first = nullptr) {
     std::vector<std::string> names;
     SearchRec rec;
     uint16_t result = FindFirst(pattern, mask, rec);
@@ -88,7 +89,7 @@ TEST_F(DosFind, ErrorCodes) {
     uint16_t expected;
   } cases[] = {
       {"*.XYZ", 0, kNoMoreFiles},
-      {"SUB", 0, kNoMoreFiles},              // a directory without the directory bit
+      {"SUB", 0, kNoMoreFiles},  // a directory without the directory bit
       {"NONE\\*.*", 0, kPathNotFound},
       {"README.TXT\\*.*", 0, kPathNotFound},
       {"Q:\\*.*", 0, kPathNotFound},

@@ -12,17 +12,35 @@ TEST(DosName, NormalizeTable) {
     std::string in;
     std::string out;  // empty: not a valid DOS name
   } cases[] = {
-      {"hap.dbf", "HAP.DBF"},      {"NAME.", "NAME"},          {"A", "A"},
+      {"hap.dbf", "HAP.DBF"},
+      {"NAME.", "NAME"},
+      {"A", "A"},
       {"12345678.123", "12345678.123"},
       {"$VX00001.SWP", "$VX00001.SWP"},
-      {"b\x84r.txt", "B\x8ER.TXT"}, {"\x82t\x87", "\x90T\x80"}, {"123456789", ""},
-      {"A.1234", ""},              {"A.B.C", ""},              {".TXT", ""},
-      {"", ""},                    {".", ""},                  {"A B", ""},
-      {"A\tB", ""},                {"A\x7F", ""},              {"A*", ""},
-      {"A?", ""},                  {"A\"B", ""},               {"A[1]", ""},
-      {"A:B", ""},                 {"A|B", ""},                {"A<B", ""},
-      {"A=B", ""},                 {"A;B", ""},                {"A,B", ""},
-      {"A+B", ""},                 {"A/B", ""},                {"A\\B", ""},
+      {"b\x84r.txt", "B\x8ER.TXT"},
+      {"\x82t\x87", "\x90T\x80"},
+      {"123456789", ""},
+      {"A.1234", ""},
+      {"A.B.C", ""},
+      {".TXT", ""},
+      {"", ""},
+      {".", ""},
+      {"A B", ""},
+      {"A\tB", ""},
+      {"A\x7F", ""},
+      {"A*", ""},
+      {"A?", ""},
+      {"A\"B", ""},
+      {"A[1]", ""},
+      {"A:B", ""},
+      {"A|B", ""},
+      {"A<B", ""},
+      {"A=B", ""},
+      {"A;B", ""},
+      {"A,B", ""},
+      {"A+B", ""},
+      {"A/B", ""},
+      {"A\\B", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(NormalizeDosName(c.in), c.out) << c.in;
 }
@@ -34,17 +52,17 @@ TEST(DosName, HostNamesVisibleToTheProgram) {
   } cases[] = {
       {"readme.txt", "README.TXT"},
       {"Makefile", "MAKEFILE"},
-      {"b\xC3\xA4r.txt", "B\x8ER.TXT"},     // bär: ä upper-cased to Ä
-      {"\xC3\x84RGER", "\x8ERGER"},         // Ärger
+      {"b\xC3\xA4r.txt", "B\x8ER.TXT"},  // bär: ä upper-cased to Ä
+      {"\xC3\x84RGER", "\x8ERGER"},      // Ärger
       {"long file name.txt", std::nullopt},
       {"averylongname.txt", std::nullopt},
-      {".bashrc", std::nullopt},            // dot-files are no 8.3 names
+      {".bashrc", std::nullopt},  // dot-files are no 8.3 names
       {"archive.tar.gz", std::nullopt},
       {"name.", std::nullopt},
-      {"\xE2\x82\xAC.txt", std::nullopt},   // the euro sign is not in code page 437
-      {"\xC3", std::nullopt},               // broken UTF-8
-      {"\xC0\xAE", std::nullopt},           // overlong UTF-8 for '.'
-      {"nul.txt", std::nullopt},            // devices hide files of their name
+      {"\xE2\x82\xAC.txt", std::nullopt},  // the euro sign is not in code page 437
+      {"\xC3", std::nullopt},              // broken UTF-8
+      {"\xC0\xAE", std::nullopt},          // overlong UTF-8 for '.'
+      {"nul.txt", std::nullopt},           // devices hide files of their name
       {"com1", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(DosNameOfHostName(c.host), c.dos) << c.host;
@@ -66,14 +84,29 @@ TEST(DosName, WildcardTable) {
     const char* name;
     bool matches;
   } cases[] = {
-      {"*.*", "README.TXT", true},  {"*.*", "MAKEFILE", true},  {"*", "README.TXT", true},
-      {"*", "MAKEFILE", true},      {"*.", "MAKEFILE", true},   {"*.", "README.TXT", false},
-      {"*.TXT", "README.TXT", true}, {"*.TXT", "README.DOC", false}, {"*.txt", "README.TXT", true},
-      {"FIL*NAM.*", "FILE.TXT", true}, {"FIL*NAM.*", "FILENAME.X", true},
-      {"FIL*NAM.*", "FOO.TXT", false}, {"A?.TXT", "A.TXT", true}, {"A?.TXT", "AB.TXT", true},
-      {"A?.TXT", "ABC.TXT", false}, {"A", "A", true},           {"A", "A.TXT", false},
-      {"R*", "README.TXT", true},   {"R*.", "README.TXT", false}, {"??????.?", "README.T", true},
-      {"*.T?T", "A.TXT", true},     {"*.T??", "A.T", true},     {"*.T*Z", "A.TXT", true},
+      {"*.*", "README.TXT", true},
+      {"*.*", "MAKEFILE", true},
+      {"*", "README.TXT", true},
+      {"*", "MAKEFILE", true},
+      {"*.", "MAKEFILE", true},
+      {"*.", "README.TXT", false},
+      {"*.TXT", "README.TXT", true},
+      {"*.TXT", "README.DOC", false},
+      {"*.txt", "README.TXT", true},
+      {"FIL*NAM.*", "FILE.TXT", true},
+      {"FIL*NAM.*", "FILENAME.X", true},
+      {"FIL*NAM.*", "FOO.TXT", false},
+      {"A?.TXT", "A.TXT", true},
+      {"A?.TXT", "AB.TXT", true},
+      {"A?.TXT", "ABC.TXT", false},
+      {"A", "A", true},
+      {"A", "A.TXT", false},
+      {"R*", "README.TXT", true},
+      {"R*.", "README.TXT", false},
+      {"??????.?", "README.T", true},
+      {"*.T?T", "A.TXT", true},
+      {"*.T??", "A.T", true},
+      {"*.T*Z", "A.TXT", true},
       {"H\x84*.*", "H\x8E.TXT", true},
   };
   for (const Case& c : cases) {

@@ -20,11 +20,11 @@ TEST_F(DosPath, ResolutionTable) {
       {"C:\\KORVA\\DATA94\\HAP.DBF", kOk},
       {"c:\\korva\\data94\\Hap.Dbf", kOk},
       {"C:/KORVA/DATA94/HAP.DBF", kOk},
-      {"DATA94\\HAP.DBF", kOk},                 // relative to C:'s current directory
-      {"C:DATA94\\HAP.DBF", kOk},               // drive-relative
+      {"DATA94\\HAP.DBF", kOk},    // relative to C:'s current directory
+      {"C:DATA94\\HAP.DBF", kOk},  // drive-relative
       {".\\DATA94\\.\\HAP.DBF", kOk},
       {"..\\KORVA\\DATA94\\HAP.DBF", kOk},
-      {"..\\..\\..\\ROOT.TXT", kOk},            // '..' at the root stays at the root
+      {"..\\..\\..\\ROOT.TXT", kOk},  // '..' at the root stays at the root
       {"\\..\\..\\KORVA\\DATA94\\HAP.DBF", kOk},
       {"DATA94\\..\\..\\ROOT.TXT", kOk},
       {"C:\\KORVA\\DATA94\\NONE.DBF", kFileNotFound},
@@ -131,8 +131,9 @@ TEST_F(DosPath, MakeAndRemoveDirectories) {
   struct Case {
     const char* path;
     uint16_t make;
-  } makes[] = {{"NEWDIR", kAccessDenied},   {"newdir", kAccessDenied}, {"FILE.TXT", kAccessDenied},
-               {"NONE\\SUB", kPathNotFound}, {"BAD NAME", kPathNotFound}, {"C:\\", kAccessDenied},
+  } makes[] = {{"NEWDIR", kAccessDenied},     {"newdir", kAccessDenied},
+               {"FILE.TXT", kAccessDenied},   {"NONE\\SUB", kPathNotFound},
+               {"BAD NAME", kPathNotFound},   {"C:\\", kAccessDenied},
                {"TOOLONGNAME", kPathNotFound}};
   for (const Case& c : makes) EXPECT_EQ(MakeDir(c.path), c.make) << c.path;
 

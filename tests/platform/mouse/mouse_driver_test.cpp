@@ -54,8 +54,8 @@ TEST_F(MouseDriverTest, ShowCounter_NeverRisesAboveZeroAndEveryHideNeedsAShow) {
     bool visible;
   };
   const Step steps[] = {
-      {true, 0, true},    // reset left it at -1
-      {true, 0, true},    // an extra show does nothing
+      {true, 0, true},  // reset left it at -1
+      {true, 0, true},  // an extra show does nothing
       {false, -1, false}, {false, -2, false},
       {true, -1, false},  // two hides and one show: still hidden
       {true, 0, true},

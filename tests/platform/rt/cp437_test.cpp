@@ -13,7 +13,9 @@ using cp437::Symbols;
 TEST(Cp437, UmlautsAndBoxDrawingRoundTripThroughUtf8) {
   std::string bytes;
   ASSERT_TRUE(cp437::FromUtf8("Grüße Ä ö ┌─┐ §", bytes, Symbols::kAccepted));
-  EXPECT_EQ(bytes, "Gr\x81\xE1" "e \x8E \x94 \xDA\xC4\xBF \x15");
+  EXPECT_EQ(bytes,
+            "Gr\x81\xE1"
+            "e \x8E \x94 \xDA\xC4\xBF \x15");
   EXPECT_EQ(cp437::ToUtf8(bytes, LowBytes::kScreenSymbols), "Grüße Ä ö ┌─┐ §");
   cp437::Utf8Failure failure;
   EXPECT_FALSE(cp437::FromUtf8("price 5€", bytes, Symbols::kAccepted, &failure));
@@ -36,9 +38,13 @@ TEST(Cp437, EveryByteRoundTripsThroughUnicodeAndUtf8) {
 }
 
 TEST(Cp437, LowBytesReadAsTheCallerAsks) {
-  const std::string bytes("\x00\x01\t\n\x15\x7F" "A", 7);
+  const std::string bytes(
+      "\x00\x01\t\n\x15\x7F"
+      "A",
+      7);
   EXPECT_EQ(cp437::ToUtf8(bytes, LowBytes::kAsIs), bytes);
-  EXPECT_EQ(cp437::ToUtf8(bytes, LowBytes::kNulAsSpace), std::string(" \x01\t\n\x15\x7F" "A"));
+  EXPECT_EQ(cp437::ToUtf8(bytes, LowBytes::kNulAsSpace), std::string(" \x01\t\n\x15\x7F"
+                                                                     "A"));
   EXPECT_EQ(cp437::ToUtf8(bytes, LowBytes::kScreenSymbols), std::string("\0☺\t\n§⌂A", 12));
 }
 
@@ -58,8 +64,11 @@ TEST(Cp437, ScreenSymbolsAreReadBackOnlyWhenAccepted) {
 
 TEST(Cp437, DecodeUtf8RejectsBadSequencesAndLeavesThePosition) {
   // Overlong, overlong, surrogate, past U+10FFFF, truncated, bad continuation, five bytes.
-  for (const char* bad : {"\xC0\x81", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                          "\xF0\x9F", "\xC3" "A", "\xF8\x88\x80\x80\x80"}) {
+  for (const char* bad :
+       {"\xC0\x81", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF0\x9F",
+        "\xC3"
+        "A",
+        "\xF8\x88\x80\x80\x80"}) {
     std::size_t pos = 0;
     EXPECT_FALSE(cp437::DecodeUtf8(bad, pos).has_value()) << bad;
     EXPECT_EQ(pos, 0u) << bad;
@@ -82,10 +91,14 @@ TEST(Cp437, FromUtf8ReplacingTakesAnyTextAndMarksWhatItLacks) {
     const char* bytes;
   };
   const Case cases[] = {
-      {"Grüße\n", "Gr\x81\xE1" "e\n"},
-      {"a😀b€", "a?b?"},            // characters code page 437 lacks
-      {"x\xC3" "y\xFF", "x?y?"},    // bytes that are not UTF-8, one mark each
-      {"\xE2\x94", "??"},           // a sequence cut short
+      {"Grüße\n",
+       "Gr\x81\xE1"
+       "e\n"},
+      {"a😀b€", "a?b?"},  // characters code page 437 lacks
+      {"x\xC3"
+       "y\xFF",
+       "x?y?"},            // bytes that are not UTF-8, one mark each
+      {"\xE2\x94", "??"},  // a sequence cut short
   };
   for (const Case& c : cases) EXPECT_EQ(cp437::FromUtf8Replacing(c.utf8, '?'), c.bytes) << c.utf8;
 }

@@ -23,7 +23,8 @@ TEST_F(HeapTest, Heap_BlocksAreChargedInMultiplesOfEight) {
     std::size_t request;
     int64_t charged;
   };
-  for (Case c : {Case{1, 8}, Case{8, 8}, Case{9, 16}, Case{0, 8}, Case{1000, 1000}, Case{1001, 1008}}) {
+  for (Case c :
+       {Case{1, 8}, Case{8, 8}, Case{9, 16}, Case{0, 8}, Case{1000, 1000}, Case{1001, 1008}}) {
     SCOPED_TRACE(c.request);
     int64_t before = rt::MemAvail();
     void* block = rt::TryGetMem(c.request);

@@ -53,7 +53,8 @@ TEST_F(ProgramEndDeathTest, RunError_PrintsItsLineAfterTheExitProcedures) {
         });
         rt::RunError(9999);
       },
-      ::testing::ExitedWithCode(9999 & 0xFF), "^run error;code 9999;Runtime error 9999 at 0000:0000\\.\n$");
+      ::testing::ExitedWithCode(9999 & 0xFF),
+      "^run error;code 9999;Runtime error 9999 at 0000:0000\\.\n$");
 }
 
 TEST_F(ProgramEndDeathTest, RunError_LineCanBeReplacedByAnExitProcedure) {

@@ -33,7 +33,8 @@ struct Tool {
 };
 
 // Starts vxdbf with the arguments in folder; with a limit, the child's files may not grow past it.
-Tool StartTool(const std::filesystem::path& folder, const std::vector<std::string>& args, rlim_t limit = RLIM_INFINITY) {
+Tool StartTool(const std::filesystem::path& folder, const std::vector<std::string>& args,
+               rlim_t limit = RLIM_INFINITY) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return {};
   std::vector<std::string> argv = {VXDBF_PATH};
@@ -117,7 +118,9 @@ TEST_F(CrashTest, KilledAppendersLeaveEveryReportedRecordAndAWorkingTable) {
     std::vector<std::pair<Tool, std::string>> tools;
     for (int p = 0; p < 4; ++p) {
       const std::string title = std::to_string(round) + "-" + std::to_string(p);
-      tools.emplace_back(StartTool(folder_, {"append", "notes", "TITLE=" + title, "TEXT=" + MemoOf(title)}), title);
+      tools.emplace_back(
+          StartTool(folder_, {"append", "notes", "TITLE=" + title, "TEXT=" + MemoOf(title)}),
+          title);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
     for (auto& [tool, title] : tools) {
@@ -157,9 +160,9 @@ TEST_F(CrashTest, KilledAppendersLeaveEveryReportedRecordAndAWorkingTable) {
 TEST_F(CrashTest, FileSizeLimitRefusesTheAppendAndLeavesBothFilesAsTheyWere) {
   struct Case {
     const char* what;
-    int records;       // in the table before
-    int memoBlocks;    // of the memo file before, its header included
-    bool limitAtTable; // the limit just past the table (else just past the memo file)
+    int records;        // in the table before
+    int memoBlocks;     // of the memo file before, its header included
+    bool limitAtTable;  // the limit just past the table (else just past the memo file)
     bool withMemo;
   } cases[] = {
       {"the record crosses the limit (no memo)", 3, 1, true, false},
@@ -196,7 +199,8 @@ Bytes PeopleTable(int records, uint32_t seed) {
   std::mt19937 random(seed);
   for (int i = 0; i < records; ++i) {
     char record[32];
-    std::snprintf(record, sizeof record, "N%-11uC%-11u", static_cast<unsigned>(random()), static_cast<unsigned>(random()));
+    std::snprintf(record, sizeof record, "N%-11uC%-11u", static_cast<unsigned>(random()),
+                  static_cast<unsigned>(random()));
     people.Record(record);
   }
   return people.Build();
@@ -214,15 +218,18 @@ TEST_F(CrashTest, KilledIndexBuildsLeaveTheOldOrTheNewIndexWhole) {
     const auto start = std::chrono::steady_clock::now();
     Tool first = StartTool(folder_, {"index", "people", file, "NAME"});
     ASSERT_EQ(Finish(first), 0);
-    const auto buildTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const auto buildTime = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
     std::string expression = "NAME";
     int killed = 0, leftBuild = 0, leftCopy = 0;
     for (int round = 0; round < 24; ++round) {
       const std::string other = expression == "NAME" ? "CITY" : "NAME";
-      const std::vector<std::string> args = round % 3 == 2 ? std::vector<std::string>{"reindex", "people", file}
-                                                           : std::vector<std::string>{"index", "people", file, other};
+      const std::vector<std::string> args =
+          round % 3 == 2 ? std::vector<std::string>{"reindex", "people", file}
+                         : std::vector<std::string>{"index", "people", file, other};
       Tool tool = StartTool(folder_, args);
-      std::this_thread::sleep_for(std::chrono::microseconds(random() % (buildTime.count() * 3 / 2 + 1)));
+      std::this_thread::sleep_for(
+          std::chrono::microseconds(random() % (buildTime.count() * 3 / 2 + 1)));
       const bool sent = kill(tool.pid, SIGKILL) == 0;
       std::string err;
       const int status = Finish(tool, nullptr, &err);
@@ -230,7 +237,8 @@ TEST_F(CrashTest, KilledIndexBuildsLeaveTheOldOrTheNewIndexWhole) {
         ++killed;
         if (std::filesystem::exists(Host(build))) ++leftBuild;
         const Bytes header = Read(file);
-        if (header.size() >= 8 && dbf::Get32(header.data() + (file.ends_with("ndx") ? 0 : 4)) == 0) ++leftCopy;
+        if (header.size() >= 8 && dbf::Get32(header.data() + (file.ends_with("ndx") ? 0 : 4)) == 0)
+          ++leftCopy;
       } else {
         ASSERT_EQ(status, 0) << err;
       }
@@ -238,7 +246,8 @@ TEST_F(CrashTest, KilledIndexBuildsLeaveTheOldOrTheNewIndexWhole) {
       std::string out;
       Tool check = StartTool(folder_, {"check", "people", "--index", file});
       ASSERT_EQ(Finish(check, &out, &err), 0) << out << err;
-      const std::string sound = file + ": sound: " + std::to_string(kRecords) + " entries for " + std::to_string(kRecords) + " records on ";
+      const std::string sound = file + ": sound: " + std::to_string(kRecords) + " entries for " +
+                                std::to_string(kRecords) + " records on ";
       ASSERT_EQ(out.rfind(sound, 0), 0u) << out;
       const std::string now = out.substr(sound.size(), 4);
       if (status == 0) {
@@ -276,7 +285,8 @@ TEST_F(CrashTest, AFileSizeLimitStopsAnIndexBuildBeforeItTouchesTheIndex) {
     std::string out, err;
     EXPECT_EQ(Finish(tool, &out, &err), 1);
     EXPECT_EQ(out, "");
-    EXPECT_NE(err.find(c.file + ": cannot be written: the file-size limit of " + std::to_string(limit) + " bytes is reached"),
+    EXPECT_NE(err.find(c.file + ": cannot be written: the file-size limit of " +
+                       std::to_string(limit) + " bytes is reached"),
               std::string::npos)
         << err;
     EXPECT_EQ(Read("name.ndx"), before);
@@ -297,7 +307,8 @@ TEST_F(CrashTest, AFullDiskOrAReadOnlyFileSystemLeavesTheIndexAsItWas) {
   for (const char* expression : {"CITY+NAME", "NAME"}) {
     Tool tool = StartTool(folder_, {"index", "people", "name.ndx", expression});
     ASSERT_EQ(Finish(tool), 0);
-    if (std::string(expression) == "CITY+NAME") std::filesystem::rename(Host("name.ndx"), Host("wide.ndx"));
+    if (std::string(expression) == "CITY+NAME")
+      std::filesystem::rename(Host("name.ndx"), Host("wide.ndx"));
   }
   const std::size_t oldBytes = Read("name.ndx").size();
   const std::size_t newBytes = Read("wide.ndx").size();
@@ -309,20 +320,30 @@ TEST_F(CrashTest, AFullDiskOrAReadOnlyFileSystemLeavesTheIndexAsItWas) {
     const char* message;
   } cases[] = {
       {"no room for the new index", "keep 8192", "the disk is full"},
-      {"room for the new index, not for the index to grow", "keep " + std::to_string(roomForBuild), "the disk is full"},
+      {"room for the new index, not for the index to grow", "keep " + std::to_string(roomForBuild),
+       "the disk is full"},
       {"a read-only file system", "mount -o remount,ro \"$D\"", "the file system is read-only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string script =
-        "set -e; D=$(mktemp -d); mount -t tmpfs -o size=1m tmpfs \"$D\"; cp PEOPLE.DBF name.ndx \"$D\"/; "
+        "set -e; D=$(mktemp -d); mount -t tmpfs -o size=1m tmpfs \"$D\"; cp PEOPLE.DBF name.ndx "
+        "\"$D\"/; "
         "keep() { free=$(( $(stat -f -c %a \"$D\") * $(stat -f -c %S \"$D\") )); "
         "head -c $(( free - $1 )) /dev/zero > \"$D/filler\"; }; " +
-        c.prepare + "; cd \"$D\"; set +e; " VXDBF_PATH " index people name.ndx CITY+NAME 2>&1; echo \"status $?\"; "
-        "cmp -s name.ndx \"" + folder_.string() + "/name.ndx\" && echo unchanged; ls";
+        c.prepare +
+        "; cd \"$D\"; set +e; " VXDBF_PATH
+        " index people name.ndx CITY+NAME 2>&1; echo \"status $?\"; "
+        "cmp -s name.ndx \"" +
+        folder_.string() + "/name.ndx\" && echo unchanged; ls";
     std::string output;
-    ASSERT_EQ(RunCommand("cd '" + folder_.string() + "' && unshare --mount sh -c '" + script + "'", &output), 0) << output;
-    EXPECT_NE(output.find("name.ndx: cannot be written: " + std::string(c.message)), std::string::npos) << output;
+    ASSERT_EQ(RunCommand("cd '" + folder_.string() + "' && unshare --mount sh -c '" + script + "'",
+                         &output),
+              0)
+        << output;
+    EXPECT_NE(output.find("name.ndx: cannot be written: " + std::string(c.message)),
+              std::string::npos)
+        << output;
     EXPECT_NE(output.find("status 1\nunchanged\n"), std::string::npos) << output;
     EXPECT_EQ(output.find("name.$dx"), std::string::npos) << output;
   }

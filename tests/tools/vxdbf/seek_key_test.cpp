@@ -90,7 +90,8 @@ TEST(SeekKey, TextsAreReadByTheKeyType) {
   }
 }
 
-// An index of the stored bytes keeps T and Y apart, so a logical key is every spelling of its value.
+// An index of the stored bytes keeps T and Y apart, so a logical key is every spelling of its
+// value.
 TEST(SeekKey, ALogicalKeyIsEverySpellingOfItsValue) {
   const KeyDescriptor flag = KeyOf('L', 1);
   EXPECT_EQ(vxdbf::ParseSeekKey(flag, "Y").values, (std::vector<std::string>{"T", "t", "Y", "y"}));

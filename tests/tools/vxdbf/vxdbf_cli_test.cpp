@@ -41,7 +41,9 @@ class VxdbfCliTest : public VxdbfToolTest {
 
   // A table with a memo field whose memo file is missing, as a dump of its memos then finds it.
   void WriteMemoTableWithoutMemo(const std::string& name) {
-    Write(name, DbfBuilder(0x83, {{"TITLE", 'C', 8}, {"TEXT", 'M', 10}}).Record("one              1").Build());
+    Write(name, DbfBuilder(0x83, {{"TITLE", 'C', 8}, {"TEXT", 'M', 10}})
+                    .Record("one              1")
+                    .Build());
   }
 };
 
@@ -56,7 +58,8 @@ TEST_F(VxdbfCliTest, TableIsFoundUnderTheNameTyped) {
     std::string typed;
     std::string name;
   } cases[] = {
-      {"booksfile", "plain"}, {"data.v2", "dotted"}, {"people", "bare"}, {"people.dbf", "dbf"}, {"ONLY", "upper"},
+      {"booksfile", "plain"}, {"data.v2", "dotted"}, {"people", "bare"},
+      {"people.dbf", "dbf"},  {"ONLY", "upper"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Out("dump " + c.typed + " --fields NAME --no-header"), c.name + "\r\n") << c.typed;
@@ -78,17 +81,23 @@ TEST_F(VxdbfCliTest, CommandLineMistakeIsOneLine) {
       {"", "vxdbf: no command given; try 'vxdbf --help'"},
       {"frobnicate PEOPLE", "vxdbf: unknown command: frobnicate; try 'vxdbf --help'"},
       {"dump PEOPLE --fast", "vxdbf: unknown option for dump: --fast; try 'vxdbf dump --help'"},
-      {"dump PEOPLE --format", "vxdbf: --format needs csv, tsv, json or ndjson; try 'vxdbf dump --help'"},
+      {"dump PEOPLE --format",
+       "vxdbf: --format needs csv, tsv, json or ndjson; try 'vxdbf dump --help'"},
       {"dump", "vxdbf: no table given; try 'vxdbf dump --help'"},
       {"memo PEOPLE x NAME", "vxdbf: 'x' is no record number; try 'vxdbf memo --help'"},
       {"delete PEOPLE -1", "vxdbf: '-1' is no record number; try 'vxdbf delete --help'"},
-      {"recall PEOPLE 12345678901", "vxdbf: '12345678901' is no record number; try 'vxdbf recall --help'"},
-      {"dump -", "vxdbf: a table is read from a file, not from standard input (-); name its file; try 'vxdbf dump "
-                 "--help'"},
-      {"append - NAME=x", "vxdbf: a table is read from a file, not from standard input (-); name its file; try "
-                          "'vxdbf append --help'"},
+      {"recall PEOPLE 12345678901",
+       "vxdbf: '12345678901' is no record number; try 'vxdbf recall --help'"},
+      {"dump -",
+       "vxdbf: a table is read from a file, not from standard input (-); name its file; try 'vxdbf "
+       "dump "
+       "--help'"},
+      {"append - NAME=x",
+       "vxdbf: a table is read from a file, not from standard input (-); name its file; try "
+       "'vxdbf append --help'"},
       {"index PEOPLE a.ndx NAME --index b.ndx",
-       "vxdbf: index takes one index file: a.ndx and --index b.ndx were given; try 'vxdbf index --help'"},
+       "vxdbf: index takes one index file: a.ndx and --index b.ndx were given; try 'vxdbf index "
+       "--help'"},
       {"reindex PEOPLE", "vxdbf: too few arguments for reindex; try 'vxdbf reindex --help'"},
       {"check PEOPLE", "vxdbf: check needs --index FILE; try 'vxdbf check --help'"},
   };
@@ -113,8 +122,10 @@ TEST_F(VxdbfCliTest, IndexFileGivenEitherWay) {
   Out("reindex --index option.ndx PEOPLE");
   Out("reindex PEOPLE positional.ndx");
   EXPECT_EQ(Read("positional.ndx"), Read("option.ndx"));
-  EXPECT_EQ(Out("check PEOPLE --index option.ndx"), "option.ndx: sound: 3 entries for 3 records on NAME\n");
-  EXPECT_EQ(Out("dump PEOPLE --index=option.ndx --fields NAME --no-header"), "Adams\r\nKoch\r\nMeyer\r\n");
+  EXPECT_EQ(Out("check PEOPLE --index option.ndx"),
+            "option.ndx: sound: 3 entries for 3 records on NAME\n");
+  EXPECT_EQ(Out("dump PEOPLE --index=option.ndx --fields NAME --no-header"),
+            "Adams\r\nKoch\r\nMeyer\r\n");
 }
 
 // The memo file is named as it lies beside the table, not by the DOS name it is reached through
@@ -126,9 +137,11 @@ TEST_F(VxdbfCliTest, MessagesNameTheUsersFiles) {
     for (const std::string& command : {"dump " + table + " --memo", "memo " + table + " 1 TEXT"}) {
       const Result result = Vxdbf(command);
       EXPECT_EQ(result.status, 1) << command;  // the memos asked for could not be shown
-      EXPECT_NE(result.err.find((folder_ / memo).string() + ": the memo file (.DBT) beside the table does not exist"),
+      EXPECT_NE(result.err.find((folder_ / memo).string() +
+                                ": the memo file (.DBT) beside the table does not exist"),
                 std::string::npos)
-          << command << "\n" << result.err;
+          << command << "\n"
+          << result.err;
       EXPECT_EQ(result.err.find("~"), std::string::npos) << command << "\n" << result.err;
       EXPECT_EQ(result.err.find(".DBT:"), std::string::npos) << command << "\n" << result.err;
     }
@@ -155,20 +168,22 @@ TEST_F(VxdbfCliTest, AliasesTurnBackIntoHostNames) {
   ASSERT_TRUE(vxdbf::LocateIndex((folder_ / "by_name.ndx").string(), index, problem)) << problem;
   const std::string build = TreeIndex::BuildFileName(index.dosName);
   EXPECT_EQ(vxdbf::InWords(index.dosName + ": the new index in " + build + " is not whole"),
-            (folder_ / "by_name.ndx").string() + ": the new index in " + (folder_ / "by_name.$dx").string() +
-                " is not whole");
+            (folder_ / "by_name.ndx").string() + ": the new index in " +
+                (folder_ / "by_name.$dx").string() + " is not whole");
 }
 
 // Numbers are stored right-aligned with exactly the field's decimals; a text that is no decimal
 // number, or that the field cannot hold once written so, is refused naming the field.
 TEST_F(VxdbfCliTest, NumbersAreStoredAsDbaseWritesThem) {
-  Write("NUMBERS.DBF", DbfBuilder(0x03, {{"N", 'N', 7, 2}, {"W", 'N', 5, 0}, {"F", 'F', 8, 1}}).Build());
+  Write("NUMBERS.DBF",
+        DbfBuilder(0x03, {{"N", 'N', 7, 2}, {"W", 'N', 5, 0}, {"F", 'F', 8, 1}}).Build());
   struct Stored {
     std::string field, typed, bytes;
   } stored[] = {
-      {"N", "15", "  15.00"},   {"N", "-1.5", "  -1.50"}, {"N", "0", "   0.00"},   {"N", "-0.00", "   0.00"},
-      {"N", ".5", "   0.50"},   {"N", "+5", "   5.00"},   {"N", "007.1", "   7.10"}, {"N", "1234.56", "1234.56"},
-      {"N", " 3 ", "   3.00"},  {"W", "42", "   42"},     {"W", "-9999", "-9999"},   {"F", "-1.5", "    -1.5"},
+      {"N", "15", "  15.00"},    {"N", "-1.5", "  -1.50"},    {"N", "0", "   0.00"},
+      {"N", "-0.00", "   0.00"}, {"N", ".5", "   0.50"},      {"N", "+5", "   5.00"},
+      {"N", "007.1", "   7.10"}, {"N", "1234.56", "1234.56"}, {"N", " 3 ", "   3.00"},
+      {"W", "42", "   42"},      {"W", "-9999", "-9999"},     {"F", "-1.5", "    -1.5"},
       {"F", "12", "    12.0"},
   };
   for (const Stored& s : stored) {
@@ -177,7 +192,8 @@ TEST_F(VxdbfCliTest, NumbersAreStoredAsDbaseWritesThem) {
     const std::size_t offset = (s.field == "N" ? 0 : s.field == "W" ? 7 : 12);
     const uint32_t count = dbf::Get32(&file[4]);
     const std::size_t at = dbf::Get16(&file[8]) + (count - 1) * dbf::Get16(&file[10]) + 1 + offset;
-    EXPECT_EQ(std::string(file.begin() + at, file.begin() + at + s.bytes.size()), s.bytes) << s.typed;
+    EXPECT_EQ(std::string(file.begin() + at, file.begin() + at + s.bytes.size()), s.bytes)
+        << s.typed;
   }
   const Bytes before = Read("NUMBERS.DBF");
   struct Refused {
@@ -190,7 +206,9 @@ TEST_F(VxdbfCliTest, NumbersAreStoredAsDbaseWritesThem) {
       {"N=15.", "the value of N is not a number"},
       {"N=-", "the value of N is not a number"},
       {"N=1.234", "the value of N is written with 3 decimals; the field has 2"},
-      {"N=12345.6", "the value of N is too long: 8 characters as the field writes it (2 decimals), the field holds 7"},
+      {"N=12345.6",
+       "the value of N is too long: 8 characters as the field writes it (2 decimals), the field "
+       "holds 7"},
       {"W=123456", "the value of W is too long: 6 characters"},
   };
   for (const Refused& r : refused) {

@@ -36,8 +36,9 @@ class VxdbfDamageTest : public DbTest {
     for (const Run& run : runs) {
       const std::filesystem::path errFile = folder_ / "stderr.txt";
       std::string out;
-      const int status = RunCommand(
-          "cd '" + folder_.string() + "' && " VXDBF_PATH " " + run.arguments + " 2>'" + errFile.string() + "'", &out);
+      const int status = RunCommand("cd '" + folder_.string() + "' && " VXDBF_PATH " " +
+                                        run.arguments + " 2>'" + errFile.string() + "'",
+                                    &out);
       const Bytes errBytes = ReadHostFile(errFile);
       const std::string err(errBytes.begin(), errBytes.end());
       std::filesystem::remove(errFile);
@@ -82,16 +83,16 @@ std::string SecondLayoutMemo(const std::string& text) {
 TEST_F(VxdbfDamageTest, TableWhoseLayoutFailsIsNamedAndNeverWritten) {
   const Bytes shortHeader =
       WithWord(DbfBuilder(0x03, {{"NAME", 'C', 4}}).Record("Anna").Record("Bert").Build(), 8, 33);
-  const Bytes shortRecord =
-      WithWord(DbfBuilder(0x03, {{"NAME", 'C', 4}, {"CITY", 'C', 4}}).Record("AnnaRome").Build(), 10, 6);
+  const Bytes shortRecord = WithWord(
+      DbfBuilder(0x03, {{"NAME", 'C', 4}, {"CITY", 'C', 4}}).Record("AnnaRome").Build(), 10, 6);
   struct Case {
     const char* what;
     Bytes bytes;
     std::string damage;
     std::optional<std::string> lenientOut;
   } cases[] = {
-      {"header length 33", shortHeader, "its header length ends before its field descriptors and their end mark",
-       std::nullopt},
+      {"header length 33", shortHeader,
+       "its header length ends before its field descriptors and their end mark", std::nullopt},
       {"record shorter than its fields", shortRecord, "its fields do not fit into its records",
        std::string("NAME\r\nAnna\r\n")},
   };
@@ -122,14 +123,18 @@ TEST_F(VxdbfDamageTest, MemoFieldsHoldingNoBlockNumberAreNamedInDumps) {
   Write("FOX.FPT", BuildFoxMemoFile(64, {{1, "text"}}, &blocks));
   Write("FOX.DBF", DbfBuilder(0xF5, {{"TITLE", 'C', 3}, {"TEXT", 'M', 10}})
                        .Record("one     12abc")
-                       .Record("two" + std::string(10 - std::to_string(blocks[0]).size(), ' ') + std::to_string(blocks[0]))
+                       .Record("two" + std::string(10 - std::to_string(blocks[0]).size(), ' ') +
+                               std::to_string(blocks[0]))
                        .Build());
   const std::string rows = "TITLE,TEXT\r\none,\r\ntwo,\r\nthr,a\r\nfou,\r\n";
   ExpectRuns({
-      {"dump notes --memo", 1, rows, "record 1, field TEXT: the memo field holds no memo block number"},
-      {"dump notes --memo", 1, rows, "record 2, field TEXT: the memo field holds no memo block number"},
+      {"dump notes --memo", 1, rows,
+       "record 1, field TEXT: the memo field holds no memo block number"},
+      {"dump notes --memo", 1, rows,
+       "record 2, field TEXT: the memo field holds no memo block number"},
       {"dump notes --memo --lenient", 0, rows, "no memo block number"},
-      {"dump fox --memo", 1, "TITLE,TEXT\r\none,\r\ntwo,text\r\n", "record 1, field TEXT: the memo field holds no"},
+      {"dump fox --memo", 1, "TITLE,TEXT\r\none,\r\ntwo,text\r\n",
+       "record 1, field TEXT: the memo field holds no"},
   });
 }
 
@@ -152,7 +157,8 @@ TEST_F(VxdbfDamageTest, AppendsNeverWriteAMemoOverALiveOne) {
   } cases[] = {
       {"next-free names a live memo", 0x83, Blocks({Le32(1), "a\r\n\x1A\x1A", "b\r\n\x1A\x1A"}),
        "the next-free block number in its header points at blocks memos use"},
-      {"free chain names a live memo", 0x8B, Blocks({Le32(1), SecondLayoutMemo("a\r\n"), SecondLayoutMemo("b\r\n")}),
+      {"free chain names a live memo", 0x8B,
+       Blocks({Le32(1), SecondLayoutMemo("a\r\n"), SecondLayoutMemo("b\r\n")}),
        "the memo file's free-block chain is damaged"},
   };
   for (const Case& c : cases) {
@@ -164,9 +170,11 @@ TEST_F(VxdbfDamageTest, AppendsNeverWriteAMemoOverALiveOne) {
     });
     const Bytes memo = Read("NOTES.DBT");
     ASSERT_GE(memo.size(), c.memo.size());
-    EXPECT_TRUE(std::equal(c.memo.begin() + 512, c.memo.end(), memo.begin() + 512)) << "an earlier memo changed";
+    EXPECT_TRUE(std::equal(c.memo.begin() + 512, c.memo.end(), memo.begin() + 512))
+        << "an earlier memo changed";
   }
-  notes(0x83, Blocks({Le32(3), "a\r\n\x1A\x1A", "b\r\n\x1A\x1A", "left by a writer stopped early\x1A\x1A"}));
+  notes(0x83, Blocks({Le32(3), "a\r\n\x1A\x1A", "b\r\n\x1A\x1A",
+                      "left by a writer stopped early\x1A\x1A"}));
   ExpectRuns({
       {"append notes TITLE=new TEXT=hello", 0, "3\n", ""},
       {"dump notes --memo", 0, "TITLE,TEXT\r\none,a\r\ntwo,b\r\nnew,hello\r\n", ""},

@@ -24,8 +24,8 @@ class VxdbfFilesTest : public VxdbfToolTest {
   Result Shell(const std::string& line) {
     const std::filesystem::path errFile = folder_ / ".stderr";
     Result result;
-    result.status = RunCommand("cd '" + folder_.string() + "' && export V=" VXDBF_PATH " && { " + line + " ; } 2>'" +
-                                   errFile.string() + "'",
+    result.status = RunCommand("cd '" + folder_.string() + "' && export V=" VXDBF_PATH " && { " +
+                                   line + " ; } 2>'" + errFile.string() + "'",
                                &result.out);
     const Bytes err = ReadHostFile(errFile);
     result.err.assign(err.begin(), err.end());
@@ -59,14 +59,17 @@ TEST_F(VxdbfFilesTest, TheOutputIsNeverAFileTheCommandOpens) {
   std::vector<uint32_t> blocks;
   Write("fox.fpt", BuildFoxMemoFile(64, {{1, "fox memo"}}, &blocks));
   const std::string block = std::to_string(blocks[0]);
-  Write("fox.dbf", DbfBuilder(0xF5, {{"TEXT", 'M', 10}}).Record(std::string(10 - block.size(), ' ') + block).Build());
+  Write("fox.dbf", DbfBuilder(0xF5, {{"TEXT", 'M', 10}})
+                       .Record(std::string(10 - block.size(), ' ') + block)
+                       .Build());
   MakeMemoTable("people.dbf", "Ann", "memo");
   Write("people.cpg", {'1', '2', '5', '2'});
   ExpectDone("index people people.ndx NAME", "people.ndx: 1 entries for 1 records on NAME\n");
   std::filesystem::create_hard_link(Host("people.dbf"), Host("hard.csv"));
   std::filesystem::create_symlink("people.dbt", Host("link.txt"));
   MakeMemoTable("lone.dbf", "Lone", "alone");
-  std::filesystem::rename(Host("lone.dbt"), Host("LONE.DBT"));  // found in another case: no lone.dbt exists
+  std::filesystem::rename(Host("lone.dbt"),
+                          Host("LONE.DBT"));  // found in another case: no lone.dbt exists
   struct Case {
     std::string arguments;
     std::string kept;
@@ -86,8 +89,10 @@ TEST_F(VxdbfFilesTest, TheOutputIsNeverAFileTheCommandOpens) {
     const Bytes before = Read(c.kept);
     const Result result = Vxdbf(c.arguments);
     EXPECT_EQ(result.status, 1) << c.arguments;
-    EXPECT_NE(result.err.find("is a file the command reads; the output would replace it"), std::string::npos)
-        << c.arguments << "\n" << result.err;
+    EXPECT_NE(result.err.find("is a file the command reads; the output would replace it"),
+              std::string::npos)
+        << c.arguments << "\n"
+        << result.err;
     EXPECT_EQ(Read(c.kept), before) << c.arguments;
   }
   ExpectDone("dump lone.dbf --memo", "NAME,NOTES\r\nLone,alone\r\n");
@@ -109,7 +114,8 @@ TEST_F(VxdbfFilesTest, EachSpellingOfATableHasItsOwnFiles) {
   ExpectDone("index people.dbf CODES.NDX NAME", "CODES.NDX: 2 entries for 2 records on NAME\n");
   EXPECT_EQ(Read("PEOPLE.DBT"), upperMemo);
   EXPECT_EQ(Read("codes.ndx"), otherIndex);
-  ExpectDone("check PEOPLE.DBF --index codes.ndx", "codes.ndx: sound: 1 entries for 1 records on NAME\n");
+  ExpectDone("check PEOPLE.DBF --index codes.ndx",
+             "codes.ndx: sound: 1 entries for 1 records on NAME\n");
 
   // A memo file in another case is the table's only when no other spelling of the table owns it.
   std::filesystem::remove(Host("people.dbt"));
@@ -142,18 +148,21 @@ TEST_F(VxdbfFilesTest, CreateThatCannotFinishLeavesNothing) {
     std::string arguments;
     int limit;  // bytes a file may reach
   } cases[] = {
-      {"create big" + manyFields, 1000},    // the table's header does not fit
+      {"create big" + manyFields, 1000},      // the table's header does not fit
       {"create memo NAME:C:8 NOTES:M", 300},  // the table fits, its memo file does not
   };
   for (const Case& c : cases) {
-    const Result result = Shell("prlimit --fsize=" + std::to_string(c.limit) + " $V " + c.arguments);
+    const Result result =
+        Shell("prlimit --fsize=" + std::to_string(c.limit) + " $V " + c.arguments);
     EXPECT_EQ(result.status, 1) << c.arguments;
     EXPECT_NE(result.err.find("the file-size limit is reached"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("nothing was created"), std::string::npos) << result.err;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_)) ADD_FAILURE() << entry.path() << " was left";
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+      ADD_FAILURE() << entry.path() << " was left";
     ExpectDone(c.arguments);
     ExpectDone("dump " + c.arguments.substr(7, c.arguments.find(' ', 7) - 7) + " --no-header");
-    for (const auto& entry : std::filesystem::directory_iterator(folder_)) std::filesystem::remove(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+      std::filesystem::remove(entry.path());
   }
 }
 
@@ -168,17 +177,21 @@ TEST_F(VxdbfFilesTest, ExitStatusTellsWhatHappenedToTheData) {
     int status;
     std::string message;
   } cases[] = {
-      {"memo t 1 NOTES > /dev/full", 1, "standard output: cannot be written: No space left on device"},
-      {"append t NAME=second > /dev/full", 0, "standard output: what the command reports could not be written"},
+      {"memo t 1 NOTES > /dev/full", 1,
+       "standard output: cannot be written: No space left on device"},
+      {"append t NAME=second > /dev/full", 0,
+       "standard output: what the command reports could not be written"},
       {"append t NAME=third >&-", 0, "the change itself was made"},
       {"index t t.ndx NAME > /dev/full", 0, "the change itself was made"},
       {"reindex t t.ndx > /dev/full", 0, "the change itself was made"},
-      {"check t --index t.ndx > /dev/full", 1, "standard output: cannot be written: No space left on device"},
+      {"check t --index t.ndx > /dev/full", 1,
+       "standard output: cannot be written: No space left on device"},
       {"info t -o /dev/full", 1, "/dev/full: cannot be written: No space left on device"},
       {"info t --json > /dev/full", 1, "standard output: cannot be written"},
       {"dump t > /dev/full", 1, "standard output: cannot be written: No space left on device"},
       {"dump t --format json >&-", 1, "standard output: cannot be written: Bad file descriptor"},
-      {"seek t --index t.ndx first > /dev/full", 1, "standard output: cannot be written: No space left on device"},
+      {"seek t --index t.ndx first > /dev/full", 1,
+       "standard output: cannot be written: No space left on device"},
   };
   for (const Case& c : cases) {
     const Result result = Vxdbf(c.arguments);
@@ -209,18 +222,22 @@ TEST_F(VxdbfFilesTest, FileFaultsAreNamedInWords) {
     for (const std::string& arguments : h.arguments) {
       const Result result = Vxdbf(arguments);
       EXPECT_EQ(result.status, 1) << arguments;
-      EXPECT_NE(result.err.find("another program has the file open"), std::string::npos) << arguments << "\n" << result.err;
+      EXPECT_NE(result.err.find("another program has the file open"), std::string::npos)
+          << arguments << "\n"
+          << result.err;
     }
     if (h.file == "T.NDX") {
       const Result check = Vxdbf("check t --index t.ndx");
       EXPECT_EQ(check.status, 1);
-      EXPECT_NE(check.out.find("t.ndx: another program has the file open"), std::string::npos) << check.out;
+      EXPECT_NE(check.out.find("t.ndx: another program has the file open"), std::string::npos)
+          << check.out;
     }
     dos::Close(held);
   }
   ExpectDone("dump t --memo --no-header", "first,\r\n");
 
-  if (geteuid() != 0 || Shell("unshare -m true").status != 0) GTEST_SKIP() << "a read-only mount needs root";
+  if (geteuid() != 0 || Shell("unshare -m true").status != 0)
+    GTEST_SKIP() << "a read-only mount needs root";
   const Bytes table = Read("t.dbf"), memo = Read("t.dbt"), index = Read("t.ndx");
   struct Case {
     std::string arguments;
@@ -233,24 +250,29 @@ TEST_F(VxdbfFilesTest, FileFaultsAreNamedInWords) {
       {"create u A:C:1", "cannot be created: Read-only file system"},
   };
   for (const Case& c : cases) {
-    const Result result = Shell("unshare -m sh -c 'mount --bind . . && mount -o remount,bind,ro . && cd \"$PWD\" && $V " +
-                                c.arguments + "'");
+    const Result result = Shell(
+        "unshare -m sh -c 'mount --bind . . && mount -o remount,bind,ro . && cd \"$PWD\" && $V " +
+        c.arguments + "'");
     EXPECT_EQ(result.status, 1) << c.arguments;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << "\n" << result.err;
     EXPECT_EQ(result.err.find("disk is full"), std::string::npos) << result.err;
-    EXPECT_EQ(result.err.find(": DOS error"), std::string::npos) << "the code alone, not in words\n" << result.err;
+    EXPECT_EQ(result.err.find(": DOS error"), std::string::npos) << "the code alone, not in words\n"
+                                                                 << result.err;
   }
   EXPECT_EQ(Read("t.dbf"), table);
   EXPECT_EQ(Read("t.dbt"), memo);
   EXPECT_EQ(Read("t.ndx"), index);
 
   // A user who may read the table but not write it.
-  std::filesystem::permissions(folder_, std::filesystem::perms::all, std::filesystem::perm_options::add);
+  std::filesystem::permissions(folder_, std::filesystem::perms::all,
+                               std::filesystem::perm_options::add);
   using std::filesystem::perms;
   for (const char* name : {"t.dbf", "t.dbt"}) {
-    std::filesystem::permissions(Host(name), perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+    std::filesystem::permissions(Host(name), perms::owner_read | perms::owner_write |
+                                                 perms::group_read | perms::others_read);
   }
-  const Result denied = Shell("setpriv --reuid=65534 --regid=65534 --clear-groups $V append t NAME=second");
+  const Result denied =
+      Shell("setpriv --reuid=65534 --regid=65534 --clear-groups $V append t NAME=second");
   EXPECT_EQ(denied.status, 1);
   EXPECT_NE(denied.err.find("t.dbf: access denied"), std::string::npos) << denied.err;
   EXPECT_EQ(Read("t.dbf"), table);
@@ -258,12 +280,14 @@ TEST_F(VxdbfFilesTest, FileFaultsAreNamedInWords) {
 
 // A create on a full disk (a small file system of its own) says so and leaves nothing.
 TEST_F(VxdbfFilesTest, CreateOnAFullDiskLeavesNothing) {
-  if (geteuid() != 0 || Shell("unshare -m true").status != 0) GTEST_SKIP() << "a small file system needs root";
+  if (geteuid() != 0 || Shell("unshare -m true").status != 0)
+    GTEST_SKIP() << "a small file system needs root";
   std::string fields;  // a header of 6,433 bytes, more than the 4,096 the disk holds
   for (int i = 1; i <= 200; ++i) fields += " F" + std::to_string(i) + ":C:1";
   std::filesystem::create_directory(Host("small"));
-  const Result result = Shell("unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs small && $V create small/big" +
-                              fields + " && echo made; ls small'");
+  const Result result =
+      Shell("unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs small && $V create small/big" +
+            fields + " && echo made; ls small'");
   EXPECT_NE(result.err.find("small/big.dbf: the disk is full"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("nothing was created"), std::string::npos) << result.err;
   EXPECT_EQ(result.out, "") << "nothing is left on the full disk";

@@ -58,15 +58,19 @@ TEST_F(VxdbfIndexTest, IndexDumpSeekAndCheckInBothFormats) {
     std::string output;
     EXPECT_EQ(Vxdbf("seek --index " + file + " people Kolb", &output), 1);
     EXPECT_NE(output.find("no record has the key Kolb"), std::string::npos) << output;
-    EXPECT_EQ(Out("check people --index " + file), file + ": sound: 5 entries for 5 records on NAME\n");
+    EXPECT_EQ(Out("check people --index " + file),
+              file + ": sound: 5 entries for 5 records on NAME\n");
   }
   // A number alone sorts by value, and a unique index keeps the first record of a key.
   Out("index people amount.ndx AMOUNT");
   EXPECT_EQ(Out("dump people --index amount.ndx --deleted"),
-            "deleted,NAME,AMOUNT\r\n,Adams,-5.00\r\n,Koch,0.00\r\n*,Zorn,3.00\r\n,Meyer,12.50\r\n,Adams,100.00\r\n");
+            "deleted,NAME,AMOUNT\r\n,Adams,-5.00\r\n,Koch,0.00\r\n*,Zorn,3.00\r\n,Meyer,12.50\r\n,"
+            "Adams,100.00\r\n");
   EXPECT_EQ(Out("seek people -5 --index amount.ndx"), "NAME,AMOUNT\r\nAdams,-5.00\r\n");
-  EXPECT_EQ(Out("index people --unique uname.ntx NAME"), "uname.ntx: 4 entries for 5 records on NAME (unique)\n");
-  EXPECT_EQ(Out("check people --index uname.ntx"), "uname.ntx: sound: 4 entries for 5 records on NAME (unique)\n");
+  EXPECT_EQ(Out("index people --unique uname.ntx NAME"),
+            "uname.ntx: 4 entries for 5 records on NAME (unique)\n");
+  EXPECT_EQ(Out("check people --index uname.ntx"),
+            "uname.ntx: sound: 4 entries for 5 records on NAME (unique)\n");
 }
 
 TEST_F(VxdbfIndexTest, CheckFindsFaultsAndReindexRepairsThem) {
@@ -80,8 +84,10 @@ TEST_F(VxdbfIndexTest, CheckFindsFaultsAndReindexRepairsThem) {
   Write("name.ndx", wrongRecord);
   std::string output;
   EXPECT_EQ(Vxdbf("check people --index name.ndx", &output), 1);
-  EXPECT_NE(output.find("name.ndx: record 5 is in the index more than once"), std::string::npos) << output;
-  EXPECT_NE(output.find("name.ndx: record 4 is missing from the index"), std::string::npos) << output;
+  EXPECT_NE(output.find("name.ndx: record 5 is in the index more than once"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("name.ndx: record 4 is missing from the index"), std::string::npos)
+      << output;
   Out("reindex people name.ndx");
   EXPECT_EQ(WithoutChangeCounter(Read("name.ndx")), WithoutChangeCounter(sound));
 
@@ -90,26 +96,33 @@ TEST_F(VxdbfIndexTest, CheckFindsFaultsAndReindexRepairsThem) {
   Bytes cut = sound;
   cut.resize(512);
   Write("name.ndx", cut);
-  for (const std::string command : {"check people --index name.ndx", "seek people Koch --index name.ndx",
-                                    "dump people --index name.ndx"}) {
+  for (const std::string command :
+       {"check people --index name.ndx", "seek people Koch --index name.ndx",
+        "dump people --index name.ndx"}) {
     EXPECT_EQ(Vxdbf(command, &output), 1) << command;
-    EXPECT_NE(output.find("name.ndx: the header counts 2 pages, the file holds 1"), std::string::npos) << output;
+    EXPECT_NE(output.find("name.ndx: the header counts 2 pages, the file holds 1"),
+              std::string::npos)
+        << output;
   }
   EXPECT_NE(output.find("vxdbf reindex"), std::string::npos) << output;
   Out("reindex people name.ndx");
-  EXPECT_EQ(Out("check people --index name.ndx"), "name.ndx: sound: 5 entries for 5 records on NAME\n");
+  EXPECT_EQ(Out("check people --index name.ndx"),
+            "name.ndx: sound: 5 entries for 5 records on NAME\n");
 
   // An index of another table.
   Write("OTHER.DBF", DbfBuilder(0x03, {{"CODE", 'C', 4}}).Record("A001").Build());
   EXPECT_EQ(Vxdbf("dump other --index name.ntx", &output), 1);
-  EXPECT_NE(output.find("name.ntx: its key expression NAME does not fit the table's fields"), std::string::npos) << output;
+  EXPECT_NE(output.find("name.ntx: its key expression NAME does not fit the table's fields"),
+            std::string::npos)
+      << output;
 }
 
 // Index files have any host name: made under the name typed, found in any case, reached through a
 // symbolic link (which stays a link when the index is rebuilt), and never left half made.
 TEST_F(VxdbfIndexTest, IndexFilesMayHaveAnyHostName) {
   std::filesystem::create_directory(Host("my indexes"));
-  const std::string byName = "NAME,AMOUNT\r\nAdams,-5.00\r\nAdams,100.00\r\nKoch,0.00\r\nMeyer,12.50\r\n";
+  const std::string byName =
+      "NAME,AMOUNT\r\nAdams,-5.00\r\nAdams,100.00\r\nKoch,0.00\r\nMeyer,12.50\r\n";
   for (const std::string file : {"by_name.index.ndx", "'my indexes/Name Order.NTX'"}) {
     SCOPED_TRACE(file);
     std::string output;
@@ -117,7 +130,8 @@ TEST_F(VxdbfIndexTest, IndexFilesMayHaveAnyHostName) {
     EXPECT_EQ(Out("dump people --index " + file), byName);
     EXPECT_EQ(Out("seek people Koch --index " + file), "NAME,AMOUNT\r\nKoch,0.00\r\n");
     EXPECT_NE(Out("check people --index " + file).find(": sound: 5 entries"), std::string::npos);
-    EXPECT_NE(Out("reindex people " + file).find(": 5 entries for 5 records on NAME"), std::string::npos);
+    EXPECT_NE(Out("reindex people " + file).find(": 5 entries for 5 records on NAME"),
+              std::string::npos);
   }
   EXPECT_TRUE(std::filesystem::exists(Host("by_name.index.ndx")));
   EXPECT_TRUE(std::filesystem::exists(Host("my indexes/Name Order.NTX")));
@@ -130,8 +144,9 @@ TEST_F(VxdbfIndexTest, IndexFilesMayHaveAnyHostName) {
   EXPECT_TRUE(std::filesystem::is_symlink(Host("link.ndx")));
   EXPECT_EQ(WithoutChangeCounter(Read("by_name.index.ndx")), WithoutChangeCounter(before));
   EXPECT_EQ(Out("seek people Meyer --index link.ndx -o found.csv"), "");
-  EXPECT_EQ(Read("found.csv"), Bytes({'N', 'A', 'M', 'E', ',', 'A', 'M', 'O', 'U', 'N', 'T', '\r', '\n', 'M', 'e',
-                                      'y', 'e', 'r', ',', '1', '2', '.', '5', '0', '\r', '\n'}));
+  EXPECT_EQ(Read("found.csv"),
+            Bytes({'N', 'A', 'M', 'E', ',', 'A', 'M', 'O', 'U', 'N', 'T', '\r', '\n',
+                   'M', 'e', 'y', 'e', 'r', ',', '1', '2', '.', '5', '0', '\r', '\n'}));
 
   std::filesystem::create_directory(Host("folder.ndx"));
   std::filesystem::create_symlink("nothing.ndx", Host("dangling.ndx"));
@@ -142,7 +157,8 @@ TEST_F(VxdbfIndexTest, IndexFilesMayHaveAnyHostName) {
       {"index people by_code.ndx NOSUCH", "by_code.ndx: the key expression NOSUCH does not fit"},
       {"index people 'no folder/x.ndx' NAME", "the folder"},
       {"check people --index folder.ndx", "folder.ndx: is a directory, not an index file"},
-      {"dump people --index dangling.ndx", "dangling.ndx: is a symbolic link to nothing that exists"},
+      {"dump people --index dangling.ndx",
+       "dangling.ndx: is a symbolic link to nothing that exists"},
       {"dump people --index missing.ndx", "missing.ndx: the index file does not exist"},
   };
   for (const Case& c : cases) {
@@ -165,7 +181,10 @@ TEST_F(VxdbfIndexTest, AnIndexWhosePagesShareChildrenIsDamageToEveryReader) {
     SCOPED_TRACE(equalKeys ? "equal keys" : "different keys");
     if (equalKeys) {
       Write("PEOPLE.DBF", DbfBuilder(0x03, {{"NAME", 'C', 8}, {"AMOUNT", 'N', 6, 2}})
-                              .Record("Adams    1.00").Record("Adams    2.00").Record("Adams    3.00").Build());
+                              .Record("Adams    1.00")
+                              .Record("Adams    2.00")
+                              .Record("Adams    3.00")
+                              .Build());
     }
     Out("index people name.ndx NAME");
     Bytes file = Read("name.ndx");
@@ -185,7 +204,9 @@ TEST_F(VxdbfIndexTest, AnIndexWhosePagesShareChildrenIsDamageToEveryReader) {
     Write("name.ndx", file);
     std::string output;
     EXPECT_EQ(Vxdbf("dump people --index name.ndx", &output), 1);
-    EXPECT_NE(output.find("name.ndx: the tree's pages are reached more than once"), std::string::npos) << output.substr(0, 300);
+    EXPECT_NE(output.find("name.ndx: the tree's pages are reached more than once"),
+              std::string::npos)
+        << output.substr(0, 300);
     EXPECT_LT(output.size(), 2000u);
     EXPECT_EQ(Vxdbf("check people --index name.ndx", &output), 1);
     EXPECT_NE(output.find("is reached twice"), std::string::npos) << output;
@@ -216,7 +237,8 @@ TEST_F(VxdbfIndexTest, CommandLinesThatCannotWork) {
   }
   std::string output;
   EXPECT_EQ(Vxdbf("index people name.idx NAME", &output), 1);
-  EXPECT_NE(output.find("name.idx: an index file's name ends in .NDX"), std::string::npos) << output;
+  EXPECT_NE(output.find("name.idx: an index file's name ends in .NDX"), std::string::npos)
+      << output;
   // "--" ends the options: a key that begins with two dashes can still be sought.
   Out("index people name.ndx NAME");
   EXPECT_EQ(Vxdbf("seek people --index name.ndx -- --x", &output), 1);

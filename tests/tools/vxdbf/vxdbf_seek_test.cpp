@@ -33,7 +33,8 @@ std::string NameOfRecord(const Bytes& table, uint32_t n) {
 }
 
 DbfBuilder People() {
-  return DbfBuilder(0x03, {{"NAME", 'C', 8}, {"AMOUNT", 'N', 6, 2}, {"BORN", 'D', 8}, {"OK", 'L', 1}});
+  return DbfBuilder(0x03,
+                    {{"NAME", 'C', 8}, {"AMOUNT", 'N', 6, 2}, {"BORN", 'D', 8}, {"OK", 'L', 1}});
 }
 
 class VxdbfSeekTest : public DbTest {
@@ -78,7 +79,8 @@ class VxdbfSeekTest : public DbTest {
   // Puts text over the stored bytes of record n from its field offset on (1 = the first field).
   void Overwrite(uint32_t n, std::size_t offset, const std::string& text) {
     Bytes table = Read("PEOPLE.DBF");
-    std::copy(text.begin(), text.end(), table.begin() + kHeaderLength + (n - 1) * kRecordLength + offset);
+    std::copy(text.begin(), text.end(),
+              table.begin() + kHeaderLength + (n - 1) * kRecordLength + offset);
     Write("PEOPLE.DBF", table);
   }
 };
@@ -89,15 +91,20 @@ TEST_F(VxdbfSeekTest, AppendEntersItsRecordInEveryIndexGiven) {
     WritePeople();
     const std::string name = "name." + ext, amount = "amount." + ext;
     Expect("index people " + name + " NAME", 0, name + ": 5 entries for 5 records on NAME\n");
-    Expect("index people " + amount + " AMOUNT", 0, amount + ": 5 entries for 5 records on AMOUNT\n");
+    Expect("index people " + amount + " AMOUNT", 0,
+           amount + ": 5 entries for 5 records on AMOUNT\n");
 
     // The same file named twice is one index: it gets one entry.
-    Expect("append people NAME=Baker --index " + name + " AMOUNT=7 --index=" + amount + " --index ./" + name, 0, "6\n");
-    Expect("seek people Baker --index " + name + " --fields NAME,AMOUNT", 0, "NAME,AMOUNT\r\nBaker,7.00\r\n");
+    Expect("append people NAME=Baker --index " + name + " AMOUNT=7 --index=" + amount +
+               " --index ./" + name,
+           0, "6\n");
+    Expect("seek people Baker --index " + name + " --fields NAME,AMOUNT", 0,
+           "NAME,AMOUNT\r\nBaker,7.00\r\n");
     Expect("seek people 7 --index " + amount + " --fields NAME", 0, "NAME\r\nBaker\r\n");
     for (const std::string& index : {name, amount}) {
       Expect("check people --index " + index, 0,
-             index + ": sound: 6 entries for 6 records on " + (index == name ? "NAME" : "AMOUNT") + "\n");
+             index + ": sound: 6 entries for 6 records on " + (index == name ? "NAME" : "AMOUNT") +
+                 "\n");
     }
 
     // Deletion and recall change no index: other programs keep deleted records in theirs too.
@@ -123,7 +130,8 @@ TEST_F(VxdbfSeekTest, AppendRefusesValuesTheFieldWouldStoreOtherThanTyped) {
     std::string value;
     std::string err;
   } cases[] = {
-      {"BORN=202401011", "the value of BORN is not a date: a date is written YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY"},
+      {"BORN=202401011",
+       "the value of BORN is not a date: a date is written YYYYMMDD, YYYY-MM-DD or MM/DD/YYYY"},
       {"BORN=01/31/95", "the value of BORN is not a date: a date is written"},
       {"BORN=20230229", "the value of BORN is not a date: a date names no day of the calendar"},
       {"BORN=2024-13-01", "names no day of the calendar"},
@@ -132,17 +140,20 @@ TEST_F(VxdbfSeekTest, AppendRefusesValuesTheFieldWouldStoreOtherThanTyped) {
   for (const Case& c : cases) Expect("append people NAME=Baker " + c.value, 1, "", {c.err});
   EXPECT_EQ(Read("PEOPLE.DBF"), before);
   Expect("append people NAME=Baker BORN=02/29/2024 AMOUNT=-0.5", 0, "6\n");
-  Expect("dump people --fields BORN,AMOUNT --raw", 0,
-         "BORN,AMOUNT\r\n19950131, 12.50\r\n20240101, -5.00\r\n20240101,100.00\r\n19800615,  0.00\r\n"
-         "20240229, -0.50\r\n");
+  Expect(
+      "dump people --fields BORN,AMOUNT --raw", 0,
+      "BORN,AMOUNT\r\n19950131, 12.50\r\n20240101, -5.00\r\n20240101,100.00\r\n19800615,  0.00\r\n"
+      "20240229, -0.50\r\n");
 }
 
 TEST_F(VxdbfSeekTest, AppendRefusesIndexesItCannotKeep) {
   Write("OTHER.DBF", DbfBuilder(0x03, {{"CODE", 'C', 4}}).Record("A001").Build());
   Expect("index other code.ndx CODE", 0, "code.ndx: 1 entries for 1 records on CODE\n");
   const Bytes before = Read("PEOPLE.DBF");
-  Expect("append people NAME=Baker --index code.ndx", 1, "", {"code.ndx: its key expression CODE does not fit"});
-  Expect("append people NAME=Baker --index missing.ntx", 1, "", {"missing.ntx: the index file does not exist"});
+  Expect("append people NAME=Baker --index code.ndx", 1, "",
+         {"code.ndx: its key expression CODE does not fit"});
+  Expect("append people NAME=Baker --index missing.ntx", 1, "",
+         {"missing.ntx: the index file does not exist"});
   EXPECT_EQ(Read("PEOPLE.DBF"), before);
   Expect("seek people A001 --index code.ndx --index code.ndx", 2, "", {"seek takes one --index"});
 }
@@ -154,16 +165,18 @@ TEST_F(VxdbfSeekTest, SeekAndDumpNameEntriesThatDoNotFitTheTable) {
     Expect("index people " + index + " NAME", 0, index + ": 5 entries for 5 records on NAME\n");
     // Another program renames record 1 and leaves the index as it was.
     Overwrite(1, 1, "Zeller  ");
-    const std::string otherKey = index + ": the entry of record 1 holds another key than the record gives";
+    const std::string otherKey =
+        index + ": the entry of record 1 holds another key than the record gives";
     Expect("seek people Meyer --index " + index, 1, "", {otherKey, "vxdbf reindex"});
-    Expect("dump people --index " + index + " --fields NAME", 1, "NAME\r\nAdams\r\nAdams\r\nKoch\r\nZeller\r\n",
-           {otherKey, "vxdbf reindex"});
+    Expect("dump people --index " + index + " --fields NAME", 1,
+           "NAME\r\nAdams\r\nAdams\r\nKoch\r\nZeller\r\n", {otherKey, "vxdbf reindex"});
     Expect("dump people --index " + index + " --fields NAME --lenient", 0,
            "NAME\r\nAdams\r\nAdams\r\nKoch\r\nZeller\r\n", {otherKey});
     // A deleted record is held to its entry as well.
     Overwrite(1, 1, "Meyer   ");
     Overwrite(3, 1, "Able    ");
-    Expect("dump people --index " + index + " --fields NAME", 1, "NAME\r\nAdams\r\nAdams\r\nKoch\r\nMeyer\r\n",
+    Expect("dump people --index " + index + " --fields NAME", 1,
+           "NAME\r\nAdams\r\nAdams\r\nKoch\r\nMeyer\r\n",
            {index + ": the entry of record 3 holds another key"});
     Overwrite(3, 1, "Zorn    ");
 
@@ -175,8 +188,8 @@ TEST_F(VxdbfSeekTest, SeekAndDumpNameEntriesThatDoNotFitTheTable) {
                             .Record("Adams   100.0020240101N")
                             .Build());
     const std::string pastEnd = index + ": an entry names record 5, which the table does not have";
-    Expect("dump people --index " + index + " --fields NAME", 1, "NAME\r\nAdams\r\nAdams\r\nMeyer\r\n",
-           {pastEnd, "vxdbf reindex"});
+    Expect("dump people --index " + index + " --fields NAME", 1,
+           "NAME\r\nAdams\r\nAdams\r\nMeyer\r\n", {pastEnd, "vxdbf reindex"});
     Expect("seek people Koch --index " + index, 1, "", {pastEnd, "vxdbf reindex"});
     Expect("seek people Meyer --index " + index + " --fields NAME", 0, "NAME\r\nMeyer\r\n");
   }
@@ -187,12 +200,15 @@ TEST_F(VxdbfSeekTest, SeekPassesOverDeletedRecordsAsDumpDoes) {
     SCOPED_TRACE(index);
     WritePeople();
     Expect("index people " + index + " NAME", 0, index + ": 5 entries for 5 records on NAME\n");
-    Expect("seek people Zorn --index " + index, 1, "",
-           {index + ": no record has the key Zorn (deleted records have it; --deleted shows them)"});
-    Expect("seek people Zorn --index " + index + " --deleted --fields NAME", 0, "deleted,NAME\r\n*,Zorn\r\n");
+    Expect(
+        "seek people Zorn --index " + index, 1, "",
+        {index + ": no record has the key Zorn (deleted records have it; --deleted shows them)"});
+    Expect("seek people Zorn --index " + index + " --deleted --fields NAME", 0,
+           "deleted,NAME\r\n*,Zorn\r\n");
     // The first Adams deleted: the seek moves on to the next record of the key.
     Expect("delete people 2", 0, "");
-    Expect("seek people Adams --index " + index + " --fields NAME,AMOUNT", 0, "NAME,AMOUNT\r\nAdams,100.00\r\n");
+    Expect("seek people Adams --index " + index + " --fields NAME,AMOUNT", 0,
+           "NAME,AMOUNT\r\nAdams,100.00\r\n");
     Expect("seek people Adams --index " + index + " --fields NAME,AMOUNT --deleted", 0,
            "deleted,NAME,AMOUNT\r\n*,Adams,-5.00\r\n");
     Expect("seek people Kolb --index " + index, 1, "", {index + ": no record has the key Kolb"});
@@ -205,7 +221,8 @@ TEST_F(VxdbfSeekTest, SeekKeysAreReadByTheKeyTypeAlikeInBothFormats) {
     WritePeople();
     for (const std::string field : {"AMOUNT", "BORN", "OK"}) {
       const std::string index = field + "." + ext;
-      Expect("index people " + index + " " + field, 0, index + ": 5 entries for 5 records on " + field + "\n");
+      Expect("index people " + index + " " + field, 0,
+             index + ": 5 entries for 5 records on " + field + "\n");
     }
     struct Case {
       std::string index;
@@ -237,7 +254,8 @@ TEST_F(VxdbfSeekTest, SeekKeysAreReadByTheKeyTypeAlikeInBothFormats) {
         {"OK", "?", 2, "", "a logical key is T, F, Y or N"},
     };
     for (const Case& c : cases) {
-      const std::string arguments = "seek people " + c.key + " --index " + c.index + "." + ext + " --fields NAME";
+      const std::string arguments =
+          "seek people " + c.key + " --index " + c.index + "." + ext + " --fields NAME";
       Expect(arguments, c.status, c.found.empty() ? "" : "NAME\r\n" + c.found + "\r\n",
              c.err.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.err});
     }
@@ -251,7 +269,8 @@ TEST_F(VxdbfSeekTest, SeekKeysAreReadByTheKeyTypeAlikeInBothFormats) {
 // Whether process pid has path open.
 bool HoldsOpen(pid_t pid, const std::filesystem::path& path) {
   std::error_code error;
-  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+  for (const auto& fd :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
     if (std::filesystem::read_symlink(fd.path(), error) == path) return true;
   }
   return false;
@@ -336,9 +355,11 @@ TEST_F(VxdbfSeekTest, AppendWritesIntoATableRenamedOverTheOneItWaitedFor) {
   std::rewind(messages);
   char text[512] = {};
   const std::string said(text, std::fread(text, 1, sizeof text - 1, messages));
-  EXPECT_NE(said.find("was replaced by another file each time the append had waited for its lock (3 times); "
-                      "nothing was appended"),
-            std::string::npos)
+  EXPECT_NE(
+      said.find(
+          "was replaced by another file each time the append had waited for its lock (3 times); "
+          "nothing was appended"),
+      std::string::npos)
       << said;
   std::fclose(messages);
   EXPECT_EQ(Read("PEOPLE.DBF"), replacement);

@@ -23,14 +23,14 @@ TEST(VxdbfSettings, AHeapSizeTheDemoRefusesEndsTheToolWithStatus2) {
     const char* heap;
     bool taken;
   };
-  for (const Case c : {Case{"lots", false}, Case{"0", false}, Case{"1023", false}, Case{"16385K", false},
-                       Case{"400KB", false}, Case{"1024", true}, Case{"400k", true}, Case{"16384K", true},
-                       Case{"", true}}) {
+  for (const Case c : {Case{"lots", false}, Case{"0", false}, Case{"1023", false},
+                       Case{"16385K", false}, Case{"400KB", false}, Case{"1024", true},
+                       Case{"400k", true}, Case{"16384K", true}, Case{"", true}}) {
     SCOPED_TRACE(c.heap);
     const std::string table = "t" + std::to_string(std::hash<std::string>{}(c.heap)) + ".dbf";
     std::string output;
-    const int status = RunCommand("cd '" + folder.string() + "' && VELTIX_HEAP='" + c.heap + "' " VXDBF_PATH
-                                  " create " + table + " NAME:C:10 2>&1",
+    const int status = RunCommand("cd '" + folder.string() + "' && VELTIX_HEAP='" + c.heap +
+                                      "' " VXDBF_PATH " create " + table + " NAME:C:10 2>&1",
                                   &output);
     if (c.taken) {
       EXPECT_EQ(status, 0) << output;

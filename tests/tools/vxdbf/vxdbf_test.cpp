@@ -43,7 +43,8 @@ class VxdbfTest : public DbTest {
 
   // Runs vxdbf and checks its status and whole standard output, and that standard error holds
   // errHolds - or is empty when errHolds is.
-  void ExpectRun(const std::string& arguments, int status, const std::string& out, const std::string& errHolds) {
+  void ExpectRun(const std::string& arguments, int status, const std::string& out,
+                 const std::string& errHolds) {
     std::string gotOut, gotErr;
     EXPECT_EQ(VxdbfApart(arguments, gotOut, gotErr), status) << arguments << "\n" << gotErr;
     EXPECT_EQ(gotOut, out) << arguments;
@@ -73,12 +74,15 @@ class VxdbfTest : public DbTest {
   }
 
   void WritePeople(uint8_t version = 0x03) {
-    Bytes table = DbfBuilder(version, {{"NAME", 'C', 12}, {"AMOUNT", 'N', 7, 2}, {"BORN", 'D', 8}, {"OK", 'L', 1}})
-                      .Record("M\x81ller, \"A\"   12.5019950131T")
-                      .DeletedRecord("Gone           1.00        F")
-                      .Record("Line\nbreak     0.00        ?")
-                      .Build();
-    table[29] = 0x01;  // code page 437, said by its language driver byte (unmarked, ü draws a warning)
+    Bytes table =
+        DbfBuilder(version,
+                   {{"NAME", 'C', 12}, {"AMOUNT", 'N', 7, 2}, {"BORN", 'D', 8}, {"OK", 'L', 1}})
+            .Record("M\x81ller, \"A\"   12.5019950131T")
+            .DeletedRecord("Gone           1.00        F")
+            .Record("Line\nbreak     0.00        ?")
+            .Build();
+    table[29] =
+        0x01;  // code page 437, said by its language driver byte (unmarked, ü draws a warning)
     Write("PEOPLE.DBF", table);
   }
 
@@ -106,14 +110,18 @@ TEST_F(VxdbfTest, InfoAsJsonReadsInPython) {
   std::string output;
   ASSERT_EQ(Vxdbf("info people --json > info.json", &output), 0) << output;
   ASSERT_EQ(RunCommand("cd '" + folder_.string() + "' && " + SystemPython() +
-                           " -c \"import json; i = json.load(open('info.json')); print(i['records'], i['deleted'], "
-                           "i['version'], i['code_page'], i['last_update'], [(f['name'], f['type'], f['length'], "
+                           " -c \"import json; i = json.load(open('info.json')); "
+                           "print(i['records'], i['deleted'], "
+                           "i['version'], i['code_page'], i['last_update'], [(f['name'], "
+                           "f['type'], f['length'], "
                            "f['decimals']) for f in i['fields']])\" 2>&1",
                        &output),
             0)
       << output;
-  EXPECT_EQ(output, "3 1 3 437 1995-01-31 [('NAME', 'C', 12, 0), ('AMOUNT', 'N', 7, 2), ('BORN', 'D', 8, 0), "
-                    "('OK', 'L', 1, 0)]\n");
+  EXPECT_EQ(
+      output,
+      "3 1 3 437 1995-01-31 [('NAME', 'C', 12, 0), ('AMOUNT', 'N', 7, 2), ('BORN', 'D', 8, 0), "
+      "('OK', 'L', 1, 0)]\n");
 }
 
 TEST_F(VxdbfTest, DumpWritesCsvInUtf8) {
@@ -135,7 +143,11 @@ TEST_F(VxdbfTest, DumpWritesCsvInUtf8) {
 
 // Dates in every format the engine knows, and the values a field cannot hold as empty cells.
 TEST_F(VxdbfTest, DumpWritesDatesAsAskedAndMissingValuesAsEmptyCells) {
-  Write("DATES.DBF", DbfBuilder(0x03, {{"D", 'D', 8}}).Record("19000101").Record("20000101").Record("00000000").Build());
+  Write("DATES.DBF", DbfBuilder(0x03, {{"D", 'D', 8}})
+                         .Record("19000101")
+                         .Record("20000101")
+                         .Record("00000000")
+                         .Build());
   struct Case {
     std::string options;
     std::string dates;  // the rows after the header, each ended by |
@@ -153,15 +165,17 @@ TEST_F(VxdbfTest, DumpWritesDatesAsAskedAndMissingValuesAsEmptyCells) {
     std::string out, err;
     EXPECT_EQ(VxdbfApart("dump dates " + c.options, out, err), 0) << c.options << "\n" << err;
     std::string expected = "D|" + c.dates;
-    for (std::size_t bar; (bar = expected.find('|')) != std::string::npos;) expected.replace(bar, 1, "\r\n");
+    for (std::size_t bar; (bar = expected.find('|')) != std::string::npos;)
+      expected.replace(bar, 1, "\r\n");
     EXPECT_EQ(out, expected) << c.options;
   }
-  Write("VALUES.DBF", DbfBuilder(0x03, {{"N", 'N', 5, 1}, {"D", 'D', 8}, {"L", 'L', 1}, {"M", 'M', 10}})
-                          .Record("  1.519000101F         7")
-                          .Record("*****        T          ")
-                          .Record("     00000000?         0")
-                          .Record("  -.2        y          ")
-                          .Build());
+  Write("VALUES.DBF",
+        DbfBuilder(0x03, {{"N", 'N', 5, 1}, {"D", 'D', 8}, {"L", 'L', 1}, {"M", 'M', 10}})
+            .Record("  1.519000101F         7")
+            .Record("*****        T          ")
+            .Record("     00000000?         0")
+            .Record("  -.2        y          ")
+            .Build());
   EXPECT_EQ(Out("dump values"),
             "N,D,L,M\r\n1.5,1900-01-01,F,---MEMO---\r\n,,T,\r\n,,,\r\n-.2,,T,\r\n");
   std::string output;
@@ -171,14 +185,16 @@ TEST_F(VxdbfTest, DumpWritesDatesAsAskedAndMissingValuesAsEmptyCells) {
 
 TEST_F(VxdbfTest, DumpShowsTheFieldsAskedFor) {
   WritePeople();
-  ExpectRuns({
-      {"--fields OK,NAME", 0, "OK,NAME\r\nT,\"Müller, \"\"A\"\"\"\r\n,\"Line\nbreak\"\r\n", ""},
-      {"--fields=amount --no-header", 0, "12.50\r\n0.00\r\n", ""},
-      {"--no-header --deleted --fields BORN", 0, ",1995-01-31\r\n*,\r\n,\r\n", ""},
-      {"--no-header --fields BORN", 0, "1995-01-31\r\n\"\"\r\n", ""},
-      {"--fields NAME,NOSUCH", 1, "", "the table has no field NOSUCH (--fields)"},
-      {"--fields", 2, "", "--fields needs field names"},
-  }, "dump people ");
+  ExpectRuns(
+      {
+          {"--fields OK,NAME", 0, "OK,NAME\r\nT,\"Müller, \"\"A\"\"\"\r\n,\"Line\nbreak\"\r\n", ""},
+          {"--fields=amount --no-header", 0, "12.50\r\n0.00\r\n", ""},
+          {"--no-header --deleted --fields BORN", 0, ",1995-01-31\r\n*,\r\n,\r\n", ""},
+          {"--no-header --fields BORN", 0, "1995-01-31\r\n\"\"\r\n", ""},
+          {"--fields NAME,NOSUCH", 1, "", "the table has no field NOSUCH (--fields)"},
+          {"--fields", 2, "", "--fields needs field names"},
+      },
+      "dump people ");
 }
 
 TEST_F(VxdbfTest, DumpWritesTsvAndJson) {
@@ -186,19 +202,25 @@ TEST_F(VxdbfTest, DumpWritesTsvAndJson) {
   ExpectRun("dump people --format tsv --fields NAME,BORN", 0,
             "NAME\tBORN\nMüller, \"A\"\t1995-01-31\nLine\\nbreak\t\n", "");
   ExpectRun("dump people --format ndjson --strings --fields NAME,OK --no-header", 0,
-            "{\"NAME\": \"Müller, \\\"A\\\"\", \"OK\": \"T\"}\n{\"NAME\": \"Line\\nbreak\", \"OK\": \"\"}\n", "");
-  ExpectRun("dump people --format json --strings --fields OK", 0, "[\n{\"OK\": \"T\"},\n{\"OK\": \"\"}\n]\n", "");
-  ExpectRun("dump people --format json --fields OK", 0, "[\n{\"OK\": true},\n{\"OK\": null}\n]\n", "");
+            "{\"NAME\": \"Müller, \\\"A\\\"\", \"OK\": \"T\"}\n{\"NAME\": \"Line\\nbreak\", "
+            "\"OK\": \"\"}\n",
+            "");
+  ExpectRun("dump people --format json --strings --fields OK", 0,
+            "[\n{\"OK\": \"T\"},\n{\"OK\": \"\"}\n]\n", "");
+  ExpectRun("dump people --format json --fields OK", 0, "[\n{\"OK\": true},\n{\"OK\": null}\n]\n",
+            "");
   ExpectRun("dump people --format xml", 2, "", "unknown output format: xml");
   std::string output;
   ASSERT_EQ(Vxdbf("dump people --deleted --format json > all.json", &output), 0) << output;
-  ASSERT_EQ(RunCommand("cd '" + folder_.string() + "' && " + SystemPython() +
-                           " -c \"import json; print([(r['deleted'], r['NAME'], r['AMOUNT']) for r in "
-                           "json.load(open('all.json'))])\" 2>&1",
-                       &output),
-            0)
+  ASSERT_EQ(
+      RunCommand("cd '" + folder_.string() + "' && " + SystemPython() +
+                     " -c \"import json; print([(r['deleted'], r['NAME'], r['AMOUNT']) for r in "
+                     "json.load(open('all.json'))])\" 2>&1",
+                 &output),
+      0)
       << output;
-  EXPECT_EQ(output, "[('', 'Müller, \"A\"', 12.5), ('*', 'Gone', 1.0), ('', 'Line\\nbreak', 0.0)]\n");
+  EXPECT_EQ(output,
+            "[('', 'Müller, \"A\"', 12.5), ('*', 'Gone', 1.0), ('', 'Line\\nbreak', 0.0)]\n");
 }
 
 TEST_F(VxdbfTest, AppendStoresValuesAndPrintsTheRecordNumber) {
@@ -218,12 +240,15 @@ TEST_F(VxdbfTest, MemoValuesBecomeMemosInBothLayouts) {
     WriteMemoTable(version);
     std::string paragraph;
     for (int i = 0; i < 80; ++i) paragraph += "word" + std::to_string(i) + " ";
-    EXPECT_EQ(Out("append notes TITLE=First TEXT=\"$(printf 'Zeile eins\\nZeile zwei mit \\303\\244')\""), "1\n");
+    EXPECT_EQ(
+        Out("append notes TITLE=First TEXT=\"$(printf 'Zeile eins\\nZeile zwei mit \\303\\244')\""),
+        "1\n");
     EXPECT_EQ(Out("append notes TITLE=Long TEXT='" + paragraph + "'"), "2\n");
     EXPECT_EQ(Out("append notes TITLE=None"), "3\n");
     EXPECT_EQ(Out("dump notes"), "TITLE,TEXT\r\nFirst,---MEMO---\r\nLong,---MEMO---\r\nNone,\r\n");
     EXPECT_EQ(Out("dump notes --memo"),
-              "TITLE,TEXT\r\nFirst,\"Zeile eins\nZeile zwei mit ä\"\r\nLong," + paragraph + "\r\nNone,\r\n")
+              "TITLE,TEXT\r\nFirst,\"Zeile eins\nZeile zwei mit ä\"\r\nLong," + paragraph +
+                  "\r\nNone,\r\n")
         << int(version);
   }
 }
@@ -278,11 +303,16 @@ TEST_F(VxdbfTest, MemoRawKeepsBytesThatAreNoText) {
   } cases[] = {
       {"whole", "         1", 0xFFFF, 8 + 11, "memo pics 1 PIC --raw", 0, picture, ""},
       {"into a file", "         1", 0xFFFF, 8 + 11, "memo pics 1 PIC --raw -o pic.png", 0, "", ""},
-      {"no mark", "         1", 0x0000, 8 + 11, "memo pics 1 PIC --raw", 1, "", "lacks its 0xFFFF mark"},
-      {"longer than its file", "         1", 0xFFFF, 4000, "memo pics 1 PIC --raw", 1, "", "stored length or text offset is impossible"},
-      {"block beyond the file", "         9", 0xFFFF, 8 + 11, "memo pics 1 PIC --raw", 1, "", "record 1, field PIC: the memo lies beyond"},
-      {"as text, beyond the file", "         9", 0xFFFF, 8 + 11, "memo pics 1 PIC", 1, "", "record 1, field PIC"},
-      {"no block number", "       abc", 0xFFFF, 8 + 11, "memo pics 1 PIC", 1, "", "holds 'abc', which is no memo block number"},
+      {"no mark", "         1", 0x0000, 8 + 11, "memo pics 1 PIC --raw", 1, "",
+       "lacks its 0xFFFF mark"},
+      {"longer than its file", "         1", 0xFFFF, 4000, "memo pics 1 PIC --raw", 1, "",
+       "stored length or text offset is impossible"},
+      {"block beyond the file", "         9", 0xFFFF, 8 + 11, "memo pics 1 PIC --raw", 1, "",
+       "record 1, field PIC: the memo lies beyond"},
+      {"as text, beyond the file", "         9", 0xFFFF, 8 + 11, "memo pics 1 PIC", 1, "",
+       "record 1, field PIC"},
+      {"no block number", "       abc", 0xFFFF, 8 + 11, "memo pics 1 PIC", 1, "",
+       "holds 'abc', which is no memo block number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -298,7 +328,8 @@ TEST_F(VxdbfTest, MemoRawKeepsBytesThatAreNoText) {
   // A memo field in a table whose version byte announces no memo file.
   Write("PLAIN.DBF", DbfBuilder(0x03, {{"PIC", 'M', 10}}).Record("         1").Build());
   ExpectRun("memo plain 1 PIC", 1, "", "announces no memo file");
-  ExpectRun("memo plain 1 PIC --raw", 1, "", "--raw reads the memo files of versions 0x83 and 0x8B only");
+  ExpectRun("memo plain 1 PIC --raw", 1, "",
+            "--raw reads the memo files of versions 0x83 and 0x8B only");
 }
 
 // --output: the file is replaced whole when the command succeeds and left as it was otherwise; a
@@ -325,13 +356,16 @@ TEST_F(VxdbfTest, OutputFileIsReplacedOnlyWhenTheCommandSucceeds) {
       {"dump people --fields NAME -o -", 0, dump, "", "old"},
       {"info people --json -o out.csv", 0, "", "", "{\"table\": "},
       {"dump people --fields NOSUCH -o out.csv", 1, "", "the table has no field NOSUCH", "old"},
-      {"dump cut --fields NAME -o out.csv", 1, "", "nothing was written to it, since the command did not succeed", "old"},
-      {"dump cut --fields NAME -o out.csv --lenient", 0, "", "whole records of the 3 announced", "NAME\r\n\"Müller, \"\"A\"\"\"\r\n"},
+      {"dump cut --fields NAME -o out.csv", 1, "",
+       "nothing was written to it, since the command did not succeed", "old"},
+      {"dump cut --fields NAME -o out.csv --lenient", 0, "", "whole records of the 3 announced",
+       "NAME\r\n\"Müller, \"\"A\"\"\"\r\n"},
       {"dump nosuch -o out.csv", 1, "", "the table file does not exist", "old"},
       {"dump people -o PEOPLE.DBF", 1, "", "PEOPLE.DBF: is a file the command reads", "old"},
       {"dump people -o ./link.dbf", 1, "", "link.dbf: is a file the command reads", "old"},
       {"dump people -o folder", 1, "", "folder: is a directory", "old"},
-      {"dump people -o nosuch/out.csv", 1, "", "nosuch/out.csv: cannot be written: No such file or directory", "old"},
+      {"dump people -o nosuch/out.csv", 1, "",
+       "nosuch/out.csv: cannot be written: No such file or directory", "old"},
       {"dump people -o /dev/full", 1, "", "/dev/full", "old"},
       {"dump people -o /dev/null", 0, "", "", "old"},
       {"dump people -o", 2, "", "--output needs a file", "old"},
@@ -378,18 +412,24 @@ TEST_F(VxdbfTest, FailuresAreNamedAndEndWithNonZeroStatus) {
       {"frobnicate people", 2, "unknown command: frobnicate"},
       {"dump people --fast", 2, "unknown option for dump: --fast"},
       {"info people extra", 2, "info takes only the table"},
-      {"dump nosuch", 1, "nosuch.dbf: the table file does not exist (error 2 at 1204: opening the table)"},
+      {"dump nosuch", 1,
+       "nosuch.dbf: the table file does not exist (error 2 at 1204: opening the table)"},
       {"dump missing/people", 1, "does not exist"},
-      {"info sql", 1, "not a table this engine reads (version byte not 0x03, 0x83, 0x8B, 0xF5, 0x30, 0x31 or 0x32) (error 1001 at 1204"},
+      {"info sql", 1,
+       "not a table this engine reads (version byte not 0x03, 0x83, 0x8B, 0xF5, 0x30, 0x31 or "
+       "0x32) (error 1001 at 1204"},
       {"dump broken", 1, "the table header is damaged"},
       {"dump people.txt", 1, "people.txt: the table file does not exist"},
       {"append people NOSUCH=1", 1, "the table has no field NOSUCH"},
       {"append people AMOUNT=12,5", 1, "the value of AMOUNT is not a number"},
-      {"append people AMOUNT=123456789", 1, "the value of AMOUNT is too long: 12 characters as the field writes it (2 decimals), the field holds 7"},
+      {"append people AMOUNT=123456789", 1,
+       "the value of AMOUNT is too long: 12 characters as the field writes it (2 decimals), the "
+       "field holds 7"},
       {"append people BORN=31.02.1995", 1, "the value of BORN is not a date"},
       {"append people OK=maybe", 1, "the value of OK is not a logical value"},
       {"append people NAME=abcdefghijklm", 1, "too long: 13 characters, the field holds 12"},
-      {"append people NAME=\"$(printf '\\342\\202\\254')\"", 1, "the character U+20AC, which code page 437 does not have"},
+      {"append people NAME=\"$(printf '\\342\\202\\254')\"", 1,
+       "the character U+20AC, which code page 437 does not have"},
       {"append people NAME=\"$(printf '\\377')\"", 1, "a byte sequence that is not UTF-8"},
       {"append people noequals", 1, "'noequals' is no NAME=VALUE pair"},
       {"create people CODE:C:5", 1, "PEOPLE.DBF: already exists; nothing was created"},
@@ -420,7 +460,8 @@ TEST_F(VxdbfTest, MissingMemoFileIsReportedButTheDumpGoesOn) {
   std::filesystem::remove(Host("NOTES.DBT"));
   std::string output;
   EXPECT_EQ(Vxdbf("dump notes --memo", &output), 1);
-  EXPECT_NE(output.find("the memo file (.DBT) beside the table does not exist"), std::string::npos) << output;
+  EXPECT_NE(output.find("the memo file (.DBT) beside the table does not exist"), std::string::npos)
+      << output;
   EXPECT_NE(output.find("A,---MEMO---"), std::string::npos) << output;
   EXPECT_NE(Vxdbf("append notes TEXT=x", &output), 0);
 }
@@ -428,7 +469,9 @@ TEST_F(VxdbfTest, MissingMemoFileIsReportedButTheDumpGoesOn) {
 // A table in a given code page: the language driver byte, and a .cpg file when cpg is not empty.
 void WriteCityTable(const std::filesystem::path& folder, uint8_t driver, const std::string& cpg,
                     const std::string& storedName) {
-  Bytes table = DbfBuilder(0x03, {{"NAME", 'C', 12}}).Record(storedName + std::string(12 - storedName.size(), ' ')).Build();
+  Bytes table = DbfBuilder(0x03, {{"NAME", 'C', 12}})
+                    .Record(storedName + std::string(12 - storedName.size(), ' '))
+                    .Build();
   table[29] = driver;
   WriteHostFile(folder / "CITIES.DBF", table);
   std::filesystem::remove(folder / "CITIES.cpg");
@@ -451,13 +494,22 @@ TEST_F(VxdbfTest, TextIsConvertedInTheTablesCodePage) {
       {"no mark", 0x00, "", "", "M\x81ller", "Müller", "Ærå", "\x92r\x86"},
       {"437 by driver", 0x01, "", "", "M\x81ller", "Müller", "Ærå", "\x92r\x86"},
       {"1252 by driver 0x57", 0x57, "", "", "Na\xE7\xE3o", "Nação", "Zürich", "Z\xFCrich"},
-      {"1252 by driver 0x03", 0x03, "", "", "Na\xE7\xE3o", "Nação", "€5", "\x80" "5"},
-      {"1250 by driver 0xC8", 0xC8, "", "", "\xA3\xF3" "d\x9F", "Łódź", "Brno ř", "Brno \xF8"},
+      {"1252 by driver 0x03", 0x03, "", "", "Na\xE7\xE3o", "Nação", "€5",
+       "\x80"
+       "5"},
+      {"1250 by driver 0xC8", 0xC8, "", "",
+       "\xA3\xF3"
+       "d\x9F",
+       "Łódź", "Brno ř", "Brno \xF8"},
       {"850 by driver 0x02", 0x02, "", "", "M\x81ller", "Müller", "Ø", "\x9D"},
       {"UTF-8 by .cpg", 0x57, "UTF-8\r\n", "", "Zoë", "Zoë", "€ ok", "\xE2\x82\xAC ok"},
       {"1252 by .cpg", 0x00, "1252", "", "Na\xE7\xE3o", "Nação", "é", "\xE9"},
-      {"--encoding over the driver", 0x57, "", "--encoding cp437", "M\x81ller", "Müller", "é", "\x82"},
-      {"--encoding over the .cpg", 0x00, "UTF-8", "--encoding=windows-1250", "\xA3\xF3" "d\x9F", "Łódź", "ś", "\x9C"},
+      {"--encoding over the driver", 0x57, "", "--encoding cp437", "M\x81ller", "Müller", "é",
+       "\x82"},
+      {"--encoding over the .cpg", 0x00, "UTF-8", "--encoding=windows-1250",
+       "\xA3\xF3"
+       "d\x9F",
+       "Łódź", "ś", "\x9C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -467,13 +519,15 @@ TEST_F(VxdbfTest, TextIsConvertedInTheTablesCodePage) {
     const auto out = [&](const std::string& arguments) {
       std::string text, err;
       EXPECT_EQ(VxdbfApart(arguments, text, err), 0) << arguments << "\n" << err;
-      EXPECT_EQ(err.find("taken as code page 437 (give --encoding)") != std::string::npos, unmarked) << err;
+      EXPECT_EQ(err.find("taken as code page 437 (give --encoding)") != std::string::npos, unmarked)
+          << err;
       return text;
     };
     EXPECT_EQ(out("dump cities " + c.options), "NAME\r\n" + c.shown + "\r\n");
     EXPECT_EQ(out("append cities " + c.options + " NAME='" + c.appended + "'"), "2\n");
     const Bytes file = Read("CITIES.DBF");
-    const std::string second(file.begin() + 1 + 32 + 32 + 1 + 13, file.begin() + 1 + 32 + 32 + 1 + 13 + 12);
+    const std::string second(file.begin() + 1 + 32 + 32 + 1 + 13,
+                             file.begin() + 1 + 32 + 32 + 1 + 13 + 12);
     EXPECT_EQ(second, c.appendedBytes + std::string(12 - c.appendedBytes.size(), ' '));
     EXPECT_EQ(out("dump cities " + c.options), "NAME\r\n" + c.shown + "\r\n" + c.appended + "\r\n");
   }
@@ -484,14 +538,19 @@ TEST_F(VxdbfTest, TextIsConvertedInTheTablesCodePage) {
     int status;
     std::string message;
   } refusals[] = {
-      {0x57, "", "append cities NAME=ő", 1, "the character U+0151, which code page 1252 does not have"},
+      {0x57, "", "append cities NAME=ő", 1,
+       "the character U+0151, which code page 1252 does not have"},
       {0xC8, "", "append cities NAME=€€", 0, ""},
-      {0x01, "", "append cities NAME=€", 1, "the character U+20AC, which code page 437 does not have"},
+      {0x01, "", "append cities NAME=€", 1,
+       "the character U+20AC, which code page 437 does not have"},
       {0x00, "KOI8-R", "dump cities", 0, ""},
-      {0x00, "NO-SUCH-PAGE", "dump cities", 1, "the .cpg file beside it names NO-SUCH-PAGE, a code page vxdbf does not know"},
-      {0x00, "", "dump cities --encoding ebcdic", 1, "--encoding ebcdic names no code page vxdbf knows"},
+      {0x00, "NO-SUCH-PAGE", "dump cities", 1,
+       "the .cpg file beside it names NO-SUCH-PAGE, a code page vxdbf does not know"},
+      {0x00, "", "dump cities --encoding ebcdic", 1,
+       "--encoding ebcdic names no code page vxdbf knows"},
       {0x7A, "", "dump cities", 0, ""},
-      {0xF0, "", "dump cities", 0, "its language driver byte 0xF0 names a code page vxdbf does not know"},
+      {0xF0, "", "dump cities", 0,
+       "its language driver byte 0xF0 names a code page vxdbf does not know"},
       {0xF0, "", "dump cities --encoding 1252", 0, ""},
   };
   for (const Refusal& r : refusals) {
@@ -510,7 +569,8 @@ TEST_F(VxdbfTest, TextIsConvertedInTheTablesCodePage) {
 TEST_F(VxdbfTest, AppendedTextReadsBackInPeerReaders) {
   const bool haveDbfread = RunCommand(SystemPython() + " -c 'import dbfread' >/dev/null 2>&1") == 0;
   const bool haveDbfdump = RunCommand("command -v dbfdump >/dev/null 2>&1") == 0;
-  if (!haveDbfread && !haveDbfdump) GTEST_SKIP() << "neither python3-dbfread nor shapelib's dbfdump is installed";
+  if (!haveDbfread && !haveDbfdump)
+    GTEST_SKIP() << "neither python3-dbfread nor shapelib's dbfdump is installed";
   struct Case {
     uint8_t driver;
     std::string cpg;
@@ -520,7 +580,9 @@ TEST_F(VxdbfTest, AppendedTextReadsBackInPeerReaders) {
   } cases[] = {
       {0x01, "", "cp437", "Müller", "M\x81ller"},
       {0x57, "", "cp1252", "Zürich", "Z\xFCrich"},
-      {0xC8, "", "cp1250", "Łódź", "\xA3\xF3" "d\x9F"},
+      {0xC8, "", "cp1250", "Łódź",
+       "\xA3\xF3"
+       "d\x9F"},
       {0x00, "UTF-8", "utf-8", "Zürich €", "Z\xC3\xBCrich \xE2\x82\xAC"},
   };
   for (const Case& c : cases) {
@@ -530,8 +592,10 @@ TEST_F(VxdbfTest, AppendedTextReadsBackInPeerReaders) {
     if (haveDbfread) {
       std::string output;
       EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && " + SystemPython() +
-                               " -c \"import dbfread; print('|'.join(r['NAME'] for r in dbfread.DBF('CITIES.DBF', "
-                               "encoding='" + c.pythonEncoding + "')))\" 2>&1",
+                               " -c \"import dbfread; print('|'.join(r['NAME'] for r in "
+                               "dbfread.DBF('CITIES.DBF', "
+                               "encoding='" +
+                               c.pythonEncoding + "')))\" 2>&1",
                            &output),
                 0)
           << output;
@@ -539,7 +603,8 @@ TEST_F(VxdbfTest, AppendedTextReadsBackInPeerReaders) {
     }
     if (haveDbfdump) {
       std::string output;
-      EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && dbfdump CITIES.DBF 2>&1", &output), 0) << output;
+      EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && dbfdump CITIES.DBF 2>&1", &output), 0)
+          << output;
       EXPECT_NE(output.find(c.stored), std::string::npos) << output;
     }
   }
@@ -584,9 +649,12 @@ TEST_F(VxdbfTest, DamagedInputIsWrittenAsFarAsItGoesAndNamed) {
          table.resize(table.size() - 5 - 1 - 2);
          Write("PEOPLE.DBF", table);
        },
-       "dump people --lenient", "NAME\r\nAnna\r\n", "it holds 1 whole records of the 3 announced", 0},
-      {"whole", [&] { Write("PEOPLE.DBF", people()); }, "dump people", "NAME\r\nAnna\r\nBert\r\nCleo\r\n", "", 0},
-      {"memo block beyond its file", [&] { notes(9); }, "dump notes --memo", "TITLE,TEXT\r\none,\r\n", "record 1, field TEXT", 1},
+       "dump people --lenient", "NAME\r\nAnna\r\n", "it holds 1 whole records of the 3 announced",
+       0},
+      {"whole", [&] { Write("PEOPLE.DBF", people()); }, "dump people",
+       "NAME\r\nAnna\r\nBert\r\nCleo\r\n", "", 0},
+      {"memo block beyond its file", [&] { notes(9); }, "dump notes --memo",
+       "TITLE,TEXT\r\none,\r\n", "record 1, field TEXT", 1},
       {"memo block beyond its file, leniently", [&] { notes(9); }, "dump notes --memo --lenient",
        "TITLE,TEXT\r\none,\r\n", "record 1, field TEXT", 0},
       {"memo file missing",
@@ -644,7 +712,8 @@ TEST_F(VxdbfTest, RefusedAppendsLeaveTableAndMemoFileAsTheyWere) {
          std::filesystem::create_symlink("REAL.DBT", Host("NOTES.DBT"));
        },
        "TEXT=hello", "NOTES.DBT is a symbolic link, not a plain file; nothing was appended"},
-      {"memo file emptied", [&] { Write("NOTES.DBT", {}); }, "TEXT=hello", "it lacks its header block"},
+      {"memo file emptied", [&] { Write("NOTES.DBT", {}); }, "TEXT=hello",
+       "it lacks its header block"},
       {"next-free number beyond the file",
        [&] {
          Bytes memo = Read("NOTES.DBT");
@@ -683,7 +752,8 @@ TEST_F(VxdbfTest, RefusedAppendsLeaveTableAndMemoFileAsTheyWere) {
     Write("NOTES.DBT", memo);
     c.damage();
     const Bytes tableBefore = Read("NOTES.DBF");
-    const Bytes memoBefore = std::filesystem::exists(Host("NOTES.DBT")) ? Read("NOTES.DBT") : Bytes{};
+    const Bytes memoBefore =
+        std::filesystem::exists(Host("NOTES.DBT")) ? Read("NOTES.DBT") : Bytes{};
     std::string out, err;
     EXPECT_EQ(VxdbfApart("append notes " + c.arguments, out, err), 1);
     EXPECT_EQ(out, "");
@@ -743,7 +813,8 @@ TEST_F(VxdbfTest, AnyHostFileNameIsATable) {
   };
   for (const Case& c : cases) ExpectRun(c.arguments, 0, c.out, "");
   EXPECT_TRUE(std::filesystem::is_symlink(Host("link.dbf")));
-  EXPECT_NE(Out("info link").find("table        " + Host("boston_tracts.dbf").string()), std::string::npos);
+  EXPECT_NE(Out("info link").find("table        " + Host("boston_tracts.dbf").string()),
+            std::string::npos);
   // Nothing was made under the names the files were reached by.
   for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
     EXPECT_EQ(entry.path().filename().string().find("VXDBF"), std::string::npos) << entry.path();
@@ -765,8 +836,11 @@ TEST_F(VxdbfTest, TheSpellingNamedIsTheTableUsed) {
 // A made table takes records at once, and peer readers read it.
 TEST_F(VxdbfTest, CreateMakesATableWithItsMemoFile) {
   EXPECT_EQ(Out("create 'new places' NAME:C:20 POP:N:9:1 FOUNDED:D OK:L NOTE:M"), "");
-  EXPECT_TRUE(std::filesystem::exists(Host("new places.dbt"))) << "the memo file's name follows the table's case";
-  EXPECT_EQ(Out("append 'new places' NAME=Basel POP=177654.5 FOUNDED=1225-01-01 OK=T NOTE='on the Rhine'"), "1\n");
+  EXPECT_TRUE(std::filesystem::exists(Host("new places.dbt")))
+      << "the memo file's name follows the table's case";
+  EXPECT_EQ(Out("append 'new places' NAME=Basel POP=177654.5 FOUNDED=1225-01-01 OK=T NOTE='on the "
+                "Rhine'"),
+            "1\n");
   EXPECT_EQ(Out("dump 'new places' --memo"),
             "NAME,POP,FOUNDED,OK,NOTE\r\nBasel,177654.5,1225-01-01,T,on the Rhine\r\n");
   const std::string info = Out("info 'new places'");
@@ -778,7 +852,8 @@ TEST_F(VxdbfTest, CreateMakesATableWithItsMemoFile) {
   if (RunCommand(SystemPython() + " -c 'import dbfread' >/dev/null 2>&1") == 0) {
     std::string output;
     EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && " + SystemPython() +
-                             " -c \"import dbfread; r = list(dbfread.DBF('new places.dbf'))[0]; print(r['NAME'], r['POP'], "
+                             " -c \"import dbfread; r = list(dbfread.DBF('new places.dbf'))[0]; "
+                             "print(r['NAME'], r['POP'], "
                              "r['FOUNDED'], r['OK'], repr(r['NOTE']))\" 2>&1",
                          &output),
               0)
@@ -787,7 +862,9 @@ TEST_F(VxdbfTest, CreateMakesATableWithItsMemoFile) {
   }
   if (RunCommand("command -v dbfdump >/dev/null 2>&1") == 0) {
     std::string output;
-    EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && dbfdump 'new places.dbf' 2>&1", &output), 0) << output;
+    EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && dbfdump 'new places.dbf' 2>&1", &output),
+              0)
+        << output;
     EXPECT_NE(output.find("Basel"), std::string::npos) << output;
   }
 }
@@ -805,8 +882,12 @@ TEST_F(VxdbfTest, CreateMarksTheCodePageAskedFor) {
   } cases[] = {
       {"1252", 0x03, "", "Zürich", "Z\xFCrich"},
       {"cp850", 0x02, "", "Müller", "M\x81ller"},
-      {"windows-1250", 0xC8, "", "Łódź", "\xA3\xF3" "d\x9F"},
-      {"utf-8", 0x00, "UTF-8\r\n", "€uro", "\xE2\x82\xAC" "uro"},
+      {"windows-1250", 0xC8, "", "Łódź",
+       "\xA3\xF3"
+       "d\x9F"},
+      {"utf-8", 0x00, "UTF-8\r\n", "€uro",
+       "\xE2\x82\xAC"
+       "uro"},
       {"latin1", 0x00, "ISO-8859-1\r\n", "Zoë", "Zo\xEB"},
   };
   for (const Case& c : cases) {
@@ -822,29 +903,37 @@ TEST_F(VxdbfTest, CreateMarksTheCodePageAskedFor) {
     }
     ExpectRun("append marked NAME=" + c.value, 0, "1\n", "");
     const Bytes stored = Read("marked.dbf");
-    EXPECT_EQ(std::string(stored.begin() + 32 + 32 + 1 + 1, stored.begin() + 32 + 32 + 1 + 1 + c.stored.size()), c.stored);
+    EXPECT_EQ(std::string(stored.begin() + 32 + 32 + 1 + 1,
+                          stored.begin() + 32 + 32 + 1 + 1 + c.stored.size()),
+              c.stored);
     ExpectRun("dump marked", 0, "NAME\r\n" + c.value + "\r\n", "");
     if (haveDbfread && c.cpg.empty()) {  // dbfread knows the driver bytes, not .cpg files
       std::string output;
-      EXPECT_EQ(RunCommand("cd '" + folder_.string() + "' && " + SystemPython() +
-                               " -c \"import dbfread; print(list(dbfread.DBF('marked.dbf'))[0]['NAME'])\" 2>&1",
-                           &output),
-                0)
+      EXPECT_EQ(
+          RunCommand(
+              "cd '" + folder_.string() + "' && " + SystemPython() +
+                  " -c \"import dbfread; print(list(dbfread.DBF('marked.dbf'))[0]['NAME'])\" 2>&1",
+              &output),
+          0)
           << output;
       EXPECT_EQ(output, c.value + "\n");
     }
   }
   // A .cpg left beside the name would give the new table another table's code page.
   std::filesystem::remove(Host("marked.dbf"));
-  ExpectRun("create marked NAME:C:12 --encoding 1252", 1, "", "marked.cpg: already exists; nothing was created");
+  ExpectRun("create marked NAME:C:12 --encoding 1252", 1, "",
+            "marked.cpg: already exists; nothing was created");
   EXPECT_FALSE(std::filesystem::exists(Host("marked.dbf")));
-  ExpectRun("create other NAME:C:12 --encoding ebcdic", 1, "", "--encoding ebcdic names no code page vxdbf knows");
+  ExpectRun("create other NAME:C:12 --encoding ebcdic", 1, "",
+            "--encoding ebcdic names no code page vxdbf knows");
   EXPECT_FALSE(std::filesystem::exists(Host("other.dbf")));
 }
 
 // Other programs may store field names in lower or mixed case; each is found as typed, in any case.
 TEST_F(VxdbfTest, FieldNamesStoredInAnyCaseAreFound) {
-  Write("MIXED.DBF", DbfBuilder(0x83, {{"name", 'C', 6}, {"Notes", 'M', 10}}).Record("Anna            ").Build());
+  Write(
+      "MIXED.DBF",
+      DbfBuilder(0x83, {{"name", 'C', 6}, {"Notes", 'M', 10}}).Record("Anna            ").Build());
   Bytes memo(512, 0);
   dbf::Put32(memo.data(), 1);
   Write("MIXED.DBT", memo);
@@ -862,11 +951,13 @@ TEST_F(VxdbfTest, DeleteAndRecallChangeOnlyTheMark) {
   const Bytes before = Read("PEOPLE.DBF");
   ExpectRun("delete people 1", 0, "", "");
   ExpectRun("recall people 2", 0, "", "");
-  ExpectRun("dump people --deleted --fields NAME", 0, "deleted,NAME\r\n*,\"Müller, \"\"A\"\"\"\r\n,Gone\r\n,\"Line\nbreak\"\r\n", "");
+  ExpectRun("dump people --deleted --fields NAME", 0,
+            "deleted,NAME\r\n*,\"Müller, \"\"A\"\"\"\r\n,Gone\r\n,\"Line\nbreak\"\r\n", "");
   ExpectRun("recall people 1", 0, "", "");
   ExpectRun("delete people 2", 0, "", "");
   Bytes after = Read("PEOPLE.DBF");
-  std::copy(before.begin() + 1, before.begin() + 4, after.begin() + 1);  // the date of the last update
+  std::copy(before.begin() + 1, before.begin() + 4,
+            after.begin() + 1);  // the date of the last update
   EXPECT_EQ(after, before);
   ExpectRun("delete people 4", 1, "", "there is no record 4 (the table has 3)");
   ExpectRun("delete people 0", 1, "", "there is no record 0");
@@ -894,7 +985,8 @@ TEST_F(VxdbfTest, PlainLineFeedsInMemosAreKept) {
     memo.resize(1024, 0);
     Write("NOTES.DBT", memo);
     ExpectRun("dump notes --memo", 0, "TEXT\r\n\"one\ntwo\nthree\n\nfour\"\r\n", "");
-    ExpectRun("dump notes --memo --format ndjson", 0, "{\"TEXT\": \"one\\ntwo\\nthree\\n\\nfour\"}\n", "");
+    ExpectRun("dump notes --memo --format ndjson", 0,
+              "{\"TEXT\": \"one\\ntwo\\nthree\\n\\nfour\"}\n", "");
   }
 }
 
@@ -906,7 +998,9 @@ std::string Le32(uint32_t v) {
   return bytes;
 }
 
-std::string Le64(uint64_t v) { return Le32(static_cast<uint32_t>(v)) + Le32(static_cast<uint32_t>(v >> 32)); }
+std::string Le64(uint64_t v) {
+  return Le32(static_cast<uint32_t>(v)) + Le32(static_cast<uint32_t>(v >> 32));
+}
 
 std::string DoubleBytes(double v) {
   uint64_t bits = 0;
@@ -921,7 +1015,8 @@ class FoxTablesTest : public VxdbfTest {
   // A FoxPro 2 table with two memos in its .FPT (64-byte blocks) and a record without one.
   void WriteFoxPro() {
     std::vector<uint32_t> blocks;
-    Write("FOX.FPT", BuildFoxMemoFile(64, {{1, "first\r\nsecond\nthird"}, {0, "\x01\x02picture"}}, &blocks));
+    Write("FOX.FPT",
+          BuildFoxMemoFile(64, {{1, "first\r\nsecond\nthird"}, {0, "\x01\x02picture"}}, &blocks));
     const auto number = [](uint32_t block) {
       const std::string digits = std::to_string(block);
       return std::string(10 - digits.size(), ' ') + digits;
@@ -946,13 +1041,16 @@ class FoxTablesTest : public VxdbfTest {
                             {"RAW", 'Q', 4},
                             {"_NullFlags", '0', 1, 0, 0x05}});
     // Bits: NAME null 0, WHEN null 1, NOTE null 2, CODE short 3, RAW short 4.
-    table.Record("Zo\x89   " + Le32(42) + Le64(123456) + Le32(2460669) + Le32(49507000) + DoubleBytes(0.1) +
-                 Le32(blocks[0]) + std::string("ab\0\0\0\x02", 6) + "\x01\x02\x03\x04" + "\x08");
+    table.Record("Zo\x89   " + Le32(42) + Le64(123456) + Le32(2460669) + Le32(49507000) +
+                 DoubleBytes(0.1) + Le32(blocks[0]) + std::string("ab\0\0\0\x02", 6) +
+                 "\x01\x02\x03\x04" + "\x08");
     // Null wins over what the field holds.
-    table.Record("hidden" + Le32(static_cast<uint32_t>(-7)) + Le64(static_cast<uint64_t>(-5000)) + Le32(2460669) +
-                 Le32(0) + DoubleBytes(1e300) + Le32(blocks[0]) + "abcdef" + std::string("\xAB\0\0\x01", 4) + "\x17");
-    table.DeletedRecord("Gone  " + Le32(0x80000000u) + Le64(0x8000000000000000ull) + std::string(8, ' ') +
-                        DoubleBytes(-2.5) + Le32(0) + std::string(6, '\0') + std::string(4, '\0') + "\x18");
+    table.Record("hidden" + Le32(static_cast<uint32_t>(-7)) + Le64(static_cast<uint64_t>(-5000)) +
+                 Le32(2460669) + Le32(0) + DoubleBytes(1e300) + Le32(blocks[0]) + "abcdef" +
+                 std::string("\xAB\0\0\x01", 4) + "\x17");
+    table.DeletedRecord("Gone  " + Le32(0x80000000u) + Le64(0x8000000000000000ull) +
+                        std::string(8, ' ') + DoubleBytes(-2.5) + Le32(0) + std::string(6, '\0') +
+                        std::string(4, '\0') + "\x18");
     Bytes file = table.Build();
     file[29] = 0x01;  // code page 437 (unmarked, ë in it draws a warning)
     Write("VFP.DBF", file);
@@ -984,7 +1082,8 @@ TEST_F(FoxTablesTest, FoxProTablesAreDumpedWithTheirMemos) {
       {"dump vfp --fields QTY,PRICE,WHEN,RATIO --format ndjson",
        "{\"QTY\": 42, \"PRICE\": 12.3456, \"WHEN\": \"2024-12-24T13:45:07\", \"RATIO\": 0.1}\n"
        "{\"QTY\": -7, \"PRICE\": -0.5000, \"WHEN\": null, \"RATIO\": 1e+300}\n"},
-      {"dump vfp --fields WHEN --date-format german --century --no-header", "24.12.2024 13:45:07\r\n\"\"\r\n"},
+      {"dump vfp --fields WHEN --date-format german --century --no-header",
+       "24.12.2024 13:45:07\r\n\"\"\r\n"},
   };
   for (const Case& c : cases) ExpectRun(c.arguments, 0, c.out, "");
   const std::string info = Out("info vfp");
@@ -995,7 +1094,8 @@ TEST_F(FoxTablesTest, FoxProTablesAreDumpedWithTheirMemos) {
                            "  9    _NullFlags  0         1        0  null flags, hidden\n"}) {
     EXPECT_NE(info.find(line), std::string::npos) << line << info;
   }
-  EXPECT_NE(Out("info fox").find("version      0xF5 (FoxPro, memo file .FPT; read only)"), std::string::npos);
+  EXPECT_NE(Out("info fox").find("version      0xF5 (FoxPro, memo file .FPT; read only)"),
+            std::string::npos);
 }
 
 // vxdbf memo gives a FoxPro memo's text with LF line ends, or with --raw its bytes as stored.
@@ -1012,7 +1112,8 @@ TEST_F(FoxTablesTest, MemoCommandReadsFoxProMemos) {
       {"memo vfp 1 NOTE", 0, "memo\ntext\n", ""},
       {"memo vfp 2 NOTE", 0, "", ""},
       {"memo pics 1 PIC --raw", 0, "\x89PNG", ""},
-      {"memo pics 1 PIC", 1, "", "the memo is no text (a picture or an object); --raw writes its bytes"},
+      {"memo pics 1 PIC", 1, "",
+       "the memo is no text (a picture or an object); --raw writes its bytes"},
       {"memo fox 1 PIC", 1, "", "not a memo field (M)"},
   });
   std::filesystem::remove(Host("FOX.FPT"));
@@ -1030,16 +1131,21 @@ TEST_F(FoxTablesTest, DamagedMemoFilesAreNamed) {
     std::string err;
     int status;
   } cases[] = {
-      {"missing", [&] { std::filesystem::remove(Host("FOX.FPT")); }, "dump fox --memo --fields TEXT",
-       "TEXT\r\n---MEMO---\r\n\"\"\r\n", "the memo file (.FPT) beside the table does not exist", 1},
-      {"missing, leniently", [&] { std::filesystem::remove(Host("VFP.FPT")); }, "dump vfp --memo --lenient --fields NOTE",
-       "NOTE\r\n---MEMO---\r\n\"\"\r\n", "the memo file (.FPT) beside the table does not exist", 0},
+      {"missing", [&] { std::filesystem::remove(Host("FOX.FPT")); },
+       "dump fox --memo --fields TEXT", "TEXT\r\n---MEMO---\r\n\"\"\r\n",
+       "the memo file (.FPT) beside the table does not exist", 1},
+      {"missing, leniently", [&] { std::filesystem::remove(Host("VFP.FPT")); },
+       "dump vfp --memo --lenient --fields NOTE", "NOTE\r\n---MEMO---\r\n\"\"\r\n",
+       "the memo file (.FPT) beside the table does not exist", 0},
       {"cut before its memos", [&] { std::filesystem::resize_file(Host("FOX.FPT"), 512); },
-       "dump fox --memo --fields TEXT", "TEXT\r\n\"\"\r\n\"\"\r\n", "FOX.FPT: record 1, field TEXT: a memo lies", 1},
+       "dump fox --memo --fields TEXT", "TEXT\r\n\"\"\r\n\"\"\r\n",
+       "FOX.FPT: record 1, field TEXT: a memo lies", 1},
       {"cut inside a memo", [&] { std::filesystem::resize_file(Host("VFP.FPT"), 512 + 8 + 4); },
-       "dump vfp --memo --fields NOTE", "NOTE\r\nmemo\r\n\"\"\r\n", "VFP.FPT: record 1, field NOTE: a memo lies", 1},
-      {"header gone", [&] { std::filesystem::resize_file(Host("FOX.FPT"), 100); }, "dump fox --memo --fields TEXT",
-       "TEXT\r\n---MEMO---\r\n\"\"\r\n", "lacks its header or gives no block size", 1},
+       "dump vfp --memo --fields NOTE", "NOTE\r\nmemo\r\n\"\"\r\n",
+       "VFP.FPT: record 1, field NOTE: a memo lies", 1},
+      {"header gone", [&] { std::filesystem::resize_file(Host("FOX.FPT"), 100); },
+       "dump fox --memo --fields TEXT", "TEXT\r\n---MEMO---\r\n\"\"\r\n",
+       "lacks its header or gives no block size", 1},
       {"not asked for", [&] { std::filesystem::remove(Host("FOX.FPT")); }, "dump fox --fields TEXT",
        "TEXT\r\n---MEMO---\r\n\"\"\r\n", "", 0},
   };
@@ -1057,14 +1163,18 @@ TEST_F(FoxTablesTest, DamagedMemoFilesAreNamed) {
 TEST_F(FoxTablesTest, WritesAreRefusedAndLeaveTheFilesAsTheyWere) {
   WriteFoxPro();
   WriteVisualFoxPro();
-  const std::map<std::string, Bytes> before = {
-      {"FOX.DBF", Read("FOX.DBF")}, {"FOX.FPT", Read("FOX.FPT")}, {"VFP.DBF", Read("VFP.DBF")}, {"VFP.FPT", Read("VFP.FPT")}};
+  const std::map<std::string, Bytes> before = {{"FOX.DBF", Read("FOX.DBF")},
+                                               {"FOX.FPT", Read("FOX.FPT")},
+                                               {"VFP.DBF", Read("VFP.DBF")},
+                                               {"VFP.FPT", Read("VFP.FPT")}};
   struct Case {
     std::string arguments;
     std::string err;
   } cases[] = {
-      {"append fox TITLE=New", "this is a FoxPro table (version 0xF5), which it only reads; nothing was changed"},
-      {"append vfp NAME=New", "this is a Visual FoxPro table (version 0x30), which it only reads; nothing was changed"},
+      {"append fox TITLE=New",
+       "this is a FoxPro table (version 0xF5), which it only reads; nothing was changed"},
+      {"append vfp NAME=New",
+       "this is a Visual FoxPro table (version 0x30), which it only reads; nothing was changed"},
       {"append vfp", "vxdbf writes only dBase tables (versions 0x03, 0x83, 0x8B)"},
       {"delete fox 1", "this is a FoxPro table (version 0xF5)"},
       {"delete vfp 1", "this is a Visual FoxPro table (version 0x30)"},
@@ -1097,7 +1207,8 @@ TEST_F(VxdbfTest, OutputEndedBySignalLeavesNothingBehind) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     EXPECT_EQ(Read("out.csv"), Bytes({'o', 'l', 'd'}));
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-      EXPECT_EQ(entry.path().filename().string().find(".vxdbf-"), std::string::npos) << entry.path();
+      EXPECT_EQ(entry.path().filename().string().find(".vxdbf-"), std::string::npos)
+          << entry.path();
     }
   }
   const pid_t pid = fork();
@@ -1168,7 +1279,8 @@ TEST_F(VxdbfTest, HelpAndVersionNeedNoTable) {
   }
   std::string out, err;
   VxdbfApart("dump --help", out, err);
-  EXPECT_EQ(out.find("usage: vxdbf info"), std::string::npos) << "only the command's own help\n" << out;
+  EXPECT_EQ(out.find("usage: vxdbf info"), std::string::npos) << "only the command's own help\n"
+                                                              << out;
   EXPECT_FALSE(std::filesystem::exists(Host("--HELP.DBF")));
 }
 
@@ -1179,7 +1291,8 @@ TEST_F(VxdbfTest, ManPageCoversEveryCommandAndOption) {
   const std::string man(page.begin(), page.end());
   ASSERT_FALSE(man.empty()) << VXDBF_MAN_PAGE;
   const auto roff = [](std::string text) {
-    for (std::size_t at = 0; (at = text.find('-', at)) != std::string::npos; at += 2) text.insert(at, "\\");
+    for (std::size_t at = 0; (at = text.find('-', at)) != std::string::npos; at += 2)
+      text.insert(at, "\\");
     return text;
   };
   const std::string help = Out("--help");
@@ -1189,15 +1302,20 @@ TEST_F(VxdbfTest, ManPageCoversEveryCommandAndOption) {
     std::string first, second, command;
     words >> first >> second >> command;
     if (first == "usage:" && second == "vxdbf") {
-      EXPECT_NE(man.find("\n.SS " + command + "\n"), std::string::npos) << "no section for " << command;
+      EXPECT_NE(man.find("\n.SS " + command + "\n"), std::string::npos)
+          << "no section for " << command;
     } else if (first == "vxdbf" && !second.empty()) {
-      EXPECT_NE(man.find("\n.SS " + second + "\n"), std::string::npos) << "no section for " << second;
+      EXPECT_NE(man.find("\n.SS " + second + "\n"), std::string::npos)
+          << "no section for " << second;
     }
     for (std::size_t at = 0; (at = line.find("-", at)) != std::string::npos;) {
       std::size_t end = at;
-      while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '-')) ++end;
+      while (end < line.size() &&
+             (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '-'))
+        ++end;
       const std::string option = line.substr(at, end - at);
-      const bool named = option.size() >= 3 && option.starts_with("--") && std::isalpha(static_cast<unsigned char>(option[2]));
+      const bool named = option.size() >= 3 && option.starts_with("--") &&
+                         std::isalpha(static_cast<unsigned char>(option[2]));
       if (named || option == "-o" || option == "-h") {
         EXPECT_NE(man.find(roff(option)), std::string::npos) << "the page lacks " << option;
       }
@@ -1207,14 +1325,16 @@ TEST_F(VxdbfTest, ManPageCoversEveryCommandAndOption) {
   EXPECT_NE(man.find("\"Veltix " VELTIX_VERSION "\""), std::string::npos);
   if (RunCommand("command -v groff >/dev/null 2>&1") == 0) {
     std::string output;
-    EXPECT_EQ(RunCommand("groff -man -Tutf8 -ww -z '" VXDBF_MAN_PAGE "' 2>&1", &output), 0) << output;
+    EXPECT_EQ(RunCommand("groff -man -Tutf8 -ww -z '" VXDBF_MAN_PAGE "' 2>&1", &output), 0)
+        << output;
     EXPECT_EQ(output, "");
   }
 }
 
 // An empty line is no row to a CSV reader; a row of one empty value must still be a row.
 TEST_F(VxdbfTest, OneColumnOfEmptyValuesKeepsItsRows) {
-  Write("CODES.DBF", DbfBuilder(0x03, {{"CODE", 'C', 3}}).Record("   ").Record("ab ").Record("   ").Build());
+  Write("CODES.DBF",
+        DbfBuilder(0x03, {{"CODE", 'C', 3}}).Record("   ").Record("ab ").Record("   ").Build());
   EXPECT_EQ(Out("dump codes"), "CODE\r\n\"\"\r\nab\r\n\"\"\r\n");
 }
 

@@ -46,8 +46,10 @@ int DialogScreenTest::TimesFlashed(std::string_view text) {
   int count = 0;
   for (const WaitRecorder::Wait* wait : waits.WaitsOf(kFlashMessageMs)) {
     LoadSnapshot(wait->screen);
-    const bool shown = screen.TextAt(10, textY, static_cast<int>(text.size()), graph::White) == text &&
-                       screen.Pixel(width - 1, textY) == graph::Red && screen.Pixel(width + 1, textY) != graph::Red;
+    const bool shown =
+        screen.TextAt(10, textY, static_cast<int>(text.size()), graph::White) == text &&
+        screen.Pixel(width - 1, textY) == graph::Red &&
+        screen.Pixel(width + 1, textY) != graph::Red;
     count += shown ? 1 : 0;
   }
   LoadSnapshot(now);
@@ -61,7 +63,8 @@ std::vector<vx::Event> DialogScreenTest::OwnerSees(vx::DialogBox& dialog, std::s
 
 std::string HeldClick(int x, int y, std::string_view button) {
   const std::string b(button);
-  return "move " + std::to_string(x) + " " + std::to_string(y) + "\npress " + b + "\nwait 30\nrelease " + b;
+  return "move " + std::to_string(x) + " " + std::to_string(y) + "\npress " + b +
+         "\nwait 30\nrelease " + b;
 }
 
 std::string QuickClick(int x, int y) {
@@ -69,8 +72,10 @@ std::string QuickClick(int x, int y) {
 }
 
 std::string Drag(int x, int y, const std::vector<std::pair<int, int>>& points, int holdMs) {
-  std::string script = "move " + std::to_string(x) + " " + std::to_string(y) + "\npress left\nwait 20\n";
-  for (auto [px, py] : points) script += "move " + std::to_string(px) + " " + std::to_string(py) + "\nwait 20\n";
+  std::string script =
+      "move " + std::to_string(x) + " " + std::to_string(y) + "\npress left\nwait 20\n";
+  for (auto [px, py] : points)
+    script += "move " + std::to_string(px) + " " + std::to_string(py) + "\nwait 20\n";
   if (holdMs > 0) script += "wait " + std::to_string(holdMs) + "\n";
   return script + "release left";
 }

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "controls/button.h"
+#include "controls/dialog_box.h"
 #include "controls/dialog_control.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "tests/ui/wait_recorder.h"
-#include "controls/dialog_box.h"
 #include "views/status_bar.h"
 
 namespace ui_test {

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "base/date_time.h"
+#include "controls/dialog_box.h"
 #include "gfx/graphics.h"
 #include "gfx/mouse.h"
 #include "gfx/popups.h"
 #include "gfx/screen_store.h"
 #include "platform/graph/framebuffer.h"
-#include "base/date_time.h"
 #include "tests/ui/screen_pixels.h"
 #include "views/application.h"
-#include "controls/dialog_box.h"
 #include "views/service_hooks.h"
 #include "views/status_bar.h"
 
@@ -76,8 +76,8 @@ vx::Event ToolkitScreenTest::NextInput() {
     for (int px = x; px <= x + w; ++px) graph::Screen().Set(px, py, shown[i++]);
   }
   if (shown == expected) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the box at (" << x << ", " << y << ") does not show \""
-                                       << text << "\"";
+  return ::testing::AssertionFailure()
+         << "the box at (" << x << ", " << y << ") does not show \"" << text << "\"";
 }
 
 ::testing::AssertionResult HintIs(std::string_view text) {

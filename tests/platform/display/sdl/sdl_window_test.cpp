@@ -96,10 +96,13 @@ TEST_F(SdlWindowTest, Window_ShowsTheFramebufferScaledWithThePaletteRegisters) {
   backend_->PresentNow();
   auto shows = [&](int x, int y, x11_probe::Colour want) {
     x11_probe::Colour got{};
-    return probe_->WindowPixel(window_, x, y, got) && got.r == want.r && got.g == want.g && got.b == want.b;
+    return probe_->WindowPixel(window_, x, y, got) && got.r == want.r && got.g == want.g &&
+           got.b == want.b;
   };
   // The pixel (10, 20) covers the 2 x 2 block from (20, 40); its neighbours stay red.
-  ASSERT_TRUE(PollUntil([&] { return shows(20, 40, {0xFF, 0xFF, 0x55}); })) << "window never showed the frame";
+  ASSERT_TRUE(PollUntil([&] {
+    return shows(20, 40, {0xFF, 0xFF, 0x55});
+  })) << "window never showed the frame";
   EXPECT_TRUE(shows(21, 41, {0xFF, 0xFF, 0x55}));
   EXPECT_TRUE(shows(22, 40, {0xAA, 0x00, 0x00}));
   EXPECT_TRUE(shows(20, 42, {0xAA, 0x00, 0x00}));
@@ -129,8 +132,9 @@ TEST_F(SdlWindowTest, Cursor_IsDrawnOverThePictureWhileShown) {
     probe_->WindowPixel(window_, x, y, c);
     return c.r;
   };
-  ASSERT_TRUE(PollUntil([&] { return colourAt(2 * 201, 2 * 102) == 0xFF; }));  // inside the white arrow
-  EXPECT_EQ(colourAt(2 * 200, 2 * 100), 0x00);                               // the black tip
+  ASSERT_TRUE(
+      PollUntil([&] { return colourAt(2 * 201, 2 * 102) == 0xFF; }));  // inside the white arrow
+  EXPECT_EQ(colourAt(2 * 200, 2 * 100), 0x00);                         // the black tip
   EXPECT_EQ(graph::Screen().Get(201, 102), 7);
   mouse::HideCursor();
   backend_->PresentNow();
@@ -140,8 +144,9 @@ TEST_F(SdlWindowTest, Cursor_IsDrawnOverThePictureWhileShown) {
 TEST_F(SdlWindowTest, TypedKeys_BecomeBiosKeyWords) {
   probe_->Focus(window_);
   bios::SetShiftFlags(0);
-  ASSERT_EQ(ui_test::Xdotool("key --delay 30 a shift+a Tab shift+Tab ctrl+Left alt+x F1 Insert ctrl+Insert "
-                       "shift+Delete ctrl+BackSpace ctrl+c alt+1 Return Escape"),
+  ASSERT_EQ(ui_test::Xdotool(
+                "key --delay 30 a shift+a Tab shift+Tab ctrl+Left alt+x F1 Insert ctrl+Insert "
+                "shift+Delete ctrl+BackSpace ctrl+c alt+1 Return Escape"),
             0);
   std::vector<uint16_t> codes;
   PollUntil([&] {
@@ -149,9 +154,9 @@ TEST_F(SdlWindowTest, TypedKeys_BecomeBiosKeyWords) {
     if (bios::GetKeyEvent(code)) codes.push_back(code);
     return codes.size() >= 15;
   });
-  EXPECT_EQ(codes, (std::vector<uint16_t>{0x1E61, 0x1E41, 0x0F09, 0x0F00, 0x7300, 0x2D00, 0x3B00, 0x5200,
-                                          bios::kbCtrlIns, bios::kbShiftDel, 0x0E7F, 0x2E03, 0x7800, 0x1C0D,
-                                          0x011B}));
+  EXPECT_EQ(codes, (std::vector<uint16_t>{0x1E61, 0x1E41, 0x0F09, 0x0F00, 0x7300, 0x2D00, 0x3B00,
+                                          0x5200, bios::kbCtrlIns, bios::kbShiftDel, 0x0E7F, 0x2E03,
+                                          0x7800, 0x1C0D, 0x011B}));
   EXPECT_TRUE(bios::ShiftFlags() & bios::kInsert);  // Ins toggled it; Ctrl+Ins did not
 }
 
@@ -271,8 +276,8 @@ TEST_F(SdlWindowTest, Resize_KeepsThePictureWholeScaledCentredAndTheMouseMapped)
   graph::Screen().Set(639, 479, 14);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-    ASSERT_EQ(ui_test::Xdotool("windowsize " + std::to_string(window_) + " " + std::to_string(c.width) + " " +
-                               std::to_string(c.height)),
+    ASSERT_EQ(ui_test::Xdotool("windowsize " + std::to_string(window_) + " " +
+                               std::to_string(c.width) + " " + std::to_string(c.height)),
               0);
     ASSERT_TRUE(PollUntil([&] {
       backend_->PumpInput();
@@ -287,12 +292,12 @@ TEST_F(SdlWindowTest, Resize_KeepsThePictureWholeScaledCentredAndTheMouseMapped)
         return probe_->WindowPixel(window_, x, y, colour) && colour.r == red;
       });
     };
-    EXPECT_TRUE(shows(left, top, 0xFF));                                 // the yellow corner pixels
+    EXPECT_TRUE(shows(left, top, 0xFF));  // the yellow corner pixels
     EXPECT_TRUE(shows(left + 640 * s - 1, top + 480 * s - 1, 0xFF));
     if (left > 0) {
       EXPECT_TRUE(shows(left - 1, top + 10, 0x00));  // black borders
     }
-    EXPECT_TRUE(shows(left + s, top + s, 0x00));                          // blue inside: no red
+    EXPECT_TRUE(shows(left + s, top + s, 0x00));  // blue inside: no red
     mouse::Reset();
     ASSERT_EQ(ui_test::Xdotool("mousemove --window " + std::to_string(window_) + " " +
                                std::to_string(left + 100 * s) + " " + std::to_string(top + 50 * s)),
@@ -300,7 +305,8 @@ TEST_F(SdlWindowTest, Resize_KeepsThePictureWholeScaledCentredAndTheMouseMapped)
     EXPECT_TRUE(PollUntil([] {
       mouse::PositionAndButtons state = mouse::GetPositionAndButtons();
       return state.x == 100 && state.y == 50;
-    })) << "the mouse is at " << mouse::GetPositionAndButtons().x << "," << mouse::GetPositionAndButtons().y;
+    })) << "the mouse is at "
+        << mouse::GetPositionAndButtons().x << "," << mouse::GetPositionAndButtons().y;
   }
 }
 
@@ -315,12 +321,15 @@ TEST_F(SdlWindowTest, AltEnter_TogglesFullscreenAndBackWithTheMouseMapped) {
     SCOPED_TRACE(fullscreen ? "to fullscreen" : "back");
     ASSERT_EQ(ui_test::Xdotool("key alt+Return"), 0);
     // Xvfb is 1600 x 1200: fullscreen shows the picture at scale 2 in the middle.
-    const display::WindowLayout expected = fullscreen ? display::WindowLayout{2, 160, 120} : display::WindowLayout{2, 0, 0};
+    const display::WindowLayout expected =
+        fullscreen ? display::WindowLayout{2, 160, 120} : display::WindowLayout{2, 0, 0};
     ASSERT_TRUE(PollUntil([&] {
       backend_->PumpInput();
       return backend_->Fullscreen() == fullscreen && backend_->Layout().left == expected.left &&
              backend_->Layout().top == expected.top && backend_->Scale() == expected.scale;
-    })) << "picture at " << backend_->Layout().left << "," << backend_->Layout().top << " scale " << backend_->Scale();
+    })) << "picture at "
+        << backend_->Layout().left << "," << backend_->Layout().top << " scale "
+        << backend_->Scale();
     // Looked at on the screen itself: without a window manager a window that only grew would show
     // the picture shifted by its place and cut off at the screen's edge. The window opened in the
     // middle of the screen, so in both states the picture's corners are at the same places there.
@@ -328,14 +337,16 @@ TEST_F(SdlWindowTest, AltEnter_TogglesFullscreenAndBackWithTheMouseMapped) {
     EXPECT_TRUE(PollUntil([&] {
       backend_->PumpInput();
       x11_probe::Colour corner{}, far{}, border{};
-      const bool shown = probe_->WindowPixel(screen, 160, 120, corner) && probe_->WindowPixel(screen, 1439, 1079, far);
-      const bool black = !fullscreen || (probe_->WindowPixel(screen, 159, 120, border) && border.r == 0);
+      const bool shown = probe_->WindowPixel(screen, 160, 120, corner) &&
+                         probe_->WindowPixel(screen, 1439, 1079, far);
+      const bool black =
+          !fullscreen || (probe_->WindowPixel(screen, 159, 120, border) && border.r == 0);
       return shown && corner.r == 0xFF && far.r == 0xFF && black;
     })) << "the picture is not where it belongs on the screen";
     int wx = 0, wy = 0;
     WindowPointOf(*backend_, 300, 200, wx, wy);
-    ASSERT_EQ(ui_test::Xdotool("mousemove --window " + std::to_string(window_) + " " + std::to_string(wx) + " " +
-                               std::to_string(wy)),
+    ASSERT_EQ(ui_test::Xdotool("mousemove --window " + std::to_string(window_) + " " +
+                               std::to_string(wx) + " " + std::to_string(wy)),
               0);
     EXPECT_TRUE(PollUntil([] {
       mouse::PositionAndButtons state = mouse::GetPositionAndButtons();
@@ -347,7 +358,8 @@ TEST_F(SdlWindowTest, AltEnter_TogglesFullscreenAndBackWithTheMouseMapped) {
 }
 
 TEST_F(SdlWindowTest, PrintScreen_WritesThePictureToThePicturesFolder) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vx_shots_" + std::to_string(getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vx_shots_" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   setenv("XDG_PICTURES_DIR", folder.c_str(), 1);
   graph::Screen().Fill(2);
@@ -359,7 +371,8 @@ TEST_F(SdlWindowTest, PrintScreen_WritesThePictureToThePicturesFolder) {
   ASSERT_TRUE(PollUntil([&] {
     backend_->PumpInput();
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) shot = entry.path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+      shot = entry.path();
     return !shot.empty();
   }));
   display::RgbImage image;
@@ -376,7 +389,9 @@ TEST_F(SdlWindowTest, Clipboard_ACopyReachesTheXClipboardAndAnotherProgramsTextC
   if (std::system("command -v xclip >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "xclip is missing; scripts/install-deps.sh installs it";
   }
-  rt::Host().PutHostClipboard("Gr\x81\xE1" "e\n\x8E");
+  rt::Host().PutHostClipboard(
+      "Gr\x81\xE1"
+      "e\n\x8E");
   // The window answers xclip's request while the program polls.
   std::future<std::string> read = std::async(std::launch::async, [] {
     return ui_test::CommandOutput("timeout 10 xclip -selection clipboard -o 2>/dev/null");
@@ -392,7 +407,9 @@ TEST_F(SdlWindowTest, Clipboard_ACopyReachesTheXClipboardAndAnotherProgramsTextC
   // xclip stays in the background as the clipboard's owner until the window takes it back.
   ASSERT_EQ(std::system("printf 'Öl\\nüber' | xclip -selection clipboard -i 2>/dev/null"), 0);
   EXPECT_TRUE(PollUntil([&] { return rt::Host().TakeHostClipboard(cp437); }));
-  EXPECT_EQ(cp437, "\x99l\n\x81" "ber");
+  EXPECT_EQ(cp437,
+            "\x99l\n\x81"
+            "ber");
   EXPECT_FALSE(rt::Host().TakeHostClipboard(cp437));
   rt::Host().PutHostClipboard("x");
 }
@@ -413,11 +430,13 @@ TEST_F(SdlWindowTest, WheelAndHeldKey_TypeKeyWordsAsTheHostDeliversThem) {
   // Held for 800 ms, the key repeats at the host's rate.
   codes.clear();
   ASSERT_EQ(ui_test::Xdotool("keydown Right sleep 0.8 keyup Right"), 0);
-  PollUntil([&] {
-    uint16_t code = 0;
-    while (bios::GetKeyEvent(code)) codes.push_back(code);
-    return false;
-  }, std::chrono::milliseconds(300));
+  PollUntil(
+      [&] {
+        uint16_t code = 0;
+        while (bios::GetKeyEvent(code)) codes.push_back(code);
+        return false;
+      },
+      std::chrono::milliseconds(300));
   EXPECT_GT(codes.size(), 3u);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), 0x4D00), static_cast<long>(codes.size()));
 }
