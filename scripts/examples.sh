@@ -66,11 +66,21 @@ run_all() {
     exit 1
   fi
   check_window_module "$dir/hello"
+  run_extending_examples "$dir/extending"
   if [ ! -x "$dir/order_form_test" ]; then
     echo "examples: the order form's screen test was not built (no Veltix::testing?)" >&2
     exit 1
   fi
   ctest --test-dir "$dir" --output-on-failure
+}
+
+# run_extending_examples DIR: the programs of examples/extending/, each adding one thing.
+run_extending_examples() {
+  local dir=$1
+  # A control: (to come)
+  # A display backend: (to come)
+  # An index format: (to come)
+  : "$dir"
 }
 
 # install_package NAME CMAKE_ARGS...: Veltix built and installed into $work/NAME-prefix, and the
