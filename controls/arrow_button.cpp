@@ -18,10 +18,11 @@ void DrawArrowButton(int16_t x, int16_t y, bool pressed, bool arrowUp, const Col
   GraphState saved;
   SaveGraphState(saved);
   HideMouse();
-  Panel(x, y, kArrowButtonSize, kArrowButtonSize, pressed ? psSunken : psRaised, true, colors[20]);
+  Panel(x, y, kArrowButtonSize, kArrowButtonSize, pressed ? psSunken : psRaised, true,
+        colors[crButtonFace]);
   UseDefaultFont();
   graph::SetTextJustify(graph::LeftText, graph::TopText);
-  graph::SetColor(colors[3]);
+  graph::SetColor(colors[crLabel]);
   graph::OutTextXY(x + 3, y + 3, std::string(1, arrowUp ? kArrowUp : kArrowDown));
   ShowMouse();
   RestoreGraphState(saved);

@@ -11,7 +11,7 @@ namespace vx {
 inline constexpr int16_t kArrowButtonSize = 12;
 
 // The square with its top-left corner at (x, y): raised when released, sunken while pressed,
-// face colors[20], arrow colors[3].
+// face colors[crButtonFace], arrow colors[crLabel].
 void DrawArrowButton(int16_t x, int16_t y, bool pressed, bool arrowUp, const ColorSet& colors);
 // The arrow button framed in dark grey one pixel outside.
 void DrawDropButton(int16_t x, int16_t y, bool pressed, bool arrowUp, const ColorSet& colors);

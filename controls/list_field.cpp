@@ -21,7 +21,8 @@ ListField::ListField(int16_t x, int16_t y, uint16_t count, uint8_t rows, uint8_t
                      uint16_t flags)
     : ListBox(x, static_cast<int16_t>(y + kListOffset), count, rows, cols, std::move(getItem),
               std::move(onSelect), colors, flags),
-      Display(x, y, DisplayWidth(cols), kDisplayHeight, colors[21], flags | vfNoSaveUnder) {}
+      Display(x, y, DisplayWidth(cols), kDisplayHeight, colors[crFieldBack],
+              flags | vfNoSaveUnder) {}
 
 // --- Drawing ------------------------------------------------------------------------------------
 
@@ -36,7 +37,7 @@ void ListField::Draw() {
 }
 
 void ListField::DrawDisplay() {
-  Display.SetFillColor(Focused ? Colors[23] : Colors[21]);
+  Display.SetFillColor(Focused ? Colors[crFocusedFieldBack] : Colors[crFieldBack]);
   Display.Draw();
   ShortString text;
   GetItemText(CurrentItem, text, kShortStringMax);
@@ -45,7 +46,7 @@ void ListField::DrawDisplay() {
   HideMouse();
   UseDefaultFont();
   graph::SetTextJustify(graph::LeftText, graph::TopText);
-  graph::SetColor(Colors[22]);
+  graph::SetColor(Colors[crFieldText]);
   graph::OutTextXY(Display.X + 2, Display.Y + 2, text.str());
   ShowMouse();
   RestoreGraphState(saved);

@@ -28,7 +28,8 @@ constexpr bool ScrollBarWanted(uint32_t flags, int rows, int count) {
 
 class ScrollBar : public DialogControl {
  public:
-  // Buttons, track and thumb in colors[20], arrows in colors[3]; always with a flat outline.
+  // Buttons, track and thumb in colors[crButtonFace], arrows in colors[crLabel]; always with a flat
+  // outline.
   ScrollBar(int16_t x, int16_t y, int16_t height, uint32_t count, const ColorSet& colors,
             uint16_t flags);
 
