@@ -35,6 +35,7 @@ class ComboBox : public ListBox {
   // Taking the focus starts in the field; giving it up validates the field first and fails,
   // changing nothing, when the text is refused.
   bool SetFocus(bool value) override;
+  bool DecidesOnLeave() const override { return true; }
   void HandleEvent(Event& e) override;
   // The field, the open list with its scroll bar, or the drop button; not the label.
   bool DialogHitTest(Event e) override;

@@ -20,6 +20,8 @@ class ListField : public ListBox {
   // The open list or (closed) the label, the drop button, the display.
   void Draw() override;
   bool SetFocus(bool value) override;
+  // A choice from a fixed list is never invalid: the focus always goes.
+  bool DecidesOnLeave() const override { return false; }
   void HandleEvent(Event& e) override;
   // The display, the drop button, and while open the list with its label and scroll bar.
   bool DialogHitTest(Event e) override;
