@@ -13,6 +13,7 @@
 #include <memory>
 #include <string_view>
 
+#include "controls/arrow_button.h"
 #include "controls/input_field.h"
 #include "controls/list_box.h"
 
@@ -62,7 +63,7 @@ class ComboBox : public ListBox {
   int16_t ButtonY() const { return EditField->Y; }
   bool OnDropButton(Event e) const;
   bool OnOpenList(Event e);
-  void DrawButton(bool pressed, bool arrowUp);
+  void DrawButton(ArrowLook look);
   void PutText(std::string_view s);
 
   // Validated field to list: opens a closed list.

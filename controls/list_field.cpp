@@ -32,7 +32,7 @@ void ListField::Draw() {
   } else {
     DrawLabel();
   }
-  DrawButton(false, ListOpen);
+  DrawButton({.ArrowUp = ListOpen});
   DrawDisplay();
 }
 
@@ -52,9 +52,7 @@ void ListField::DrawDisplay() {
   RestoreGraphState(saved);
 }
 
-void ListField::DrawButton(bool pressed, bool arrowUp) {
-  DrawDropButton(ButtonX(), Display.Y, pressed, arrowUp, Colors);
-}
+void ListField::DrawButton(ArrowLook look) { DrawDropButton(ButtonX(), Display.Y, look, Colors); }
 
 void ListField::ItemHighlighted(ShortString& s, uint16_t maxLength) {
   (void)s;
@@ -77,14 +75,14 @@ void ListField::CloseList() {
 
 void ListField::Toggle(Event& e, bool showPress) {
   const bool closing = ListOpen;
-  if (showPress) DrawButton(true, closing);
+  if (showPress) DrawButton({.ArrowUp = closing, .Pressed = true});
   if (closing) {
     CloseList();
   } else {
     OpenList();
   }
   if (MouseButtonDown) WaitMouseRelease(mbLeft, e);
-  DrawButton(false, !closing);
+  DrawButton({.ArrowUp = !closing});
   // Closing by the mouse chooses the item as leaving does; there is nothing to refuse.
   if (closing) AskOnSelect();
 }
@@ -106,7 +104,7 @@ bool ListField::SetFocus(bool value) {
   }
   DrawLabel();
   DrawDisplay();
-  DrawButton(false, false);
+  DrawButton({});
   return true;
 }
 
@@ -129,7 +127,7 @@ void ListField::HandleEvent(Event& e) {
   if (!ListOpen) {
     if (e.IsKey(kbDown)) {
       OpenList();
-      DrawButton(false, true);
+      DrawButton({.ArrowUp = true});
       ClearEvent(e);
     }
     return;
@@ -137,7 +135,7 @@ void ListField::HandleEvent(Event& e) {
   ListBox::HandleEvent(e);
   if (e.IsKey(kbEnter) || e.IsKey(kbEsc)) {
     CloseList();
-    DrawButton(false, false);
+    DrawButton({});
     // Esc goes on, so the dialog's owner cancels too.
     if (e.KeyCode == kbEnter) ClearEvent(e);
   }

@@ -6,6 +6,7 @@
 // learns the value the user left standing.
 #include <cstdint>
 
+#include "controls/arrow_button.h"
 #include "controls/list_box.h"
 
 namespace vx {
@@ -39,7 +40,7 @@ class ListField : public ListBox {
  private:
   int16_t ButtonX() const { return static_cast<int16_t>(X + Width + 3); }
   bool OnDropButton(Event e) const;
-  void DrawButton(bool pressed, bool arrowUp);
+  void DrawButton(ArrowLook look);
   void OpenList();
   void CloseList();
   // A click on the display or (showPress) the button: opens or closes the list.

@@ -29,8 +29,8 @@ ScrollBar::ScrollBar(int16_t x, int16_t y, int16_t height, uint32_t count, const
 
 void ScrollBar::Draw() {
   DrawFramed();
-  DrawArrowButton(true, false);
-  DrawArrowButton(false, false);
+  DrawArrowButton({.ArrowUp = true});
+  DrawArrowButton({.ArrowUp = false});
   SetPosition(Position);
 }
 
@@ -79,9 +79,9 @@ bool ScrollBar::OnTrack(Event e) const {
 
 // --- Drawing -------------------------------------------------------------------------------------
 
-void ScrollBar::DrawArrowButton(bool up, bool pressed) {
-  const auto top = static_cast<int16_t>(up ? Y + 1 : Y + Height - 13);
-  vx::DrawArrowButton(static_cast<int16_t>(X + 1), top, pressed, up, Colors);
+void ScrollBar::DrawArrowButton(ArrowLook look) {
+  const auto top = static_cast<int16_t>(look.ArrowUp ? Y + 1 : Y + Height - 13);
+  vx::DrawArrowButton(static_cast<int16_t>(X + 1), top, look, Colors);
 }
 
 void ScrollBar::PaintTrack() {
@@ -119,9 +119,9 @@ void ScrollBar::HandleClick(Event& e) {
 }
 
 void ScrollBar::PressArrow(bool up) {
-  DrawArrowButton(up, true);
+  DrawArrowButton({.ArrowUp = up, .Pressed = true});
   DelayMs(kScrollArrowMs);
-  DrawArrowButton(up, false);
+  DrawArrowButton({.ArrowUp = up});
   if (up ? Position > 1 : Position < Count) {
     SetPosition(up ? Position - 1 : Position + 1);
   } else {

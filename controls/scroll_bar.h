@@ -8,6 +8,7 @@
 // thumb travels TrackLength.
 #include <cstdint>
 
+#include "controls/arrow_button.h"
 #include "controls/dialog_control.h"
 #include "gfx/color_set.h"
 
@@ -59,7 +60,7 @@ class ScrollBar : public DialogControl {
   uint16_t PageSize;
 
  private:
-  void DrawArrowButton(bool up, bool pressed);
+  void DrawArrowButton(ArrowLook look);
   void PressArrow(bool up);
   void DrawThumb(int top);
   void PaintTrack();
