@@ -102,6 +102,12 @@ Button* DialogBox::AddButton(int16_t x, int16_t y, int16_t width, int16_t height
   return button;
 }
 
+Button* DialogBox::AddButton(int16_t x, int16_t y, std::string_view label,
+                             const ButtonOptions& options) {
+  return AddButton(x, y, options.Width, options.Height, label, options.Command, options.Default,
+                   options.Flags);
+}
+
 CheckBox* DialogBox::AddCheckBox(int16_t x, int16_t y, bool& value, uint32_t flags) {
   return Emplace<CheckBox>(ikCheckBox, AbsX(x), AbsY(y), value, Colors, flags | vfNoSaveUnder);
 }

@@ -4,8 +4,8 @@
 // (accepted) or Esc (cancelled); F1 asks for the dialog's help topic and the loop goes on:
 //
 //   DialogBox dialog(100, 80, 300, 150, "Options", Colors, 0);
-//   dialog.AddButton(20, 110, 0, 0, "~OK", kbEnter, true, 0);
-//   dialog.AddButton(110, 110, 0, 0, "~Cancel", kbEsc, false, 0);
+//   dialog.AddButton(20, 110, "~OK", {.Command = kbEnter, .Default = true});
+//   dialog.AddButton(110, 110, "~Cancel", {.Command = kbEsc});
 //   dialog.AddCheckBox(20, 40, keepBackup, 0);
 //   dialog.SetLastLabel(40, 41, "~Keep a backup");
 //   dialog.Draw();
@@ -77,6 +77,16 @@ enum ItemKind : uint8_t {
 };
 
 inline constexpr int kMaxDialogItems = 255;
+
+// A button's settings by name, for the short AddButton:
+//   dialog.AddButton(20, 110, "~OK", {.Command = kbEnter, .Default = true});
+struct ButtonOptions {
+  uint16_t Command = 0;  // the key code the button gives its owner
+  bool Default = false;  // the one Enter stands for, wherever the focus is
+  int16_t Width = 0;     // 0: kDefaultButtonWidth
+  int16_t Height = 0;    // 0: kDefaultButtonHeight
+  uint32_t Flags = 0;
+};
 inline constexpr std::string_view kAbortQuestion = "Wollen Sie das Programm abbrechen?";
 
 class DialogBox : public WindowView {
@@ -116,6 +126,8 @@ class DialogBox : public WindowView {
   // table is unchanged. The dialog's colours and vfNoSaveUnder are added for every item.
   Button* AddButton(int16_t x, int16_t y, int16_t width, int16_t height, std::string_view label,
                     uint16_t command, bool isDefault, uint32_t flags);
+  // The same with the settings named.
+  Button* AddButton(int16_t x, int16_t y, std::string_view label, const ButtonOptions& options);
   CheckBox* AddCheckBox(int16_t x, int16_t y, bool& value, uint32_t flags);
   RadioGroup* AddRadioGroup(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t& selected,
                             uint32_t flags);

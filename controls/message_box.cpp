@@ -147,15 +147,17 @@ void MessageBox::AddLines(const MessageLayout& layout) {
 
 void MessageBox::AddButtons(const MessageLayout& layout) {
   const bool ok = HasOkButton(layout.Letter);
-  OkButton =
-      AddButton(layout.Ok.X, layout.Ok.Y, 0, 0, ok ? "O~K" : "~Yes", kbEnter, true, vfNoSaveUnder);
+  OkButton = AddButton(layout.Ok.X, layout.Ok.Y, ok ? "O~K" : "~Yes",
+                       {.Command = kbEnter, .Default = true, .Flags = vfNoSaveUnder});
   SetLastHint(ok ? kOkHint : kYesHint);
   if (!ok) {
-    NoButton = AddButton(layout.No.X, layout.No.Y, 0, 0, "~No", kbEsc, false, vfNoSaveUnder);
+    NoButton =
+        AddButton(layout.No.X, layout.No.Y, "~No", {.Command = kbEsc, .Flags = vfNoSaveUnder});
     SetLastHint(kNoHint);
   }
   if (layout.WithHelp) {
-    HelpButton = AddButton(layout.Help.X, layout.Help.Y, 0, 0, "~Help", kbF1, false, vfNoSaveUnder);
+    HelpButton =
+        AddButton(layout.Help.X, layout.Help.Y, "~Help", {.Command = kbF1, .Flags = vfNoSaveUnder});
     SetLastHint(kHelpHint);
   }
 }

@@ -114,7 +114,7 @@ bool RateIt(int& rating) {
   vx::DialogBox dialog(200, 150, 240, 130, "Rating", vx::DefaultColors, vx::vfNoSaveUnder);
   AddStarRating(dialog, 70, 45, rating);
   dialog.SetLastLabel(20, 49, "~Stars");
-  dialog.AddButton(80, 90, 0, 0, "~OK", vx::kbEnter, true, 0);
+  dialog.AddButton(80, 90, "~OK", {.Command = vx::kbEnter, .Default = true});
   dialog.Draw();
   vx::Event e;
   do dialog.HandleEvent(e);

@@ -421,6 +421,24 @@ TEST_F(DialogTest, AddOperations_PlaceItemsRelativeToTheDialog) {
   EXPECT_EQ(d->KindAt(8), vx::ikNone);
 }
 
+TEST_F(DialogTest, AddButton_TakesItsSettingsByName) {
+  DialogBox d(100, 100, 400, 200, "Named", vx::DefaultColors, vx::vfNoSaveUnder);
+  d.AddButton(10, 160, "~Help", {.Command = vx::kbF1});
+  vx::Button* ok =
+      d.AddButton(20, 160, "~OK",
+                  {.Command = vx::kbEnter, .Default = true, .Width = 90, .Flags = vx::vfSmallFont});
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->X, 120);
+  EXPECT_EQ(ok->Width, 90);
+  EXPECT_EQ(ok->Height, vx::kDefaultButtonHeight);
+  EXPECT_EQ(ok->CommandKey, vx::kbEnter);
+  EXPECT_TRUE(ok->IsDefault);
+  EXPECT_TRUE(ok->HasFlags(vx::vfSmallFont | vx::vfNoSaveUnder));
+  EXPECT_EQ(d.DefaultIndex, 2);
+  EXPECT_FALSE(ButtonAt(d, 1).IsDefault);
+  EXPECT_EQ(ButtonAt(d, 1).Width, vx::kDefaultButtonWidth);
+}
+
 // Each kind of control answers for itself what the dialog does with it: only the typed fields
 // and the combo box (and a list that checks on leave) decide on leaving, only buttons turn a
 // hotkey into a command, and only controls take a label and the focus.
