@@ -31,7 +31,7 @@ Button::Button(int16_t x, int16_t y, int16_t width, int16_t height, std::string_
   UseDefaultFont();
   SetLabel(static_cast<int16_t>(labelX), static_cast<int16_t>(Y + offset + (small ? -1 : 1)),
            label);
-  SetColors(Colors[crLabel], Colors[crFocusedLabel], Colors[crHotkey], Colors[crDisabledLabel]);
+  SetLabelColors(Colors);
 }
 
 void Button::Draw() {

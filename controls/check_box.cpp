@@ -6,7 +6,7 @@ CheckBox::CheckBox(int16_t x, int16_t y, bool& value, const ColorSet& colors, ui
     : DialogControl(x, y, kCheckBoxSize, kCheckBoxSize, colors[crCheckSquare], flags | vfSunken),
       Value(value),
       Colors(colors) {
-  SetColors(Colors[crLabel], Colors[crFocusedLabel], Colors[crHotkey], Colors[crDisabledLabel]);
+  SetLabelColors(Colors);
 }
 
 void CheckBox::Draw() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "gfx/color_set.h"
 #include "views/control.h"
 
 namespace vx {
@@ -39,6 +40,10 @@ class DialogControl : public Control {
   virtual bool TakesLaterLabel() const { return true; }
   // Enter was pressed elsewhere in a dialog whose default this control is: show it was meant.
   virtual void ShowChosenAsDefault() {}
+
+  // The label colours every dialog control takes from its colour set: crLabel, crFocusedLabel,
+  // crHotkey and crDisabledLabel.
+  void SetLabelColors(const ColorSet& colors);
 };
 
 // The view flag set a dialog passes to the controls that keep only 16 bits.

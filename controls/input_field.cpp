@@ -37,7 +37,7 @@ InputField::InputField(int16_t x, int16_t y, std::string_view mask, ShortString&
       NoArrowKeys((flags & vfNoArrowKeys) != 0),
       OnCheck(std::move(onCheck)),
       text_(text) {
-  SetColors(Colors[crLabel], Colors[crFocusedLabel], Colors[crHotkey], Colors[crDisabledLabel]);
+  SetLabelColors(Colors);
   FitText();
 }
 

@@ -32,7 +32,7 @@ ListBox::ListBox(int16_t x, int16_t y, uint32_t count, uint8_t rows, uint8_t col
       Colors(colors),
       GetItem(std::move(getItem)),
       OnSelect(std::move(onSelect)) {
-  SetColors(Colors[crLabel], Colors[crFocusedLabel], Colors[crHotkey], Colors[crDisabledLabel]);
+  SetLabelColors(Colors);
   HasScrollBar = DecideScrollBar();
   Bar = std::make_unique<ScrollBar>(static_cast<int16_t>(X + kCharWidth * Cols + 4), Y,
                                     static_cast<int16_t>(kListRowHeight * Rows), Count, Colors,

@@ -16,7 +16,7 @@ RadioButton::RadioButton(int16_t x, int16_t y, RadioAction action, const ColorSe
     : DialogControl(x, y, kRadioButtonSize, kRadioButtonSize, colors[crButtonFace], flags),
       Action(std::move(action)),
       Colors(colors) {
-  SetColors(Colors[crLabel], Colors[crFocusedLabel], Colors[crHotkey], Colors[crDisabledLabel]);
+  SetLabelColors(Colors);
 }
 
 void RadioButton::Draw() {

@@ -9,7 +9,7 @@ RadioGroup::RadioGroup(int16_t x, int16_t y, int16_t width, int16_t height, uint
     : DialogControl(x, y, width, height, colors[crButtonFace], flags),
       Value(selected),
       Colors(colors) {
-  SetColors(Colors[crLabel], Colors[crFocusedLabel], Colors[crHotkey], Colors[crDisabledLabel]);
+  SetLabelColors(Colors);
 }
 
 RadioButton* RadioGroup::ButtonAt(int index) const {

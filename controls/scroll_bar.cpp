@@ -24,7 +24,7 @@ ScrollBar::ScrollBar(int16_t x, int16_t y, int16_t height, uint32_t count, const
       TrackTop(static_cast<int16_t>(y + 14)),
       Colors(colors),
       PageSize(static_cast<uint16_t>(Height / 10)) {
-  SetColors(Colors[crLabel], Colors[crFocusedLabel], Colors[crHotkey], Colors[crDisabledLabel]);
+  SetLabelColors(Colors);
 }
 
 void ScrollBar::Draw() {

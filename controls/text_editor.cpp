@@ -77,7 +77,7 @@ TextEditor::TextEditor(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint8_t
       Buffer(buffer),
       Colors(colors),
       Capacity(static_cast<uint16_t>(Rows * Cols + 1)) {
-  SetColors(Colors[crLabel], Colors[crFocusedLabel], Colors[crHotkey], Colors[crDisabledLabel]);
+  SetLabelColors(Colors);
   // The editor keeps no more than Capacity characters; the caller's buffer is only known to be
   // Capacity + 1 bytes long, so the text is never looked at or written past that.
   if (TextLength() > Capacity) Buffer[Capacity] = 0;

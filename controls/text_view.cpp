@@ -42,7 +42,7 @@ TextView::TextView(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint16_t co
       Count(count),
       Colors(colors),
       GetLine(std::move(getLine)) {
-  SetColors(Colors[crLabel], Colors[crFocusedLabel], Colors[crHotkey], Colors[crDisabledLabel]);
+  SetLabelColors(Colors);
   HasScrollBar = ScrollBarWanted(Flags, Rows, Count);
   if (HasScrollBar) {
     Bar =

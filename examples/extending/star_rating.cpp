@@ -25,8 +25,7 @@ class StarRating : public vx::DialogControl {
                       flags | vx::vfSunken),
         rating_(rating),
         colors_(colors) {
-    SetColors(colors[vx::crLabel], colors[vx::crFocusedLabel], colors[vx::crHotkey],
-              colors[vx::crDisabledLabel]);
+    SetLabelColors(colors);
   }
 
   void Draw() override {
