@@ -87,6 +87,7 @@ struct ButtonOptions {
   int16_t Height = 0;    // 0: kDefaultButtonHeight
   uint32_t Flags = 0;
 };
+
 inline constexpr std::string_view kAbortQuestion = "Wollen Sie das Programm abbrechen?";
 
 class DialogBox : public WindowView {
