@@ -14,21 +14,22 @@ constexpr char kArrowDown = 31;
 
 }  // namespace
 
-void DrawArrowButton(int16_t x, int16_t y, bool pressed, bool arrowUp, const ColorSet& colors) {
+void DrawArrowButton(int16_t x, int16_t y, ArrowLook look, const ColorSet& colors) {
   GraphState saved;
   SaveGraphState(saved);
   HideMouse();
-  Panel(x, y, kArrowButtonSize, kArrowButtonSize, pressed ? psSunken : psRaised, true, colors[20]);
+  Panel(x, y, kArrowButtonSize, kArrowButtonSize, look.Pressed ? psSunken : psRaised, true,
+        colors[crButtonFace]);
   UseDefaultFont();
   graph::SetTextJustify(graph::LeftText, graph::TopText);
-  graph::SetColor(colors[3]);
-  graph::OutTextXY(x + 3, y + 3, std::string(1, arrowUp ? kArrowUp : kArrowDown));
+  graph::SetColor(colors[crLabel]);
+  graph::OutTextXY(x + 3, y + 3, std::string(1, look.ArrowUp ? kArrowUp : kArrowDown));
   ShowMouse();
   RestoreGraphState(saved);
 }
 
-void DrawDropButton(int16_t x, int16_t y, bool pressed, bool arrowUp, const ColorSet& colors) {
-  DrawArrowButton(x, y, pressed, arrowUp, colors);
+void DrawDropButton(int16_t x, int16_t y, ArrowLook look, const ColorSet& colors) {
+  DrawArrowButton(x, y, look, colors);
   GraphState saved;
   SaveGraphState(saved);
   HideMouse();

@@ -10,10 +10,16 @@ namespace vx {
 
 inline constexpr int16_t kArrowButtonSize = 12;
 
+// How an arrow button is drawn, named at the call: DrawButton({.ArrowUp = true, .Pressed = true}).
+struct ArrowLook {
+  bool ArrowUp = false;
+  bool Pressed = false;
+};
+
 // The square with its top-left corner at (x, y): raised when released, sunken while pressed,
-// face colors[20], arrow colors[3].
-void DrawArrowButton(int16_t x, int16_t y, bool pressed, bool arrowUp, const ColorSet& colors);
+// face colors[crButtonFace], arrow colors[crLabel].
+void DrawArrowButton(int16_t x, int16_t y, ArrowLook look, const ColorSet& colors);
 // The arrow button framed in dark grey one pixel outside.
-void DrawDropButton(int16_t x, int16_t y, bool pressed, bool arrowUp, const ColorSet& colors);
+void DrawDropButton(int16_t x, int16_t y, ArrowLook look, const ColorSet& colors);
 
 }  // namespace vx

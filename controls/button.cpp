@@ -16,7 +16,8 @@ uint32_t ButtonFlags(uint32_t flags) { return (flags & vfToolButton) ? flags | v
 Button::Button(int16_t x, int16_t y, int16_t width, int16_t height, std::string_view label,
                uint16_t commandKey, bool isDefault, const ColorSet& colors, uint32_t flags)
     : DialogControl(x, y, OrDefault(width, kDefaultButtonWidth),
-                    OrDefault(height, kDefaultButtonHeight), colors[20], ButtonFlags(flags)),
+                    OrDefault(height, kDefaultButtonHeight), colors[crButtonFace],
+                    ButtonFlags(flags)),
       CommandKey(commandKey),
       IsDefault(isDefault),
       Colors(colors) {
@@ -30,7 +31,7 @@ Button::Button(int16_t x, int16_t y, int16_t width, int16_t height, std::string_
   UseDefaultFont();
   SetLabel(static_cast<int16_t>(labelX), static_cast<int16_t>(Y + offset + (small ? -1 : 1)),
            label);
-  SetColors(Colors[3], Colors[4], Colors[5], Colors[6]);
+  SetLabelColors(Colors);
 }
 
 void Button::Draw() {

@@ -8,6 +8,7 @@
 // none and is a raised panel that sinks. The default button carries a dotted frame round its
 // label.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "controls/dialog_control.h"
@@ -38,6 +39,12 @@ class Button : public DialogControl {
   void SetPressed(bool pressed);
   // Pressed for kButtonFlashMs, then released.
   void Flash();
+
+  // A button's hotkey is its command, as if the button were pressed.
+  std::optional<uint16_t> HotkeyCommand() const override { return CommandKey; }
+  // The label is given at construction.
+  bool TakesLaterLabel() const override { return false; }
+  void ShowChosenAsDefault() override { Flash(); }
 
   uint16_t CommandKey;
   bool IsDefault;

@@ -3,10 +3,10 @@
 namespace vx {
 
 CheckBox::CheckBox(int16_t x, int16_t y, bool& value, const ColorSet& colors, uint32_t flags)
-    : DialogControl(x, y, kCheckBoxSize, kCheckBoxSize, colors[21], flags | vfSunken),
+    : DialogControl(x, y, kCheckBoxSize, kCheckBoxSize, colors[crCheckSquare], flags | vfSunken),
       Value(value),
       Colors(colors) {
-  SetColors(Colors[3], Colors[4], Colors[5], Colors[6]);
+  SetLabelColors(Colors);
 }
 
 void CheckBox::Draw() {
@@ -15,7 +15,7 @@ void CheckBox::Draw() {
     GraphState saved;
     SaveGraphState(saved);
     HideMouse();
-    graph::SetColor(Colors[8]);
+    graph::SetColor(Colors[crCheckMark]);
     graph::SetTextJustify(graph::LeftText, graph::TopText);
     graph::OutTextXY(X + 2, Y + 1, "x");
     RestoreGraphState(saved);

@@ -35,7 +35,7 @@ void ComboBox::Draw() {
   } else {
     DrawLabel();
   }
-  if (HasDropButton) DrawButton(false, ListOpen);
+  if (HasDropButton) DrawButton({.ArrowUp = ListOpen});
 }
 
 void ComboBox::DrawLabel() {
@@ -45,9 +45,7 @@ void ComboBox::DrawLabel() {
   Focused = listHasFocus;
 }
 
-void ComboBox::DrawButton(bool pressed, bool arrowUp) {
-  DrawDropButton(ButtonX(), ButtonY(), pressed, arrowUp, Colors);
-}
+void ComboBox::DrawButton(ArrowLook look) { DrawDropButton(ButtonX(), ButtonY(), look, Colors); }
 
 void ComboBox::SetHint(std::string_view text) {
   ListBox::SetHint(text);
@@ -100,7 +98,7 @@ void ComboBox::TypeInList() {
   EditField->SetFocus(false);
   if (!ListOpen) {
     OpenList();
-    if (HasDropButton) DrawButton(false, true);
+    if (HasDropButton) DrawButton({.ArrowUp = true});
   }
   // Highlighting the current row with the typing focus copies it into the field.
   ListBox::SetFocus(true);
@@ -113,7 +111,7 @@ void ComboBox::TypeInField(bool closeList) {
   EditField->SetFocus(true);
   if (closeList && HasDropButton && ListOpen) {
     CloseList();
-    DrawButton(false, false);
+    DrawButton({});
   }
 }
 
@@ -127,7 +125,7 @@ bool ComboBox::SetFocus(bool value) {
     Focused = false;
     if (HasDropButton) {
       ListOpen = false;
-      DrawButton(false, false);
+      DrawButton({});
     }
     return true;
   }
@@ -143,7 +141,7 @@ bool ComboBox::SetFocus(bool value) {
   Focused = false;
   if (HasDropButton) {
     ListOpen = false;
-    DrawButton(false, false);
+    DrawButton({});
   }
   return true;
 }
@@ -235,20 +233,20 @@ bool ComboBox::HandleMouse(Event& e) {
 
 void ComboBox::ClickDropButton(Event& e) {
   if (ListOpen) {
-    DrawButton(true, true);
+    DrawButton({.ArrowUp = true, .Pressed = true});
     CloseList();
     Editing = true;
     EditField->SetFocus(true);
     Focused = false;
   } else if (EditField->Validate()) {
-    DrawButton(true, false);
+    DrawButton({.Pressed = true});
     Editing = false;
     EditField->SetFocus(false);
     Focused = true;
     OpenList();
   }
   if (MouseButtonDown) WaitMouseRelease(mbLeft, e);
-  DrawButton(false, ListOpen);
+  DrawButton({.ArrowUp = ListOpen});
 }
 
 void ComboBox::ShiftBy(int16_t dx, int16_t dy) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string_view>
 
+#include "controls/arrow_button.h"
 #include "controls/input_field.h"
 #include "controls/list_box.h"
 
@@ -35,6 +36,7 @@ class ComboBox : public ListBox {
   // Taking the focus starts in the field; giving it up validates the field first and fails,
   // changing nothing, when the text is refused.
   bool SetFocus(bool value) override;
+  bool DecidesOnLeave() const override { return true; }
   void HandleEvent(Event& e) override;
   // The field, the open list with its scroll bar, or the drop button; not the label.
   bool DialogHitTest(Event e) override;
@@ -61,7 +63,7 @@ class ComboBox : public ListBox {
   int16_t ButtonY() const { return EditField->Y; }
   bool OnDropButton(Event e) const;
   bool OnOpenList(Event e);
-  void DrawButton(bool pressed, bool arrowUp);
+  void DrawButton(ArrowLook look);
   void PutText(std::string_view s);
 
   // Validated field to list: opens a closed list.

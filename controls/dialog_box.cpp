@@ -38,27 +38,10 @@ bool DialogQuestionOpen() { return DialogQuestionFlag(); }
 int OpenDialogCount() { return LiveDialogs(); }
 void ResetDialogStateForTests() { DialogQuestionFlag() = false; }
 
-bool IsFocusableKind(ItemKind kind) {
-  return kind != ikNone && kind != ikText && kind != ikFrame && kind != ikLine;
-}
-
-bool LeaveAnswerDecides(ItemKind kind) {
-  switch (kind) {
-    case ikStringField:
-    case ikIntegerField:
-    case ikRealField:
-    case ikDateField:
-    case ikTimeField:
-    case ikComboBox:
-    case ikListBox:  // refuses only with vfCheckOnLeave, when its check says no
-    case ikDBEdit: return true;
-    default: return false;
-  }
-}
-
 DialogBox::DialogBox(int16_t x, int16_t y, int16_t width, int16_t height, std::string_view title,
                      const ColorSet& colors, uint32_t flags)
-    : WindowView(x, y, width, height, colors[1], colors[2], colors[12], colors[13], title, flags),
+    : WindowView(x, y, width, height, colors[crWindowFrame], colors[crDialogFill],
+                 colors[crTitleBar], colors[crTitleText], title, flags),
       Colors(colors) {
   ++LiveDialogs();
 }
@@ -67,10 +50,13 @@ DialogBox::~DialogBox() { --LiveDialogs(); }
 
 // --- The table --------------------------------------------------------------------------------
 
-void DialogBox::Enter(ItemKind kind, std::unique_ptr<View> object) {
+void DialogBox::Enter(ItemKind kind, std::unique_ptr<View> object, DialogControl* control,
+                      ItemMover move) {
   Item& item = items_[++itemCount_];
   item.Kind = kind;
   item.Object = std::move(object);
+  item.Control = control;
+  item.Move = move;
 }
 
 ItemKind DialogBox::KindAt(int index) const {
@@ -84,8 +70,9 @@ View* DialogBox::ItemAt(int index) const {
 }
 
 DialogControl* DialogBox::ControlAt(int index) const {
-  if (!IsFocusableKind(KindAt(index))) return nullptr;
-  return static_cast<DialogControl*>(ItemAt(index));
+  if (index < 1 || index > itemCount_) return nullptr;
+  DialogControl* control = items_[static_cast<std::size_t>(index)].Control;
+  return control != nullptr && control->TakesFocus() ? control : nullptr;
 }
 
 const SeparatorLine* DialogBox::LineAt(int index) const {
@@ -113,6 +100,12 @@ Button* DialogBox::AddButton(int16_t x, int16_t y, int16_t width, int16_t height
                                    isDefault, Colors, flags | vfNoSaveUnder);
   if (button != nullptr && isDefault) DefaultIndex = itemCount_;
   return button;
+}
+
+Button* DialogBox::AddButton(int16_t x, int16_t y, std::string_view label,
+                             const ButtonOptions& options) {
+  return AddButton(x, y, options.Width, options.Height, label, options.Command, options.Default,
+                   options.Flags);
 }
 
 CheckBox* DialogBox::AddCheckBox(int16_t x, int16_t y, bool& value, uint32_t flags) {
@@ -233,8 +226,8 @@ StaticText* DialogBox::AddText(int16_t x, int16_t y, uint8_t widthInChars, std::
 
 FrameBox* DialogBox::AddFrame(int16_t x, int16_t y, int16_t width, int16_t height,
                               std::string_view caption, uint32_t flags) {
-  return Emplace<FrameBox>(ikFrame, AbsX(x), AbsY(y), width, height, caption, Colors[3], Colors[2],
-                           flags | vfNoSaveUnder);
+  return Emplace<FrameBox>(ikFrame, AbsX(x), AbsY(y), width, height, caption, Colors[crLabel],
+                           Colors[crDialogFill], flags | vfNoSaveUnder);
 }
 
 SeparatorLine* DialogBox::AddLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -246,8 +239,8 @@ SeparatorLine* DialogBox::AddLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2
 }
 
 void DialogBox::SetLastLabel(int16_t x, int16_t y, std::string_view text) {
-  if (KindAt(itemCount_) == ikButton) return;
-  if (DialogControl* control = ControlAt(itemCount_)) control->SetLabel(AbsX(x), AbsY(y), text);
+  DialogControl* control = ControlAt(itemCount_);
+  if (control != nullptr && control->TakesLaterLabel()) control->SetLabel(AbsX(x), AbsY(y), text);
 }
 
 void DialogBox::SetLastHint(std::string_view text) {
@@ -281,13 +274,10 @@ void DialogBox::MoveBy(int16_t dx, int16_t dy) {
   WindowView::MoveBy(dx, dy);
   for (int i = 1; i <= itemCount_; ++i) {
     Item& item = items_[static_cast<std::size_t>(i)];
-    switch (item.Kind) {
-      case ikLine: item.Line.MoveBy(dx, dy); break;
-      case ikText: static_cast<StaticText*>(item.Object.get())->MoveBy(dx, dy); break;
-      case ikFrame: static_cast<FrameBox*>(item.Object.get())->MoveBy(dx, dy); break;
-      default:
-        if (DialogControl* control = ControlAt(i)) control->MoveBy(dx, dy);
-        break;
+    if (item.Object != nullptr) {
+      item.Move(*item.Object, dx, dy);
+    } else {
+      item.Line.MoveBy(dx, dy);
     }
   }
 }
@@ -305,7 +295,7 @@ bool DialogBox::CanLeaveFocus() {
   DialogControl* control = ControlAt(FocusIndex);
   if (control == nullptr) return true;
   const bool agreed = control->SetFocus(false);
-  return LeaveAnswerDecides(KindAt(FocusIndex)) ? agreed : true;
+  return control->DecidesOnLeave() ? agreed : true;
 }
 
 void DialogBox::FocusNext(bool forward) {
@@ -359,8 +349,7 @@ void DialogBox::HandleKey(Event& e) {
 }
 
 void DialogBox::FlashDefaultButton() {
-  if (KindAt(DefaultIndex) != ikButton) return;
-  static_cast<Button*>(ItemAt(DefaultIndex))->Flash();
+  if (DialogControl* control = ControlAt(DefaultIndex)) control->ShowChosenAsDefault();
 }
 
 void DialogBox::HandleDialogSystemEvent(Event& e) {
@@ -400,13 +389,13 @@ bool DialogBox::HandleHotkeys(Event& e) {
   for (int i = 1; i <= itemCount_ && found == 0; ++i) {
     DialogControl* control = ControlAt(i);
     if (control == nullptr || !control->MatchesHotkey(e)) continue;
-    if (KindAt(i) != ikButton) {
+    const std::optional<uint16_t> command = control->HotkeyCommand();
+    if (!command) {
       found = i;
       continue;
     }
-    const uint16_t command = static_cast<Button*>(control)->CommandKey;
-    if (command == kbEsc || CanLeaveFocus()) {
-      e.KeyCode = command;
+    if (*command == kbEsc || CanLeaveFocus()) {
+      e.KeyCode = *command;
       FocusIndex = static_cast<uint8_t>(i);
       FocusControl(FocusIndex);
       return false;

@@ -4,8 +4,8 @@
 // (accepted) or Esc (cancelled); F1 asks for the dialog's help topic and the loop goes on:
 //
 //   DialogBox dialog(100, 80, 300, 150, "Options", Colors, 0);
-//   dialog.AddButton(20, 110, 0, 0, "~OK", kbEnter, true, 0);
-//   dialog.AddButton(110, 110, 0, 0, "~Cancel", kbEsc, false, 0);
+//   dialog.AddButton(20, 110, "~OK", {.Command = kbEnter, .Default = true});
+//   dialog.AddButton(110, 110, "~Cancel", {.Command = kbEsc});
 //   dialog.AddCheckBox(20, 40, keepBackup, 0);
 //   dialog.SetLastLabel(40, 41, "~Keep a backup");
 //   dialog.Draw();
@@ -25,6 +25,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "controls/button.h"
@@ -50,8 +51,9 @@ namespace vx {
 
 class DBEdit;
 
-// What an item is decides how the dialog treats it: whether it can take the focus, whether its
-// answer to giving up the focus counts, how a click finds it.
+// What an item is, as KindAt reports it. How the dialog treats an item (whether it takes the
+// focus, whether its answer to giving up the focus counts, what its hotkey does) is the item's own
+// answer through DialogControl's functions, not its kind.
 enum ItemKind : uint8_t {
   ikNone = 0,
   ikButton,
@@ -71,20 +73,28 @@ enum ItemKind : uint8_t {
   ikText,
   ikFrame,
   ikLine,
+  ikCustom,  // a control of a program's own, entered with Emplace
 };
 
-// Every kind but static text, frames and lines.
-bool IsFocusableKind(ItemKind kind);
-// Typed fields and the combo box may refuse to give up the focus (their value is not valid).
-bool LeaveAnswerDecides(ItemKind kind);
-
 inline constexpr int kMaxDialogItems = 255;
+
+// A button's settings by name, for the short AddButton:
+//   dialog.AddButton(20, 110, "~OK", {.Command = kbEnter, .Default = true});
+struct ButtonOptions {
+  uint16_t Command = 0;  // the key code the button gives its owner
+  bool Default = false;  // the one Enter stands for, wherever the focus is
+  int16_t Width = 0;     // 0: kDefaultButtonWidth
+  int16_t Height = 0;    // 0: kDefaultButtonHeight
+  uint32_t Flags = 0;
+};
+
 inline constexpr std::string_view kAbortQuestion = "Wollen Sie das Programm abbrechen?";
 
 class DialogBox : public WindowView {
  public:
-  // Frame colour colors[1], fill colors[2], title bar colors[12], title text colors[13]. Draws
-  // nothing; the first item gets the focus when the dialog is drawn.
+  // Frame colour colors[crWindowFrame], fill colors[crDialogFill], title bar colors[crTitleBar],
+  // title text colors[crTitleText]. Draws nothing; the first item gets the focus when the dialog is
+  // drawn.
   DialogBox(int16_t x, int16_t y, int16_t width, int16_t height, std::string_view title,
             const ColorSet& colors, uint32_t flags);
   // Destroys the items, last one first.
@@ -117,6 +127,8 @@ class DialogBox : public WindowView {
   // table is unchanged. The dialog's colours and vfNoSaveUnder are added for every item.
   Button* AddButton(int16_t x, int16_t y, int16_t width, int16_t height, std::string_view label,
                     uint16_t command, bool isDefault, uint32_t flags);
+  // The same with the settings named.
+  Button* AddButton(int16_t x, int16_t y, std::string_view label, const ButtonOptions& options);
   CheckBox* AddCheckBox(int16_t x, int16_t y, bool& value, uint32_t flags);
   RadioGroup* AddRadioGroup(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t& selected,
                             uint32_t flags);
@@ -170,7 +182,7 @@ class DialogBox : public WindowView {
                     uint32_t flags);
   StaticText* AddText(int16_t x, int16_t y, uint8_t widthInChars, std::string_view text,
                       uint8_t textColor, uint8_t backColor, uint32_t flags);
-  // Caption in colors[3] on colors[2].
+  // Caption in colors[crLabel] on colors[crDialogFill].
   FrameBox* AddFrame(int16_t x, int16_t y, int16_t width, int16_t height, std::string_view caption,
                      uint32_t flags);
   SeparatorLine* AddLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
@@ -180,8 +192,9 @@ class DialogBox : public WindowView {
   // The hint of the item added last, when it is a control.
   void SetLastHint(std::string_view text);
 
-  // Enters an item the caller constructs here, with the given kind: the add operations of every
-  // control kind come down to this. Coordinates passed on are absolute.
+  // Enters an item the caller constructs here, with the kind KindAt reports: the add operations
+  // of every control kind come down to this, and a control of a program's own is added with it
+  // (a DialogControl, or any view with MoveBy). Coordinates passed on are absolute.
   template <class T, class... Args>
   T* Emplace(ItemKind kind, Args&&... args) {
     if (itemCount_ >= kMaxDialogItems) return nullptr;
@@ -192,7 +205,7 @@ class DialogBox : public WindowView {
       return nullptr;
     }
     T* entered = item.get();
-    Enter(kind, std::move(item));
+    Enter(kind, std::move(item), AsControl(entered), &MoveItem<T>);
     return entered;
   }
 
@@ -201,7 +214,7 @@ class DialogBox : public WindowView {
   ItemKind KindAt(int index) const;
   // The item's object; nullptr outside the table and for lines.
   View* ItemAt(int index) const;
-  // The item as a control; nullptr unless it is one.
+  // The item as a control that takes the focus; nullptr unless it is one.
   DialogControl* ControlAt(int index) const;
   const SeparatorLine* LineAt(int index) const;
   // A control that is not disabled.
@@ -223,13 +236,28 @@ class DialogBox : public WindowView {
   void HandleMouse(Event& e);
 
  private:
+  using ItemMover = void (*)(View& item, int16_t dx, int16_t dy);
   struct Item {
     ItemKind Kind = ikNone;
-    std::unique_ptr<View> Object;  // every kind but a line
+    std::unique_ptr<View> Object;      // every kind but a line
+    DialogControl* Control = nullptr;  // Object, when it is a control
+    ItemMover Move = nullptr;          // Object's own MoveBy
     SeparatorLine Line;
   };
 
-  void Enter(ItemKind kind, std::unique_ptr<View> object);
+  template <class T>
+  static DialogControl* AsControl(T* item) {
+    if constexpr (std::is_base_of_v<DialogControl, T>) {
+      return item;
+    } else {
+      return nullptr;
+    }
+  }
+  template <class T>
+  static void MoveItem(View& item, int16_t dx, int16_t dy) {
+    static_cast<T&>(item).MoveBy(dx, dy);
+  }
+  void Enter(ItemKind kind, std::unique_ptr<View> object, DialogControl* control, ItemMover move);
   // The radio group added last, nullptr when the last item is something else.
   RadioGroup* LastRadioGroup() const;
   void HandleKey(Event& e);

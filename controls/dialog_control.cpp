@@ -11,6 +11,10 @@ void DialogControl::MoveBy(int16_t dx, int16_t dy) {
   Draw();
 }
 
+void DialogControl::SetLabelColors(const ColorSet& colors) {
+  SetColors(colors[crLabel], colors[crFocusedLabel], colors[crHotkey], colors[crDisabledLabel]);
+}
+
 void DialogControl::ShiftBy(int16_t dx, int16_t dy) {
   ShiftPoint(X, Y, dx, dy);
   ShiftPoint(LabelX, LabelY, dx, dy);

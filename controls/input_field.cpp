@@ -29,7 +29,7 @@ InputField::InputField(int16_t x, int16_t y, std::string_view mask, ShortString&
                        const ColorSet& colors, uint16_t flags, FieldCheck onCheck)
     : DialogControl(x, static_cast<int16_t>((flags & vfPlain) ? y + 1 : y),
                     FieldWidth(std::min(mask.size(), kShortStringMax), flags),
-                    (flags & vfPlain) ? 10 : 12, colors[21], flags),
+                    (flags & vfPlain) ? 10 : 12, colors[crFieldBack], flags),
       Mask(mask),
       Colors(colors),
       FieldLength(static_cast<uint8_t>(Mask.size())),
@@ -37,7 +37,7 @@ InputField::InputField(int16_t x, int16_t y, std::string_view mask, ShortString&
       NoArrowKeys((flags & vfNoArrowKeys) != 0),
       OnCheck(std::move(onCheck)),
       text_(text) {
-  SetColors(Colors[3], Colors[4], Colors[5], Colors[6]);
+  SetLabelColors(Colors);
   FitText();
 }
 
@@ -63,11 +63,13 @@ int InputField::NextLiteral() const {
 
 // --- Drawing -----------------------------------------------------------------------------------
 
-uint8_t InputField::BackColor() const { return Focused ? Colors[23] : Colors[21]; }
+uint8_t InputField::BackColor() const {
+  return Focused ? Colors[crFocusedFieldBack] : Colors[crFieldBack];
+}
 
 uint8_t InputField::TextColor() const {
-  if (Disabled) return Colors[6];
-  return Focused ? Colors[24] : Colors[22];
+  if (Disabled) return Colors[crDisabledLabel];
+  return Focused ? Colors[crFocusedFieldText] : Colors[crFieldText];
 }
 
 void InputField::Draw() {

@@ -54,6 +54,7 @@ class InputField : public DialogControl {
   // focus: false, and nothing changed, when it does not pass. Otherwise the cursor goes to the
   // first position and the next printable key replaces the content.
   bool SetFocus(bool value) override;
+  bool DecidesOnLeave() const override { return true; }
   // Editing keys, Enter (consumed while the text does not pass), Up and Down as Shift-Tab and
   // Tab (unless vfNoArrowKeys), printable keys; a click places the cursor. Only while focused.
   void HandleEvent(Event& e) override;

@@ -24,14 +24,15 @@ uint32_t AtLeastOne(uint32_t n) { return n == 0 ? 1 : n; }
 ListBox::ListBox(int16_t x, int16_t y, uint32_t count, uint8_t rows, uint8_t cols,
                  ItemSource getItem, SelectCheck onSelect, const ColorSet& colors, uint16_t flags)
     : DialogControl(x, y, static_cast<int16_t>(kCharWidth * ColumnsFor(cols, flags) + 2),
-                    static_cast<int16_t>(kListRowHeight * AtLeastOne(rows) + 2), colors[20], flags),
+                    static_cast<int16_t>(kListRowHeight * AtLeastOne(rows) + 2),
+                    colors[crButtonFace], flags),
       Count(AtLeastOne(count)),
       Rows(AtLeastOne(rows)),
       Cols(ColumnsFor(cols, flags)),
       Colors(colors),
       GetItem(std::move(getItem)),
       OnSelect(std::move(onSelect)) {
-  SetColors(Colors[3], Colors[4], Colors[5], Colors[6]);
+  SetLabelColors(Colors);
   HasScrollBar = DecideScrollBar();
   Bar = std::make_unique<ScrollBar>(static_cast<int16_t>(X + kCharWidth * Cols + 4), Y,
                                     static_cast<int16_t>(kListRowHeight * Rows), Count, Colors,
@@ -95,16 +96,16 @@ void ListBox::DrawItem(uint8_t row, bool highlighted) {
   const uint32_t item = TopItem + row - 1;
   ShortString s;
   GetItemText(item, s, kItemTextMax);
-  uint8_t back = Colors[20];
-  uint8_t text = Colors[22];
+  uint8_t back = Colors[crButtonFace];
+  uint8_t text = Colors[crFieldText];
   if (highlighted) {
     ItemHighlighted(s, kItemTextMax);
-    back = Colors[22];
-    text = Focused ? Colors[23] : Colors[21];
+    back = Colors[crFieldText];
+    text = Focused ? Colors[crFocusedFieldBack] : Colors[crFieldBack];
   }
   const bool marked = IsMarked(item);
   if (Flags & vfCheckMarks) s.insert(0, std::string_view(marked ? &kCheckMarkChar : " ", 1));
-  if (marked) text = Colors[26];
+  if (marked) text = Colors[crMarkedItem];
   if (s.size() > Cols) s.resize(Cols);
 
   const int rowY = Y + 1 + kListRowHeight * (row - 1);
@@ -158,7 +159,7 @@ void ListBox::SetCount(uint32_t n) {
   Bar->Position = 1;
   if (!HasScrollBar) {
     HideMouse();
-    Panel(Bar->X, Bar->Y, Bar->Width, Bar->Height, psNone, true, Colors[2]);
+    Panel(Bar->X, Bar->Y, Bar->Width, Bar->Height, psNone, true, Colors[crDialogFill]);
     ShowMouse();
   }
   CursorRow = 1;

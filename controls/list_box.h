@@ -53,6 +53,8 @@ class ListBox : public DialogControl {
   // With vfCheckOnLeave, giving up the focus asks OnSelect first; a refusal keeps the focus (and
   // sounds a beep) and answers false.
   bool SetFocus(bool value) override;
+  // Without vfCheckOnLeave a list always lets the focus go.
+  bool DecidesOnLeave() const override { return (Flags & vfCheckOnLeave) != 0; }
   void HandleEvent(Event& e) override;
   // The rectangle, the label, or the scroll bar while it is shown.
   bool DialogHitTest(Event e) override;

@@ -21,7 +21,8 @@ ListField::ListField(int16_t x, int16_t y, uint16_t count, uint8_t rows, uint8_t
                      uint16_t flags)
     : ListBox(x, static_cast<int16_t>(y + kListOffset), count, rows, cols, std::move(getItem),
               std::move(onSelect), colors, flags),
-      Display(x, y, DisplayWidth(cols), kDisplayHeight, colors[21], flags | vfNoSaveUnder) {}
+      Display(x, y, DisplayWidth(cols), kDisplayHeight, colors[crFieldBack],
+              flags | vfNoSaveUnder) {}
 
 // --- Drawing ------------------------------------------------------------------------------------
 
@@ -31,12 +32,12 @@ void ListField::Draw() {
   } else {
     DrawLabel();
   }
-  DrawButton(false, ListOpen);
+  DrawButton({.ArrowUp = ListOpen});
   DrawDisplay();
 }
 
 void ListField::DrawDisplay() {
-  Display.SetFillColor(Focused ? Colors[23] : Colors[21]);
+  Display.SetFillColor(Focused ? Colors[crFocusedFieldBack] : Colors[crFieldBack]);
   Display.Draw();
   ShortString text;
   GetItemText(CurrentItem, text, kShortStringMax);
@@ -45,15 +46,13 @@ void ListField::DrawDisplay() {
   HideMouse();
   UseDefaultFont();
   graph::SetTextJustify(graph::LeftText, graph::TopText);
-  graph::SetColor(Colors[22]);
+  graph::SetColor(Colors[crFieldText]);
   graph::OutTextXY(Display.X + 2, Display.Y + 2, text.str());
   ShowMouse();
   RestoreGraphState(saved);
 }
 
-void ListField::DrawButton(bool pressed, bool arrowUp) {
-  DrawDropButton(ButtonX(), Display.Y, pressed, arrowUp, Colors);
-}
+void ListField::DrawButton(ArrowLook look) { DrawDropButton(ButtonX(), Display.Y, look, Colors); }
 
 void ListField::ItemHighlighted(ShortString& s, uint16_t maxLength) {
   (void)s;
@@ -76,14 +75,14 @@ void ListField::CloseList() {
 
 void ListField::Toggle(Event& e, bool showPress) {
   const bool closing = ListOpen;
-  if (showPress) DrawButton(true, closing);
+  if (showPress) DrawButton({.ArrowUp = closing, .Pressed = true});
   if (closing) {
     CloseList();
   } else {
     OpenList();
   }
   if (MouseButtonDown) WaitMouseRelease(mbLeft, e);
-  DrawButton(false, !closing);
+  DrawButton({.ArrowUp = !closing});
   // Closing by the mouse chooses the item as leaving does; there is nothing to refuse.
   if (closing) AskOnSelect();
 }
@@ -105,7 +104,7 @@ bool ListField::SetFocus(bool value) {
   }
   DrawLabel();
   DrawDisplay();
-  DrawButton(false, false);
+  DrawButton({});
   return true;
 }
 
@@ -128,7 +127,7 @@ void ListField::HandleEvent(Event& e) {
   if (!ListOpen) {
     if (e.IsKey(kbDown)) {
       OpenList();
-      DrawButton(false, true);
+      DrawButton({.ArrowUp = true});
       ClearEvent(e);
     }
     return;
@@ -136,7 +135,7 @@ void ListField::HandleEvent(Event& e) {
   ListBox::HandleEvent(e);
   if (e.IsKey(kbEnter) || e.IsKey(kbEsc)) {
     CloseList();
-    DrawButton(false, false);
+    DrawButton({});
     // Esc goes on, so the dialog's owner cancels too.
     if (e.KeyCode == kbEnter) ClearEvent(e);
   }

@@ -6,6 +6,7 @@
 // learns the value the user left standing.
 #include <cstdint>
 
+#include "controls/arrow_button.h"
 #include "controls/list_box.h"
 
 namespace vx {
@@ -20,6 +21,8 @@ class ListField : public ListBox {
   // The open list or (closed) the label, the drop button, the display.
   void Draw() override;
   bool SetFocus(bool value) override;
+  // A choice from a fixed list is never invalid: the focus always goes.
+  bool DecidesOnLeave() const override { return false; }
   void HandleEvent(Event& e) override;
   // The display, the drop button, and while open the list with its label and scroll bar.
   bool DialogHitTest(Event e) override;
@@ -37,7 +40,7 @@ class ListField : public ListBox {
  private:
   int16_t ButtonX() const { return static_cast<int16_t>(X + Width + 3); }
   bool OnDropButton(Event e) const;
-  void DrawButton(bool pressed, bool arrowUp);
+  void DrawButton(ArrowLook look);
   void OpenList();
   void CloseList();
   // A click on the display or (showPress) the button: opens or closes the list.

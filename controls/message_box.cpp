@@ -113,20 +113,20 @@ MessageBox::MessageBox(std::string_view kind, std::string_view text, std::string
 MessageBox::MessageBox(const MessageLayout& layout, const ColorSet& colors)
     : DialogBox(layout.X, layout.Y, layout.Width, layout.Height, TitleOf(layout.Letter), colors, 0),
       Kind(layout.Kind) {
-  SetFillColor(Colors[1]);
+  SetFillColor(Colors[crMessageFill]);
   switch (layout.Letter) {
     case 'E':
       Beep();
-      SetTitleBarColor(Colors[14]);
-      SetTitleTextColor(Colors[15]);
+      SetTitleBarColor(Colors[crErrorTitleBar]);
+      SetTitleTextColor(Colors[crErrorTitleText]);
       break;
     case 'I':
-      SetTitleBarColor(Colors[16]);
-      SetTitleTextColor(Colors[17]);
+      SetTitleBarColor(Colors[crInfoTitleBar]);
+      SetTitleTextColor(Colors[crInfoTitleText]);
       break;
     case 'D':
-      SetTitleBarColor(Colors[18]);
-      SetTitleTextColor(Colors[19]);
+      SetTitleBarColor(Colors[crDecisionTitleBar]);
+      SetTitleTextColor(Colors[crDecisionTitleText]);
       break;
     default: break;
   }
@@ -140,22 +140,24 @@ void MessageBox::AddLines(const MessageLayout& layout) {
   for (int i = 1; i <= count; ++i) {
     const ShortString& line = layout.Lines[static_cast<std::size_t>(i - 1)];
     const int y = count == 1 ? kSingleLineY : (TextHeightOf(line) + 4) * i + kFirstLineBase;
-    AddText(kTextX, static_cast<int16_t>(y), static_cast<uint8_t>(line.size()), line, Colors[3],
-            Colors[1], 0);
+    AddText(kTextX, static_cast<int16_t>(y), static_cast<uint8_t>(line.size()), line,
+            Colors[crLabel], Colors[crMessageFill], 0);
   }
 }
 
 void MessageBox::AddButtons(const MessageLayout& layout) {
   const bool ok = HasOkButton(layout.Letter);
-  OkButton =
-      AddButton(layout.Ok.X, layout.Ok.Y, 0, 0, ok ? "O~K" : "~Yes", kbEnter, true, vfNoSaveUnder);
+  OkButton = AddButton(layout.Ok.X, layout.Ok.Y, ok ? "O~K" : "~Yes",
+                       {.Command = kbEnter, .Default = true, .Flags = vfNoSaveUnder});
   SetLastHint(ok ? kOkHint : kYesHint);
   if (!ok) {
-    NoButton = AddButton(layout.No.X, layout.No.Y, 0, 0, "~No", kbEsc, false, vfNoSaveUnder);
+    NoButton =
+        AddButton(layout.No.X, layout.No.Y, "~No", {.Command = kbEsc, .Flags = vfNoSaveUnder});
     SetLastHint(kNoHint);
   }
   if (layout.WithHelp) {
-    HelpButton = AddButton(layout.Help.X, layout.Help.Y, 0, 0, "~Help", kbF1, false, vfNoSaveUnder);
+    HelpButton =
+        AddButton(layout.Help.X, layout.Help.Y, "~Help", {.Command = kbF1, .Flags = vfNoSaveUnder});
     SetLastHint(kHelpHint);
   }
 }

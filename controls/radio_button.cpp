@@ -13,10 +13,10 @@ constexpr int kDotRadius = 2;
 
 RadioButton::RadioButton(int16_t x, int16_t y, RadioAction action, const ColorSet& colors,
                          uint16_t flags)
-    : DialogControl(x, y, kRadioButtonSize, kRadioButtonSize, colors[20], flags),
+    : DialogControl(x, y, kRadioButtonSize, kRadioButtonSize, colors[crButtonFace], flags),
       Action(std::move(action)),
       Colors(colors) {
-  SetColors(Colors[3], Colors[4], Colors[5], Colors[6]);
+  SetLabelColors(Colors);
 }
 
 void RadioButton::Draw() {

@@ -6,8 +6,10 @@ namespace vx {
 
 RadioGroup::RadioGroup(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t& selected,
                        const ColorSet& colors, uint32_t flags)
-    : DialogControl(x, y, width, height, colors[20], flags), Value(selected), Colors(colors) {
-  SetColors(Colors[3], Colors[4], Colors[5], Colors[6]);
+    : DialogControl(x, y, width, height, colors[crButtonFace], flags),
+      Value(selected),
+      Colors(colors) {
+  SetLabelColors(Colors);
 }
 
 RadioButton* RadioGroup::ButtonAt(int index) const {

@@ -17,20 +17,20 @@ constexpr int kThumbGrip = 6;    // the pointer holds the thumb by its middle
 
 ScrollBar::ScrollBar(int16_t x, int16_t y, int16_t height, uint32_t count, const ColorSet& colors,
                      uint16_t flags)
-    : DialogControl(x, y, kScrollBarWidth, static_cast<int16_t>(height + 2), colors[20],
+    : DialogControl(x, y, kScrollBarWidth, static_cast<int16_t>(height + 2), colors[crButtonFace],
                     flags | vfFlat),
       Count(count),
       TrackLength(static_cast<int16_t>(height + 2 - 40)),
       TrackTop(static_cast<int16_t>(y + 14)),
       Colors(colors),
       PageSize(static_cast<uint16_t>(Height / 10)) {
-  SetColors(Colors[3], Colors[4], Colors[5], Colors[6]);
+  SetLabelColors(Colors);
 }
 
 void ScrollBar::Draw() {
   DrawFramed();
-  DrawArrowButton(true, false);
-  DrawArrowButton(false, false);
+  DrawArrowButton({.ArrowUp = true});
+  DrawArrowButton({.ArrowUp = false});
   SetPosition(Position);
 }
 
@@ -79,20 +79,21 @@ bool ScrollBar::OnTrack(Event e) const {
 
 // --- Drawing -------------------------------------------------------------------------------------
 
-void ScrollBar::DrawArrowButton(bool up, bool pressed) {
-  const auto top = static_cast<int16_t>(up ? Y + 1 : Y + Height - 13);
-  vx::DrawArrowButton(static_cast<int16_t>(X + 1), top, pressed, up, Colors);
+void ScrollBar::DrawArrowButton(ArrowLook look) {
+  const auto top = static_cast<int16_t>(look.ArrowUp ? Y + 1 : Y + Height - 13);
+  vx::DrawArrowButton(static_cast<int16_t>(X + 1), top, look, Colors);
 }
 
 void ScrollBar::PaintTrack() {
   HideMouse();
-  Panel(X + 1, TrackTop, kButtonSize, TrackLength + kButtonSize, psNone, true, Colors[20]);
+  Panel(X + 1, TrackTop, kButtonSize, TrackLength + kButtonSize, psNone, true,
+        Colors[crButtonFace]);
   ShowMouse();
 }
 
 void ScrollBar::DrawThumb(int top) {
   HideMouse();
-  Panel(X + 1, top, kButtonSize, kButtonSize, psRaised, true, Colors[20]);
+  Panel(X + 1, top, kButtonSize, kButtonSize, psRaised, true, Colors[crButtonFace]);
   ShowMouse();
 }
 
@@ -118,9 +119,9 @@ void ScrollBar::HandleClick(Event& e) {
 }
 
 void ScrollBar::PressArrow(bool up) {
-  DrawArrowButton(up, true);
+  DrawArrowButton({.ArrowUp = up, .Pressed = true});
   DelayMs(kScrollArrowMs);
-  DrawArrowButton(up, false);
+  DrawArrowButton({.ArrowUp = up});
   if (up ? Position > 1 : Position < Count) {
     SetPosition(up ? Position - 1 : Position + 1);
   } else {
@@ -140,7 +141,7 @@ void ScrollBar::DragThumb(Event& e) {
     if (y == lastY || y < TrackTop || y > TrackTop + TrackLength + kButtonSize) continue;
     lastY = y;
     HideMouse();
-    Panel(X + 1, top, kButtonSize, kButtonSize, psNone, true, Colors[20]);
+    Panel(X + 1, top, kButtonSize, kButtonSize, psNone, true, Colors[crButtonFace]);
     ShowMouse();
     top = ClampToTrack(y - kThumbGrip);
     DrawThumb(top);

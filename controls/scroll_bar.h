@@ -8,6 +8,7 @@
 // thumb travels TrackLength.
 #include <cstdint>
 
+#include "controls/arrow_button.h"
 #include "controls/dialog_control.h"
 #include "gfx/color_set.h"
 
@@ -28,7 +29,8 @@ constexpr bool ScrollBarWanted(uint32_t flags, int rows, int count) {
 
 class ScrollBar : public DialogControl {
  public:
-  // Buttons, track and thumb in colors[20], arrows in colors[3]; always with a flat outline.
+  // Buttons, track and thumb in colors[crButtonFace], arrows in colors[crLabel]; always with a flat
+  // outline.
   ScrollBar(int16_t x, int16_t y, int16_t height, uint32_t count, const ColorSet& colors,
             uint16_t flags);
 
@@ -58,7 +60,7 @@ class ScrollBar : public DialogControl {
   uint16_t PageSize;
 
  private:
-  void DrawArrowButton(bool up, bool pressed);
+  void DrawArrowButton(ArrowLook look);
   void PressArrow(bool up);
   void DrawThumb(int top);
   void PaintTrack();

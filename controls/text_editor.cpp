@@ -70,14 +70,14 @@ uint8_t AtLeastOne(uint8_t n) { return n == 0 ? 1 : n; }
 TextEditor::TextEditor(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint8_t* buffer,
                        const ColorSet& colors, uint32_t flags)
     : DialogControl(x, y, GridWidth(AtLeastOne(cols)),
-                    static_cast<int16_t>(kEditorCellHeight * AtLeastOne(rows)), colors[2],
-                    flags & kLowFlagBits),
+                    static_cast<int16_t>(kEditorCellHeight * AtLeastOne(rows)),
+                    colors[crDialogFill], flags & kLowFlagBits),
       Rows(AtLeastOne(rows)),
       Cols(AtLeastOne(cols)),
       Buffer(buffer),
       Colors(colors),
       Capacity(static_cast<uint16_t>(Rows * Cols + 1)) {
-  SetColors(Colors[3], Colors[4], Colors[5], Colors[6]);
+  SetLabelColors(Colors);
   // The editor keeps no more than Capacity characters; the caller's buffer is only known to be
   // Capacity + 1 bytes long, so the text is never looked at or written past that.
   if (TextLength() > Capacity) Buffer[Capacity] = 0;
@@ -165,7 +165,9 @@ void TextEditor::SetCursorOffset(int index) {
 
 // --- Drawing ------------------------------------------------------------------------------------
 
-uint8_t TextEditor::Background() const { return Focused ? Colors[23] : Colors[21]; }
+uint8_t TextEditor::Background() const {
+  return Focused ? Colors[crFocusedFieldBack] : Colors[crFieldBack];
+}
 
 bool TextEditor::InSelection(int index) const {
   if (!HasSelection()) return false;
@@ -179,7 +181,7 @@ void TextEditor::Draw() {
     const int x = X - grow;
     const int width = Width + 2 * grow;
     Panel(x, Y - grow, width, Height + 2 * grow, psSunken, true, Background());
-    if (ShowStatus) Panel(x, Y + Height + grow, width, 11, psSunken, true, Colors[21]);
+    if (ShowStatus) Panel(x, Y + Height + grow, width, 11, psSunken, true, Colors[crFieldBack]);
   }
   DrawRows(1, Rows);
   DrawLabel();
@@ -208,7 +210,7 @@ void TextEditor::DrawRow(int row, int start, int length) {
   if (Focused && HasSelection()) HighlightRow(row, start, length);
   RowText.clear();
   for (int k = 0; k < length; ++k) RowText.push_back(ShownChar(Buffer[start + k]));
-  graph::SetColor(Colors[22]);
+  graph::SetColor(Colors[crFieldText]);
   graph::OutTextXY(X + 1, top + 1, RowText.str());
 }
 
@@ -236,7 +238,7 @@ void TextEditor::HighlightRow(int row, int start, int length) {
     if (!breakWithMoreText) x2 = cellRight(high);
   }
   const int top = Y + kEditorCellHeight * (row - 1);
-  SolidBar(x1, top, x2, top + kEditorCellHeight - 1, Colors[25]);
+  SolidBar(x1, top, x2, top + kEditorCellHeight - 1, Colors[crEditorSelection]);
 }
 
 void TextEditor::DrawCursor(bool on) {
@@ -244,14 +246,14 @@ void TextEditor::DrawCursor(bool on) {
   PaintScope paint;
   const int x = X + 1 + kEditorCellWidth * (Col - 1);
   const int y = Y + 1 + kEditorCellHeight * (Row - 1);
-  const uint8_t cell = Focused && InSelection(Offset) ? Colors[25] : Background();
+  const uint8_t cell = Focused && InSelection(Offset) ? Colors[crEditorSelection] : Background();
   SolidBar(x - 1, y - 1, x + 7, y + 8, cell);
-  uint8_t textColor = Colors[22];
+  uint8_t textColor = Colors[crFieldText];
   if (on && InsertMode()) {
-    graph::SetColor(Colors[22]);
+    graph::SetColor(Colors[crFieldText]);
     graph::Line(x - 1, y + 8, x + 7, y + 8);
   } else if (on) {
-    SolidBar(x - 1, y - 1, x + 7, y + 8, Colors[22]);
+    SolidBar(x - 1, y - 1, x + 7, y + 8, Colors[crFieldText]);
     textColor = cell;
   }
   graph::SetColor(textColor);
@@ -261,15 +263,15 @@ void TextEditor::DrawCursor(bool on) {
 void TextEditor::DrawStatus() {
   PaintScope paint;
   const int top = Y + Height;
-  Panel(X + 1, top + 2, 35, 9, psNone, true, Colors[21]);
-  Panel(X + 55, top + 2, 50, 9, psNone, true, Colors[21]);
+  Panel(X + 1, top + 2, 35, 9, psNone, true, Colors[crFieldBack]);
+  Panel(X + 55, top + 2, 50, 9, psNone, true, Colors[crFieldBack]);
   graph::SetColor(graph::Black);
   graph::SetTextStyle(graph::SmallFont, graph::HorizDir, 4);
   const std::string position = std::to_string(Row) + "/" + std::to_string(Col);
   graph::OutTextXY(X + 2, top, position);
   graph::OutTextXY(X + 56, top, std::to_string(Offset));
   if (Clipboard) {
-    Panel(X + 95, top + 2, 55, 9, psNone, true, Colors[21]);
+    Panel(X + 95, top + 2, 55, 9, psNone, true, Colors[crFieldBack]);
     graph::OutTextXY(X + 96, top, ("Buf " + std::to_string(ClipboardSize)).substr(0, 28));
   }
 }

@@ -64,7 +64,8 @@ class TextEditor : public DialogControl {
  public:
   // buffer must outlive the editor and hold at least rows x cols + 2 bytes. A text longer than
   // Capacity is cut to it, and the text is made to end with a LineBreak (an empty one becomes a
-  // single LineBreak). Rows or cols of 0 count as 1. View colour colors[2], labels colors[3..6].
+  // single LineBreak). Rows or cols of 0 count as 1. View colour colors[crDialogFill], labels
+  // colors[crLabel..crDisabledLabel].
   TextEditor(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint8_t* buffer,
              const ColorSet& colors, uint32_t flags);
   ~TextEditor() override = default;

@@ -36,13 +36,13 @@ ShownLine Shown(std::string_view line, std::size_t maxChars) {
 TextView::TextView(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint16_t count,
                    const ColorSet& colors, ItemSource getLine, uint16_t flags)
     : DialogControl(x, y, static_cast<int16_t>(kCharWidth * cols),
-                    static_cast<int16_t>(kTextLineHeight * rows), colors[21], flags),
+                    static_cast<int16_t>(kTextLineHeight * rows), colors[crFieldBack], flags),
       Rows(rows == 0 ? 1 : rows),
       Cols(cols),
       Count(count),
       Colors(colors),
       GetLine(std::move(getLine)) {
-  SetColors(Colors[3], Colors[4], Colors[5], Colors[6]);
+  SetLabelColors(Colors);
   HasScrollBar = ScrollBarWanted(Flags, Rows, Count);
   if (HasScrollBar) {
     Bar =
@@ -101,13 +101,13 @@ void TextView::DrawLine(uint8_t row) {
   SaveGraphState(saved);
   HideMouse();
   graph::SetViewPort(X + 1, Y + 1, X + Width - 1, Y + Height - 1, true);
-  graph::SetFillStyle(graph::SolidFill, Colors[21]);
+  graph::SetFillStyle(graph::SolidFill, Colors[crFieldBack]);
   graph::Bar(0, y + 1, Width - 3, y + 9);
   graph::SetTextJustify(graph::LeftText, graph::TopText);
   graph::SetTextStyle(graph::DefaultFont, graph::HorizDir, 1);
-  graph::SetColor(Colors[22]);
+  graph::SetColor(Colors[crFieldText]);
   graph::OutTextXY(textX, y + 1, shown.text.str());
-  graph::SetColor(Colors[27]);
+  graph::SetColor(Colors[crViewHighlight]);
   for (std::size_t start = 0; start < shown.text.size();) {
     if (!shown.highlighted[start]) {
       ++start;

@@ -21,7 +21,8 @@ inline constexpr char kHighlightMark = 1;
 
 class TextView : public DialogControl {
  public:
-  // Background colors[21], text colors[22], highlighted runs colors[27].
+  // Background colors[crFieldBack], text colors[crFieldText], highlighted runs
+  // colors[crViewHighlight].
   TextView(int16_t x, int16_t y, uint8_t rows, uint8_t cols, uint16_t count, const ColorSet& colors,
            ItemSource getLine, uint16_t flags);
 

@@ -87,7 +87,8 @@ void AddPrintGroup(DialogBox& dialog, uint8_t& choice, ShortString& pages) {
                       vfSunken);
   dialog.SetLastHint("Enter all pages you want to print out.");
   for (const NoteRow& note : kPageNotes) {
-    dialog.AddText(45, note.y, 26, note.text, dialog.Colors[3], dialog.Colors[21], vfSmallFont);
+    dialog.AddText(45, note.y, 26, note.text, dialog.Colors[crLabel], dialog.Colors[crFieldBack],
+                   vfSmallFont);
   }
 }
 

@@ -23,9 +23,9 @@ int CentredX(int textWidth) { return kInfoBoxX + (240 - textWidth) / 2 + 5; }
 std::string MemoryText(int64_t bytes) { return std::to_string(bytes); }
 
 void DrawPanels() {
-  Panel(kInfoBoxX, kInfoBoxY, kInfoBoxWidth, kInfoBoxHeight, psRaised, true, Colors[2]);
-  Panel(155, 105, 240, 15, psSunken, true, Colors[12]);
-  Panel(155, 125, 240, 170, psSunken, true, Colors[2]);
+  Panel(kInfoBoxX, kInfoBoxY, kInfoBoxWidth, kInfoBoxHeight, psRaised, true, Colors[crDialogFill]);
+  Panel(155, 105, 240, 15, psSunken, true, Colors[crTitleBar]);
+  Panel(155, 125, 240, 170, psSunken, true, Colors[crDialogFill]);
 }
 
 void DrawTexts(const std::string& memAvail, const std::string& maxAvail) {
@@ -37,7 +37,7 @@ void DrawTexts(const std::string& memAvail, const std::string& maxAvail) {
   // The widths of these three lines are fixed numbers, not measured.
   graph::OutTextXY(CentredX(186), 140, "DEMO Veltix");
   graph::SetTextStyle(graph::DefaultFont, graph::HorizDir, 1);
-  graph::SetColor(Colors[3]);
+  graph::SetColor(Colors[crLabel]);
   graph::OutTextXY(CentredX(234), 167, "DEMO-Application with Veltix");
   graph::OutTextXY(CentredX(106), 179, "Version " VELTIX_VERSION_SHORT);
   graph::SetTextStyle(graph::SmallFont, graph::HorizDir, 4);
@@ -96,7 +96,7 @@ void ShowInfoBox() {
   ShowMouse();
   WaitForKeyOrButton();
   HideMouse();
-  FillArea(kInfoBoxX, kInfoBoxY, kInfoBoxWidth, kInfoBoxHeight, Colors[0]);
+  FillArea(kInfoBoxX, kInfoBoxY, kInfoBoxWidth, kInfoBoxHeight, Colors[crAppFill]);
   ShowMouse();
   // The box let the keyboard-state and clock commands pass unserved.
   if (ActiveStatusBar != nullptr) ActiveStatusBar->Update(false);

@@ -10,17 +10,51 @@ namespace vx {
 
 inline constexpr std::size_t kColorSetSize = 30;
 
-// Colour numbers 0..15 of the standard palette, indexed by use (see the entries below).
+// Colour numbers 0..15 of the standard palette, indexed by use (ColorRole).
 using ColorSet = std::array<uint8_t, kColorSetSize>;
 
-// Index: 0 application fill, progress track; 1 window frame, message box fill; 2 dialog fill;
-// 3 label and progress text; 4 focused label; 5 hotkey letter; 6 disabled label; 7 menu
-// background; 8 menu text, check mark; 9 menu hotkey; 10 disabled menu text; 11 help fill;
-// 12 title bar, busy box fill; 13 title text, busy box text; 14/15 error title bar/text;
-// 16/17 information title bar/text; 18/19 decision title bar/text; 20 button face; 21 check box
-// square, unfocused field background; 22 unfocused field text; 23 focused field background;
-// 24 focused field text; 25 editor selection; 26 marked list item; 27 text view highlight;
-// 28, 29 spare.
+// What each slot of a colour set colours. Where one slot serves two roles, both names are given
+// the same number; the numbers are fixed, since every colour set is a list in this order.
+enum ColorRole : uint8_t {
+  crAppFill = 0,
+  crProgressTrack = 0,
+  crWindowFrame = 1,
+  crMessageFill = 1,
+  crDialogFill = 2,
+  crLabel = 3,
+  crProgressText = 3,  // and the progress bar itself
+  crFocusedLabel = 4,
+  crHotkey = 5,
+  crDisabledLabel = 6,
+  crMenuBack = 7,
+  crMenuText = 8,
+  crCheckMark = 8,
+  crMenuHotkey = 9,
+  crMenuDisabled = 10,
+  crHelpFill = 11,
+  crTitleBar = 12,
+  crBusyFill = 12,
+  crTitleText = 13,
+  crBusyText = 13,
+  crErrorTitleBar = 14,
+  crErrorTitleText = 15,
+  crInfoTitleBar = 16,
+  crInfoTitleText = 17,
+  crDecisionTitleBar = 18,
+  crDecisionTitleText = 19,
+  crButtonFace = 20,
+  crCheckSquare = 21,
+  crFieldBack = 21,
+  crFieldText = 22,
+  crFocusedFieldBack = 23,
+  crFocusedFieldText = 24,
+  crEditorSelection = 25,
+  crMarkedItem = 26,
+  crViewHighlight = 27,
+  crSpare1 = 28,
+  crSpare2 = 29,
+};
+
 inline constexpr ColorSet DefaultColors{7,  15, 3,  1, 15, 5, 8, 15, 0,  5, 7,  3, 9,  15, 4,
                                         15, 1,  15, 5, 15, 7, 7, 1,  15, 1, 14, 5, 14, 12, 10};
 

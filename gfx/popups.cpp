@@ -100,9 +100,9 @@ void OpenProgressBox(ProgressState& p, uint8_t percent, std::string_view text,
   const int x = p.boxX;
   const int w = p.boxW;
   PushScreenArea(x, 150, w, 100);
-  Panel(x, 150, w, 100, psRaised, true, colors[2]);
-  Panel(x + 10, 225, w - 20, 15, psSunken, true, colors[0]);
-  graph::SetColor(colors[3]);
+  Panel(x, 150, w, 100, psRaised, true, colors[crDialogFill]);
+  Panel(x + 10, 225, w - 20, 15, psSunken, true, colors[crProgressTrack]);
+  graph::SetColor(colors[crProgressText]);
   OutTextNoTilde(x + 15, 170, ShortString(text));
   DrawPercentText(p, percent);
 }
@@ -111,8 +111,8 @@ void AdvanceProgressBar(ProgressState& p, uint8_t percent, const ColorSet& color
   const int x = p.boxX;
   const int w = p.boxW;
   const int barLength = percent * (w - 20) / 100;
-  if (w / 2 > barLength) Panel(x + w / 2 - 20, 226, 40, 13, psNone, true, colors[0]);
-  Panel((kScreenWidth - w) / 2 + 10, 225, barLength, 15, psRaised, true, colors[3]);
+  if (w / 2 > barLength) Panel(x + w / 2 - 20, 226, 40, 13, psNone, true, colors[crProgressTrack]);
+  Panel((kScreenWidth - w) / 2 + 10, 225, barLength, 15, psRaised, true, colors[crProgressText]);
   DrawPercentText(p, percent);
   if (percent >= 100) {
     rt::Delay(kProgressCloseMs);
@@ -203,8 +203,8 @@ void BusyBox(std::string_view s, bool show, const ColorSet& colors) {
     const int x = (graph::GetMaxX() - w) / 2;
     const int y = graph::GetMaxY() / 2 - 30;
     PushScreenArea(x, y, w, h);
-    Panel(x, y, w, h, psRaised, true, colors[12]);
-    graph::SetColor(colors[13]);
+    Panel(x, y, w, h, psRaised, true, colors[crBusyFill]);
+    graph::SetColor(colors[crBusyText]);
     graph::OutTextXY(x + 10, y + 7, text.str());
   } else {
     PopScreenArea();
@@ -231,7 +231,7 @@ bool ProgressBox(bool start, bool allowCancel, uint8_t percent, std::string_view
 
   GraphState saved;
   BeginPopupDrawing(saved);
-  graph::SetColor(colors[3]);
+  graph::SetColor(colors[crProgressText]);
   HideMouse();
   bool result = true;
   if (percent > 0 && CancelRequested(allowCancel)) {

@@ -77,7 +77,8 @@ run_all() {
 # run_extending_examples DIR: the programs of examples/extending/, each adding one thing.
 run_extending_examples() {
   local dir=$1
-  # A control: (to come)
+  # A control: a star rating; a Tab while nothing is rated is refused, so three stars it is.
+  run_example "$dir" star_rating "accepted=yes rating=3"
   # A display backend: (to come)
   # An index format: (to come)
   : "$dir"

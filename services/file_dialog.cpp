@@ -323,7 +323,7 @@ FileDialog::FileDialog(int16_t x, int16_t y, std::string_view title, std::string
       [](uint16_t item, uint16_t, const MarkTable&) { return ChooseDirectory(item); }, vfSunken);
   SetLastLabel(180, 40, "~Directory:");
   SetLastHint("Enter the directory or choose one from the list.");
-  Parts.Path = AddText(180, 52, 25, PathLine(), Colors[3], Colors[2], vfSmallFont);
+  Parts.Path = AddText(180, 52, 25, PathLine(), Colors[crLabel], Colors[crDialogFill], vfSmallFont);
   ShowPathLine();
   Parts.Drives = AddListField(
       180, 210, DriveCount, 5, 17, &DriveItem,

@@ -51,7 +51,7 @@ HelpViewer::HelpViewer(int16_t x, int16_t y, uint8_t rows, uint8_t cols, std::st
       BodyLines(HelpFile.BodyLines),
       HelpName(name),
       Topic(topic) {
-  SetFillColor(colors[11]);
+  SetFillColor(colors[crHelpFill]);
   AddButton(static_cast<int16_t>((Width - 70) / 2), static_cast<int16_t>(Height - 30), 0, 0, "O~K",
             kbEnter, true, vfNoSaveUnder);
   const uint8_t textCols = static_cast<uint8_t>(std::min(cols + 1, 255));

@@ -33,8 +33,8 @@ GraphicsSession::~GraphicsSession() { CloseGraphics(); }
 
 Application::Application(std::string_view title, const ColorSet& colors, uint32_t flags)
     : WindowView(0, 0, static_cast<int16_t>(graph::GetMaxX()),
-                 static_cast<int16_t>(graph::GetMaxY()), colors[1], colors[0], colors[12],
-                 colors[13], title, flags),
+                 static_cast<int16_t>(graph::GetMaxY()), colors[crWindowFrame], colors[crAppFill],
+                 colors[crTitleBar], colors[crTitleText], title, flags),
       colors_(colors) {}
 
 Application::~Application() {
@@ -83,8 +83,8 @@ void Application::UpdateStatusBar() {
 }
 
 void Application::ApplyColors(const ColorSet& colors) {
-  SetTitleBarColor(colors[12]);
-  SetTitleTextColor(colors[13]);
+  SetTitleBarColor(colors[crTitleBar]);
+  SetTitleTextColor(colors[crTitleText]);
   MoveBy(0, 0);
   DrawStatusBar();
   if (mainMenu_) mainMenu_->ApplyColors(colors);

@@ -6,7 +6,7 @@ namespace vx {
 
 MenuBar::MenuBar(int16_t x, int16_t y, int16_t width, int16_t height, const ColorSet& colors,
                  uint32_t flags)
-    : Control(x, y, width, height, colors[7], flags), Colors(colors) {}
+    : Control(x, y, width, height, colors[crMenuBack], flags), Colors(colors) {}
 
 const MenuItem* MenuBar::EntryAt(int index) const {
   if (index < 1 || index > EntryCount) return nullptr;
@@ -56,7 +56,7 @@ void MenuBar::Draw() {
     MenuDrawing drawing;
     for (int i = 1; i <= EntryCount; ++i) {
       const MenuItem& entry = *Entries[i];
-      graph::SetColor(entry.Disabled ? Colors[10] : Colors[8]);
+      graph::SetColor(entry.Disabled ? Colors[crMenuDisabled] : Colors[crMenuText]);
       OutTextNoTilde(entry.X, Y + 3, entry.Text.view());
       DrawMenuHotkey(entry, entry.X, Y + 3, Colors);
     }
@@ -72,11 +72,11 @@ void MenuBar::DrawEntry(int index, bool highlighted) {
   if (entry == nullptr) return;
   MenuDrawing drawing;
   const ShortString shown = RemoveChar(entry->Text.view(), '~');
-  uint8_t textColor = highlighted ? Colors[7] : Colors[8];
-  if (!highlighted && entry->Disabled) textColor = Colors[10];
+  uint8_t textColor = highlighted ? Colors[crMenuBack] : Colors[crMenuText];
+  if (!highlighted && entry->Disabled) textColor = Colors[crMenuDisabled];
   graph::SetColor(textColor);
   Panel(entry->X - 2, Y + 1, MenuTextWidth(shown.view()) + 4, Height - 2, psNone, true,
-        highlighted ? Colors[8] : Colors[7]);
+        highlighted ? Colors[crMenuText] : Colors[crMenuBack]);
   graph::OutTextXY(entry->X, Y + 3, shown.str());
   DrawMenuHotkey(*entry, entry->X, Y + 3, Colors);
 }
@@ -248,10 +248,10 @@ uint16_t MenuBar::GetHelpContext() const {
 
 void MenuBar::ApplyColors(const ColorSet& colors) {
   Colors = colors;
-  Color = colors[7];
+  Color = colors[crMenuBack];
   for (int i = 1; i <= PullDownCount; ++i) {
     PullDowns[i]->Colors = colors;
-    PullDowns[i]->Color = colors[7];
+    PullDowns[i]->Color = colors[crMenuBack];
   }
   Draw();
 }

@@ -15,7 +15,7 @@ ShortString CurrentHint(const MenuItem& item) {
 void DrawMenuHotkey(const MenuItem& item, int x, int y, const ColorSet& colors) {
   const std::size_t tilde = item.Text.find('~');
   if (tilde == BoundedString<40>::npos || item.Disabled || tilde + 1 >= item.Text.size()) return;
-  graph::SetColor(colors[9]);
+  graph::SetColor(colors[crMenuHotkey]);
   const int letterX = x + MenuTextWidth(item.Text.view().substr(0, tilde));
   graph::OutTextXY(letterX, y, std::string(1, item.Text[tilde + 1]));
 }

@@ -13,7 +13,7 @@ char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 }  // namespace
 
 PullDownMenu::PullDownMenu(int16_t x, int16_t y, const ColorSet& colors, uint32_t flags)
-    : Control(x, y, 10, 5, colors[7], flags), Colors(colors) {}
+    : Control(x, y, 10, 5, colors[crMenuBack], flags), Colors(colors) {}
 
 const MenuItem* PullDownMenu::ItemAt(int index) const {
   if (index < 1 || index > ItemCount) return nullptr;
@@ -76,7 +76,7 @@ void PullDownMenu::Draw() {
     const int lineHeight = LineHeight();
     for (int i = 1; i <= ItemCount; ++i) {
       const MenuItem& item = *Items[i];
-      graph::SetColor(item.Disabled ? Colors[10] : Colors[8]);
+      graph::SetColor(item.Disabled ? Colors[crMenuDisabled] : Colors[crMenuText]);
       if (item.Separator) {
         graph::Line(item.X, item.Y + lineHeight, item.X + Width - 10, item.Y + lineHeight);
       } else {
@@ -96,9 +96,9 @@ void PullDownMenu::DrawItem(bool highlighted) {
   if (item == nullptr) return;
   MenuDrawing drawing;
   Panel(item->X - 1, item->Y - 2, Width - 8, LineHeight() + 3, psNone, true,
-        highlighted ? Colors[8] : Colors[7]);
-  uint8_t textColor = highlighted ? Colors[7] : Colors[8];
-  if (!highlighted && item->Disabled) textColor = Colors[10];
+        highlighted ? Colors[crMenuText] : Colors[crMenuBack]);
+  uint8_t textColor = highlighted ? Colors[crMenuBack] : Colors[crMenuText];
+  if (!highlighted && item->Disabled) textColor = Colors[crMenuDisabled];
   graph::SetColor(textColor);
   OutTextNoTilde(item->X, item->Y, item->Text.view());
   DrawMenuHotkey(*item, item->X, item->Y, Colors);

@@ -42,7 +42,7 @@ void View::Erase() {
   if (!(Flags & vfNoSaveUnder)) {
     if (Background) RestoreRegion(X, Y, *Background);
   } else {
-    Panel(X, Y, Width, Height, psNone, true, DefaultColors[0]);
+    Panel(X, Y, Width, Height, psNone, true, DefaultColors[crAppFill]);
   }
   ShowMouse();
 }

@@ -421,5 +421,78 @@ TEST_F(DialogTest, AddOperations_PlaceItemsRelativeToTheDialog) {
   EXPECT_EQ(d->KindAt(8), vx::ikNone);
 }
 
+TEST_F(DialogTest, AddButton_TakesItsSettingsByName) {
+  DialogBox d(100, 100, 400, 200, "Named", vx::DefaultColors, vx::vfNoSaveUnder);
+  d.AddButton(10, 160, "~Help", {.Command = vx::kbF1});
+  vx::Button* ok =
+      d.AddButton(20, 160, "~OK",
+                  {.Command = vx::kbEnter, .Default = true, .Width = 90, .Flags = vx::vfSmallFont});
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->X, 120);
+  EXPECT_EQ(ok->Width, 90);
+  EXPECT_EQ(ok->Height, vx::kDefaultButtonHeight);
+  EXPECT_EQ(ok->CommandKey, vx::kbEnter);
+  EXPECT_TRUE(ok->IsDefault);
+  EXPECT_TRUE(ok->HasFlags(vx::vfSmallFont | vx::vfNoSaveUnder));
+  EXPECT_EQ(d.DefaultIndex, 2);
+  EXPECT_FALSE(ButtonAt(d, 1).IsDefault);
+  EXPECT_EQ(ButtonAt(d, 1).Width, vx::kDefaultButtonWidth);
+}
+
+// Each kind of control answers for itself what the dialog does with it: only the typed fields
+// and the combo box (and a list that checks on leave) decide on leaving, only buttons turn a
+// hotkey into a command, and only controls take a label and the focus.
+TEST_F(DialogTest, ItemKinds_AnswerTheDialogsQuestionsThemselves) {
+  DialogBox d(0, 0, 600, 400, "Kinds", vx::DefaultColors, vx::vfNoSaveUnder);
+  vx::ShortString text;
+  int32_t number = 0;
+  double real = 0;
+  uint8_t chosen = 1;
+  uint8_t buffer[64] = {};
+  const vx::ItemSource noItems = [](uint16_t, vx::ShortString&, uint16_t) {};
+  d.AddStringField(10, 10, text, 8, 0, {});
+  d.AddIntegerField(10, 30, number, 8, 0, {});
+  d.AddRealField(10, 50, real, 8, 2, 0, {});
+  d.AddDateField(10, 70, number, 0, {});
+  d.AddTimeField(10, 90, number, 0, {});
+  d.AddComboBox(10, 110, text, 8, {}, 3, 3, noItems, {}, 0);
+  d.AddListBox(200, 10, 3, 3, 8, noItems, {}, vx::vfCheckOnLeave);
+  d.AddListBox(200, 80, 3, 3, 8, noItems, {}, 0);
+  d.AddListField(200, 150, 3, 3, 8, noItems, {}, vx::vfCheckOnLeave);
+  d.AddTextEditor(300, 10, 2, 10, buffer, 0);
+  d.AddTextView(300, 60, 2, 10, 0, noItems, 0);
+  d.AddCheckBox(300, 110, checked, 0);
+  d.AddRadioGroup(300, 130, 50, 50, chosen, 0);
+  d.AddButton(10, 300, 0, 0, "~Go", 1001, false, 0);
+  d.AddText(10, 340, 5, "text", 1, 2, 0);
+  d.AddFrame(10, 360, 50, 20, "frame", 0);
+  d.AddLine(0, 390, 100, 390);
+  struct Expected {
+    bool takesFocus;
+    bool decidesOnLeave;
+    bool hotkeyIsCommand;
+    bool takesLaterLabel;
+  };
+  const Expected expected[] = {
+      {true, true, false, true},    {true, true, false, true},   {true, true, false, true},
+      {true, true, false, true},    {true, true, false, true},   {true, true, false, true},
+      {true, true, false, true},    {true, false, false, true},  {true, false, false, true},
+      {true, false, false, true},   {true, false, false, true},  {true, false, false, true},
+      {true, false, false, true},   {true, false, true, false},  {false, false, false, false},
+      {false, false, false, false}, {false, false, false, false}};
+  ASSERT_EQ(d.ItemCount(), std::size(expected));
+  for (int i = 1; i <= d.ItemCount(); ++i) {
+    SCOPED_TRACE("item " + std::to_string(i));
+    const Expected& want = expected[i - 1];
+    const vx::DialogControl* control = d.ControlAt(i);
+    ASSERT_EQ(control != nullptr, want.takesFocus);
+    if (control == nullptr) continue;
+    EXPECT_EQ(control->DecidesOnLeave(), want.decidesOnLeave);
+    EXPECT_EQ(control->HotkeyCommand().has_value(), want.hotkeyIsCommand);
+    EXPECT_EQ(control->TakesLaterLabel(), want.takesLaterLabel);
+  }
+  EXPECT_EQ(d.ControlAt(14)->HotkeyCommand(), uint16_t{1001});
+}
+
 }  // namespace
 }  // namespace views_test

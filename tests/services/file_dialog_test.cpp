@@ -43,27 +43,27 @@ std::vector<std::string> Names(const vx::DirEntryList& list) {
   return names;
 }
 
-// C: holds four files and the folders SUB and TOOLS; SUB holds INNER.PAS and six folders whose
+// C: holds four files and the folders SUB and TOOLS; SUB holds INNER.TXT and six folders whose
 // names test the order. Both carry host entries no DOS program may see: names that are not 8.3
 // names in code page 437, links (one of them out of the drive), a device name, a pipe. D: is an
 // empty drive labelled DATA.
 class FileDialogTest : public DialogScreenTest {
  protected:
   FileDialogTest() {
-    for (const char* name : {"README.TXT", "PROG.PAS", "UNIT.PAS", "Z.DAT"}) c.File(name);
+    for (const char* name : {"README.TXT", "NOTES.TXT", "TODO.TXT", "Z.DAT"}) c.File(name);
     c.Folder("TOOLS");
-    c.File("SUB/INNER.PAS");
+    c.File("SUB/INNER.TXT");
     for (const char* name : {"ZED", "A_B", "DEEP", "A1", "ALPHA", "\xC3\x84"})
       c.Folder(fs::path("SUB") / name);
     for (const fs::path& folder : {fs::path(), fs::path("SUB")}) {
-      c.File(folder / "long file name.pas");
-      c.File(folder / "\xE6\x97\xA5.PAS");  // no code page 437 form
+      c.File(folder / "long file name.txt");
+      c.File(folder / "\xE6\x97\xA5.TXT");  // no code page 437 form
       c.File(folder / ".HIDDEN");
-      c.File(folder / "CON.PAS");
+      c.File(folder / "CON.TXT");
       c.Folder(folder / "long_directory");
-      fs::create_symlink(c.Root() / "PROG.PAS", c.Root() / folder / "LINK.PAS");
+      fs::create_symlink(c.Root() / "NOTES.TXT", c.Root() / folder / "LINK.TXT");
       fs::create_directory_symlink(c.Root().parent_path(), c.Root() / folder / "LINKDIR");
-      ::mkfifo((c.Root() / folder / "PIPE.PAS").c_str(), 0600);
+      ::mkfifo((c.Root() / folder / "PIPE.TXT").c_str(), 0600);
     }
     dos::SetVolumeLabel('D', "DATA");
   }
@@ -107,10 +107,10 @@ TEST_F(FileDialogTest, ListsOfferOnlyWhatDosShowsInCharacterCodeOrder) {
     std::vector<std::string> dirs, files;
   };
   const Case cases[] = {
-      {"C:\\", "*.*", {"SUB", "TOOLS"}, {"PROG.PAS", "README.TXT", "UNIT.PAS", "Z.DAT"}},
-      {"C:\\", "*.PAS", {"SUB", "TOOLS"}, {"PROG.PAS", "UNIT.PAS"}},
+      {"C:\\", "*.*", {"SUB", "TOOLS"}, {"NOTES.TXT", "README.TXT", "TODO.TXT", "Z.DAT"}},
+      {"C:\\", "*.TXT", {"SUB", "TOOLS"}, {"NOTES.TXT", "README.TXT", "TODO.TXT"}},
       // ".." first, "." never; the umlaut (code 142) after every ASCII name.
-      {"C:\\SUB", "*.*", {"..", "A1", "ALPHA", "A_B", "DEEP", "ZED", "\x8E"}, {"INNER.PAS"}},
+      {"C:\\SUB", "*.*", {"..", "A1", "ALPHA", "A_B", "DEEP", "ZED", "\x8E"}, {"INNER.TXT"}},
       {"C:\\SUB\\DEEP", "*.*", {".."}, {}},
   };
   for (const Case& k : cases) {
@@ -143,11 +143,11 @@ TEST_F(FileDialogTest, TypedEntriesChangeDirectoryAndMask) {
       {"the root", "C:\\SUB\\DEEP", "\\", true, "C:\\", "*.*", "*.*", "C:\\*.*"},
       {"a file name stands as typed", "C:\\", "readme.txt", true, "C:\\", "*.*", "readme.txt",
        "C:\\readme.txt"},
-      {"a file with its directory", "C:\\", "SUB\\INNER.PAS", true, "C:\\SUB", "*.*", "INNER.PAS",
-       "C:\\SUB\\INNER.PAS"},
-      {"a directory and a mask", "C:\\", "SUB\\*.PAS", true, "C:\\SUB", "*.PAS", "*.PAS",
-       "C:\\SUB\\*.PAS"},
-      {"blanks are dropped", "C:\\", " *. pas ", false, "C:\\", "*.PAS", "*.PAS", "C:\\*.PAS"},
+      {"a file with its directory", "C:\\", "SUB\\INNER.TXT", true, "C:\\SUB", "*.*", "INNER.TXT",
+       "C:\\SUB\\INNER.TXT"},
+      {"a directory and a mask", "C:\\", "SUB\\*.TXT", true, "C:\\SUB", "*.TXT", "*.TXT",
+       "C:\\SUB\\*.TXT"},
+      {"blanks are dropped", "C:\\", " *. txt ", false, "C:\\", "*.TXT", "*.TXT", "C:\\*.TXT"},
       {"another drive", "C:\\", "d:", true, "D:\\", "*.*", "*.*", "D:\\*.*"},
   };
   for (const Typed& k : cases) {
@@ -180,18 +180,19 @@ TEST_F(FileDialogTest, ALongPathLineKeepsItsDriveAndEndInsideItsStrip) {
   EXPECT_EQ(shown.substr(shown.size() - 13), "\\DECEMBER\\*.*");
   const vx::View& strip = *dialog->ItemAt(kPathLine);
   EXPECT_TRUE(screen.RegionIs(strip.X + strip.Width + 1, strip.Y, 449, strip.Y + strip.Height,
-                              vx::DefaultColors[2]))
+                              vx::DefaultColors[vx::crDialogFill]))
       << "nothing drawn beyond the strip";
 }
 
 TEST_F(FileDialogTest, TypingAMaskRefillsTheFileList) {
   const auto dialog = Open();
-  screen.Type("*.pas");
+  screen.Type("*.txt");
   OwnerSees(*dialog, "Enter");
-  EXPECT_EQ(Names(fd::FileList), (std::vector<std::string>{"PROG.PAS", "UNIT.PAS"}));
-  EXPECT_EQ(screen.TextAt(82, 132, 8), "PROG.PAS");
-  EXPECT_EQ(screen.TextAt(82, 142, 8), "UNIT.PAS");
-  EXPECT_EQ(screen.TextAt(82, 152, 8), "        ");
+  EXPECT_EQ(Names(fd::FileList), (std::vector<std::string>{"NOTES.TXT", "README.TXT", "TODO.TXT"}));
+  EXPECT_EQ(screen.TextAt(82, 132, 10), "NOTES.TXT ");
+  EXPECT_EQ(screen.TextAt(82, 142, 10), "README.TXT");
+  EXPECT_EQ(screen.TextAt(82, 152, 10), "TODO.TXT  ");
+  EXPECT_EQ(screen.TextAt(82, 162, 10), "          ");
 }
 
 TEST_F(FileDialogTest, RefusedEntriesFlashAndChangeNothing) {
@@ -200,7 +201,7 @@ TEST_F(FileDialogTest, RefusedEntriesFlashAndChangeNothing) {
       "Q:\\X.TXT",      // no such drive, with a path
       "NOSUCH\\X.TXT",  // no such directory
       "LINKDIR\\*.*",   // a link that leads out of the drive
-      "SUB/INNER.PAS",
+      "SUB/INNER.TXT",
       "C::X",
       "SUB\\\\X",
       "AB:C",
@@ -208,7 +209,7 @@ TEST_F(FileDialogTest, RefusedEntriesFlashAndChangeNothing) {
   };
   for (const char* typed : cases) {
     SCOPED_TRACE(typed);
-    const auto dialog = Open("C:\\SUB", "*.PAS");
+    const auto dialog = Open("C:\\SUB", "*.TXT");
     waits.Clear();
     screen.Type(typed);
     EXPECT_FALSE(HasKey(OwnerSees(*dialog, "Enter"), vx::kbEnter));
@@ -216,8 +217,8 @@ TEST_F(FileDialogTest, RefusedEntriesFlashAndChangeNothing) {
     EXPECT_EQ(dialog->FocusIndex, kNameField);
     EXPECT_EQ(fd::CurDir.str(), "C:\\SUB");
     EXPECT_EQ(vx::CurrentDirectory().str(), "C:\\SUB");
-    EXPECT_EQ(fd::FileMask.str(), "*.PAS");
-    EXPECT_EQ(Names(fd::FileList), (std::vector<std::string>{"INNER.PAS"}));
+    EXPECT_EQ(fd::FileMask.str(), "*.TXT");
+    EXPECT_EQ(Names(fd::FileList), (std::vector<std::string>{"INNER.TXT"}));
   }
 }
 
@@ -241,7 +242,7 @@ TEST_F(FileDialogTest, ChoosingADirectoryChangesIntoItAndKeepsTheDialog) {
   EXPECT_EQ(dialog->FocusIndex, kDirList);
   EXPECT_EQ(fd::CurDir.str(), "C:\\SUB");
   EXPECT_EQ(PathLine(*dialog), "C:\\SUB\\*.*");
-  EXPECT_EQ(Names(fd::FileList), (std::vector<std::string>{"INNER.PAS"}));
+  EXPECT_EQ(Names(fd::FileList), (std::vector<std::string>{"INNER.TXT"}));
   EXPECT_EQ(screen.TextAt(242, 131, 2), "..");
   EXPECT_EQ(screen.TextAt(242, 141, 2), "A1");
 

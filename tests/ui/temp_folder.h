@@ -21,7 +21,7 @@ class TempFolder {
     return root_ / relative;
   }
   bool Exists(const std::filesystem::path& relative) const;
-  // Paths relative to the root ("SUB/INNER.PAS"); folders on the way are made.
+  // Paths relative to the root ("SUB/INNER.TXT"); folders on the way are made.
   void Write(const std::filesystem::path& relative, std::string_view bytes) const;
   void Write(const std::filesystem::path& relative, const std::vector<uint8_t>& bytes) const;
   void Folder(const std::filesystem::path& relative) const;

@@ -66,6 +66,7 @@ class RefusingField : public vx::DialogControl {
  public:
   RefusingField(int16_t x, int16_t y, const bool& valid);
   bool SetFocus(bool value) override;
+  bool DecidesOnLeave() const override { return true; }
   void Draw() override { DrawFramed(); }
 
  private:

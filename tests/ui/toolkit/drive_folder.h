@@ -13,7 +13,7 @@ class DriveFolder : public TempFolder {
   DriveFolder(char letter, std::string_view name);
   ~DriveFolder();
 
-  // A small file on the drive ("SUB/INNER.PAS"); folders on the way are made.
+  // A small file on the drive ("SUB/INNER.TXT"); folders on the way are made.
   void File(const std::filesystem::path& relative, std::string_view content = "x") const {
     Write(relative, content);
   }
