@@ -77,7 +77,7 @@ DataFile::~DataFile() {
   Registry().Delete(this);
 }
 
-void DataFile::Error(uint16_t code, uint16_t /*where*/) { EndProgram(code); }
+void DataFile::Error(uint16_t code, uint16_t where) { ReportEngineError(code, where); }
 
 bool DataFile::Check(uint16_t code, uint16_t where) {
   lastError_ = code;

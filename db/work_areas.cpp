@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "db/dbf_format.h"
+#include "db/engine_exit.h"
 #include "db/field_conversions.h"
 #include "db/tree_index.h"
 #include "platform/rt/program_end.h"
@@ -32,7 +33,7 @@ void CallErrorHook(uint16_t code, uint16_t where) {
   if (areas.errorHook) {
     areas.errorHook(code, where);
   } else {
-    rt::RunError(code);
+    ReportEngineError(code, where);
   }
 }
 
