@@ -1,6 +1,7 @@
 #include "db/data_file.h"
 
 #include "db/engine_exit.h"
+#include "platform/rt/test_reset.h"
 
 namespace vx {
 
@@ -328,5 +329,7 @@ void ReleaseAllLocks() {
 }
 
 void ResetFileModuleForTests() { RawLockState() = LockState{}; }
+
+const rt::TestReset kTestReset(rt::kDbLevel, &ResetFileModuleForTests);
 
 }  // namespace vx

@@ -1,6 +1,7 @@
 #include "db/engine_exit.h"
 
 #include "platform/rt/program_end.h"
+#include "platform/rt/test_reset.h"
 
 namespace vx {
 
@@ -45,5 +46,7 @@ void ReportEngineError(uint16_t code, uint16_t where) {
 void EndProgram(int code) { rt::RunError(code); }
 
 void AtProgramEnd(void (*procedure)()) { rt::AddExitProc(procedure); }
+
+const rt::TestReset kTestReset(rt::kDbLevel, [] { Errors() = ErrorState{}; });
 
 }  // namespace vx

@@ -8,6 +8,7 @@
 #include "db/field_conversions.h"
 #include "db/tree_index.h"
 #include "platform/rt/program_end.h"
+#include "platform/rt/test_reset.h"
 
 namespace vx {
 
@@ -212,5 +213,7 @@ void ResetWorkAreasForTests() {
   // The test may have emptied the exit chain; chaining again is harmless, closing twice is too.
   areas.exitStepChained = false;
 }
+
+const rt::TestReset kTestReset(rt::kWorkAreaLevel, &ResetWorkAreasForTests);
 
 }  // namespace vx

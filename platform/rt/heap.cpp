@@ -8,6 +8,7 @@
 
 #include "platform/rt/program_end.h"
 #include "platform/rt/settings.h"
+#include "platform/rt/test_reset.h"
 
 namespace rt {
 namespace {
@@ -170,5 +171,7 @@ void HeapBlock::Release() {
 }
 
 void ResetHeapForTests() { SetHeapBudget(StartupHeapBudget()); }
+
+const rt::TestReset kTestReset(rt::kRunTimeLevel, &ResetHeapForTests);
 
 }  // namespace rt

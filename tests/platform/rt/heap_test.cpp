@@ -6,16 +6,17 @@
 
 #include "platform/rt/rt.h"
 #include "platform/rt/settings.h"
+#include "platform/rt/test_reset.h"
 
 namespace {
 
 class HeapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::ResetForTests();
+    rt::ResetAllForTests();
     rt::SetHeapBudget(4096);
   }
-  void TearDown() override { rt::ResetForTests(); }
+  void TearDown() override { rt::ResetAllForTests(); }
 };
 
 TEST_F(HeapTest, Heap_BlocksAreChargedInMultiplesOfEight) {
