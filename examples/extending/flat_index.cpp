@@ -6,7 +6,6 @@
 // unique flag, and from byte 24 the key expression, NUL-ended. A tree page: the entry count (2
 // bytes), then entries of child page, record and key; records only in the leaves, an inner key the
 // highest key below its child.
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -100,19 +99,8 @@ class FlatIndex : public vx::TreeIndex {
       page.rec[i] = Get32(at + 4);
       std::memcpy(page.keys.data() + i * keyLength, at + 8, keyLength);
     }
-    if (page.child[0] == 0) {
-      // A leaf: the pointer after its last key means nothing, and every entry names a record.
-      std::fill(page.child.begin(), page.child.end(), 0);
-      for (uint32_t r : page.rec) {
-        if (r == 0) return "a leaf entry names record 0";
-      }
-      return {};
-    }
-    for (uint32_t c : page.child) {
-      if (c == 0) return "it mixes leaf and inner entries";
-    }
-    std::fill(page.rec.begin(), page.rec.end(), 0);  // inner entries carry no record
-    return {};
+    const char* problem = page.SettleLeafOrInner();
+    return problem ? problem : std::string();
   }
 
   void EncodePage(const vx::IndexPage& page, uint8_t* b) const override {
