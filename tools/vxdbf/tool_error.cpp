@@ -1,16 +1,13 @@
 #include "tools/vxdbf/tool_error.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <system_error>
 
-#include "db/dbf_format.h"
 #include "db/error_text.h"
 #include "platform/dos/dos.h"
-#include "platform/rt/heap.h"
 #include "platform/rt/program_end.h"
 
 namespace vxdbf {
