@@ -5,6 +5,7 @@
 #include "db/field_conversions.h"
 #include "db/ndx_index.h"
 #include "db/ntx_index.h"
+#include "platform/rt/test_reset.h"
 
 namespace vx {
 
@@ -20,6 +21,11 @@ std::vector<IndexFormat>& Formats() {
   static std::vector<IndexFormat> formats(std::begin(kEngineFormats), std::end(kEngineFormats));
   return formats;
 }
+
+// A test's registered format goes with the test.
+const rt::TestReset kTestReset(rt::kDbLevel, [] {
+  Formats().assign(std::begin(kEngineFormats), std::end(kEngineFormats));
+});
 
 std::string Extension(std::string_view fileName) {
   const std::size_t dot = fileName.rfind('.');
@@ -41,14 +47,19 @@ const IndexFormat* IndexFormatOf(std::string_view fileName) {
   return nullptr;
 }
 
-void RegisterIndexFormat(const IndexFormat& format) {
+bool RegisterIndexFormat(const IndexFormat& format) {
+  const std::string_view extension = format.extension;
+  if (!format.make || extension.size() < 2 || extension[0] != '.' ||
+      UpperStr(extension) != extension || extension.find_first_of("\\:/.", 1) != extension.npos)
+    return false;
   for (IndexFormat& known : Formats()) {
     if (known.extension == format.extension) {
       known = format;
-      return;
+      return true;
     }
   }
   Formats().push_back(format);
+  return true;
 }
 
 std::string IndexExtensionsText(bool withNames) {

@@ -29,8 +29,10 @@ struct IndexFormat {
 const IndexFormat* IndexFormatOf(std::string_view fileName);
 // Every format known: the engine's own, then those registered, in their order.
 std::span<const IndexFormat> IndexFormats();
-// Adds a format (replacing one of the same extension); its texts must outlive the program.
-void RegisterIndexFormat(const IndexFormat& format);
+// Adds a format (replacing one of the same extension); its texts must outlive the program. False,
+// and nothing added, for a row without make or whose extension is not a dot and then upper-case
+// text without another dot or a path separator (".NDX").
+bool RegisterIndexFormat(const IndexFormat& format);
 
 // The formats' extensions for messages: ".NDX or .NTX", with names ".NDX (dBase) or .NTX
 // (Clipper)".
