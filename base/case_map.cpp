@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/dos/dos.h"
+#include "platform/rt/test_reset.h"
 
 namespace vx {
 namespace {
@@ -116,5 +117,7 @@ void InitCaseTables() {
 }
 
 void ResetCaseTablesForTests() { UpperTable() = kBuiltInUpperTable; }
+
+const rt::TestReset kTestReset(rt::kBaseLevel, &ResetCaseTablesForTests);
 
 }  // namespace vx

@@ -6,6 +6,7 @@
 #include "base/case_map.h"
 #include "base/strings.h"
 #include "platform/dos/dos.h"
+#include "platform/rt/test_reset.h"
 
 namespace vx {
 namespace {
@@ -355,5 +356,7 @@ int32_t NowSeconds() {
   dos::Time t = dos::GetTime();
   return JoinSeconds(t.hour, t.minute, t.second);
 }
+
+const rt::TestReset kTestReset(rt::kBaseLevel, &ResetDateTimeForTests);
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 #include "controls/browse_control.h"
 #include "controls/message_box.h"
 #include "platform/rt/program_end.h"
+#include "platform/rt/test_reset.h"
 #include "views/application.h"
 #include "views/service_hooks.h"
 #include "views/status_bar.h"
@@ -454,5 +455,7 @@ void DialogBox::DragWindow(Event& e) {
   }
   ClearEvent(e);
 }
+
+const rt::TestReset kTestReset(rt::kControlsLevel, &ResetDialogStateForTests);
 
 }  // namespace vx

@@ -1,6 +1,7 @@
 #include "db/data_file.h"
 
 #include "db/engine_exit.h"
+#include "platform/rt/test_reset.h"
 
 namespace vx {
 
@@ -77,7 +78,7 @@ DataFile::~DataFile() {
   Registry().Delete(this);
 }
 
-void DataFile::Error(uint16_t code, uint16_t /*where*/) { EndProgram(code); }
+void DataFile::Error(uint16_t code, uint16_t where) { ReportEngineError(code, where); }
 
 bool DataFile::Check(uint16_t code, uint16_t where) {
   lastError_ = code;
@@ -328,5 +329,7 @@ void ReleaseAllLocks() {
 }
 
 void ResetFileModuleForTests() { RawLockState() = LockState{}; }
+
+const rt::TestReset kTestReset(rt::kDbLevel, &ResetFileModuleForTests);
 
 }  // namespace vx

@@ -51,7 +51,8 @@ class DataFile : public ListItem {
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
 
-  // The default reaction ends the program with the code as its exit status.
+  // The default reaction is the engine's (engine_exit.h): the error is kept, and the program
+  // ends with the code as its exit status unless an error hook lets the call return.
   virtual void Error(uint16_t code, uint16_t where);
   ~DataFile() override;
   // Writes count records at FileSize - back (heirs overwrite a trailing end-of-file byte).

@@ -3,6 +3,7 @@
 #include "base/calendar.h"
 #include "db/field_conversions.h"
 #include "platform/dos/dos.h"
+#include "platform/rt/test_reset.h"
 
 namespace vx {
 
@@ -214,5 +215,7 @@ DayNumber FieldDate(std::string_view s) {
   const DayNumber n = TextToDay(s);
   return n <= 0 ? 0 : n;
 }
+
+const rt::TestReset kTestReset(rt::kDbLevel, [] { ResetDateSettingsForTests(); });
 
 }  // namespace vx

@@ -2,19 +2,28 @@
 
 #include <utility>
 
+#include "db/table_kinds.h"
+
 namespace vx::dbf {
 
-bool IsAcceptedVersion(uint8_t version) { return version == kPlain || VersionHasMemo(version); }
-
-bool IsVisualFoxPro(uint8_t version) {
-  return version == kVisualFoxPro || version == kVisualFoxProAutoIncrement ||
-         version == kVisualFoxProVarchar;
+bool IsAcceptedVersion(uint8_t version) {
+  const TableKind* kind = TableKindOf(version);
+  return kind && !kind->readOnRequest;
 }
 
-bool VersionHasMemo(uint8_t version) { return KeepsMemoInDbt(version) || version == kFoxProMemo; }
+bool IsVisualFoxPro(uint8_t version) {
+  const TableKind* kind = TableKindOf(version);
+  return kind && kind->family == TableFamily::kVisualFoxPro;
+}
+
+bool VersionHasMemo(uint8_t version) {
+  const TableKind* kind = TableKindOf(version);
+  return kind && (kind->memo == TableMemo::kDbt || kind->memo == TableMemo::kFpt);
+}
 
 bool KeepsMemoInDbt(uint8_t version) {
-  return version == kMemoFirstLayout || version == kMemoSecondLayout;
+  const TableKind* kind = TableKindOf(version);
+  return kind && kind->memo == TableMemo::kDbt;
 }
 
 bool IsVisualFoxProMemoType(char type) {

@@ -192,7 +192,7 @@ enum Version : uint8_t {
 inline constexpr uint8_t kSystemField = 0x01;
 inline constexpr uint8_t kNullableField = 0x02;
 
-// The versions the engine reads and writes.
+// The versions the engine reads without being asked (table_kinds.h).
 bool IsAcceptedVersion(uint8_t version);
 // The versions read on request only (DbfTable::SetReadsVisualFoxPro), never written.
 bool IsVisualFoxPro(uint8_t version);

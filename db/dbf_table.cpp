@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "db/field_conversions.h"
+#include "platform/rt/test_reset.h"
 
 namespace vx {
 
@@ -40,6 +41,11 @@ uint16_t DbfTable::RetryLimit() { return RetryLimitSetting(); }
 void DbfTable::SetRetryLimit(uint16_t limit) { RetryLimitSetting() = limit; }
 bool DbfTable::ReadsVisualFoxPro() { return ReadsVisualFoxProSetting(); }
 void DbfTable::SetReadsVisualFoxPro(bool on) { ReadsVisualFoxProSetting() = on; }
+
+const rt::TestReset kTestReset(rt::kDbLevel, [] {
+  RetryLimitSetting() = 1000;
+  ReadsVisualFoxProSetting() = false;
+});
 
 DbfTable::DbfTable(std::string_view name)
     : DataFile(std::string(name) + ".DBF", kSharedReadWrite) {}

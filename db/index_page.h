@@ -7,6 +7,7 @@
 // entry's key is a copy of the highest key below its child and its record number is 0; in the
 // other every entry, inner or leaf, is a real key with its record, and its child pointer leads
 // to the keys before it.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -49,6 +50,21 @@ struct IndexPage {
   }
   void SetKey(int i, const uint8_t* key) {
     std::memcpy(keys.data() + static_cast<std::size_t>(i) * keyLength, key, keyLength);
+  }
+  // For a tree whose records live only in its leaves, a page just read: a leaf's child pointers
+  // all 0 (the one after its last key means nothing), an inner page's record numbers 0 (its
+  // entries carry none). The problem text when a leaf entry names record 0 or the page mixes leaf
+  // and inner entries.
+  const char* SettleLeafOrInner() {
+    if (child[0] == 0) {
+      std::fill(child.begin(), child.end(), 0);
+      return std::find(rec.begin(), rec.end(), 0u) != rec.end() ? "a leaf entry names record 0"
+                                                                : nullptr;
+    }
+    if (std::find(child.begin(), child.end(), 0u) != child.end())
+      return "it mixes leaf and inner entries";
+    std::fill(rec.begin(), rec.end(), 0);
+    return nullptr;
   }
   // Entries [first, last) with the child pointers [first, last], as a page of their own.
   IndexPage Slice(uint32_t pageRef, int first, int last) const {

@@ -133,19 +133,8 @@ std::string NdxIndex::DecodePage(const uint8_t* b, IndexPage& page) const {
     page.rec[static_cast<std::size_t>(i)] = dbf::Get32(at + 4);
     std::memcpy(page.keys.data() + static_cast<std::size_t>(i) * h.keyLength, at + 8, h.keyLength);
   }
-  if (page.child[0] == 0) {
-    // A leaf: the pointer after its last key means nothing.
-    std::fill(page.child.begin(), page.child.end(), 0);
-    for (uint32_t r : page.rec) {
-      if (r == 0) return "a leaf entry names record 0";
-    }
-    return {};
-  }
-  for (uint32_t c : page.child) {
-    if (c == 0) return "it mixes leaf and inner entries";
-  }
-  std::fill(page.rec.begin(), page.rec.end(), 0);  // inner entries carry no record
-  return {};
+  const char* problem = page.SettleLeafOrInner();
+  return problem ? problem : std::string();
 }
 
 void NdxIndex::EncodePage(const IndexPage& page, uint8_t* b) const {

@@ -13,7 +13,9 @@ PointerList::~PointerList() {
   SetLimit(0);
 }
 
-void PointerList::Error(int code, int /*info*/) { EndProgram(code); }
+void PointerList::Error(int code, int info) {
+  ReportEngineError(static_cast<uint16_t>(code), static_cast<uint16_t>(info));
+}
 
 void PointerList::FreeItem(ListItem* item) { delete item; }
 

@@ -7,9 +7,8 @@
 
 #include "db/dbf_format.h"
 #include "db/field_conversions.h"
+#include "db/index_formats.h"
 #include "db/indexed_table.h"
-#include "db/ndx_index.h"
-#include "db/ntx_index.h"
 
 namespace vx {
 
@@ -1894,14 +1893,6 @@ void TreeIndex::WriteText(uint8_t* bytes, std::size_t room, std::string_view tex
 
 namespace {
 
-std::string Extension(std::string_view fileName) {
-  const std::size_t dot = fileName.rfind('.');
-  if (dot == std::string_view::npos ||
-      fileName.find_first_of("\\:/", dot) != std::string_view::npos)
-    return {};
-  return UpperStr(fileName.substr(dot));
-}
-
 // The terms of an expression as the key parser splits it, upper-cased and without blanks around.
 std::vector<std::string> Terms(std::string_view expression) {
   std::vector<std::string> terms;
@@ -1942,27 +1933,18 @@ std::string KeyFitProblem(std::string_view expression, const KeyDescriptor& d) {
   return {};
 }
 
-template <class Index>
-std::unique_ptr<TreeIndex> MakeIndex(IndexedTable& table, std::string_view fileName,
-                                     const KeyDescriptor& d) {
-  return std::make_unique<Index>(table, d, fileName);
-}
-
 std::unique_ptr<TreeIndex> MakeByName(IndexedTable& table, std::string_view fileName,
                                       const KeyDescriptor& d, std::string* problem) {
-  const std::string extension = Extension(fileName);
-  if (extension == ".NDX") return MakeIndex<NdxIndex>(table, fileName, d);
-  if (extension == ".NTX") return MakeIndex<NtxIndex>(table, fileName, d);
-  if (problem) *problem = std::string(fileName) + ": an index file's name ends in .NDX or .NTX";
+  if (const IndexFormat* format = IndexFormatOf(fileName)) return format->make(table, d, fileName);
+  if (problem) {
+    *problem = std::string(fileName) + ": an index file's name ends in " + IndexExtensionsText();
+  }
   return nullptr;
 }
 
 }  // namespace
 
-bool IsIndexFileName(std::string_view fileName) {
-  const std::string extension = Extension(fileName);
-  return extension == ".NDX" || extension == ".NTX";
-}
+bool IsIndexFileName(std::string_view fileName) { return IndexFormatOf(fileName) != nullptr; }
 
 std::unique_ptr<TreeIndex> OpenIndexFile(IndexedTable& table, std::string_view fileName,
                                          std::string* problem) {

@@ -326,7 +326,8 @@ class TreeIndex : public IndexFile {
   bool recordKeysFresh_ = false;   // and nobody else changed the file since
 };
 
-// The index file of a name, by its extension: .NDX or .NTX (any case); null for another.
+// The index file of a name, by the format its extension names (index_formats.h, any case);
+// null for another.
 // Opening checks the file's key expression against table; creating reads every record of table.
 // Errors go to the table's Error; null when the index cannot be used, with what was wrong in
 // problem ("FILE: what").

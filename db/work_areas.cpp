@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "db/dbf_format.h"
+#include "db/engine_exit.h"
 #include "db/field_conversions.h"
 #include "db/tree_index.h"
 #include "platform/rt/program_end.h"
+#include "platform/rt/test_reset.h"
 
 namespace vx {
 
@@ -32,7 +34,7 @@ void CallErrorHook(uint16_t code, uint16_t where) {
   if (areas.errorHook) {
     areas.errorHook(code, where);
   } else {
-    rt::RunError(code);
+    ReportEngineError(code, where);
   }
 }
 
@@ -211,5 +213,7 @@ void ResetWorkAreasForTests() {
   // The test may have emptied the exit chain; chaining again is harmless, closing twice is too.
   areas.exitStepChained = false;
 }
+
+const rt::TestReset kTestReset(rt::kWorkAreaLevel, &ResetWorkAreasForTests);
 
 }  // namespace vx

@@ -7,6 +7,7 @@
 #include "platform/graph/graph.h"
 #include "platform/mouse/mouse_driver.h"
 #include "platform/rt/program_end.h"
+#include "platform/rt/test_reset.h"
 
 namespace vx {
 namespace {
@@ -369,5 +370,7 @@ void ResetMouseModuleForTests() {
   State() = MouseState();
   g_endHookInstalled = false;
 }
+
+const rt::TestReset kTestReset(rt::kGfxLevel, &ResetMouseModuleForTests);
 
 }  // namespace vx

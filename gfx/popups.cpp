@@ -11,6 +11,7 @@
 #include "platform/rt/crt.h"
 #include "platform/rt/heap.h"
 #include "platform/rt/program_end.h"
+#include "platform/rt/test_reset.h"
 
 namespace vx {
 namespace {
@@ -256,5 +257,7 @@ void ResetPopupsForTests() {
   stack.depth = 0;
   Progress() = ProgressState();
 }
+
+const rt::TestReset kTestReset(rt::kGfxLevel, &ResetPopupsForTests);
 
 }  // namespace vx

@@ -15,6 +15,7 @@
 #include "gfx/popups.h"
 #include "platform/dos/dos.h"
 #include "platform/graph/graph.h"
+#include "platform/rt/test_reset.h"
 
 namespace vx {
 namespace {
@@ -350,5 +351,7 @@ ShortString NewSwapName() {
 }
 
 void ResetSwapCounterForTests() { g_swapCounter = 0; }
+
+const rt::TestReset kTestReset(rt::kGfxLevel, &ResetSwapCounterForTests);
 
 }  // namespace vx

@@ -80,8 +80,21 @@ run_extending_examples() {
   # A control: a star rating; a Tab while nothing is rated is refused, so three stars it is.
   run_example "$dir" star_rating "accepted=yes rating=3"
   # A display backend: (to come)
-  # An index format: (to come)
-  : "$dir"
+  # An index format: a .VXI index of its own on a copy of the sample table, written and read back
+  # in the order of CITY; a key the format cannot keep is an error, not a run-time end.
+  mkdir -p "$work/index_format"
+  cp "$root/examples/data/PEOPLE.DBF" "$work/index_format/"
+  local order status=0
+  order=$("$dir/index_format" "$work/index_format/PEOPLE.DBF" CITY)
+  if [ "$order" != $'built: 4 2 1 3\nread: 4 2 1 3' ]; then
+    echo "examples: index_format gave '$order'" >&2
+    exit 1
+  fi
+  "$dir/index_format" "$work/index_format/PEOPLE.DBF" AMOUNT 2> /dev/null || status=$?
+  if [ "$status" -ne 1 ]; then
+    echo "examples: index_format on a number key: status $status" >&2
+    exit 1
+  fi
 }
 
 # install_package NAME CMAKE_ARGS...: Veltix built and installed into $work/NAME-prefix, and the

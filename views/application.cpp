@@ -1,6 +1,7 @@
 #include "views/application.h"
 
 #include "platform/rt/program_end.h"
+#include "platform/rt/test_reset.h"
 #include "views/service_hooks.h"
 
 namespace vx {
@@ -130,5 +131,7 @@ void Application::HandleSystemEvent(Event& e) {
     ButtonToKey(e, kbF1);
   }
 }
+
+const rt::TestReset kTestReset(rt::kViewsLevel, &ResetApplicationStateForTests);
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 #include "base/timing.h"
 #include "platform/bios/keyboard.h"
 #include "platform/rt/host_services.h"
+#include "platform/rt/test_reset.h"
 
 namespace vx {
 
@@ -166,5 +167,7 @@ void ResetEventSourceForTests() {
   ScreenSaverTimeout = kDefaultScreenSaverTimeout;
   MouseButtonDown = false;
 }
+
+const rt::TestReset kTestReset(rt::kViewsLevel, &ResetEventSourceForTests);
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 
 #include "base/date_time.h"
 #include "platform/bios/keyboard.h"
+#include "platform/rt/test_reset.h"
 #include "views/control.h"
 
 namespace vx {
@@ -118,5 +119,7 @@ void ResetStatusBarStateForTests() {
   LastShown() = Shown{};
   ActiveStatusBar = nullptr;
 }
+
+const rt::TestReset kTestReset(rt::kViewsLevel, &ResetStatusBarStateForTests);
 
 }  // namespace vx

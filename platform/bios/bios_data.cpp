@@ -1,4 +1,5 @@
 #include "platform/bios/bios_data.h"
+#include "platform/rt/test_reset.h"
 
 namespace bios {
 namespace {
@@ -37,5 +38,7 @@ void SetTextModeFromCrt(int crtMode) {
 bool IsTextMode(uint8_t mode) { return mode < 4 || mode == 7; }
 
 void ResetBiosDataForTests() { Video() = VideoState(); }
+
+const rt::TestReset kTestReset(rt::kBiosLevel, &ResetBiosDataForTests);
 
 }  // namespace bios

@@ -4,6 +4,7 @@
 
 #include "platform/bios/key_words.h"
 #include "platform/rt/host_services.h"
+#include "platform/rt/test_reset.h"
 
 namespace bios {
 namespace {
@@ -203,5 +204,7 @@ bool GetKeyEvent(uint16_t& keyCode) {
 int DroppedKeyCount() { return State().dropped; }
 
 void ResetKeyboardForTests() { State() = KeyboardState(); }
+
+const rt::TestReset kTestReset(rt::kBiosLevel, &ResetKeyboardForTests);
 
 }  // namespace bios

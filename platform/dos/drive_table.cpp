@@ -10,7 +10,9 @@
 
 #include <algorithm>
 
+#include "platform/dos/dos.h"
 #include "platform/dos/dos_name.h"
+#include "platform/rt/test_reset.h"
 
 extern char** environ;
 
@@ -308,5 +310,7 @@ bool CheckProgramSetting(std::string& problem) {
   const std::string wrong = ProgramPathProblem(value);
   return wrong.empty() || Refuse("VELTIX_PROGRAM", value, wrong, problem);
 }
+
+const rt::TestReset kTestReset(rt::kDosLevel, &ResetForTests);
 
 }  // namespace dos

@@ -4,6 +4,7 @@
 #include "platform/graph/framebuffer.h"
 #include "platform/graph/graph.h"
 #include "platform/graph/graph_state.h"
+#include "platform/rt/test_reset.h"
 
 namespace graph {
 namespace {
@@ -159,5 +160,7 @@ void ResetForTests() {
 int GetMaxX() { return kScreenWidth - 1; }
 int GetMaxY() { return kScreenHeight - 1; }
 int GetMaxColor() { return MaxColors; }
+
+const rt::TestReset kTestReset(rt::kGraphLevel, &ResetForTests);
 
 }  // namespace graph

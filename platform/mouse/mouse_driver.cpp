@@ -4,6 +4,7 @@
 
 #include "platform/bios/bios_data.h"
 #include "platform/rt/host_services.h"
+#include "platform/rt/test_reset.h"
 
 namespace mouse {
 namespace {
@@ -195,5 +196,7 @@ int ShowCounter() { return State().counter; }
 Limits CurrentLimits() { return State().limits; }
 
 void ResetMouseForTests() { State() = DriverState(); }
+
+const rt::TestReset kTestReset(rt::kMouseLevel, &ResetMouseForTests);
 
 }  // namespace mouse

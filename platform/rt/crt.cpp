@@ -1,6 +1,7 @@
 #include "platform/rt/crt.h"
 
 #include "platform/rt/host_services.h"
+#include "platform/rt/test_reset.h"
 
 namespace rt {
 namespace {
@@ -57,5 +58,7 @@ void TextMode(int mode) {
 int LastMode() { return State().lastMode; }
 
 void ResetCrtForTests() { State() = CrtState(); }
+
+const rt::TestReset kTestReset(rt::kRunTimeLevel, &ResetCrtForTests);
 
 }  // namespace rt

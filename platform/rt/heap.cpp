@@ -8,6 +8,7 @@
 
 #include "platform/rt/program_end.h"
 #include "platform/rt/settings.h"
+#include "platform/rt/test_reset.h"
 
 namespace rt {
 namespace {
@@ -40,7 +41,7 @@ Heap& State() {
   return heap;
 }
 
-// First fit, as the original free list was searched.
+// First fit: the lowest free range that is large enough.
 std::map<int64_t, int64_t>::iterator FindFreeRange(Heap& heap, int64_t charge) {
   for (auto it = heap.freeRanges.begin(); it != heap.freeRanges.end(); ++it) {
     if (it->second >= charge) return it;
@@ -104,7 +105,7 @@ std::size_t HeapChargeFor(std::size_t size) {
   return (size + 7) / 8 * 8;
 }
 
-void* TryGetMem(std::size_t size) {
+void* TryTakeHeapBlock(std::size_t size) {
   if (size > kMaxHeapBlock) return nullptr;
   Heap& heap = State();
   std::size_t charge = HeapChargeFor(size);
@@ -117,13 +118,13 @@ void* TryGetMem(std::size_t size) {
   return address;
 }
 
-void* GetMem(std::size_t size) {
-  void* block = TryGetMem(size);
+void* TakeHeapBlock(std::size_t size) {
+  void* block = TryTakeHeapBlock(size);
   if (!block) RunError(kHeapOverflowError);
   return block;
 }
 
-void FreeMem(void* block, std::size_t size) {
+void GiveBackHeapBlock(void* block, std::size_t size) {
   Heap& heap = State();
   auto it = heap.live.find(block);
   if (it == heap.live.end() || HeapChargeFor(size) != it->second.charge) {
@@ -134,7 +135,7 @@ void FreeMem(void* block, std::size_t size) {
 }
 
 HeapBlock HeapBlock::Allocate(std::size_t size) {
-  void* block = TryGetMem(size);
+  void* block = TryTakeHeapBlock(size);
   if (!block) return HeapBlock();
   return HeapBlock(static_cast<uint8_t*>(block), size);
 }
@@ -161,7 +162,7 @@ void HeapBlock::Release() {
   if (!data_) return;
   Heap& heap = State();
   if (heap.live.count(data_)) {
-    FreeMem(data_, size_);
+    GiveBackHeapBlock(data_, size_);
   } else {
     heap.orphans.erase(data_);  // the budget was reset while this block was held
   }
@@ -170,5 +171,7 @@ void HeapBlock::Release() {
 }
 
 void ResetHeapForTests() { SetHeapBudget(StartupHeapBudget()); }
+
+const rt::TestReset kTestReset(rt::kRunTimeLevel, &ResetHeapForTests);
 
 }  // namespace rt

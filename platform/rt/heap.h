@@ -1,15 +1,15 @@
 #pragma once
 // The heap of a real-mode program: a fixed budget of bytes from which the blocks that the system
 // sizes itself (screen images, list buffers, marks, clipboards) are taken. MemAvail and MaxAvail
-// report what is left exactly as the original run time did, so decisions such as "keep the screen
-// under a dialog on the heap or swap it to disk" and the figures of the information box mean what
-// they meant on DOS. Ordinary C++ objects are not charged; only callers that allocate through here
-// are.
+// report what is left to the byte, so decisions such as "keep the screen under a dialog on the
+// heap or swap it to disk" and the figures of the information box come out as they do in a
+// program of 640 KB. Ordinary C++ objects are not charged; only callers that allocate through
+// here are.
 //
 // The budget is laid out as one address range. Blocks are taken first fit from the free ranges and
 // freed ranges merge with their neighbours, so a freed block in the middle leaves a hole and
-// MaxAvail can be smaller than MemAvail, as on DOS. Sizes round up to 8 bytes; a single block is at
-// most 65528 bytes, the largest the original run time could give.
+// MaxAvail can be smaller than MemAvail. Sizes round up to 8 bytes; a single block is at most
+// 65528 bytes, the most one 64 KB segment can give.
 #include <cstddef>
 #include <cstdint>
 
@@ -33,12 +33,13 @@ std::size_t HeapChargeFor(std::size_t size);
 
 // Takes a block of size bytes; nullptr when no free block is large enough or size is above
 // kMaxHeapBlock. The memory is zeroed.
-void* TryGetMem(std::size_t size);
-// The same, but failure is run-time error 203 (heap overflow), as with the original GetMem.
-void* GetMem(std::size_t size);
-// Gives back a block from GetMem/TryGetMem; size must be the size it was taken with. A pointer that
-// is not a live block, or a wrong size, is run-time error 204 (invalid pointer operation).
-void FreeMem(void* block, std::size_t size);
+void* TryTakeHeapBlock(std::size_t size);
+// The same, but failure is run-time error 203 (heap overflow).
+void* TakeHeapBlock(std::size_t size);
+// Gives back a block from TakeHeapBlock/TryTakeHeapBlock; size must be the size it was taken with.
+// A pointer that is not a live block, or a wrong size, is run-time error 204 (invalid pointer
+// operation).
+void GiveBackHeapBlock(void* block, std::size_t size);
 
 // A block that gives itself back; empty when the heap could not supply it.
 class HeapBlock {

@@ -1,4 +1,5 @@
 #include "platform/rt/program_end.h"
+#include "platform/rt/test_reset.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,5 +93,7 @@ void ResetExitChainForTests() {
   s.runError = false;
   s.printErrorLine = false;
 }
+
+const rt::TestReset kTestReset(rt::kRunTimeLevel, &ResetExitChainForTests);
 
 }  // namespace rt

@@ -1,6 +1,7 @@
 #include "platform/rt/random.h"
 
 #include "platform/rt/clock.h"
+#include "platform/rt/test_reset.h"
 
 namespace rt {
 namespace {
@@ -32,5 +33,7 @@ void Randomize() {
 uint32_t RandSeed() { return g_seed; }
 
 void SetRandSeed(uint32_t seed) { g_seed = seed; }
+
+const rt::TestReset kTestReset(rt::kRunTimeLevel, [] { SetRandSeed(0); });
 
 }  // namespace rt

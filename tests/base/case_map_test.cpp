@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos/dos.h"
+#include "platform/rt/test_reset.h"
 
 namespace {
 
 class CaseMapTest : public ::testing::Test {
  protected:
-  void SetUp() override { vx::ResetCaseTablesForTests(); }
-  void TearDown() override { vx::ResetCaseTablesForTests(); }
+  void SetUp() override { rt::ResetAllForTests(); }
+  void TearDown() override { rt::ResetAllForTests(); }
 };
 
 TEST_F(CaseMapTest, UpperGermanCapitalisesTheUmlautsAndNothingElseAccented) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/rt/clock.h"
+#include "platform/rt/test_reset.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ class DateTimeTest : public ::testing::Test {
     now.minute = 5;
     now.second = 9;
     host::Clock::UseVirtual(now);
-    vx::ResetDateTimeForTests();
+    rt::ResetAllForTests();
   }
   void TearDown() override {
     host::Clock::UseReal();
-    vx::ResetDateTimeForTests();
+    rt::ResetAllForTests();
   }
   static constexpr int32_t k130509 = 13 * 3600 + 5 * 60 + 9;
 };

@@ -8,6 +8,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/rt/rt.h"
+#include "platform/rt/test_reset.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 class FileNamesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dos::ResetForTests();
+    rt::ResetAllForTests();
     root_ = fs::temp_directory_path() /
             ("vx_file_names_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
              "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -31,8 +32,7 @@ class FileNamesTest : public ::testing::Test {
     ASSERT_EQ(dos::ChangeDir("C:\\"), 0);
   }
   void TearDown() override {
-    dos::ResetForTests();
-    rt::ResetForTests();
+    rt::ResetAllForTests();
     fs::remove_all(root_);
   }
   fs::path root_;

@@ -4,6 +4,7 @@
 
 #include "db/day_number.h"
 #include "platform/dos/dos.h"
+#include "platform/rt/test_reset.h"
 
 namespace vx {
 namespace {
@@ -73,8 +74,11 @@ TEST(FieldConversions_Whole, TextToWholeNeedsDigitsToTheEnd) {
 
 class DayNumberTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetDateSettingsForTests("19"); }
-  void TearDown() override { ResetDateSettingsForTests(); }
+  void SetUp() override {
+    rt::ResetAllForTests();
+    ResetDateSettingsForTests("19");
+  }
+  void TearDown() override { rt::ResetAllForTests(); }
 };
 
 TEST_F(DayNumberTest, DateToDayAndBackAgree) {

@@ -7,10 +7,6 @@
 #include "db/field_conversions.h"
 #include "tests/db/support/db_test_support.h"
 
-#ifndef VXDBF_PATH
-#define VXDBF_PATH VX_BINARY_DIR "/tools/vxdbf/vxdbf"
-#endif
-
 namespace vx::test {
 namespace {
 

@@ -19,6 +19,7 @@
 #include "db/work_areas.h"
 #include "platform/dos/dos.h"
 #include "platform/rt/program_end.h"
+#include "platform/rt/test_reset.h"
 #include "tests/db/support/db_test_support.h"
 
 namespace vx::test {
@@ -63,12 +64,7 @@ class WorkAreasTest : public DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
-    ResetWorkAreasForTests();
     SetErrorHook([this](uint16_t code, uint16_t where) { errors_.emplace_back(code, where); });
-  }
-  void TearDown() override {
-    ResetWorkAreasForTests();  // the tables close while their drive is still there
-    DbTest::TearDown();
   }
   // NAME C8, BORN D8, one record per name, all born on 31 January 1995.
   void WritePeople(std::string_view file, const std::vector<std::string>& names) {

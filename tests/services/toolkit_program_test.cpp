@@ -12,6 +12,7 @@
 #include "gfx/mouse.h"
 #include "platform/display/host.h"
 #include "platform/rt/program_end.h"
+#include "platform/rt/test_reset.h"
 #include "tests/ui/host_session.h"
 #include "views/service_hooks.h"
 
@@ -26,10 +27,6 @@ class ToolkitProgramTest : public ::testing::Test {
   ~ToolkitProgramTest() override {
     unsetenv("VELTIX_BACKEND");
     unsetenv("VELTIX_SCALE");
-    vx::ResetWorkAreasForTests();
-    vx::ResetFileModuleForTests();
-    vx::ResetMouseModuleForTests();
-    vx::ResetDateTimeForTests();
     vx::SetMessageBoxProc(nullptr);
     ui_test::ResetHostModules();
   }

@@ -4,16 +4,11 @@
 #include "platform/display/host.h"
 #include "platform/graph/graph.h"
 #include "platform/mouse/mouse_driver.h"
-#include "platform/rt/rt.h"
+#include "platform/rt/test_reset.h"
 
 namespace ui_test {
 
-void ResetHostModules() {
-  rt::ResetForTests();
-  bios::ResetForTests();
-  mouse::ResetMouseForTests();
-  graph::ResetForTests();
-}
+void ResetHostModules() { rt::ResetAllForTests(); }
 
 int StartVgaGraphics() {
   graph::RegisterBGIdriver(graph::LinkedEgaVgaDriver());
@@ -25,11 +20,7 @@ int StartVgaGraphics() {
 void StopHost() {
   graph::CloseGraph();
   host::Stop();
-  // The modules go back in the order opposite to the one they were started in.
-  graph::ResetForTests();
-  mouse::ResetMouseForTests();
-  bios::ResetForTests();
-  rt::ResetForTests();
+  rt::ResetAllForTests();
 }
 
 }  // namespace ui_test

@@ -1,12 +1,12 @@
 #include "tools/vxdbf/fox_record_reader.h"
 
-#include <bit>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
 
 #include "db/day_number.h"
 #include "db/field_conversions.h"
+#include "db/fox_fields.h"
 #include "tools/vxdbf/cell_text.h"
 #include "tools/vxdbf/stored_memo.h"
 #include "tools/vxdbf/table_kind.h"
@@ -15,21 +15,6 @@
 namespace vxdbf {
 
 namespace {
-
-constexpr uint32_t kMillisecondsPerDay = 86400000;
-
-int32_t Get32Signed(const uint8_t* p) { return static_cast<int32_t>(vx::dbf::Get32(p)); }
-
-int64_t Get64Signed(const uint8_t* p) {
-  return static_cast<int64_t>(uint64_t{vx::dbf::Get32(p)} | uint64_t{vx::dbf::Get32(p + 4)} << 32);
-}
-
-bool AllBytes(const uint8_t* p, std::size_t n, uint8_t value) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (p[i] != value) return false;
-  }
-  return true;
-}
 
 std::string_view Stored(const vx::FieldDescriptor& field, const uint8_t* record) {
   return {reinterpret_cast<const char*>(record) + field.offset, field.length};
@@ -64,14 +49,12 @@ std::string_view Currency(int64_t value, std::string& scratch) {
   return scratch;
 }
 
-// A Julian day and the milliseconds since its midnight; blank (zeros or spaces) or impossible
-// values have no time to show.
+// Blank or impossible values have no time to show.
 std::string_view DateTime(const uint8_t* p, const DateStyle& style, std::string& scratch) {
-  if (AllBytes(p, 8, 0) || AllBytes(p, 8, ' ')) return {};
-  const auto day = static_cast<vx::DayNumber>(vx::dbf::Get32(p));
-  const uint32_t milliseconds = vx::dbf::Get32(p + 4);
+  vx::DayNumber day = 0;
+  uint32_t milliseconds = 0;
+  if (!vx::FoxDateTime(p, day, milliseconds)) return {};
   const vx::CalendarDate date = vx::DayToDate(day);
-  if (date.year == 0 || milliseconds >= kMillisecondsPerDay) return {};
   const uint32_t seconds = milliseconds / 1000;
   char time[16];
   std::snprintf(time, sizeof time, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60,
@@ -87,10 +70,6 @@ std::string_view DateTime(const uint8_t* p, const DateStyle& style, std::string&
   return scratch;
 }
 
-bool IsMemoType(bool visual, char type) {
-  return visual ? vx::dbf::IsVisualFoxProMemoType(type) : type == 'M' || type == 'G' || type == 'P';
-}
-
 }  // namespace
 
 FoxRecordReader::FoxRecordReader(vx::DbfTable& table, std::unique_ptr<ToolFoxMemo> memo,
@@ -99,20 +78,7 @@ FoxRecordReader::FoxRecordReader(vx::DbfTable& table, std::unique_ptr<ToolFoxMem
       visual_(vx::dbf::IsVisualFoxPro(table.Version())),
       memo_(std::move(memo)),
       memoTrouble_(memoTrouble),
-      bits_(table.FieldCount()) {
-  if (!visual_) return;
-  int next = 0;
-  for (int n = 1; n <= table.FieldCount(); ++n) {
-    const vx::FieldDescriptor& field = *table.Field(n);
-    if (field.type == '0') {
-      nullFlags_ = &field;
-      continue;
-    }
-    FlagBits& bits = bits_[static_cast<std::size_t>(n - 1)];
-    if (field.type == 'V' || field.type == 'Q') bits.length = next++;
-    if (IsNullableField(table.Version(), field)) bits.null = next++;
-  }
-}
+      flags_(table) {}
 
 // Lines end in LF in a dump's memos, as the .DBT memos' paragraphs do.
 std::string_view FoxRecordReader::WithLineFeeds(const std::string& text, std::string& scratch) {
@@ -127,18 +93,9 @@ std::string_view FoxRecordReader::WithLineFeeds(const std::string& text, std::st
 
 bool FoxRecordReader::Damaged() const { return memoTrouble_ || (memo_ && memo_->ErrorCount() > 0); }
 
-bool FoxRecordReader::BitSet(const uint8_t* record, int bit) const {
-  if (bit < 0 || !nullFlags_ || bit >= nullFlags_->length * 8) return false;
-  return (record[nullFlags_->offset + bit / 8] >> (bit % 8) & 1) != 0;
-}
-
 bool FoxRecordReader::MemoBlock(const vx::FieldDescriptor& field, const uint8_t* record,
                                 uint32_t& block) {
-  const uint8_t* stored = record + field.offset;
-  if (visual_ && field.length == 4) {
-    block = AllBytes(stored, 4, ' ') ? 0 : vx::dbf::Get32(stored);
-    return true;
-  }
+  if (vx::FoxBinaryMemoBlock(table_.Version(), field, record + field.offset, block)) return true;
   if (MemoBlockNumber(Stored(field, record), block)) return true;
   if (memo_) {
     memo_->SetContext("record " + std::to_string(table_.RecNo()) + ", field " + field.name);
@@ -150,8 +107,7 @@ bool FoxRecordReader::MemoBlock(const vx::FieldDescriptor& field, const uint8_t*
 const std::string* FoxRecordReader::StoredMemo(const vx::FieldDescriptor& field, uint32_t* type) {
   uint32_t block = 0;
   if (!MemoBlock(field, table_.RecordBuffer(), block) || block == 0 ||
-      BitSet(table_.RecordBuffer(), bits_[static_cast<std::size_t>(field.number - 1)].null) ||
-      !memo_ || !memo_->Readable()) {
+      flags_.IsNull(table_.RecordBuffer(), field) || !memo_ || !memo_->Readable()) {
     return nullptr;
   }
   memo_->SetContext("record " + std::to_string(table_.RecNo()) + ", field " + field.name);
@@ -177,9 +133,8 @@ std::string_view FoxRecordReader::MemoCell(const vx::FieldDescriptor& field, con
 Cell FoxRecordReader::Cell(const vx::FieldDescriptor& field, const DumpOptions& options,
                            std::string& scratch) {
   const uint8_t* record = table_.RecordBuffer();
-  const FlagBits& bits = bits_[static_cast<std::size_t>(field.number - 1)];
-  if (BitSet(record, bits.null)) return {{}, KindOfType(field.type), CellFault::kNone, true};
-  if (IsMemoType(visual_, field.type)) {
+  if (flags_.IsNull(record, field)) return {{}, KindOfType(field.type), CellFault::kNone, true};
+  if (vx::IsFoxMemoType(table_.Version(), field.type)) {
     // --raw alone keeps a FoxPro 2 memo's stored block number, as it does for dBase memos.
     if (options.raw && !memo_ && !visual_) return {Stored(field, record)};
     return {MemoCell(field, record, scratch), CellKind::kMemo};
@@ -195,27 +150,20 @@ Cell FoxRecordReader::VisualFoxProCell(const vx::FieldDescriptor& field, const u
   const auto sized = [&](std::size_t wanted) { return field.length >= wanted; };
   switch (field.type) {
     case 'I':
-      if (sized(4)) return {Decimal(Get32Signed(stored), scratch), CellKind::kNumber};
+      if (sized(4)) return {Decimal(vx::FoxInteger(stored), scratch), CellKind::kNumber};
       break;
     case 'Y':
-      if (sized(8)) return {Currency(Get64Signed(stored), scratch), CellKind::kNumber};
+      if (sized(8)) return {Currency(vx::FoxCurrency(stored), scratch), CellKind::kNumber};
       break;
     case 'T':
       if (sized(8)) return {DateTime(stored, options.dateStyle, scratch), CellKind::kDate};
       break;
     case 'B':
-      if (sized(8)) {
-        return {Decimal(std::bit_cast<double>(static_cast<uint64_t>(Get64Signed(stored))), scratch),
-                CellKind::kNumber};
-      }
+      if (sized(8)) return {Decimal(vx::FoxDouble(stored), scratch), CellKind::kNumber};
       break;
     case 'V':
     case 'Q': {
-      std::size_t length = field.length;
-      // Not full: the last byte holds the length of the value before it.
-      if (BitSet(record, bits_[static_cast<std::size_t>(field.number - 1)].length) && length > 0) {
-        length = std::min<std::size_t>(stored[length - 1], length - 1);
-      }
+      const std::size_t length = flags_.ValueLength(record, field);
       if (field.type == 'Q') return {Hex(stored, length, scratch)};
       return {std::string_view(reinterpret_cast<const char*>(stored), length)};
     }
@@ -229,8 +177,8 @@ Cell FoxRecordReader::VisualFoxProCell(const vx::FieldDescriptor& field, const u
 
 std::unique_ptr<FoxRecordReader> OpenFoxReader(const TableLocation& location, vx::DbfTable& table,
                                                bool memoWanted) {
-  const uint8_t version = table.Version();
-  if (version != vx::dbf::kFoxProMemo && !vx::dbf::IsVisualFoxPro(version)) return nullptr;
+  const vx::TableKind* tableKind = vx::TableKindOf(table.Version());
+  if (!tableKind || tableKind->family == vx::TableFamily::kDbase) return nullptr;
   if (!memoWanted || !table.HasMemo())
     return std::make_unique<FoxRecordReader>(table, nullptr, false);
   const std::filesystem::path& memoFile = location.foxMemoFile;

@@ -1,14 +1,15 @@
 #pragma once
 // The fields of FoxPro tables for a dump: the memos of FoxPro 2 (0xF5) and Visual FoxPro tables
-// from the .FPT file beside them, and Visual FoxPro's own field types (I, Y, T, B, V, Q, binary
-// memo numbers) and its null flags. dBase tables never come here, so their dump keeps its path.
+// from the .FPT file beside them, and Visual FoxPro's own field types and its null flags shown as
+// text (what they hold is the engine's, db/fox_fields.h). dBase tables never come here, so their
+// dump keeps its path.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "db/dbf_table.h"
+#include "db/fox_fields.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/tool_error.h"
 
@@ -34,11 +35,6 @@ class FoxRecordReader {
   bool Damaged() const;
 
  private:
-  struct FlagBits {
-    int length = -1;  // V and Q: set when the value is shorter than the field
-    int null = -1;    // fields that may be null: set when the value is null
-  };
-  bool BitSet(const uint8_t* record, int bit) const;
   // The block number of field's memo in record (0 for none); false, and the damage named, when
   // the field holds no block number.
   bool MemoBlock(const vx::FieldDescriptor& field, const uint8_t* record, uint32_t& block);
@@ -51,8 +47,7 @@ class FoxRecordReader {
   bool visual_;
   std::unique_ptr<ToolFoxMemo> memo_;
   bool memoTrouble_;
-  const vx::FieldDescriptor* nullFlags_ = nullptr;
-  std::vector<FlagBits> bits_;  // by field number - 1
+  vx::FoxRecordFlags flags_;
 };
 
 // The reader for a FoxPro or Visual FoxPro table, null for the dBase versions.

@@ -8,6 +8,7 @@
 
 #include "db/day_number.h"
 #include "db/field_conversions.h"
+#include "db/index_formats.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/dump_rows.h"
 #include "tools/vxdbf/index_entries.h"
@@ -78,11 +79,12 @@ int SeekTyped(const TableLocation& location, const IndexLocation& where, ToolInd
 bool ReadDefinition(const IndexLocation& index, std::string& expression, bool& unique) {
   std::ifstream in(index.hostFile, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-  const bool ntx = vx::UpperStr(index.hostFile.extension().string()) == ".NTX";
-  const std::size_t at = ntx ? 22 : 24;
-  const std::size_t room = ntx ? 256 : 488;
-  const std::size_t uniqueAt = ntx ? 278 : 23;
-  if (bytes.size() < at + room) return false;
+  const vx::IndexFormat* format = vx::IndexFormatOf(index.hostFile.filename().string());
+  if (!format || format->expressionRoom == 0) return false;
+  const std::size_t at = format->expressionAt;
+  const std::size_t room = format->expressionRoom;
+  const std::size_t uniqueAt = format->uniqueAt;
+  if (bytes.size() < at + room || bytes.size() <= uniqueAt) return false;
   std::string text(bytes.data() + at, room);
   const std::size_t end = text.find('\0');
   if (end == std::string::npos) return false;

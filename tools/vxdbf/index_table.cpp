@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include "db/dbf_format.h"
+#include "db/index_formats.h"
 #include "platform/dos/dos.h"
 #include "tools/vxdbf/tool_error.h"
 
@@ -93,8 +94,8 @@ bool LocateIndex(const std::string& typed, IndexLocation& location, std::string&
     return false;
   }
   const std::string extension = Upper(file.extension().string());
-  if (extension != ".NDX" && extension != ".NTX") {
-    problem = "an index file's name ends in .NDX (dBase) or .NTX (Clipper)";
+  if (!vx::IndexFormatOf(extension)) {
+    problem = "an index file's name ends in " + vx::IndexExtensionsText(true);
     return false;
   }
   // The file is reached through a DOS name its folder's drive gives it, whatever its host name;

@@ -6,77 +6,38 @@ namespace vxdbf {
 
 namespace {
 
-struct TypeMeaning {
-  char type;
-  const char* meaning;
-};
+bool ToolWrites(const vx::TableKind& kind) { return kind.recordsWritten && kind.memosWritten; }
 
-constexpr TypeMeaning kDbaseTypes[] = {
-    {'C', "character"}, {'N', "numeric"}, {'F', "float"},
-    {'D', "date"},      {'L', "logical"}, {'M', "memo"},
-};
-
-// FoxPro 2 adds these to the dBase types; Visual FoxPro gives M its binary block number.
-constexpr TypeMeaning kFoxProTypes[] = {{'G', "general memo"}, {'P', "picture memo"}};
-
-constexpr TypeMeaning kVisualFoxProTypes[] = {
-    {'I', "integer"},      {'Y', "currency"},   {'T', "date and time"}, {'B', "double"},
-    {'G', "general memo"}, {'W', "blob memo"},  {'P', "picture memo"},  {'V', "varchar"},
-    {'Q', "varbinary"},    {'0', "null flags"},
-};
-
-template <std::size_t N>
-const char* Find(const TypeMeaning (&table)[N], char type) {
-  for (const TypeMeaning& t : table) {
-    if (t.type == type) return t.meaning;
+// "0x03, 0x83, 0x8B": the versions whose records and memos the engine writes.
+std::string WrittenVersions() {
+  std::string text;
+  char hex[8];
+  for (const vx::TableKind& kind : vx::TableKinds()) {
+    if (!ToolWrites(kind)) continue;
+    std::snprintf(hex, sizeof hex, "0x%02X", kind.version);
+    text += (text.empty() ? "" : ", ") + std::string(hex);
   }
-  return nullptr;
+  return text;
 }
 
 }  // namespace
 
 const char* VersionMeaning(uint8_t version) {
-  switch (version) {
-    case vx::dbf::kPlain: return "no memo file";
-    case vx::dbf::kMemoFirstLayout: return "memo file, first layout";
-    case vx::dbf::kMemoSecondLayout: return "memo file, second layout";
-    case vx::dbf::kFoxProMemo: return "FoxPro, memo file .FPT; read only";
-    case vx::dbf::kVisualFoxPro: return "Visual FoxPro; read only";
-    case vx::dbf::kVisualFoxProAutoIncrement:
-      return "Visual FoxPro with autoincrement fields; read only";
-    case vx::dbf::kVisualFoxProVarchar: return "Visual FoxPro with varchar fields; read only";
-    default: return "unknown";
-  }
-}
-
-const char* FieldTypeMeaning(uint8_t version, char type) {
-  if (vx::dbf::IsVisualFoxPro(version)) {
-    if (const char* meaning = Find(kVisualFoxProTypes, type)) return meaning;
-  }
-  if (version == vx::dbf::kFoxProMemo) {
-    if (const char* meaning = Find(kFoxProTypes, type)) return meaning;
-  }
-  const char* meaning = Find(kDbaseTypes, type);
-  return meaning ? meaning : "";
+  const vx::TableKind* kind = vx::TableKindOf(version);
+  return kind ? kind->meaning : "unknown";
 }
 
 std::string WhyNotWritable(uint8_t version) {
-  if (vx::dbf::KeepsMemoInDbt(version) || version == vx::dbf::kPlain) return {};
-  char text[160];
-  std::snprintf(text, sizeof text,
-                "vxdbf writes only dBase tables (versions 0x03, 0x83, 0x8B); this is a %s table "
-                "(version 0x%02X), "
-                "which it only reads; nothing was changed",
-                vx::dbf::IsVisualFoxPro(version) ? "Visual FoxPro" : "FoxPro", version);
+  const vx::TableKind* kind = vx::TableKindOf(version);
+  if (kind && ToolWrites(*kind)) return {};
+  const vx::TableFamily family = kind ? kind->family : vx::TableFamily::kFoxPro;
+  char text[200];
+  std::snprintf(
+      text, sizeof text,
+      "vxdbf writes only dBase tables (versions %s); this is a %s table (version 0x%02X), "
+      "which it only reads; nothing was changed",
+      WrittenVersions().c_str(), vx::FamilyName(family), version);
   return text;
-}
-
-bool IsHiddenField(uint8_t version, const vx::dbf::FieldLayout& field) {
-  return vx::dbf::IsVisualFoxPro(version) && (field.flags & vx::dbf::kSystemField) != 0;
-}
-
-bool IsNullableField(uint8_t version, const vx::dbf::FieldLayout& field) {
-  return vx::dbf::IsVisualFoxPro(version) && (field.flags & vx::dbf::kNullableField) != 0;
 }
 
 }  // namespace vxdbf

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/dbf_table.h"
+#include "db/error_text.h"
 #include "db/fox_memo_file.h"
 #include "db/memo_file.h"
 
@@ -19,14 +20,11 @@ namespace vxdbf {
 // Exit statuses of the tool.
 enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2 };
 
-// "what went wrong (error CODE at WHERE: where it happened)".
-std::string DescribeEngineError(uint16_t code, uint16_t where);
+// The engine's texts (db/error_text.h): "what went wrong (error CODE at WHERE: where it
+// happened)", and what a failed file operation means in words.
+using vx::DescribeEngineError;
+using vx::FileFaultCause;
 
-// What a failed file operation of the engine means in words, when its code (and the host's
-// reason for the last failure, dos::LastHostError) tells: "another program has the file open",
-// "the file system is read-only", "access denied", "the disk is full", "the file-size limit is
-// reached". Empty when the code is none of these.
-std::string FileFaultCause(uint16_t code);
 // The engine's text about a file ("DOS error 32 opening the index file") put in words when its
 // code tells the cause: "another program has the file open ... (DOS error 32 opening the index
 // file)"; any other text unchanged but for the DOS names in it (HostNamesIn).

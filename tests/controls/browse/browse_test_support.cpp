@@ -9,13 +9,11 @@
 #include "db/indexed_table.h"
 #include "db/work_areas.h"
 #include "platform/dos/dos.h"
+#include "platform/rt/test_reset.h"
 
 namespace browse_test {
 
 BrowseTest::BrowseTest() {
-  vx::ResetWorkAreasForTests();
-  vx::ResetFileModuleForTests();
-  vx::ResetDateSettingsForTests();
   std::string pattern = (std::filesystem::temp_directory_path() / "vxbrowse-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no scratch folder";
   folder_ = pattern;
@@ -27,7 +25,6 @@ BrowseTest::~BrowseTest() {
   dialog.reset();
   // The tables close while their drive is still there.
   vx::ResetWorkAreasForTests();
-  vx::ResetDateSettingsForTests();
   dos::UnmountDrive(drive_);
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "db/day_number.h"
+#include "platform/rt/test_reset.h"
 
 namespace vx::test {
 
@@ -126,9 +127,7 @@ Bytes BuildFoxMemoFile(uint16_t blockSize, const std::vector<FoxMemo>& memos,
 }
 
 void DbTest::SetUp() {
-  dos::ResetForTests();
-  ResetFileModuleForTests();
-  ResetDateSettingsForTests();
+  rt::ResetAllForTests();
   DbfTable::SetRetryLimit(1000);
   std::string pattern = (std::filesystem::temp_directory_path() / "vxdb-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -138,7 +137,7 @@ void DbTest::SetUp() {
 }
 
 void DbTest::TearDown() {
-  dos::ResetForTests();
+  rt::ResetAllForTests();
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/bios/bios.h"
+#include "platform/rt/test_reset.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ struct Press {
 
 class KeyWordTest : public ::testing::Test {
  protected:
-  void SetUp() override { bios::ResetForTests(); }
+  void SetUp() override { rt::ResetAllForTests(); }
 
   // Types the press as a user of the layout would and returns the event driver's code, or -1
   // when no key reached the buffer.

@@ -4,6 +4,7 @@
 
 #include "platform/bios/bios.h"
 #include "platform/rt/host_services.h"
+#include "platform/rt/test_reset.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class CountingHost : public rt::HostServices {
 class KeyboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bios::ResetForTests();
+    rt::ResetAllForTests();
     rt::SetHostServices(&host_);
   }
   void TearDown() override { rt::SetHostServices(nullptr); }

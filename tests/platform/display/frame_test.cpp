@@ -7,23 +7,22 @@
 #include "platform/bios/bios.h"
 #include "platform/graph/framebuffer.h"
 #include "platform/mouse/mouse_driver.h"
+#include "platform/rt/test_reset.h"
 
 namespace {
 
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    rt::ResetAllForTests();
     graph::Screen().Fill(0);
     graph::PaletteRegisters() = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    mouse::ResetMouseForTests();
-    bios::ResetForTests();
     bios::SetVideoMode(bios::kVgaGraphicsMode, 80, 29);
   }
   void TearDown() override {
     graph::Screen().Fill(0);
     graph::PaletteRegisters() = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    mouse::ResetMouseForTests();
-    bios::ResetForTests();
+    rt::ResetAllForTests();
   }
   // The value v itself, so converted frames show which pixel value landed where.
   static display::PixelLut IdentityLut() {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/dos/dos.h"
+#include "platform/rt/test_reset.h"
 
 namespace dos_test {
 
@@ -46,11 +47,11 @@ class DosTest : public ::testing::Test {
     root_ = ::mkdtemp(pattern);
     ClearDriveSettings();
     ::setenv("VELTIX_DRIVE_C", root_.c_str(), 1);
-    dos::ResetForTests();
+    rt::ResetAllForTests();
   }
 
   void TearDown() override {
-    dos::ResetForTests();
+    rt::ResetAllForTests();
     ClearDriveSettings();
     std::error_code error;
     for (auto& entry : fs::recursive_directory_iterator(root_, error)) {

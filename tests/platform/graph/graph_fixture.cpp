@@ -1,4 +1,5 @@
 #include "graph_fixture.h"
+#include "platform/rt/test_reset.h"
 
 #include <algorithm>
 
@@ -11,7 +12,7 @@ bool FakeDevice::Open(std::string& reason) {
 }
 
 void GraphTest::SetUp() {
-  ResetForTests();
+  rt::ResetAllForTests();
   SetDevice(&device);
   ASSERT_GE(RegisterBGIdriver(LinkedEgaVgaDriver()), 0);
   ASSERT_GT(RegisterBGIfont(LinkedSmallFont()), 0);
@@ -22,7 +23,7 @@ void GraphTest::SetUp() {
 }
 
 void GraphTest::TearDown() {
-  ResetForTests();
+  rt::ResetAllForTests();
   SetDevice(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "graph_fixture.h"
 #include "platform/graph/framebuffer.h"
 #include "platform/graph/graph.h"
+#include "platform/rt/test_reset.h"
 
 namespace graph::testing {
 namespace {
@@ -11,11 +12,11 @@ namespace {
 class GraphModeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetForTests();
+    rt::ResetAllForTests();
     SetDevice(&device);
   }
   void TearDown() override {
-    ResetForTests();
+    rt::ResetAllForTests();
     SetDevice(nullptr);
   }
   FakeDevice device;

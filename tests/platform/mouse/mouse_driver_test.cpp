@@ -4,20 +4,17 @@
 
 #include "platform/bios/bios.h"
 #include "platform/rt/host_services.h"
+#include "platform/rt/test_reset.h"
 
 namespace {
 
 class MouseDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bios::ResetForTests();
-    mouse::ResetMouseForTests();
+    rt::ResetAllForTests();
     bios::SetVideoMode(bios::kVgaGraphicsMode, 80, 29);
   }
-  void TearDown() override {
-    mouse::ResetMouseForTests();
-    bios::ResetForTests();
-  }
+  void TearDown() override { rt::ResetAllForTests(); }
 };
 
 TEST_F(MouseDriverTest, Reset_ReportsDriverCentresHidesAndTakesTheGraphicsScreenAsRange) {

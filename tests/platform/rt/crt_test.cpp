@@ -7,6 +7,7 @@
 
 #include "platform/rt/clock.h"
 #include "platform/rt/rt.h"
+#include "platform/rt/test_reset.h"
 
 namespace {
 
@@ -31,13 +32,13 @@ class FakeHost : public rt::HostServices {
 class CrtTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::ResetForTests();
+    rt::ResetAllForTests();
     rt::SetHostServices(&host_);
   }
   void TearDown() override {
     rt::SetHostServices(nullptr);
     host::Clock::UseReal();
-    rt::ResetForTests();
+    rt::ResetAllForTests();
   }
   FakeHost host_;
 };

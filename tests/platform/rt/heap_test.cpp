@@ -6,16 +6,17 @@
 
 #include "platform/rt/rt.h"
 #include "platform/rt/settings.h"
+#include "platform/rt/test_reset.h"
 
 namespace {
 
 class HeapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::ResetForTests();
+    rt::ResetAllForTests();
     rt::SetHeapBudget(4096);
   }
-  void TearDown() override { rt::ResetForTests(); }
+  void TearDown() override { rt::ResetAllForTests(); }
 };
 
 TEST_F(HeapTest, Heap_BlocksAreChargedInMultiplesOfEight) {
@@ -27,51 +28,51 @@ TEST_F(HeapTest, Heap_BlocksAreChargedInMultiplesOfEight) {
        {Case{1, 8}, Case{8, 8}, Case{9, 16}, Case{0, 8}, Case{1000, 1000}, Case{1001, 1008}}) {
     SCOPED_TRACE(c.request);
     int64_t before = rt::MemAvail();
-    void* block = rt::TryGetMem(c.request);
+    void* block = rt::TryTakeHeapBlock(c.request);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(before - rt::MemAvail(), c.charged);
-    rt::FreeMem(block, c.request);
+    rt::GiveBackHeapBlock(block, c.request);
     EXPECT_EQ(rt::MemAvail(), before);
   }
 }
 
 TEST_F(HeapTest, Heap_FreedHoleMakesMaxAvailSmallerThanMemAvailUntilNeighboursMerge) {
-  void* a = rt::GetMem(1000);
-  void* b = rt::GetMem(1000);
-  void* c = rt::GetMem(1000);
-  rt::FreeMem(b, 1000);
+  void* a = rt::TakeHeapBlock(1000);
+  void* b = rt::TakeHeapBlock(1000);
+  void* c = rt::TakeHeapBlock(1000);
+  rt::GiveBackHeapBlock(b, 1000);
   EXPECT_EQ(rt::MemAvail(), 4096 - 2000);
   EXPECT_EQ(rt::MaxAvail(), 4096 - 3000);  // the tail above c; the hole is smaller
   // First fit: a block that fits the hole goes there, not to the tail.
-  void* d = rt::GetMem(1000);
+  void* d = rt::TakeHeapBlock(1000);
   EXPECT_EQ(rt::MaxAvail(), 4096 - 3000);
-  rt::FreeMem(d, 1000);
-  rt::FreeMem(c, 1000);  // hole and tail merge across c
+  rt::GiveBackHeapBlock(d, 1000);
+  rt::GiveBackHeapBlock(c, 1000);  // hole and tail merge across c
   EXPECT_EQ(rt::MaxAvail(), 4096 - 1000);
-  rt::FreeMem(a, 1000);
+  rt::GiveBackHeapBlock(a, 1000);
   EXPECT_EQ(rt::MaxAvail(), 4096);
   EXPECT_EQ(rt::MemAvail(), 4096);
 }
 
 TEST_F(HeapTest, Heap_RequestLargerThanAnyFreeBlockFailsWithoutCharging) {
-  void* all = rt::TryGetMem(4096);
+  void* all = rt::TryTakeHeapBlock(4096);
   ASSERT_NE(all, nullptr);
   EXPECT_EQ(rt::MemAvail(), 0);
-  EXPECT_EQ(rt::TryGetMem(1), nullptr);
-  rt::FreeMem(all, 4096);
+  EXPECT_EQ(rt::TryTakeHeapBlock(1), nullptr);
+  rt::GiveBackHeapBlock(all, 4096);
   rt::SetHeapBudget(1 << 20);
-  EXPECT_EQ(rt::TryGetMem(rt::kMaxHeapBlock + 1), nullptr);
+  EXPECT_EQ(rt::TryTakeHeapBlock(rt::kMaxHeapBlock + 1), nullptr);
   EXPECT_EQ(rt::MemAvail(), 1 << 20);
-  void* largest = rt::TryGetMem(rt::kMaxHeapBlock);
+  void* largest = rt::TryTakeHeapBlock(rt::kMaxHeapBlock);
   EXPECT_NE(largest, nullptr);
-  rt::FreeMem(largest, rt::kMaxHeapBlock);
+  rt::GiveBackHeapBlock(largest, rt::kMaxHeapBlock);
 }
 
 TEST_F(HeapTest, Heap_BlocksAreZeroedAndWritable) {
-  auto* bytes = static_cast<uint8_t*>(rt::GetMem(100));
+  auto* bytes = static_cast<uint8_t*>(rt::TakeHeapBlock(100));
   for (int i = 0; i < 100; ++i) EXPECT_EQ(bytes[i], 0);
   bytes[99] = 0xAB;
-  rt::FreeMem(bytes, 100);
+  rt::GiveBackHeapBlock(bytes, 100);
 }
 
 TEST_F(HeapTest, HeapBlock_GivesItsChargeBackWhenDestroyedOrMoved) {
@@ -100,11 +101,11 @@ TEST_F(HeapTest, HeapBlock_HeldAcrossBudgetResetIsReleasedSafely) {
 
 using HeapDeathTest = HeapTest;
 
-TEST_F(HeapDeathTest, Heap_GetMemWithoutRoomIsRunTimeError203) {
+TEST_F(HeapDeathTest, Heap_TakingWithoutRoomIsRunTimeError203) {
   EXPECT_EXIT(
       {
         dup2(2, 1);  // the error line goes to standard output; death tests see standard error
-        rt::GetMem(8192);
+        rt::TakeHeapBlock(8192);
       },
       ::testing::ExitedWithCode(203), "Runtime error 203 at 0000:0000\\.");
 }
@@ -113,15 +114,15 @@ TEST_F(HeapDeathTest, Heap_FreeingWithWrongSizeOrUnknownPointerIsRunTimeError204
   EXPECT_EXIT(
       {
         dup2(2, 1);
-        void* block = rt::GetMem(100);
-        rt::FreeMem(block, 200);
+        void* block = rt::TakeHeapBlock(100);
+        rt::GiveBackHeapBlock(block, 200);
       },
       ::testing::ExitedWithCode(204), "Runtime error 204");
   EXPECT_EXIT(
       {
         dup2(2, 1);
         int local = 0;
-        rt::FreeMem(&local, sizeof local);
+        rt::GiveBackHeapBlock(&local, sizeof local);
       },
       ::testing::ExitedWithCode(204), "Runtime error 204");
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/rt/rt.h"
+#include "platform/rt/test_reset.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void Say(const char* text) {
 
 class ProgramEndDeathTest : public ::testing::Test {
  protected:
-  void SetUp() override { rt::ResetForTests(); }
+  void SetUp() override { rt::ResetAllForTests(); }
 };
 
 TEST_F(ProgramEndDeathTest, Halt_RunsExitProceduresNewestFirstAndExitsWithTheCode) {

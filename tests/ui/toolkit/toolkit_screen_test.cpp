@@ -11,6 +11,7 @@
 #include "gfx/popups.h"
 #include "gfx/screen_store.h"
 #include "platform/graph/framebuffer.h"
+#include "platform/rt/test_reset.h"
 #include "tests/ui/screen_pixels.h"
 #include "views/application.h"
 #include "views/service_hooks.h"
@@ -25,15 +26,9 @@ HarnessOptions HostOnly(HarnessOptions options) {
   return options;
 }
 
+// The modules' state went back when the harness started (and goes back when it stops); the hooks
+// a test installed go now.
 void ResetToolkitState() {
-  vx::ResetMouseModuleForTests();
-  vx::ResetPopupsForTests();
-  vx::ResetSwapCounterForTests();
-  vx::ResetDateTimeForTests();
-  vx::ResetEventSourceForTests();
-  vx::ResetStatusBarStateForTests();
-  vx::ResetApplicationStateForTests();
-  vx::ResetDialogStateForTests();
   vx::SetMessageBoxProc(nullptr);
   vx::SetScreenSaverProc(nullptr);
 }
