@@ -57,8 +57,7 @@ std::string ReadScriptFile(const std::string& path, std::string& problem) {
   return problem.empty() ? text : std::string();
 }
 
-std::unique_ptr<Backend> CreateHeadlessBackend(const host::Settings& settings,
-                                               std::string& error) {
+std::unique_ptr<Backend> CreateHeadlessBackend(const host::Settings& settings, std::string& error) {
   auto headless = std::make_unique<HeadlessBackend>(settings.layout);
   if (settings.scriptPath.empty()) return headless;
   std::string problem;

@@ -24,9 +24,11 @@ EM_JS(int, vx_web_take_event, (int32_t * fields, char* code, int codeSize),
 EM_JS(double, vx_web_now, (), { return performance.now(); });
 EM_JS(void, vx_web_tone, (int hz), { Module.veltix.tone(hz); });
 EM_JS(void, vx_web_bell, (), { Module.veltix.bell(); });
-EM_JS(void, vx_web_set_clipboard, (const char* utf8), { Module.veltix.setClipboard(UTF8ToString(utf8)); });
+EM_JS(void, vx_web_set_clipboard, (const char* utf8),
+      { Module.veltix.setClipboard(UTF8ToString(utf8)); });
 EM_JS(char*, vx_web_clipboard, (), { return Module.veltix.clipboard(); });
-EM_ASYNC_JS(void, vx_web_wait, (int ms, int untilInput), { await Module.veltix.wait(ms, untilInput); });
+EM_ASYNC_JS(void, vx_web_wait, (int ms, int untilInput),
+            { await Module.veltix.wait(ms, untilInput); });
 
 namespace display {
 namespace {
