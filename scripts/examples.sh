@@ -78,7 +78,14 @@ run_all() {
 run_extending_examples() {
   local dir=$1
   # A control: (to come)
-  # A display backend: (to come)
+  # A display backend: the program's own, chosen by its name.
+  local counted
+  counted=$(env -u VELTIX_BACKEND "$dir/frame_counter")
+  if [[ ! "$counted" =~ ^"counter: 3 keys typed, "[1-9][0-9]*" pictures drawn"$ ]]; then
+    echo "examples: frame_counter printed '$counted'" >&2
+    exit 1
+  fi
+  echo "examples: $dir/frame_counter ran on its own backend ($counted)"
   # An index format: (to come)
   : "$dir"
 }
