@@ -44,7 +44,13 @@ copy_pages() {
       [ -e "$file" ] && cp "$file" "$to/"
     done
   done
+  for name in "${programs[@]}"; do
+    sed -i "s|<title>Veltix</title>|<title>Veltix: $name</title>|" "$to/$name.html"
+  done
   mv "$to/veltix-demo.html" "$to/index.html"
+  # The viewer's table is built into its page (examples/CMakeLists.txt); this names it.
+  sed -i 's|<head>|<head>\n<meta name="veltix-arguments" content='"'"'["/data/PEOPLE.DBF"]'"'"'>|' \
+    "$to/table_viewer.html"
 }
 
 build_pages build-web

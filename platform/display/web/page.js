@@ -288,6 +288,9 @@ Module.veltix = (function () {
     });
   }
 
+  // A page's command line, where it has one: <meta name="veltix-arguments" content='["..."]'>.
+  const given = document.querySelector('meta[name="veltix-arguments"]');
+  if (given && !Module.arguments) Module.arguments = JSON.parse(given.content);
   Module.preRun = [].concat(Module.preRun || [], mountDriveC);
   Module.onExit = () => {
     saveFiles();
