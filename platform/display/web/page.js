@@ -10,7 +10,9 @@ Module.veltix = (function () {
   let audio = null, oscillator = null, bellTimer = 0;
   let ownText = '', pastedText = null;
   let wheelRest = 0;
-  const stats = {frames: 0, firstFrameMs: 0, lastFrameMs: 0};
+  // For tests and measurements: frames shown, and the last key or click with the first frame
+  // shown after it.
+  const stats = {frames: 0, firstFrameMs: 0, lastFrameMs: 0, inputMs: 0, answerMs: 0};
 
   function push(event) {
     if (queue.length < kLongestQueue) queue.push(event);
@@ -98,6 +100,8 @@ Module.veltix = (function () {
     }
     if (!clipboardKey(e)) e.preventDefault();
     const chars = [...e.key];
+    if (down && !['Shift', 'Control', 'Alt', 'AltGraph', 'Meta'].includes(e.key))
+      stats.inputMs = performance.now();
     push({type: down ? 1 : 2, code: e.code, ch: down && chars.length === 1 ? e.key.codePointAt(0) : 0,
           flags: keyFlags(e)});
     wakeAudio();
@@ -108,6 +112,7 @@ Module.veltix = (function () {
     const [x, y] = screenPoint(e);
     push({type: down ? 4 : 5, x, y, button: e.button});
     if (down) {
+      stats.inputMs = performance.now();
       canvas.focus();
       wakeAudio();
     }
@@ -321,10 +326,11 @@ Module.veltix = (function () {
       context.putImageData(picture, 0, 0);
       stats.lastFrameMs = performance.now();
       if (!stats.frames++) stats.firstFrameMs = stats.lastFrameMs;
+      if (stats.answerMs < stats.inputMs) stats.answerMs = stats.lastFrameMs;
     },
     takeEvent, wait, tone, bell, setClipboard, clipboard,
-    // For tests and measurements: frames shown, and whether drive C: holds every write.
     stats,
+    // Whether drive C: holds every write.
     filesSaved: () => !files.timer && !files.saving,
   };
 })();

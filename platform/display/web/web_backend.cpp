@@ -82,6 +82,7 @@ bool WebBackend::Open(std::string& reason) {
   }
   rgba_.assign(static_cast<std::size_t>(graph::kScreenWidth) * graph::kScreenHeight, 0);
   presentedGeneration_ = ~uint64_t{0};
+  lastPresentMs_ = 0;
   open_ = true;
   return true;
 }
@@ -137,7 +138,10 @@ void WebBackend::PumpInput() {
          vx_web_take_event(fields.data(), code, sizeof code)) {
     TakeEvent(fields, code);
   }
-  if (open_ && vx_web_now() - lastPresentMs_ >= kFrameIntervalMs) PresentIfChanged();
+  // While the program is busy drawing, a frame at the display's pace; the first one waits until
+  // the program is idle, so that it shows the whole first picture.
+  if (open_ && lastPresentMs_ > 0 && vx_web_now() - lastPresentMs_ >= kFrameIntervalMs)
+    PresentIfChanged();
 }
 
 void WebBackend::Idle() {
