@@ -8,7 +8,6 @@
 #include <veltix/platform/graph/framebuffer.h>
 #include <veltix/services/toolkit_program.h>
 #include <veltix/views/application.h>
-#include <veltix/views/service_hooks.h>
 
 #include <chrono>
 #include <cstdio>
@@ -50,8 +49,8 @@ class CounterBackend : public display::Backend {
   void Bell() override {}
 
  private:
-  // Alt+C opens the menu, Enter chooses Quit, Enter answers the exit question with yes.
-  const std::vector<uint16_t> keys_ = {0x2E00, 0x1C0D, 0x1C0D};
+  // Alt+C opens the menu, Down goes from Show to Quit, Enter chooses it.
+  const std::vector<uint16_t> keys_ = {0x2E00, 0x5000, 0x1C0D};
   bool open_ = false;
   int typed_ = 0;
   int pictures_ = 0;
@@ -72,16 +71,14 @@ class CounterApplication : public vx::Application {
     vx::MenuBar* menu = NewMenuBar(2, 16, static_cast<int16_t>(graph::GetMaxX() - 4), 14, flags);
     menu->AddEntry(10, "~Counter", false, 0, "The way out", 0);
     menu->AddPullDown(5, 15, flags);
+    menu->AddItem("~Show", false, 0, "Nothing to show", 0);
     menu->AddItem("~Quit", false, vx::cmQuit, "End the program", 0);
   }
 
+  // Quit ends the program without a question: nobody is there to answer it.
   void Run(vx::Event& e) override {
-    for (;;) {
-      GetEvent(e);
-      if (e.IsCommand(vx::cmQuit) &&
-          vx::AskMessageBox("D", vx::kExitQuestion, "", vx::DefaultColors))
-        return;
-    }
+    do GetEvent(e);
+    while (!e.IsCommand(vx::cmQuit));
   }
 };
 
