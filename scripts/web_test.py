@@ -7,7 +7,7 @@ Opens SITE_FOLDER/index.html, waits for the desktop, and at each step compares t
 picture the native demo (NATIVE_DEMO, run headless on the same keys and clicks) took at the same
 step, the status bar's clock masked: the desktop, the Object-Demos menu (Alt+O), the fields dialog
 with text typed into its first field, the desktop again after Esc, and the Files menu opened by a
-click. Then it reloads the page and finds the files the demo wrote on its first start still on C:,
+click; and the canvas's scale in browser windows of a few sizes and pixel ratios. Then it reloads the page and finds the files the demo wrote on its first start still on C:,
 unchanged. Exit status 0 when all held, 1 on a difference, 77 when Chromium cannot start here.
 """
 import os
@@ -129,6 +129,29 @@ def settled(browser, quiet_ms=250, timeout=10.0):
                      timeout, "the page to settle")
 
 
+def fit_problems(browser):
+    """The canvas's size on the page in a few browser windows: whole-number scales of the device's
+    pixels where the picture fits, smooth shrinking where it does not."""
+    problems = []
+    # (width, height, device pixel ratio, CSS width expected, rendering expected)
+    for width, height, ratio, css_width, rendering in [
+            (1400, 1100, 1.5, 1280, "pixelated"),   # scale 3 in device pixels
+            (1400, 1100, 1.0, 1280, "pixelated"),   # scale 2
+            (700, 560, 2.0, 640, "pixelated"),      # scale 2 on a dense screen
+            (500, 420, 1.0, None, "auto")]:         # too small: shrunk smoothly
+        browser.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                     deviceScaleFactor=ratio, mobile=False)
+        time.sleep(0.15)
+        shown = browser.evaluate("(() => { const c = document.getElementById('veltix-screen');"
+                                 " return [c.getBoundingClientRect().width, c.style.imageRendering];"
+                                 " })()")
+        fits = shown[0] <= width if css_width is None else abs(shown[0] - css_width) < 0.5
+        if not fits or shown[1] != rendering:
+            problems.append("in %dx%d at ratio %g the canvas is %s" % (width, height, ratio, shown))
+    browser.send("Emulation.clearDeviceMetricsOverride")
+    return problems
+
+
 def files_on_c(browser):
     return browser.evaluate(
         "(() => { const out = {}; const walk = dir => { for (const name of FS.readdir(dir)) {"
@@ -160,6 +183,9 @@ def main():
                 if count:
                     failures.append("%s: %d pixels differ, the first at %s" % (name, count, first))
                 print("web test: %s %s" % (name, "differs" if count else "matches"))
+            fit = fit_problems(browser)
+            failures += fit
+            print("web test: the canvas %s the browser's window" % ("misfits" if fit else "fits"))
             browser.wait_for("Module.veltix.filesSaved()", 10, "drive C: to be saved")
             before = files_on_c(browser)
             if not before:

@@ -301,7 +301,14 @@ Module.veltix = (function () {
     saveFiles();
     const bar = document.getElementById('veltix-status');
     if (bar) bar.textContent = 'The program has ended; reload the page to start it again.';
+    if (canvas) canvas.style.opacity = '0.5';
   };
+  // The program's end travels out of its last wait as an ExitStatus exception: no error.
+  const endIsNoError = e => {
+    if ((e.reason || e.error) instanceof ExitStatus) e.preventDefault();
+  };
+  window.addEventListener('error', endIsNoError);
+  window.addEventListener('unhandledrejection', endIsNoError);
 
   return {
     open() {

@@ -89,6 +89,8 @@ bool WebBackend::Open(std::string& reason) {
 
 void WebBackend::Close() {
   if (!open_) return;
+  // The page keeps showing the last picture, so it should be the program's last.
+  PresentIfChanged();
   vx_web_tone(0);
   vx_web_close();
   open_ = false;
