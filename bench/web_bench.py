@@ -51,7 +51,8 @@ def key_to_frame(browser, rounds):
             browser.named_key("Escape")
         browser.wait_for("Module.veltix.stats.answerMs > %r" % before, 10, "the answer's frame")
         settle(browser, 150)
-        samples.append(browser.evaluate("Module.veltix.stats.answerMs - Module.veltix.stats.inputMs"))
+        samples.append(browser.evaluate(
+            "Module.veltix.stats.answerMs - Module.veltix.stats.inputMs"))
     samples.sort()
     return statistics.median(samples), samples[int(0.9 * (len(samples) - 1))]
 

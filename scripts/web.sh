@@ -21,7 +21,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 scripts/install-deps.sh web
-# Debian's emscripten finds its JavaScript modules only there (the node on PATH may not be Debian's).
+# Debian's emscripten finds its JavaScript modules only there (the node on PATH may be another).
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 jobs=${VX_JOBS:-$(nproc)}
 programs=(veltix-demo hello table_viewer order_form)

@@ -106,7 +106,8 @@ class Browser:
         method = message.get("method")
         if method == "Runtime.consoleAPICalled":
             args = message["params"]["args"]
-            self.console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
+            words = (str(a.get("value", a.get("description", ""))) for a in args)
+            self.console.append(" ".join(words))
         elif method == "Runtime.exceptionThrown":
             details = message["params"]["exceptionDetails"]
             self.console.append("exception: " + details.get("exception", {}).get(
@@ -148,6 +149,12 @@ class Browser:
         self.send("Input.dispatchKeyEvent", type="keyDown" if down else "keyUp", code=code,
                   key=key, modifiers=modifiers, windowsVirtualKeyCode=key_code)
 
+    def chord(self, code, key, modifiers, key_code, pressed):
+        """A key (code, key, key_code) pressed while a modifier is held."""
+        self.modifier(code, key, True, modifiers, key_code)
+        self.key(pressed[0], pressed[1], modifiers=modifiers, key_code=pressed[2])
+        self.modifier(code, key, False, 0, key_code)
+
     def alt_letter(self, letter):
         self.modifier("AltLeft", "Alt", True, 1, 18)
         self.key("Key" + letter.upper(), letter.lower(), modifiers=1, key_code=ord(letter.upper()))
@@ -177,7 +184,8 @@ class Browser:
     def click_screen(self, x, y):
         """Clicks the screen pixel (x, y) of the canvas, wherever the page placed and scaled it."""
         box = self.evaluate("(() => { const r = document.getElementById('veltix-screen')"
-                            ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()")
+                            ".getBoundingClientRect();"
+                            " return [r.left, r.top, r.width, r.height]; })()")
         px = box[0] + (x + 0.5) * box[2] / 640
         py = box[1] + (y + 0.5) * box[3] / 480
         self.send("Input.dispatchMouseEvent", type="mouseMoved", x=px, y=py)

@@ -3,12 +3,14 @@
 
 Usage: web_test.py SITE_FOLDER NATIVE_DEMO
 
-Opens SITE_FOLDER/index.html, waits for the desktop, and at each step compares the canvas with the
-picture the native demo (NATIVE_DEMO, run headless on the same keys and clicks) took at the same
-step, the status bar's clock masked: the desktop, the Object-Demos menu (Alt+O), the fields dialog
-with text typed into its first field, the desktop again after Esc, and the Files menu opened by a
-click; and the canvas's scale in browser windows of a few sizes and pixel ratios. Then it reloads the page and finds the files the demo wrote on its first start still on C:,
-unchanged. Exit status 0 when all held, 1 on a difference, 77 when Chromium cannot start here.
+Opens SITE_FOLDER/index.html, waits for the desktop, and at each step compares the canvas with
+the picture the native demo (NATIVE_DEMO, run headless on the same keys and clicks) took at the
+same step, the status bar's clock masked: the desktop, the Object-Demos menu (Alt+O), the fields
+dialog, text typed into its String field, the desktop again after Esc, and the Files menu opened
+by a click. It checks the canvas's scale in browser windows of a few sizes and pixel ratios,
+reloads the page and finds the files the demo wrote on its first start still on C:, unchanged,
+and copies and pastes through the browser's clipboard. Exit status 0 when all held, 1 on a
+difference, 77 when Chromium cannot start here.
 """
 import os
 import struct
@@ -80,7 +82,8 @@ def read_png_rgb(path):
             elif kind == 4:
                 p = left + up - corner
                 pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+                nearest = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                line[i] = (line[i] + nearest) & 255
         rows.append(bytes(line))
         previous = line
     pixels = b"".join(rows)
@@ -119,7 +122,8 @@ def native_pictures(demo, folder):
     env = dict(os.environ, VELTIX_BACKEND="headless", VELTIX_SCRIPT=path, VELTIX_DRIVE_C=drive,
                VELTIX_CLOCK="2026-05-04 10:00")
     # Whatever the program does after the last picture (it may wait for more input) is no matter.
-    subprocess.run([demo], env=env, timeout=120, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run([demo], env=env, timeout=120, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
     return {name: read_png_rgb("%s/%s.png" % (folder, name)) for name, _, _ in STEPS}
 
 
@@ -143,12 +147,39 @@ def fit_problems(browser):
                      deviceScaleFactor=ratio, mobile=False)
         time.sleep(0.15)
         shown = browser.evaluate("(() => { const c = document.getElementById('veltix-screen');"
-                                 " return [c.getBoundingClientRect().width, c.style.imageRendering];"
-                                 " })()")
+                                 " return [c.getBoundingClientRect().width,"
+                                 " c.style.imageRendering]; })()")
         fits = shown[0] <= width if css_width is None else abs(shown[0] - css_width) < 0.5
         if not fits or shown[1] != rendering:
             problems.append("in %dx%d at ratio %g the canvas is %s" % (width, height, ratio, shown))
     browser.send("Emulation.clearDeviceMetricsOverride")
+    return problems
+
+
+def clipboard_problems(browser):
+    """The text editor's first row copied (Shift+End, Ctrl+Ins) must reach the browser's
+    clipboard, and the browser's text must come back with Shift+Ins."""
+    browser.send("Browser.grantPermissions",
+                 permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+    browser.alt_letter("o")
+    browser.type_text("t")
+    settled(browser)
+    browser.chord("ShiftLeft", "Shift", 8, 16, ("End", "End", 35))
+    browser.chord("ControlLeft", "Control", 2, 17, ("Insert", "Insert", 45))
+    time.sleep(0.3)
+    copied = browser.evaluate("navigator.clipboard.readText()", await_promise=True)
+    problems = []
+    if not copied.startswith("Hello world!"):
+        problems.append("the copied row reached the browser as %r" % copied)
+    browser.send("Runtime.evaluate", expression="navigator.clipboard.writeText('Pasted')",
+                 awaitPromise=True, userGesture=True)
+    browser.key("Home", "Home", key_code=36)
+    settled(browser)
+    before = browser.canvas_rgb()
+    browser.chord("ShiftLeft", "Shift", 8, 16, ("Insert", "Insert", 45))
+    settled(browser)
+    if browser.canvas_rgb() == before:
+        problems.append("Shift+Ins pasted nothing from the browser's clipboard")
     return problems
 
 
@@ -197,8 +228,13 @@ def main():
             after = files_on_c(browser)
             for path, stamp in before.items():
                 if after.get(path) != stamp:
-                    failures.append("after the reload %s is %s, was %s" % (path, after.get(path), stamp))
+                    failures.append("after the reload %s is %s, was %s" % (
+                        path, after.get(path), stamp))
             print("web test: %d files on C: kept over a reload" % len(before))
+            settled(browser)
+            clip = clipboard_problems(browser)
+            failures += clip
+            print("web test: the clipboard %s" % ("fails" if clip else "goes both ways"))
             if browser.console:
                 print("web test: the page's console: %s" % browser.console[-5:])
         finally:

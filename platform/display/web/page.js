@@ -10,6 +10,8 @@ Module.veltix = (function () {
   let audio = null, oscillator = null, bellTimer = 0;
   let ownText = '', pastedText = null;
   let wheelRest = 0;
+  // The kinds of input event, as web_backend.cpp's EventType numbers them.
+  const Kind = {keyDown: 1, keyUp: 2, move: 3, buttonDown: 4, buttonUp: 5, wheel: 6, blur: 7};
   // For tests and measurements: frames shown, and the last key or click with the first frame
   // shown after it.
   const stats = {frames: 0, firstFrameMs: 0, lastFrameMs: 0, inputMs: 0, answerMs: 0};
@@ -102,15 +104,15 @@ Module.veltix = (function () {
     const chars = [...e.key];
     if (down && !['Shift', 'Control', 'Alt', 'AltGraph', 'Meta'].includes(e.key))
       stats.inputMs = performance.now();
-    push({type: down ? 1 : 2, code: e.code, ch: down && chars.length === 1 ? e.key.codePointAt(0) : 0,
-          flags: keyFlags(e)});
+    const ch = down && chars.length === 1 ? e.key.codePointAt(0) : 0;
+    push({type: down ? Kind.keyDown : Kind.keyUp, code: e.code, ch, flags: keyFlags(e)});
     wakeAudio();
   }
 
   function onButton(e, down) {
     if (!canvas) return;
     const [x, y] = screenPoint(e);
-    push({type: down ? 4 : 5, x, y, button: e.button});
+    push({type: down ? Kind.buttonDown : Kind.buttonUp, x, y, button: e.button});
     if (down) {
       stats.inputMs = performance.now();
       canvas.focus();
@@ -125,18 +127,18 @@ Module.veltix = (function () {
     const notches = Math.trunc(wheelRest);
     if (notches === 0) return;
     wheelRest -= notches;
-    push({type: 6, delta: -notches});
+    push({type: Kind.wheel, delta: -notches});
   }
 
   function listen() {
     window.addEventListener('keydown', e => onKey(e, true));
     window.addEventListener('keyup', e => onKey(e, false));
-    window.addEventListener('blur', () => push({type: 7}));
+    window.addEventListener('blur', () => push({type: Kind.blur}));
     window.addEventListener('mouseup', e => onButton(e, false));
     canvas.addEventListener('mousedown', e => onButton(e, true));
     canvas.addEventListener('mousemove', e => {
       const [x, y] = screenPoint(e);
-      push({type: 3, x, y});
+      push({type: Kind.move, x, y});
     });
     canvas.addEventListener('wheel', onWheel, {passive: false});
     canvas.addEventListener('contextmenu', e => e.preventDefault());
@@ -161,7 +163,9 @@ Module.veltix = (function () {
     const e = queue.shift();
     if (!e) return 0;
     const at = fields >> 2;
-    const values = [e.type, e.ch || 0, e.x || 0, e.y || 0, e.button || 0, e.flags || 0, e.delta || 0, 0];
+    // In the order of web_backend.cpp's Field.
+    const values = [e.type, e.ch || 0, e.x || 0, e.y || 0, e.button || 0, e.flags || 0,
+                    e.delta || 0, 0];
     for (let i = 0; i < values.length; ++i) HEAP32[at + i] = values[i];
     stringToUTF8(e.code || '', code, codeSize);
     return 1;

@@ -122,10 +122,16 @@ void WebBackend::TakeEvent(const std::array<int32_t, 8>& fields, const std::stri
     case kButtonDown:
     case kButtonUp:
       mouse::HostMoveTo(fields[kX], fields[kY]);
-      mouse::HostSetButton(MouseButton(fields[kButton]), fields[kType] == kButtonDown);
+      if (const uint16_t button = MouseButton(fields[kButton]); button != 0)
+        mouse::HostSetButton(button, fields[kType] == kButtonDown);
       return;
     case kWheel: TypeWheel(fields[kDelta]); return;
-    case kBlur: bios::ReleaseAllKeys(); return;
+    case kBlur:
+      // What is held while the page loses the focus is let go, unseen by the page.
+      bios::ReleaseAllKeys();
+      for (uint16_t button : {mouse::kLeftButton, mouse::kRightButton, mouse::kMiddleButton})
+        mouse::HostSetButton(button, false);
+      return;
     default: return;
   }
 }
