@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The demo's page in headless Chromium, served from build-web/site/ (scripts/web.sh builds it):
 
-  load to desktop   from the start of navigation to the last frame of the first desktop
+  load to desktop   from the start of navigation to the last frame of the first desktop, on a
+                    first visit (nothing cached) and on a reload
   key to frame      from an Alt+O or Esc key event in the page to the first frame after it
   idle share        the page's main-thread busy time over wall time on the idle desktop
   transferred       what the demo's page loads, gzipped as a web server sends it
@@ -27,18 +28,26 @@ def settle(browser, quiet_ms=300):
                      "the page to settle")
 
 
+def desktop_shown(browser):
+    browser.wait_for(READY, 30, "the first frame")
+    settle(browser)
+    return browser.evaluate("Module.veltix.stats.lastFrameMs")
+
+
 def load_to_desktop(site, rounds):
-    times = []
+    """Medians of a first visit (a new profile: nothing cached, C: made) and of a reload."""
+    first, again = [], []
     for _ in range(rounds):
         browser = web_browser.Browser()
         try:
             browser.open(site.url)
-            browser.wait_for(READY, 30, "the first frame")
-            settle(browser)
-            times.append(browser.evaluate("Module.veltix.stats.lastFrameMs"))
+            first.append(desktop_shown(browser))
+            browser.reload()
+            time.sleep(0.05)
+            again.append(desktop_shown(browser))
         finally:
             browser.close()
-    return statistics.median(times)
+    return statistics.median(first), statistics.median(again)
 
 
 def key_to_frame(browser, rounds):
@@ -82,7 +91,7 @@ def main():
     args = parser.parse_args()
     site = web_browser.Site(args.site)
     try:
-        load = load_to_desktop(site, max(3, args.rounds // 2))
+        load, reload = load_to_desktop(site, max(3, args.rounds // 2))
         browser = web_browser.Browser()
         try:
             browser.open(site.url)
@@ -97,7 +106,8 @@ def main():
         site.close()
     size = transferred(args.site)
     figures = [
-        ("load to desktop", "%.0f ms" % load, load <= 300, "300 ms"),
+        ("load to desktop, first visit", "%.0f ms" % load, load <= 300, "300 ms"),
+        ("load to desktop, reload", "%.0f ms" % reload, reload <= 300, "300 ms"),
         ("key to frame, median", "%.1f ms" % median, median <= 16, "16 ms"),
         ("key to frame, 90th percentile", "%.1f ms" % p90, True, "-"),
         ("idle main-thread share", "%.1f %%" % (100 * idle), idle < 0.05, "5 %"),
