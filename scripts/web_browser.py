@@ -181,18 +181,26 @@ class Browser:
         code, key, text, key_code = codes[name]
         self.key(code, key, text=text, key_code=key_code)
 
-    def click_screen(self, x, y):
-        """Clicks the screen pixel (x, y) of the canvas, wherever the page placed and scaled it."""
-        box = self.evaluate("(() => { const r = document.getElementById('veltix-screen')"
+    def click_element(self, element_id):
+        """Clicks the middle of the page's element with that id, as a hand would."""
+        box = self.evaluate("(() => { const r = document.getElementById('%s')"
                             ".getBoundingClientRect();"
-                            " return [r.left, r.top, r.width, r.height]; })()")
-        px = box[0] + (x + 0.5) * box[2] / 640
-        py = box[1] + (y + 0.5) * box[3] / 480
+                            " return [r.left, r.top, r.width, r.height]; })()" % element_id)
+        self._click(box[0] + box[2] / 2, box[1] + box[3] / 2)
+
+    def _click(self, px, py):
         self.send("Input.dispatchMouseEvent", type="mouseMoved", x=px, y=py)
         self.send("Input.dispatchMouseEvent", type="mousePressed", x=px, y=py, button="left",
                   clickCount=1)
         self.send("Input.dispatchMouseEvent", type="mouseReleased", x=px, y=py, button="left",
                   clickCount=1)
+
+    def click_screen(self, x, y):
+        """Clicks the screen pixel (x, y) of the canvas, wherever the page placed and scaled it."""
+        box = self.evaluate("(() => { const r = document.getElementById('veltix-screen')"
+                            ".getBoundingClientRect();"
+                            " return [r.left, r.top, r.width, r.height]; })()")
+        self._click(box[0] + (x + 0.5) * box[2] / 640, box[1] + (y + 0.5) * box[3] / 480)
 
     # ----- the picture --------------------------------------------------------------------------
     def canvas_rgb(self):

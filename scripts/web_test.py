@@ -7,7 +7,7 @@ Opens SITE_FOLDER/index.html, waits for the desktop, and at each step compares t
 the picture the native demo (NATIVE_DEMO, run headless on the same keys and clicks) took at the
 same step, the status bar's clock masked: the desktop, the Object-Demos menu (Alt+O), the fields
 dialog, text typed into its String field, the desktop again after Esc, and the Files menu opened
-by a click. It checks the canvas's scale in browser windows of a few sizes and pixel ratios,
+by a click. It checks the PNG the Screenshot button and Print Screen download, the canvas's scale in browser windows of a few sizes and pixel ratios,
 reloads the page and finds the files the demo wrote on its first start still on C:, unchanged,
 and copies and pastes through the browser's clipboard. Exit status 0 when all held, 1 on a
 difference, 77 when Chromium cannot start here.
@@ -183,6 +183,26 @@ def clipboard_problems(browser):
     return problems
 
 
+def screenshot_problems(browser, downloads, press):
+    """What press does (Print Screen, or a click on the Screenshot button) downloads a PNG of the
+    canvas. A browser lets a page download a second file only after a new load of the page."""
+    os.makedirs(downloads, exist_ok=True)
+    browser.send("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+    shown = browser.canvas_rgb()
+    known = set(os.listdir(downloads))
+    press()
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        new = [n for n in os.listdir(downloads) if n not in known and n.endswith(".png")]
+        if new:
+            picture = read_png_rgb(os.path.join(downloads, new[0]))
+            # The clock may turn between the two pictures.
+            same = differences(picture, shown)[0] == 0
+            return [] if same else ["%s is not the screen's picture" % new[0]]
+        time.sleep(0.1)
+    return ["nothing was downloaded"]
+
+
 def files_on_c(browser):
     return browser.evaluate(
         "(() => { const out = {}; const walk = dir => { for (const name of FS.readdir(dir)) {"
@@ -214,6 +234,11 @@ def main():
                 if count:
                     failures.append("%s: %d pixels differ, the first at %s" % (name, count, first))
                 print("web test: %s %s" % (name, "differs" if count else "matches"))
+            downloads = os.path.join(folder, "downloads")
+            shot = screenshot_problems(
+                browser, downloads, lambda: browser.key("PrintScreen", "PrintScreen", key_code=44))
+            failures += ["Print Screen: " + p for p in shot]
+            print("web test: Print Screen %s" % ("fails" if shot else "downloads the screen"))
             fit = fit_problems(browser)
             failures += fit
             print("web test: the canvas %s the browser's window" % ("misfits" if fit else "fits"))
@@ -232,6 +257,11 @@ def main():
                         path, after.get(path), stamp))
             print("web test: %d files on C: kept over a reload" % len(before))
             settled(browser)
+            shot = screenshot_problems(
+                browser, downloads, lambda: browser.click_element("veltix-screenshot"))
+            failures += ["the Screenshot button: " + p for p in shot]
+            print("web test: the Screenshot button %s" % (
+                "fails" if shot else "downloads the screen"))
             clip = clipboard_problems(browser)
             failures += clip
             print("web test: the clipboard %s" % ("fails" if clip else "goes both ways"))

@@ -109,8 +109,16 @@ Module.veltix = (function () {
     wakeAudio();
   }
 
+  // A button pressed on the canvas is let go wherever the pointer is then; a click elsewhere on
+  // the page (its own buttons) is none of the program's business.
+  const held = new Set();
   function onButton(e, down) {
     if (!canvas) return;
+    if (down) {
+      held.add(e.button);
+    } else if (!held.delete(e.button)) {
+      return;
+    }
     const [x, y] = screenPoint(e);
     push({type: down ? Kind.buttonDown : Kind.buttonUp, x, y, button: e.button});
     if (down) {
@@ -133,7 +141,10 @@ Module.veltix = (function () {
   function listen() {
     window.addEventListener('keydown', e => onKey(e, true));
     window.addEventListener('keyup', e => onKey(e, false));
-    window.addEventListener('blur', () => push({type: Kind.blur}));
+    window.addEventListener('blur', () => {
+      held.clear();
+      push({type: Kind.blur});
+    });
     window.addEventListener('mouseup', e => onButton(e, false));
     canvas.addEventListener('mousedown', e => onButton(e, true));
     canvas.addEventListener('mousemove', e => {
