@@ -7,10 +7,10 @@ Opens SITE_FOLDER/index.html, waits for the desktop, and at each step compares t
 the picture the native demo (NATIVE_DEMO, run headless on the same keys and clicks) took at the
 same step, the status bar's clock masked: the desktop, the Object-Demos menu (Alt+O), the fields
 dialog, text typed into its String field, the desktop again after Esc, and the Files menu opened
-by a click. It checks the PNG the Screenshot button and Print Screen download, the canvas's scale in browser windows of a few sizes and pixel ratios,
-reloads the page and finds the files the demo wrote on its first start still on C:, unchanged,
-and copies and pastes through the browser's clipboard. Exit status 0 when all held, 1 on a
-difference, 77 when Chromium cannot start here.
+by a click. It checks the PNG that Print Screen and the Screenshot button download, the canvas's
+scale in browser windows of a few sizes and pixel ratios, reloads the page and finds the files the
+demo wrote on its first start still on C:, unchanged, and copies and pastes through the browser's
+clipboard. Exit status 0 when all held, 1 on a difference, 77 when Chromium cannot start here.
 """
 import os
 import struct
