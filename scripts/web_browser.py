@@ -195,12 +195,22 @@ class Browser:
         self.send("Input.dispatchMouseEvent", type="mouseReleased", x=px, y=py, button="left",
                   clickCount=1)
 
-    def click_screen(self, x, y):
-        """Clicks the screen pixel (x, y) of the canvas, wherever the page placed and scaled it."""
+    def _screen_point(self, x, y):
         box = self.evaluate("(() => { const r = document.getElementById('veltix-screen')"
                             ".getBoundingClientRect();"
                             " return [r.left, r.top, r.width, r.height]; })()")
-        self._click(box[0] + (x + 0.5) * box[2] / 640, box[1] + (y + 0.5) * box[3] / 480)
+        return box[0] + (x + 0.5) * box[2] / 640, box[1] + (y + 0.5) * box[3] / 480
+
+    def wheel_screen(self, x, y, delta_y):
+        """Turns the wheel over the screen pixel (x, y); a positive delta scrolls down."""
+        px, py = self._screen_point(x, y)
+        self.send("Input.dispatchMouseEvent", type="mouseMoved", x=px, y=py)
+        self.send("Input.dispatchMouseEvent", type="mouseWheel", x=px, y=py, deltaX=0,
+                  deltaY=delta_y)
+
+    def click_screen(self, x, y):
+        """Clicks the screen pixel (x, y) of the canvas, wherever the page placed and scaled it."""
+        self._click(*self._screen_point(x, y))
 
     # ----- the picture --------------------------------------------------------------------------
     def canvas_rgb(self):

@@ -5,12 +5,13 @@ Usage: web_test.py SITE_FOLDER NATIVE_DEMO
 
 Opens SITE_FOLDER/index.html, waits for the desktop, and at each step compares the canvas with
 the picture the native demo (NATIVE_DEMO, run headless on the same keys and clicks) took at the
-same step, the status bar's clock masked: the desktop, the Object-Demos menu (Alt+O), the fields
-dialog, text typed into its String field, the desktop again after Esc, and the Files menu opened
-by a click. It checks the PNG that Print Screen and the Screenshot button download, the canvas's
-scale in browser windows of a few sizes and pixel ratios, reloads the page and finds the files the
-demo wrote on its first start still on C:, unchanged, and copies and pastes through the browser's
-clipboard. Exit status 0 when all held, 1 on a difference, 77 when Chromium cannot start here.
+same step, the status bar's clock masked: the desktop, the Object-Demos menu (Alt+O), a notch of
+the wheel down in it, the fields dialog, text typed into its String field, the desktop again after
+Esc, and the Files menu opened by a click. It checks the PNG that Print Screen and the Screenshot
+button download, the canvas's scale in browser windows of a few sizes and pixel ratios, reloads
+the page and finds the files the demo wrote on its first start still on C:, unchanged, and copies
+and pastes through the browser's clipboard. Exit status 0 when all held, 1 on a difference, 77
+when Chromium cannot start here.
 """
 import os
 import struct
@@ -33,6 +34,7 @@ SKIPPED = 77
 STEPS = [
     ("desktop", "wait 300", lambda b: None),
     ("menu", "key Alt+O", lambda b: b.alt_letter("o")),
+    ("wheel", "move 500 300\nkey Down", lambda b: b.wheel_screen(500, 300, 100)),
     ("dialog", "key f", lambda b: b.type_text("f")),
     ("typed", "key Tab Tab Tab Tab\ntext Hello", lambda b: type_in_string_field(b, "Hello")),
     ("closed", "key Esc", lambda b: b.named_key("Escape")),
