@@ -52,19 +52,7 @@ uint16_t MouseButton(int domButton) {
 // The key's character in code page 437, 0 when it has none there.
 uint8_t Cp437Character(int codePoint) {
   if (codePoint <= 0) return 0;
-  if (codePoint < 0x80) return static_cast<uint8_t>(codePoint);
-  std::string utf8;
-  if (codePoint < 0x800) {
-    utf8 = {static_cast<char>(0xC0 | (codePoint >> 6)), static_cast<char>(0x80 | (codePoint & 63))};
-  } else if (codePoint < 0x10000) {
-    utf8 = {static_cast<char>(0xE0 | (codePoint >> 12)),
-            static_cast<char>(0x80 | ((codePoint >> 6) & 63)),
-            static_cast<char>(0x80 | (codePoint & 63))};
-  }
-  std::string bytes;
-  if (utf8.empty() || !cp437::FromUtf8(utf8, bytes, cp437::Symbols::kAccepted) || bytes.empty())
-    return 0;
-  return static_cast<uint8_t>(bytes[0]);
+  return cp437::FromUnicodeOrScreenSymbol(static_cast<char32_t>(codePoint)).value_or(0);
 }
 
 // One notch types one Up or Down, as the cursor keys would (and as in the window).
@@ -138,13 +126,18 @@ void WebBackend::TakeEvent(const std::array<int32_t, 8>& fields, const std::stri
 
 // A program reads one key or one button change at a time and looks at the shift flags as it
 // reads (Shift+Right selects), so an event waits in the page's queue while the last key or
-// button change is still unread.
+// button change is still unread. A program that reads neither holds nothing up for long.
+bool WebBackend::HoldBack() const {
+  const bool unread = bios::BufferedKeyCount() > 0 || mouse::ButtonChangeUnseen();
+  return unread && vx_web_now() - lastTakenMs_ < kLongestHoldMs;
+}
+
 void WebBackend::PumpInput() {
   std::array<int32_t, 8> fields{};
   char code[32];
-  while (bios::BufferedKeyCount() == 0 && !mouse::ButtonChangeUnseen() &&
-         vx_web_take_event(fields.data(), code, sizeof code)) {
+  while (!HoldBack() && vx_web_take_event(fields.data(), code, sizeof code)) {
     TakeEvent(fields, code);
+    lastTakenMs_ = vx_web_now();
   }
   // While the program is busy drawing, a frame at the display's pace; the first one waits until
   // the program is idle, so that it shows the whole first picture.

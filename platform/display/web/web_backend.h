@@ -39,9 +39,12 @@ class WebBackend : public Backend {
   static constexpr int kIdleWaitMs = 50;
   // Drawing shows at least this often while the program is busy, as a display refresh would.
   static constexpr int kFrameIntervalMs = 16;
+  // Longest time an event waits for the program to read the key or button change before it.
+  static constexpr int kLongestHoldMs = 250;
 
  private:
   void TakeEvent(const std::array<int32_t, 8>& fields, const std::string& code);
+  bool HoldBack() const;
   void PresentIfChanged();
   bool FrameChanged() const;
 
@@ -51,6 +54,7 @@ class WebBackend : public Backend {
   uint64_t presentedCursor_ = ~uint64_t{0};
   std::array<uint8_t, 16> presentedPalette_{};
   double lastPresentMs_ = 0;
+  double lastTakenMs_ = 0;
   int lockFlags_ = -1;
 };
 
