@@ -9,9 +9,9 @@ same step, the status bar's clock masked: the desktop, the Object-Demos menu (Al
 the wheel down in it, the fields dialog, text typed into its String field, the desktop again after
 Esc, and the Files menu opened by a click. It checks the PNG that Print Screen and the Screenshot
 button download, the canvas's scale in browser windows of a few sizes and pixel ratios, reloads
-the page and finds the files the demo wrote on its first start still on C:, unchanged, and copies
-and pastes through the browser's clipboard. Exit status 0 when all held, 1 on a difference, 77
-when Chromium cannot start here.
+the page and finds the files the demo wrote on its first start still on C:, unchanged, copies and
+pastes through the browser's clipboard, and goes fullscreen by its button. Exit status 0 when all
+held, 1 on a difference, 77 when Chromium cannot start here.
 """
 import os
 import struct
@@ -205,6 +205,18 @@ def screenshot_problems(browser, downloads, press):
     return ["nothing was downloaded"]
 
 
+def fullscreen_problems(browser):
+    """The Fullscreen button puts the canvas's stage over the whole screen."""
+    browser.click_element("veltix-fullscreen")
+    try:
+        browser.wait_for("document.fullscreenElement && document.fullscreenElement.id", 5)
+    except TimeoutError:
+        return ["the Fullscreen button left the page as it was"]
+    stage = browser.evaluate("document.fullscreenElement.id")
+    browser.evaluate("document.exitFullscreen()", await_promise=True)
+    return [] if stage == "veltix-stage" else ["fullscreen shows %s" % stage]
+
+
 def files_on_c(browser):
     return browser.evaluate(
         "(() => { const out = {}; const walk = dir => { for (const name of FS.readdir(dir)) {"
@@ -267,6 +279,9 @@ def main():
             clip = clipboard_problems(browser)
             failures += clip
             print("web test: the clipboard %s" % ("fails" if clip else "goes both ways"))
+            full = fullscreen_problems(browser)
+            failures += full
+            print("web test: the Fullscreen button %s" % ("fails" if full else "works"))
             if browser.console:
                 print("web test: the page's console: %s" % browser.console[-5:])
         finally:
