@@ -14,7 +14,8 @@ Module.veltix = (function () {
   const Kind = {keyDown: 1, keyUp: 2, move: 3, buttonDown: 4, buttonUp: 5, wheel: 6, blur: 7};
   // For tests and measurements: frames shown, and the last key or click with the first frame
   // shown after it.
-  const stats = {frames: 0, firstFrameMs: 0, lastFrameMs: 0, inputMs: 0, answerMs: 0};
+  const stats = {frames: 0, firstFrameMs: 0, lastFrameMs: 0, inputMs: 0, answerMs: 0,
+                 driveLoadedMs: 0};
 
   function push(event) {
     if (queue.length < kLongestQueue) queue.push(event);
@@ -303,6 +304,7 @@ Module.veltix = (function () {
     addRunDependency('veltix-drive-c');
     FS.syncfs(true, err => {
       if (err) console.warn('veltix: drive C: not loaded:', err);
+      stats.driveLoadedMs = performance.now();
       watchWrites();
       removeRunDependency('veltix-drive-c');
     });

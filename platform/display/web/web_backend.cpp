@@ -145,9 +145,13 @@ void WebBackend::PumpInput() {
     PresentIfChanged();
 }
 
+// A program that drew since its last idle poll may not be done (the demo polls between the
+// parts of its desktop): it gets the browser's shortest turn, and only a program that drew
+// nothing waits for input or the long idle wait.
 void WebBackend::Idle() {
+  const bool drew = FrameChanged();
   PresentIfChanged();
-  vx_web_wait(kIdleWaitMs, 1);
+  vx_web_wait(drew ? 0 : kIdleWaitMs, 1);
 }
 
 void WebBackend::Delay(int64_t ms) {
