@@ -226,6 +226,10 @@ def files_on_c(browser):
 
 
 def main():
+    if len(sys.argv) != 3 or not os.path.isfile(os.path.join(sys.argv[1], "index.html")):
+        print("usage: web_test.py SITE_FOLDER NATIVE_DEMO (scripts/web.sh makes the site)",
+              file=sys.stderr)
+        return 2
     site, demo = sys.argv[1], sys.argv[2]
     failures = []
     with tempfile.TemporaryDirectory() as folder:
