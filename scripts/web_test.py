@@ -10,8 +10,9 @@ the wheel down in it, the fields dialog, text typed into its String field, the d
 Esc, and the Files menu opened by a click. It checks the PNG that Print Screen and the Screenshot
 button download, the canvas's scale in browser windows of a few sizes and pixel ratios, reloads
 the page and finds the files the demo wrote on its first start still on C:, unchanged, copies and
-pastes through the browser's clipboard, and goes fullscreen by its button. Exit status 0 when all
-held, 1 on a difference, 77 when Chromium cannot start here.
+pastes through the browser's clipboard, and goes fullscreen by its button; and the example
+programs' pages start. Exit status 0 when all held, 1 on a difference, 77 when Chromium cannot
+start here.
 """
 import os
 import struct
@@ -217,6 +218,24 @@ def fullscreen_problems(browser):
     return [] if stage == "veltix-stage" else ["fullscreen shows %s" % stage]
 
 
+def example_page_problems(browser, url):
+    """Each example program's page starts and draws its first screen."""
+    problems = []
+    for page in ("hello.html", "table_viewer.html", "order_form.html"):
+        browser.console.clear()
+        browser.open(url + page)
+        try:
+            browser.wait_for("typeof Module !== 'undefined' && Module.veltix &&"
+                             " Module.veltix.stats.frames > 0", 30, page)
+            settled(browser)
+        except TimeoutError:
+            problems.append("%s shows nothing (console: %s)" % (page, browser.console[-3:]))
+            continue
+        if browser.console:
+            problems.append("%s reports %s" % (page, browser.console[-3:]))
+    return problems
+
+
 def files_on_c(browser):
     return browser.evaluate(
         "(() => { const out = {}; const walk = dir => { for (const name of FS.readdir(dir)) {"
@@ -286,6 +305,9 @@ def main():
             full = fullscreen_problems(browser)
             failures += full
             print("web test: the Fullscreen button %s" % ("fails" if full else "works"))
+            examples = example_page_problems(browser, server.url)
+            failures += examples
+            print("web test: the example pages %s" % ("fail" if examples else "start"))
             if browser.console:
                 print("web test: the page's console: %s" % browser.console[-5:])
         finally:
