@@ -1,8 +1,10 @@
 #include "controls/typed_field.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -70,9 +72,12 @@ bool ReadDecimalNumber(std::string_view s, double& value) {
   if (plain.back() == '.') plain.pop_back();
   if (plain.front() == '.') plain.insert(plain.begin(), '0');
   if (!s.empty() && s.front() == '-') plain.insert(plain.begin(), '-');
-  double parsed = 0;
-  const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), parsed);
-  if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(parsed))
+  // strtod rather than from_chars, which not every C++ library has for doubles; the program
+  // keeps the C locale, so the point is the decimal point.
+  char* end = nullptr;
+  errno = 0;
+  const double parsed = std::strtod(plain.c_str(), &end);
+  if (errno == ERANGE || end != plain.c_str() + plain.size() || !std::isfinite(parsed))
     return false;
   value = parsed;
   return true;

@@ -1,8 +1,10 @@
 #include "db/field_conversions.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace vx {
@@ -89,10 +91,13 @@ long double TextToReal(std::string_view s) {
   if (!IsPlainDecimal(number)) return 0;
   const bool negative = number[0] == '-';
   if (number[0] == '+' || number[0] == '-') number.remove_prefix(1);
-  long double value = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value))
-    return 0;
+  // strtold rather than from_chars, which not every C++ library has for floating point; the
+  // program keeps the C locale, so the point is the decimal point.
+  const std::string text(number);
+  char* end = nullptr;
+  errno = 0;
+  const long double value = std::strtold(text.c_str(), &end);
+  if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(value)) return 0;
   return negative ? -value : value;
 }
 

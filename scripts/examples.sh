@@ -79,7 +79,14 @@ run_extending_examples() {
   local dir=$1
   # A control: a star rating; a Tab while nothing is rated is refused, so three stars it is.
   run_example "$dir" star_rating "accepted=yes rating=3"
-  # A display backend: (to come)
+  # A display backend: the program's own, chosen by its name.
+  local counted
+  counted=$(env -u VELTIX_BACKEND "$dir/frame_counter")
+  if [[ ! "$counted" =~ ^"counter: 3 keys typed, "[1-9][0-9]*" pictures drawn"$ ]]; then
+    echo "examples: frame_counter printed '$counted'" >&2
+    exit 1
+  fi
+  echo "examples: $dir/frame_counter ran on its own backend ($counted)"
   # An index format: a .VXI index of its own on a copy of the sample table, written and read back
   # in the order of CITY; a key the format cannot keep is an error, not a run-time end.
   mkdir -p "$work/index_format"

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: with "demo", only what building and running the
-# demo (and programs of one's own) needs; otherwise also the test, benchmark and fuzzing tools.
+# demo (and programs of one's own) needs; with "web", what building and testing the pages needs;
+# otherwise also the test, benchmark and fuzzing tools.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
-if [ "${1:-}" != "demo" ]; then
+if [ "${1:-}" = "web" ]; then
+  # The pages (scripts/web.sh): the web tool chain, and a browser with its DevTools client to test.
+  packages=(cmake ninja-build emscripten chromium python3-websocket)
+elif [ "${1:-}" != "demo" ]; then
   packages+=(clang libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool xclip python3-dbfread
              python3-dbf shapelib libdbd-xbase-perl libshp-dev valgrind clang-format)
 fi

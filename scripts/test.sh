@@ -28,4 +28,14 @@ fuzz_seconds=${VX_FUZZ_SECONDS:-20}
 if [ "$fuzz_seconds" -gt 0 ]; then VX_BUILD_JOBS=$jobs scripts/fuzz.sh "$fuzz_seconds"; fi
 # The examples against the installed package and as a subproject.
 VX_JOBS=$jobs scripts/examples.sh
+# The demo's page in headless Chromium, against the headless backend's pictures of the same input.
+if scripts/install-deps.sh web > /dev/null 2>&1; then
+  VX_JOBS=$jobs scripts/web.sh
+  web_status=0
+  scripts/web_test.py build-web/site build/demo/veltix-demo || web_status=$?
+  # 77: Chromium cannot start here, which the test has said in one line.
+  if [ "$web_status" -ne 0 ] && [ "$web_status" -ne 77 ]; then exit "$web_status"; fi
+else
+  echo "web test: skipped, emscripten and chromium cannot be installed here"
+fi
 echo "all tests passed"

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/display/png_image.h"
+
 namespace display {
 namespace {
 
@@ -92,6 +94,10 @@ std::vector<graph::Rgb> ScreenPicture(bool withCursor) {
     });
   }
   return picture;
+}
+
+RgbImage ScreenImage(bool withCursor) {
+  return RgbImage{graph::kScreenWidth, graph::kScreenHeight, ScreenPicture(withCursor)};
 }
 
 }  // namespace display

@@ -1,20 +1,14 @@
 #include "platform/display/host.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/bios/bios_data.h"
 #include "platform/bios/keyboard.h"
 #include "platform/display/backend.h"
+#include "platform/display/backend_table.h"
 #include "platform/display/headless/headless_backend.h"
-#include "platform/display/sdl_module.h"
 #include "platform/dos/dos.h"
 #include "platform/graph/device.h"
 #include "platform/mouse/mouse_driver.h"
@@ -93,63 +87,19 @@ bool ParseInt(const std::string& text, int& value) {
 }
 
 std::string UnknownBackendProblem(const std::string& backend) {
-  if (backend == "sdl" || backend == "headless") return {};
-  return "VELTIX_BACKEND=" + backend + ": unknown backend (sdl, headless)";
-}
-
-// The script's text; empty with what is wrong with the file in problem when it cannot be had.
-std::string ReadScriptFile(const std::string& path, std::string& problem) {
-  // Far more than any script holds; a device that never ends (/dev/zero) stops here.
-  constexpr std::size_t kLongestScript = 64u << 20;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    problem = errno == ENOENT || errno == ENOTDIR
-                  ? "does not exist"
-                  : std::string("cannot be read: ") + std::strerror(errno);
-    return {};
-  }
-  std::string text;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) problem = "is a folder, not a script";
-  char chunk[65536];
-  while (problem.empty()) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) problem = std::string("cannot be read: ") + std::strerror(errno);
-    if (got <= 0) break;
-    text.append(chunk, static_cast<std::size_t>(got));
-    if (text.size() > kLongestScript)
-      problem = "is longer than 64 MB, far more than a script holds";
-  }
-  ::close(fd);
-  return problem.empty() ? text : std::string();
+  if (display::FindBackend(backend) != nullptr) return {};
+  return "VELTIX_BACKEND=" + backend + ": unknown backend (" + display::BackendNames() + ")";
 }
 
 std::unique_ptr<display::Backend> MakeBackend(const Settings& settings, std::string& error) {
-  if (settings.backend == "sdl") {
-    std::unique_ptr<display::Backend> window = display::LoadSdlBackend(settings.scale, error);
-    // Nobody asked for a window, so say how to run without one.
-    if (!window && !settings.backendChosen)
-      error += " (the window is the default; VELTIX_BACKEND=headless runs without one)";
-    return window;
+  const display::BackendEntry* entry = display::FindBackend(settings.backend);
+  if (entry == nullptr) {
+    error = UnknownBackendProblem(settings.backend);
+    return nullptr;
   }
-  if (error = UnknownBackendProblem(settings.backend); !error.empty()) return nullptr;
-  auto headless = std::make_unique<display::HeadlessBackend>(settings.layout);
-  if (!settings.scriptPath.empty()) {
-    std::string problem;
-    const std::string text = ReadScriptFile(settings.scriptPath, problem);
-    if (!problem.empty()) {
-      error = "VELTIX_SCRIPT=" + settings.scriptPath + ": " + problem;
-      return nullptr;
-    }
-    headless->SetScriptName(settings.scriptPath);
-    std::string parseError;
-    if (!headless->AddScript(text, parseError)) {
-      error = settings.scriptPath + ", " + parseError;
-      return nullptr;
-    }
-  }
-  return headless;
+  std::unique_ptr<display::Backend> backend = entry->create(settings, error);
+  if (!backend && error.empty()) error = settings.backend + ": the backend cannot start";
+  return backend;
 }
 
 LocalDateTime NowOrGiven(const Settings& settings) {
@@ -230,7 +180,7 @@ bool SettingsFromEnvironment(Settings& settings, std::string& error) {
     }
     s.clockStart = start;
   }
-  if (s.backend != "headless" && !s.scriptPath.empty()) {
+  if (!display::FindBackend(s.backend)->readsScript && !s.scriptPath.empty()) {
     error = "VELTIX_SCRIPT is read only by the headless backend (set VELTIX_BACKEND=headless)";
     return false;
   }
@@ -242,8 +192,7 @@ bool TryStart(const Settings& settings, std::string& error) {
   std::unique_ptr<display::Backend> backend = MakeBackend(settings, error);
   if (!backend) return false;
   Stop();
-  bool headless = settings.backend == "headless";
-  if (headless) {
+  if (display::FindBackend(settings.backend)->virtualClock) {
     Clock::UseVirtual(NowOrGiven(settings));
   } else {
     Clock::UseReal();

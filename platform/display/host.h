@@ -3,7 +3,8 @@
 // creates the chosen display backend and installs it as the screen InitGraph opens and as the
 // source of input, time and sound for the keyboard, the mouse driver and the run time.
 //
-//   VELTIX_BACKEND   sdl (a window; default) or headless (no window, scripted input, virtual time)
+//   VELTIX_BACKEND   a name from backend_table.h: sdl (a window; default), headless (no window,
+//                    scripted input, virtual time), web in a browser's page (its default)
 //   VELTIX_SDL_MODULE  the window backend's module file (default: found as sdl_module.h says)
 //   VELTIX_SCALE     window scale, 1..8 (default: the largest that fits the screen)
 //   VELTIX_MOUSE     0 runs without a mouse driver (default 1)
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "platform/bios/keyboard_layout.h"
+#include "platform/display/backend_table.h"
 #include "platform/rt/clock.h"
 
 namespace display {
@@ -27,7 +29,7 @@ class HeadlessBackend;
 namespace host {
 
 struct Settings {
-  std::string backend = "sdl";
+  std::string backend = display::DefaultBackendName();
   bool backendChosen = false;  // named by VELTIX_BACKEND, not merely the default
   int scale = 0;               // 0: the largest that fits the screen
   bool mouse = true;

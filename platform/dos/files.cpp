@@ -231,12 +231,15 @@ bool SameHostFolder(int a, int b) {
 
 uint16_t RenameWithoutReplacing(const ResolvedPath& from, const ResolvedPath& to) {
   const std::string& toName = to.newHostName;
+#ifdef RENAME_NOREPLACE
   if (::renameat2(from.folder.Get(), from.entry->hostName.c_str(), to.folder.Get(), toName.c_str(),
                   RENAME_NOREPLACE) == 0) {
     return kOk;
   }
   if (errno != EINVAL && errno != ENOSYS) return internal::DosErrorOfErrno(errno, kFileNotFound);
-  // File systems without RENAME_NOREPLACE: the target was checked to be absent just before.
+#endif
+  // File systems (and C libraries) without RENAME_NOREPLACE: the target was checked to be absent
+  // just before.
   if (::renameat(from.folder.Get(), from.entry->hostName.c_str(), to.folder.Get(),
                  toName.c_str()) == 0) {
     return kOk;

@@ -15,11 +15,16 @@
 // script, reported the same way with exit status 2, as a script that does not parse is.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/display/backend.h"
 #include "platform/display/headless/script_player.h"
+
+namespace host {
+struct Settings;
+}
 
 namespace display {
 
@@ -93,5 +98,9 @@ class HeadlessBackend : public Backend {
   int clockReadsWithoutPoll_ = 0;
   bool passingTime_ = false;
 };
+
+// A headless backend for the host's settings, with the script of VELTIX_SCRIPT when one is named;
+// nullptr with a reason naming the file when it cannot be read or parsed.
+std::unique_ptr<Backend> CreateHeadlessBackend(const host::Settings& settings, std::string& error);
 
 }  // namespace display
