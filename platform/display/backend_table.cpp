@@ -7,6 +7,7 @@
 #include "platform/display/web/web_backend.h"
 #else
 #include "platform/display/sdl_module.h"
+#include "platform/rt/test_reset.h"
 #endif
 
 namespace display {
@@ -71,6 +72,7 @@ bool RegisterBackend(BackendEntry entry, std::string& error) {
   return true;
 }
 
-void ResetRegisteredBackendsForTests() { Table() = BuiltInBackends(); }
+// A backend a test registered is gone before the next test.
+const rt::TestReset kTestReset(rt::kDisplayLevel, [] { Table() = BuiltInBackends(); });
 
 }  // namespace display

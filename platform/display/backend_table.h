@@ -38,7 +38,5 @@ std::string BackendNames();
 // Adds a program's own backend; false with a reason when the name is empty or taken or there is
 // no factory.
 bool RegisterBackend(BackendEntry entry, std::string& error);
-// Drops the registered entries, keeping the built-in ones.
-void ResetRegisteredBackendsForTests();
 
 }  // namespace display

@@ -1,4 +1,5 @@
 #include "platform/display/backend_table.h"
+#include "platform/rt/test_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ class BackendTable : public ::testing::Test {
  protected:
   void TearDown() override {
     host::Stop();
-    display::ResetRegisteredBackendsForTests();
+    rt::ResetAllForTests();
   }
 };
 
