@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/builtin_texts.h"
 #include "base/date_time.h"
 #include "controls/dialog_box.h"
 #include "gfx/graphics.h"
@@ -11,6 +12,7 @@
 #include "gfx/popups.h"
 #include "gfx/screen_store.h"
 #include "platform/graph/framebuffer.h"
+#include "platform/rt/program_end.h"
 #include "tests/ui/screen_pixels.h"
 #include "views/application.h"
 #include "views/service_hooks.h"
@@ -36,6 +38,8 @@ void ResetToolkitState() {
   vx::ResetDialogStateForTests();
   vx::SetMessageBoxProc(nullptr);
   vx::SetScreenSaverProc(nullptr);
+  vx::SetBuiltinTexts(vx::kDefaultTexts);
+  rt::SetUserEnd(rt::UserEnd::kHalt);
 }
 
 }  // namespace
