@@ -178,8 +178,4 @@ bool ReadPng(const std::filesystem::path& path, RgbImage& image, std::string& er
   return ReadRows(file.get(), image, error);
 }
 
-RgbImage ScreenImage(bool withCursor) {
-  return RgbImage{graph::kScreenWidth, graph::kScreenHeight, ScreenPicture(withCursor)};
-}
-
 }  // namespace display
