@@ -67,6 +67,16 @@ TEST_F(FormTest, ExecuteReturnsTheEndingCommandAndPutsTheScreenBack) {
   }
 }
 
+TEST_F(FormTest, ExecutePutsTheScreenBackUnderADropDownComboBoxToo) {
+  const auto before = Snapshot(0, 0, 639, 479);
+  DialogBox d(100, 60, 420, 300, "Drop-down", vx::DefaultColors, 0);
+  d.AddComboBox(40, 50, colour, 12, colours, 3, vx::vfDropDown);
+  d.AddButton(20, 260, 0, 0, "~OK", vx::kbEnter, true, 0);
+  screen.Key("Esc");
+  EXPECT_EQ(d.Execute(), vx::kbEsc);
+  EXPECT_EQ(Snapshot(0, 0, 639, 479), before);
+}
+
 TEST_F(FormTest, BoundValuesStartAsGivenAndComeBackAsTheUserLeftThem) {
   auto d = MakeForm();
   // The name field: replaced by typing; the list: down one; the list field: opened, down one and
