@@ -135,6 +135,9 @@ VELTIX_BACKEND=headless VELTIX_SCRIPT="$root/examples/scripts/hello.txt" "$work/
 echo "examples: hello built with pkg-config ran"
 check_window_module "$work/hello-pc"
 
+echo "== the guide's C++ blocks against the static install"
+scripts/guide_snippets.sh "$work/static-prefix"
+
 echo "== libraries only, without GoogleTest and Google Benchmark"
 # The defaults decide: no tests, no benchmarks, no screen harness, and the libraries install.
 cmake -S . -B "$work/bare-build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_DEMO=OFF \
