@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "base/host_path.h"
 #include "db/work_areas.h"
@@ -24,12 +25,16 @@ class HostPathTest : public BrowseTest {
     fs::rename(Host("BOOKS.DBF"), Host("my_book_list.dbf"));
     fs::rename(Host("BOOKS.DBT"), Host("my_book_list.DBT"));
   }
+
+  // The grid in the dialog the browse tests use, on the host file name (in the scratch folder).
+  vx::DBEdit* GridOn(std::string_view name) {
+    dialog = std::make_unique<vx::DialogBox>(30, 70, 580, 339, "Grid", vx::DefaultColors, 0);
+    return dialog->AddDBEdit(10, 30, 5, 40, vx::HostPath(Host(name)), vx::vfSunken);
+  }
 };
 
 TEST_F(HostPathTest, TheGridOpensATableByItsHostPathWithItsMemoFile) {
-  dialog = std::make_unique<vx::DialogBox>(30, 70, 580, 339, "Grid", vx::DefaultColors, 0);
-  vx::DBEdit* grid =
-      dialog->AddDBEdit(10, 30, 5, 40, vx::HostPath(Host("my_book_list.dbf")), vx::vfSunken);
+  vx::DBEdit* grid = GridOn("my_book_list.dbf");
   ASSERT_NE(grid, nullptr);
   ASSERT_TRUE(grid->TableOpened());
   EXPECT_EQ(grid->Count, 3u);
@@ -49,9 +54,7 @@ TEST_F(HostPathTest, TheSameFileIsReachedUnderOneNameAndAMissingOneNotAtAll) {
 }
 
 TEST_F(HostPathTest, AMissingHostTableGivesAnEmptyGrid) {
-  dialog = std::make_unique<vx::DialogBox>(30, 70, 580, 339, "Grid", vx::DefaultColors, 0);
-  vx::DBEdit* grid =
-      dialog->AddDBEdit(10, 30, 5, 40, vx::HostPath(Host("missing.dbf")), vx::vfSunken);
+  vx::DBEdit* grid = GridOn("missing.dbf");
   ASSERT_NE(grid, nullptr);
   EXPECT_FALSE(grid->TableOpened());
 }
