@@ -1,6 +1,6 @@
 #pragma once
-// The modal window that holds controls. A dialog has no loop of its own: its owner builds it,
-// draws it and calls HandleEvent once per event until the event that comes back is Enter
+// The modal window that holds controls. Execute runs it as a form (see there); otherwise its owner
+// builds it, draws it and calls HandleEvent once per event until the event that comes back is Enter
 // (accepted) or Esc (cancelled); F1 asks for the dialog's help topic and the loop goes on:
 //
 //   DialogBox dialog(100, 80, 300, 150, "Options", Colors, 0);

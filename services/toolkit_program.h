@@ -7,7 +7,7 @@
 //
 //   int main() {
 //     vx::ToolkitProgram program({.unwindOnExit = true});
-//     auto app = vx::StartApplication<MyApplication>("My program", vx::DefaultColors, 0);
+//     auto app = vx::StartApplication<vx::Application>("My program", vx::DefaultColors, 0);
 //     return app->Execute();
 //   }
 namespace vx {
