@@ -4,7 +4,8 @@
 #   1. against the package installed into a fresh prefix, as static and as shared libraries
 #      (find_package, and pkg-config for hello), with the tree that built the package removed;
 #   2. with Veltix as a subproject (FetchContent), as shared libraries and without a build type;
-#   3. libraries only, configured where GoogleTest and Google Benchmark cannot be found.
+#   3. libraries only, configured where nothing but the compiler and CMake is found: no GoogleTest,
+#      Google Benchmark, libpng or pkg-config (so no SDL2).
 # The prefix is given at install time, as the README says, not when configuring.
 # Each way also runs the order form's screen test (the screen harness, Veltix::testing) and makes
 # sure a program finds the window backend's module.
@@ -138,11 +139,13 @@ check_window_module "$work/hello-pc"
 echo "== the guide's C++ blocks against the static install"
 scripts/guide_snippets.sh "$work/static-prefix"
 
-echo "== libraries only, without GoogleTest and Google Benchmark"
-# The defaults decide: no tests, no benchmarks, no screen harness, and the libraries install.
+echo "== libraries only, with nothing but the compiler and CMake"
+# The defaults decide: no tests, no benchmarks, no screen harness, no window module, no PNG
+# pictures, and the libraries install.
 cmake -S . -B "$work/bare-build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_DEMO=OFF \
       -DVX_BUILD_TOOLS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
-      -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON > "$work/bare-configure.log"
+      -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON \
+      -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON > "$work/bare-configure.log"
 if grep -q "VX_BUILD_TESTS:BOOL=ON\|VX_BUILD_BENCH:BOOL=ON" "$work/bare-build/CMakeCache.txt"; then
   echo "examples: tests or benchmarks were chosen without GoogleTest or Google Benchmark" >&2
   exit 1
@@ -150,14 +153,21 @@ fi
 cmake --build "$work/bare-build" -j "$jobs"
 cmake --install "$work/bare-build" --prefix "$work/bare-prefix" > /dev/null
 rm -rf "$work/bare-build"
-if [ -e "$work/bare-prefix/include/veltix/testing" ]; then
-  echo "examples: a screen harness was installed without GoogleTest" >&2
-  exit 1
-fi
+for file in include/veltix/testing lib/veltix/libveltix-sdl.so; do
+  if [ -e "$work/bare-prefix/$file" ]; then
+    echo "examples: the libraries-only install has $file" >&2
+    exit 1
+  fi
+done
 cmake -S examples -B "$work/bare-examples" -G Ninja -DCMAKE_PREFIX_PATH="$work/bare-prefix" > /dev/null
 cmake --build "$work/bare-examples" -j "$jobs"
 run_example "$work/bare-examples" hello ""
-run_new_way "$work/bare-examples"
+message=$(env -u DISPLAY VELTIX_BACKEND=sdl "$work/bare-examples/hello" 2>&1 < /dev/null) || true
+if [[ "$message" != *"needs libveltix-sdl.so"* ]]; then
+  echo "examples: hello without a window module said '$message'" >&2
+  exit 1
+fi
+echo "examples: the libraries-only install runs headless and says it has no window module"
 
 echo "== subproject"
 cmake -S examples/subproject -B "$work/subproject" -G Ninja -DBUILD_SHARED_LIBS=ON > /dev/null
