@@ -79,6 +79,12 @@ std::optional<std::string> ReachHostFile(const HostPath& file,
   return dosPath;
 }
 
+std::optional<std::string> ReachHostTable(const HostPath& table) {
+  const std::optional<std::string> dosPath = ReachHostFile(table, {".dbt", ".fpt"});
+  if (!dosPath) return std::nullopt;
+  return WithoutExtension(*dosPath);
+}
+
 std::string WithoutExtension(std::string_view dosPath) {
   const std::size_t dot = dosPath.rfind('.');
   const std::size_t slash = dosPath.find_last_of("\\:");

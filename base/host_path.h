@@ -26,6 +26,9 @@ struct HostPath {
 // beside it, in whatever case. Nothing when the file does not exist or no drive letter is free.
 std::optional<std::string> ReachHostFile(const HostPath& file,
                                          const std::vector<std::string_view>& companionExtensions);
+// A table: the DOS name the table calls take ("D:\VXH00001", no extension), its memo file
+// (.dbt or .fpt beside it, any case) reached with it.
+std::optional<std::string> ReachHostTable(const HostPath& table);
 // The DOS path without its extension, as the table calls take a table's name.
 std::string WithoutExtension(std::string_view dosPath);
 // The host path a DOS path names (for a file dialog's answer); empty when it does not resolve.

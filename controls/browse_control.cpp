@@ -93,9 +93,7 @@ DBEdit::DBEdit(int16_t x, int16_t y, uint16_t rows, uint16_t cols, std::string_v
 // A host file that cannot be reached opens as a missing table does: an empty grid.
 DBEdit::DBEdit(int16_t x, int16_t y, uint16_t rows, uint16_t cols, const HostPath& table,
                const ColorSet& colors, uint16_t flags)
-    : DBEdit(x, y, rows, cols,
-             WithoutExtension(ReachHostFile(table, {".dbt", ".fpt"}).value_or("")), colors, flags) {
-}
+    : DBEdit(x, y, rows, cols, ReachHostTable(table).value_or(""), colors, flags) {}
 
 DBEdit::DBEdit(int16_t x, int16_t y, uint16_t rows, uint16_t cols, const Opened& opened,
                const ColorSet& colors, uint16_t flags)

@@ -155,8 +155,8 @@ bool UseIndex(std::string_view name) {
 }
 
 bool UseTable(const HostPath& table) {
-  const std::optional<std::string> dosPath = ReachHostFile(table, {".dbt", ".fpt"});
-  return dosPath && UseTable(WithoutExtension(*dosPath));
+  const std::optional<std::string> name = ReachHostTable(table);
+  return name && UseTable(*name);
 }
 
 bool UseIndex(const HostPath& index) {

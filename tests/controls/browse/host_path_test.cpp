@@ -48,6 +48,8 @@ TEST_F(HostPathTest, TheSameFileIsReachedUnderOneNameAndAMissingOneNotAtAll) {
   const auto first = vx::ReachHostFile(vx::HostPath(Host("my_book_list.dbf")), {".dbt"});
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(vx::ReachHostFile(vx::HostPath(Host("./my_book_list.dbf")), {}), first);
+  EXPECT_EQ(vx::ReachHostTable(vx::HostPath(Host("my_book_list.dbf"))),
+            vx::WithoutExtension(*first));
   EXPECT_EQ(vx::ReachHostFile(vx::HostPath(Host("missing.dbf")), {}), std::nullopt);
   EXPECT_FALSE(vx::UseTable(vx::HostPath(Host("missing.dbf"))));
   EXPECT_EQ(vx::HostPathOf(*first).path, fs::canonical(Host("my_book_list.dbf")));
