@@ -163,7 +163,7 @@ cmake -S examples -B "$work/bare-examples" -G Ninja -DCMAKE_PREFIX_PATH="$work/b
 cmake --build "$work/bare-examples" -j "$jobs"
 run_example "$work/bare-examples" hello ""
 message=$(env -u DISPLAY VELTIX_BACKEND=sdl "$work/bare-examples/hello" 2>&1 < /dev/null) || true
-if [[ "$message" != *"needs libveltix-sdl.so"* ]]; then
+if [[ "$message" != *"built without SDL2, so it has no window module"* ]]; then
   echo "examples: hello without a window module said '$message'" >&2
   exit 1
 fi

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <string_view>
 #include <system_error>
 
 #include "platform/display/backend.h"
@@ -95,6 +96,10 @@ std::unique_ptr<Backend> LoadFromRunPath(int scale,
   }
   error = std::string("the window backend needs ") + kSdlModuleFile +
           ", found in none of: " + JoinedPaths(candidates) + ", nor on the program's run path";
+  // A build without SDL2 made no module: looking again elsewhere would not help.
+  if (std::string_view(VX_BUILD_MODULE_PATH).empty()) {
+    error += "; this Veltix was built without SDL2, so it has no window module";
+  }
   return nullptr;
 }
 
