@@ -21,7 +21,18 @@ install(TARGETS ${vx_targets} vx_platform vx_toolkit EXPORT VeltixLibraries
 
 # The window backend's module, which the host opens from lib/veltix/ (platform/display/sdl_module.h);
 # programs never link it, so it is no part of the package's targets.
-install(TARGETS vx_sdl_backend LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/veltix)
+if(TARGET vx_sdl_backend)
+  install(TARGETS vx_sdl_backend LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/veltix)
+endif()
+# A statically linked program holds the host layer itself, so nothing tells it where the package
+# was installed but its own run path: the package's targets add lib/veltix/ to it, computed from
+# where the package is found (the prefix given to `cmake --install --prefix` counts, not the
+# configured one), and the host's module search ends with the loader's search by name.
+set(VX_MODULE_RUN_PATH "")
+if(NOT BUILD_SHARED_LIBS AND TARGET vx_sdl_backend)
+  set(VX_MODULE_RUN_PATH "${CMAKE_INSTALL_LIBDIR}/veltix")
+endif()
+set(VX_USES_PNG ${VX_PNG})
 
 # The headers include each other from the repository root ("views/view.h"). Installed they are
 # reached as <veltix/views/view.h> with only include/ on the path, so their own includes are
@@ -62,11 +73,16 @@ install(FILES ${PROJECT_BINARY_DIR}/VeltixConfig.cmake ${PROJECT_BINARY_DIR}/Vel
 # the host layer inside it to the window module. SDL is the module's own business.
 list(TRANSFORM VX_INSTALLED_LIBRARIES PREPEND -lveltix_ OUTPUT_VARIABLE vx_link_flags)
 list(JOIN vx_link_flags " " VX_PC_LIBS)
-if(BUILD_SHARED_LIBS)
-  set(VX_PC_REQUIRES_FIELD Requires.private)
-else()
-  set(VX_PC_REQUIRES_FIELD Requires)
-  string(APPEND VX_PC_LIBS " -Wl,--export-dynamic")
+set(VX_PC_REQUIRES "")
+if(VX_PNG)
+  if(BUILD_SHARED_LIBS)
+    set(VX_PC_REQUIRES "Requires.private: libpng")
+  else()
+    set(VX_PC_REQUIRES "Requires: libpng")
+  endif()
+endif()
+if(NOT BUILD_SHARED_LIBS AND TARGET vx_sdl_backend)
+  string(APPEND VX_PC_LIBS " -Wl,--export-dynamic -Wl,-rpath,\${libdir}/veltix")
 endif()
 if(CMAKE_DL_LIBS)
   string(APPEND VX_PC_LIBS " -l${CMAKE_DL_LIBS}")

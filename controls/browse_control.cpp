@@ -90,6 +90,11 @@ DBEdit::DBEdit(int16_t x, int16_t y, uint16_t rows, uint16_t cols, std::string_v
                const ColorSet& colors, uint16_t flags)
     : DBEdit(x, y, rows, cols, OpenTable(tableName, colors), colors, flags) {}
 
+// A host file that cannot be reached opens as a missing table does: an empty grid.
+DBEdit::DBEdit(int16_t x, int16_t y, uint16_t rows, uint16_t cols, const HostPath& table,
+               const ColorSet& colors, uint16_t flags)
+    : DBEdit(x, y, rows, cols, ReachHostTable(table).value_or(""), colors, flags) {}
+
 DBEdit::DBEdit(int16_t x, int16_t y, uint16_t rows, uint16_t cols, const Opened& opened,
                const ColorSet& colors, uint16_t flags)
     : ListBox(x, static_cast<int16_t>(y + kGridTopOffset), opened.records,
@@ -296,7 +301,7 @@ void DBEdit::MoveLeft() {
 void DBEdit::ShowCellNote() {
   const std::string param =
       ColumnAt(CursorField()).name + " Record: " + std::to_string(CurrentItem);
-  ShowMessageBox("I", kCellEditNote, param, Colors);
+  ShowMessageBox("I", CurrentTexts().cellEditNote, param, Colors);
 }
 
 }  // namespace vx

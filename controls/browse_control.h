@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/builtin_texts.h"
+#include "base/host_path.h"
 #include "controls/list_box.h"
 #include "db/row_locator.h"
 #include "gfx/color_set.h"
@@ -27,7 +29,7 @@ class AreaTable;
 
 inline constexpr std::string_view kTableLockedQuestion =
     "Database $1 is locked due to an other user.;Do you want to try again?";
-inline constexpr std::string_view kCellEditNote = "Hier kommt dann;das Editieren von ;Feld: $1";
+inline constexpr std::string_view kCellEditNote = kDefaultTexts.cellEditNote;
 // The pause before every attempt of the control's own open.
 inline constexpr uint16_t kOpenRetryWaitMs = 100;
 // Attempts of an open that does not ask.
@@ -57,6 +59,9 @@ class DBEdit : public ListBox {
   // rows rows of cols characters at (x, y + kGridTopOffset), below the header strip; tableName
   // is opened in area 1 without ".DBF".
   DBEdit(int16_t x, int16_t y, uint16_t rows, uint16_t cols, std::string_view tableName,
+         const ColorSet& colors, uint16_t flags);
+  // The table at a host path, whatever its name (see ReachHostFile), with its memo file.
+  DBEdit(int16_t x, int16_t y, uint16_t rows, uint16_t cols, const HostPath& table,
          const ColorSet& colors, uint16_t flags);
   ~DBEdit() override;
 

@@ -1,6 +1,9 @@
 #include "controls/dialog_box.h"
 
+#include <algorithm>
+
 #include "base/timing.h"
+#include "base/utf8_text.h"
 #include "controls/browse_control.h"
 #include "controls/message_box.h"
 #include "platform/rt/program_end.h"
@@ -378,11 +381,9 @@ void DialogBox::AskAbortQuestion() {
     return;
   }
   DialogQuestionFlag() = true;
-  if (ShowMessageBox("D", kAbortQuestion, "", DefaultColors)) {
-    CloseGraphics();
-    rt::Halt(kExitQuestionStatus);
-  }
+  const bool leave = ShowMessageBox("D", CurrentTexts().abortQuestion, "", DefaultColors);
   DialogQuestionFlag() = false;
+  if (leave) EndConfirmedProgram();
 }
 
 bool DialogBox::HandleHotkeys(Event& e) {
@@ -457,5 +458,107 @@ void DialogBox::DragWindow(Event& e) {
 }
 
 const rt::TestReset kTestReset(rt::kControlsLevel, &ResetDialogStateForTests);
+
+// --- A form: bound values and Execute -----------------------------------------------------------
+
+namespace {
+
+// An item source holds at most 65535 items.
+uint16_t ListCount(const std::vector<std::string>& items) {
+  return static_cast<uint16_t>(std::min<std::size_t>(items.size(), UINT16_MAX));
+}
+
+// A field over a text it owns: the holder is built before the field that edits it and goes after.
+struct TextHolder {
+  explicit TextHolder(std::string_view utf8) : OwnedText(FromUtf8(utf8)) {}
+  ShortString OwnedText;
+};
+
+class OwnedTextField : private TextHolder, public StringField {
+ public:
+  OwnedTextField(std::string_view utf8, int16_t x, int16_t y, uint8_t width, const ColorSet& colors,
+                 uint16_t flags, FieldCheck onCheck)
+      : TextHolder(utf8), StringField(x, y, OwnedText, width, colors, flags, std::move(onCheck)) {}
+  std::string_view Value() const { return OwnedText.view(); }
+};
+
+class OwnedTextComboBox : private TextHolder, public ComboBox {
+ public:
+  OwnedTextComboBox(std::string_view utf8, int16_t x, int16_t y, uint8_t width,
+                    const std::vector<std::string>& items, uint8_t rows, const ColorSet& colors,
+                    uint16_t flags)
+      : TextHolder(utf8),
+        ComboBox(x, y, OwnedText, width, {}, ListCount(items), rows, Utf8Items(items), {}, colors,
+                 flags) {}
+  std::string_view Value() const { return OwnedText.view(); }
+};
+
+}  // namespace
+
+uint16_t DialogBox::Execute() {
+  ClearFlags(vfNoSaveUnder);
+  Draw();
+  Event e;
+  auto ends = [this](const Event& event) {
+    if (event.What != evKeyDown) return false;
+    const uint16_t key = event.KeyCode;
+    return key == kbEnter || key == kbEsc ||
+           std::find(endCommands_.begin(), endCommands_.end(), key) != endCommands_.end();
+  };
+  do HandleEvent(e);
+  while (!ends(e));
+  Erase();
+  StoreBoundValues();
+  return e.KeyCode;
+}
+
+void DialogBox::EndOn(uint16_t command) { endCommands_.push_back(command); }
+
+void DialogBox::StoreBoundValues() {
+  for (const std::function<void()>& writeBack : writeBacks_) writeBack();
+}
+
+StringField* DialogBox::AddStringField(int16_t x, int16_t y, std::string& utf8, uint8_t width,
+                                       uint32_t flags, FieldCheck onCheck) {
+  auto* field = Emplace<OwnedTextField>(ikStringField, utf8, AbsX(x), AbsY(y), width, Colors,
+                                        ControlFlags(flags), std::move(onCheck));
+  if (field != nullptr) writeBacks_.push_back([field, &utf8] { utf8 = ToUtf8(field->Value()); });
+  return field;
+}
+
+ComboBox* DialogBox::AddComboBox(int16_t x, int16_t y, std::string& utf8, uint8_t width,
+                                 const std::vector<std::string>& items, uint8_t rows,
+                                 uint32_t flags) {
+  auto* combo = Emplace<OwnedTextComboBox>(ikComboBox, utf8, AbsX(x), AbsY(y), width, items, rows,
+                                           Colors, LowFlags(flags));
+  if (combo != nullptr) writeBacks_.push_back([combo, &utf8] { utf8 = ToUtf8(combo->Value()); });
+  return combo;
+}
+
+void DialogBox::BindChoice(ListBox* list, uint32_t& choice) {
+  if (list == nullptr) return;
+  list->SetCurrentItem(choice);
+  writeBacks_.push_back([list, &choice] { choice = list->CurrentItem; });
+}
+
+ListBox* DialogBox::AddListBox(int16_t x, int16_t y, const std::vector<std::string>& items,
+                               uint32_t& choice, uint8_t rows, uint8_t cols, uint32_t flags) {
+  ListBox* list = AddListBox(x, y, ListCount(items), rows, cols, Utf8Items(items), {}, flags);
+  BindChoice(list, choice);
+  return list;
+}
+
+ListField* DialogBox::AddListField(int16_t x, int16_t y, const std::vector<std::string>& items,
+                                   uint32_t& choice, uint8_t rows, uint8_t cols, uint32_t flags) {
+  ListField* list = AddListField(x, y, ListCount(items), rows, cols, Utf8Items(items), {}, flags);
+  BindChoice(list, choice);
+  return list;
+}
+
+DBEdit* DialogBox::AddDBEdit(int16_t x, int16_t y, uint16_t rows, uint16_t cols,
+                             const HostPath& table, uint32_t flags) {
+  return Emplace<DBEdit>(ikDBEdit, AbsX(x), AbsY(y), rows, cols, table, Colors,
+                         LowFlags(flags | vfNoSaveUnder));
+}
 
 }  // namespace vx

@@ -1,6 +1,6 @@
 #pragma once
-// The modal window that holds controls. A dialog has no loop of its own: its owner builds it,
-// draws it and calls HandleEvent once per event until the event that comes back is Enter
+// The modal window that holds controls. Execute runs it as a form (see there); otherwise its owner
+// builds it, draws it and calls HandleEvent once per event until the event that comes back is Enter
 // (accepted) or Esc (cancelled); F1 asks for the dialog's help topic and the loop goes on:
 //
 //   DialogBox dialog(100, 80, 300, 150, "Options", Colors, 0);
@@ -22,12 +22,17 @@
 // whether to abort the program, and the right and middle mouse buttons stand for Esc and F1.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
+#include "base/builtin_texts.h"
+#include "base/host_path.h"
 #include "controls/button.h"
 #include "controls/check_box.h"
 #include "controls/combo_box.h"
@@ -88,7 +93,7 @@ struct ButtonOptions {
   uint32_t Flags = 0;
 };
 
-inline constexpr std::string_view kAbortQuestion = "Wollen Sie das Programm abbrechen?";
+inline constexpr std::string_view kAbortQuestion = kDefaultTexts.abortQuestion;
 
 class DialogBox : public WindowView {
  public:
@@ -224,6 +229,31 @@ class DialogBox : public WindowView {
   uint8_t DefaultIndex = 0;  // the default button; 0 when there is none
   uint8_t FocusIndex = 1;
 
+  // --- A form: bound values and Execute -------------------------------------------------------
+  // Draws the dialog (saving what it covers), runs its cycles until one ends it, erases it so the
+  // screen is as it was, and writes the bound values back. Returns the command that ended it:
+  // kbEnter (accepted), kbEsc (cancelled), or a command given to EndOn.
+  uint16_t Execute();
+  // A button's command that ends Execute too; Enter and Esc always do.
+  void EndOn(uint16_t command);
+  // Bound values: the control starts with the caller's value and Execute writes the user's back
+  // when the dialog ends, however it ends (as the controls bound in place do). Texts and items
+  // are UTF-8, converted once (see base/utf8_text.h); a text comes back with its padding cut.
+  StringField* AddStringField(int16_t x, int16_t y, std::string& utf8, uint8_t width,
+                              uint32_t flags = 0, FieldCheck onCheck = {});
+  // choice: the chosen item, from 1; a choice outside the items starts on item 1.
+  ListBox* AddListBox(int16_t x, int16_t y, const std::vector<std::string>& items, uint32_t& choice,
+                      uint8_t rows, uint8_t cols, uint32_t flags = 0);
+  ComboBox* AddComboBox(int16_t x, int16_t y, std::string& utf8, uint8_t width,
+                        const std::vector<std::string>& items, uint8_t rows, uint32_t flags = 0);
+  ListField* AddListField(int16_t x, int16_t y, const std::vector<std::string>& items,
+                          uint32_t& choice, uint8_t rows, uint8_t cols, uint32_t flags = 0);
+  // A browse grid on the table at a host path, whatever its name (base/host_path.h).
+  DBEdit* AddDBEdit(int16_t x, int16_t y, uint16_t rows, uint16_t cols, const HostPath& table,
+                    uint32_t flags);
+  // Writes every bound value back now; Execute does it when it ends.
+  void StoreBoundValues();
+
  protected:
   // The dialog's copy of the application's rules, applied first in every cycle.
   void HandleDialogSystemEvent(Event& e);
@@ -276,6 +306,11 @@ class DialogBox : public WindowView {
   // The status bar's hint when the dialog was drawn, for Erase to put back.
   LabelText hintUnder_;
   bool onScreen_ = false;
+  // Execute's end: its commands besides Enter and Esc, and the bound values' write-backs.
+  std::vector<uint16_t> endCommands_;
+  // The list starts on choice, and Execute's end writes the current item back into it.
+  void BindChoice(ListBox* list, uint32_t& choice);
+  std::vector<std::function<void()>> writeBacks_;
 };
 
 // Whether a dialog's abort question is on the screen now.

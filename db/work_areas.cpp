@@ -156,6 +156,16 @@ bool UseIndex(std::string_view name) {
   return AttachControlling(table, OpenIndexFile(table, name));
 }
 
+bool UseTable(const HostPath& table) {
+  const std::optional<std::string> name = ReachHostTable(table);
+  return name && UseTable(*name);
+}
+
+bool UseIndex(const HostPath& index) {
+  const std::optional<std::string> dosPath = ReachHostFile(index, {});
+  return dosPath && UseIndex(*dosPath);
+}
+
 bool CreateIndex(std::string_view name, std::string_view expression, bool unique) {
   AreaTable& table = Checked();
   return AttachControlling(table, CreateIndexFile(table, name, expression, unique));

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/host_path.h"
 #include "db/day_number.h"
 #include "db/indexed_table.h"
 
@@ -88,11 +89,17 @@ void SelectArea(int n);
 // table that could not be built; a table whose file was missing or rejected still takes the area
 // (its errors went to the error hook).
 bool UseTable(std::string_view name);
+// The table at a host path, its memo file beside it (.dbt or .fpt, any case), whatever their
+// names: reached under a DOS name (ReachHostFile) and opened as UseTable opens it. False when the
+// file does not exist.
+bool UseTable(const HostPath& table);
 // Opens the index file name (.NDX or .NTX) for the table of the current area: the table keeps it
 // current from then on and it becomes the controlling index; the table goes to its first record
 // in the new order. An empty name returns the table to record order (its indexes stay attached).
 // False when the file could not be used (its error went to the error hook).
 bool UseIndex(std::string_view name);
+// The index file at a host path, reached under a DOS name and used as UseIndex does.
+bool UseIndex(const HostPath& index);
 // Writes the index file name on expression over every record of the current area's table (with
 // unique, only the first record of each key gets an entry), then uses it as UseIndex does.
 bool CreateIndex(std::string_view name, std::string_view expression, bool unique);

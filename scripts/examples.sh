@@ -3,7 +3,10 @@
 # the headless backend with its script from examples/scripts/:
 #   1. against the package installed into a fresh prefix, as static and as shared libraries
 #      (find_package, and pkg-config for hello), with the tree that built the package removed;
-#   2. with Veltix as a subproject (FetchContent), as shared libraries and without a build type.
+#   2. with Veltix as a subproject (FetchContent), as shared libraries and without a build type;
+#   3. libraries only, configured where nothing but the compiler and CMake is found: no GoogleTest,
+#      Google Benchmark, libpng or pkg-config (so no SDL2).
+# The prefix is given at install time, as the README says, not when configuring.
 # Each way also runs the order form's screen test (the screen harness, Veltix::testing) and makes
 # sure a program finds the window backend's module.
 set -euo pipefail
@@ -52,8 +55,26 @@ check_window_module() {
   echo "examples: $1 found the window module, and runs headless without SDL"
 }
 
+# run_new_way DIR: the programs written the new way, each in a folder of its own where its script
+# writes its screenshot, which must match the golden picture.
+run_new_way() {
+  local dir=$1 run
+  run=$(mktemp -d "$work/run.XXXX")
+  cp "$root/examples/data/PEOPLE.DBF" "$run/my_book_list.dbf"
+  (cd "$run" && run_example "$dir" contact_form "Jörg, 42, city 3, Moin (status 1)")
+  (cd "$run" && run_example "$dir" book_browser "" my_book_list.dbf)
+  for picture in contact_form book_browser; do
+    if ! "$dir/same_picture" "$run/$picture.png" "$root/examples/golden/$picture.png"; then
+      echo "examples: $picture's screen differs from examples/golden/$picture.png" >&2
+      exit 1
+    fi
+  done
+  echo "examples: the programs written the new way showed their golden screens"
+}
+
 run_all() {
   local dir=$1
+  run_new_way "$dir"
   run_example "$dir" hello ""
   run_example "$dir" table_viewer "" "$root/examples/data/PEOPLE.DBF"
   run_example "$dir" order_form "accepted=yes size=3 gift_wrap=yes express=no"
@@ -109,10 +130,9 @@ run_extending_examples() {
 install_package() {
   local name=$1; shift
   cmake -S . -B "$work/$name-build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=OFF \
-        -DVX_BUILD_BENCH=OFF -DVX_BUILD_DEMO=OFF -DVX_BUILD_TOOLS=OFF \
-        -DCMAKE_INSTALL_PREFIX="$work/$name-prefix" "$@" > /dev/null
+        -DVX_BUILD_BENCH=OFF -DVX_BUILD_DEMO=OFF -DVX_BUILD_TOOLS=OFF "$@" > /dev/null
   cmake --build "$work/$name-build" -j "$jobs"
-  cmake --install "$work/$name-build" > /dev/null
+  cmake --install "$work/$name-build" --prefix "$work/$name-prefix" > /dev/null
   for file in lib/veltix/libveltix-sdl.so include/veltix/testing/screen_harness.h; do
     if [ ! -f "$work/$name-prefix/$file" ]; then
       echo "examples: the $name install has no $file" >&2
@@ -136,6 +156,39 @@ c++ -std=c++20 examples/hello.cpp $(pkg-config --cflags --libs veltix) -o "$work
 VELTIX_BACKEND=headless VELTIX_SCRIPT="$root/examples/scripts/hello.txt" "$work/hello-pc"
 echo "examples: hello built with pkg-config ran"
 check_window_module "$work/hello-pc"
+
+echo "== the guide's C++ blocks against the static install"
+scripts/guide_snippets.sh "$work/static-prefix"
+
+echo "== libraries only, with nothing but the compiler and CMake"
+# The defaults decide: no tests, no benchmarks, no screen harness, no window module, no PNG
+# pictures, and the libraries install.
+cmake -S . -B "$work/bare-build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_DEMO=OFF \
+      -DVX_BUILD_TOOLS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+      -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON \
+      -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON > "$work/bare-configure.log"
+if grep -q "VX_BUILD_TESTS:BOOL=ON\|VX_BUILD_BENCH:BOOL=ON" "$work/bare-build/CMakeCache.txt"; then
+  echo "examples: tests or benchmarks were chosen without GoogleTest or Google Benchmark" >&2
+  exit 1
+fi
+cmake --build "$work/bare-build" -j "$jobs"
+cmake --install "$work/bare-build" --prefix "$work/bare-prefix" > /dev/null
+rm -rf "$work/bare-build"
+for file in include/veltix/testing lib/veltix/libveltix-sdl.so; do
+  if [ -e "$work/bare-prefix/$file" ]; then
+    echo "examples: the libraries-only install has $file" >&2
+    exit 1
+  fi
+done
+cmake -S examples -B "$work/bare-examples" -G Ninja -DCMAKE_PREFIX_PATH="$work/bare-prefix" > /dev/null
+cmake --build "$work/bare-examples" -j "$jobs"
+run_example "$work/bare-examples" hello ""
+message=$(env -u DISPLAY VELTIX_BACKEND=sdl "$work/bare-examples/hello" 2>&1 < /dev/null) || true
+if [[ "$message" != *"built without SDL2, so it has no window module"* ]]; then
+  echo "examples: hello without a window module said '$message'" >&2
+  exit 1
+fi
+echo "examples: the libraries-only install runs headless and says it has no window module"
 
 echo "== subproject"
 cmake -S examples/subproject -B "$work/subproject" -G Ninja -DBUILD_SHARED_LIBS=ON > /dev/null

@@ -206,7 +206,7 @@ bool CheckFileEntry(ShortString& entry, uint16_t maxLength) {
   // that cannot be reached: nothing changes and the user tries again.
   if (!ParseFileSpec(entry, path, dir) || (dir.size() >= 2 && dir[1] == ':' && !DriveValid(dir)) ||
       ChangeDirectory(dir) != dos::kOk) {
-    FlashMessage(kInvalidDrive);
+    FlashMessage(CurrentTexts().invalidDrive);
     return false;
   }
   ReadCurrentDirectory();
@@ -245,7 +245,7 @@ bool ChooseDrive(uint16_t item) {
   if (text.size() < 3 || text[2] == CurDrive[0]) return true;
   const char letter = text[2];
   if (!DriveValid(std::string_view(&letter, 1))) {
-    FlashMessage(kInvalidDrive);
+    FlashMessage(CurrentTexts().invalidDrive);
     return true;
   }
   dos::SelectDrive(static_cast<uint8_t>(letter - 'A'));
@@ -343,5 +343,7 @@ FileDialog::~FileDialog() {
 }
 
 ShortString FileDialog::FullFileName() const { return WithBackslash(CurDir) + Trim(FileNameText); }
+
+HostPath FileDialog::HostFileName() const { return HostPathOf(FullFileName()); }
 
 }  // namespace vx

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/builtin_texts.h"
+#include "base/host_path.h"
 #include "base/short_string.h"
 #include "controls/dialog_box.h"
 #include "controls/list_box.h"
@@ -37,6 +39,8 @@ class FileDialog : public DialogBox {
   // The current directory, a "\" when it has none at its end, and the name field's text without
   // blanks at either end.
   ShortString FullFileName() const;
+  // The same answer as the host path it names, for a program that opens it itself.
+  HostPath HostFileName() const;
 };
 
 // The current directory of the current drive, with its drive: "C:\" at the root, "C:\DOS" below.
@@ -52,7 +56,7 @@ namespace file_dialog {
 inline constexpr std::size_t kMaxPathLength = 79;
 inline constexpr int kMaxDrives = 26;
 inline constexpr std::size_t kDriveTextLength = 40;
-inline constexpr std::string_view kInvalidDrive = "not a valid drive";
+inline constexpr std::string_view kInvalidDrive = kDefaultTexts.invalidDrive;
 
 // "C:\" or "C:\DOS", as DOS reports it with its drive.
 extern BoundedString<kMaxPathLength> CurDir;

@@ -24,7 +24,8 @@ void StartToolkitModules() {
 
 void InstallToolkitServices() { InstallMessageBox(); }
 
-ToolkitProgram::ToolkitProgram() {
+ToolkitProgram::ToolkitProgram(ProgramOptions options) {
+  rt::SetUserEnd(options.unwindOnExit ? rt::UserEnd::kUnwind : rt::UserEnd::kHalt);
   host::Start();
   StartToolkitModules();
   InstallToolkitServices();

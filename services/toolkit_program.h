@@ -6,9 +6,9 @@
 // the host is still there, and then stops the host.
 //
 //   int main() {
-//     vx::ToolkitProgram program;
-//     auto app = vx::StartApplication<MyApplication>("My program");
-//     ...
+//     vx::ToolkitProgram program({.unwindOnExit = true});
+//     auto app = vx::StartApplication<vx::Application>("My program", vx::DefaultColors, 0);
+//     return app->Execute();
 //   }
 namespace vx {
 
@@ -21,11 +21,18 @@ void StartToolkitModules();
 // a program's notes.
 void InstallToolkitServices();
 
+// What a program chooses at start-up.
+struct ProgramOptions {
+  // A confirmed exit question ends Application::Execute with its status, destructors run, instead
+  // of stopping the process at once with exit status 1 (the default, and the demo's end).
+  bool unwindOnExit = false;
+};
+
 class ToolkitProgram {
  public:
   // Starts the host from the environment (a bad setting ends the process with
   // host::kBadSettingsStatus and its message), the modules and the services.
-  ToolkitProgram();
+  explicit ToolkitProgram(ProgramOptions options = {});
   ~ToolkitProgram();
   ToolkitProgram(const ToolkitProgram&) = delete;
   ToolkitProgram& operator=(const ToolkitProgram&) = delete;

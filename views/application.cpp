@@ -100,20 +100,34 @@ void Application::GetEvent(Event& e) {
   } while (e.What == evNothing);
 }
 
-// Confirmed, the program ends at once: graphics off and the modules' end hooks, but no
-// destructor. The Alt-X event itself stays for the caller either way.
+// Confirmed, the program ends as it chose (EndConfirmedProgram). The Alt-X event itself stays
+// for the caller either way.
 void Application::AskExitQuestion() {
   if (ExitQuestionFlag()) {
     Beep();
     return;
   }
   ExitQuestionFlag() = true;
-  const bool leave = AskMessageBox("D", kExitQuestion, "", colors_);
+  const bool leave = AskMessageBox("D", CurrentTexts().exitQuestion, "", colors_);
   ExitQuestionFlag() = false;
-  if (leave) {
-    CloseGraphics();
-    rt::Halt(kExitQuestionStatus);
+  if (leave) EndConfirmedProgram();
+}
+
+// Unwinding, the graphics end with the application itself.
+void EndConfirmedProgram() {
+  if (rt::CurrentUserEnd() == rt::UserEnd::kHalt) CloseGraphics();
+  rt::EndAsAsked(kExitQuestionStatus);
+}
+
+int Application::Execute() {
+  Draw();
+  Event e;
+  try {
+    Run(e);
+  } catch (const rt::ProgramEndRequest& end) {
+    return end.status;
   }
+  return 0;
 }
 
 void Application::HandleSystemEvent(Event& e) {

@@ -63,6 +63,13 @@ class Application : private GraphicsSession, public WindowView {
   // New title-bar and menu colours, and a redraw of the window.
   void ApplyColors(const ColorSet& colors);
 
+  // Draws the application and runs its command loop. Returns 0 when Run returns, or the status
+  // of an end the user confirmed (kExitQuestionStatus) when the program chose to unwind
+  // (rt::SetUserEnd(rt::UserEnd::kUnwind), ProgramOptions::unwindOnExit): every object between
+  // here and the question, dialogs included, is destroyed by then. Under the default end the
+  // program stops inside the question, as with Run.
+  int Execute();
+
   // nullptr until NewMenuBar.
   MenuBar* MainMenu() const { return mainMenu_.get(); }
   const ColorSet& Colors() const { return colors_; }
@@ -77,6 +84,10 @@ class Application : private GraphicsSession, public WindowView {
 
 // Exit status of the program ended by a confirmed Alt-X question.
 inline constexpr int kExitQuestionStatus = 1;
+
+// Ends the program after the user confirmed it: at once (graphics off, exit status
+// kExitQuestionStatus) or, when the program chose to unwind, by throwing rt::ProgramEndRequest.
+[[noreturn]] void EndConfirmedProgram();
 
 // Builds the application and then its menu bar: a constructor cannot reach the derived class's
 // InitMenuBar.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/builtin_texts.h"
 #include "gfx/color_set.h"
 
 namespace vx {
@@ -33,7 +34,7 @@ bool AskMessageBoxHelp(std::string_view kind, std::string_view text, std::string
 // Runs the screen saver until the user wakes it; nothing when none is installed.
 void RunScreenSaver();
 
-// The question every exit asks.
-inline constexpr std::string_view kExitQuestion = "Realy want to exit the programm?";
+// The question every exit asks, unless a program set its own (CurrentTexts).
+inline constexpr std::string_view kExitQuestion = kDefaultTexts.exitQuestion;
 
 }  // namespace vx

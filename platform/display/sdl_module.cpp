@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <string_view>
 #include <system_error>
 
 #include "platform/display/backend.h"
@@ -80,6 +81,28 @@ SdlBackendFactory OpenSdlModule(const std::string& shown, const std::filesystem:
   return create;
 }
 
+// The loader's own search by bare name: the run path of the program, which an installed package
+// gives a statically linked program (its lib/veltix/, wherever the package was installed).
+std::unique_ptr<Backend> LoadFromRunPath(int scale,
+                                         const std::vector<std::filesystem::path>& candidates,
+                                         std::string& error) {
+  std::string loaderError;
+  SdlBackendFactory create = OpenSdlModule(kSdlModuleFile, kSdlModuleFile, loaderError);
+  if (create != nullptr) return std::unique_ptr<Backend>(create(scale));
+  // Found there but of another kind or version: that says more than where it was looked for.
+  if (loaderError.find(": cannot be loaded: ") == std::string::npos) {
+    error = loaderError;
+    return nullptr;
+  }
+  error = std::string("the window backend needs ") + kSdlModuleFile +
+          ", found in none of: " + JoinedPaths(candidates) + ", nor on the program's run path";
+  // A build without SDL2 made no module: looking again elsewhere would not help.
+  if (std::string_view(VX_BUILD_MODULE_PATH).empty()) {
+    error += "; this Veltix was built without SDL2, so it has no window module";
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::vector<std::filesystem::path> SdlModuleCandidates(const std::string& override) {
@@ -110,10 +133,10 @@ std::unique_ptr<Backend> LoadSdlBackend(int scale, std::string& error) {
     return std::filesystem::is_regular_file(path, ignored);
   });
   const std::string named = override.empty() ? "" : "VELTIX_SDL_MODULE=";
+  if (found == candidates.end() && override.empty())
+    return LoadFromRunPath(scale, candidates, error);
   if (found == candidates.end()) {
-    error = override.empty() ? std::string("the window backend needs ") + kSdlModuleFile +
-                                   ", found in none of: " + JoinedPaths(candidates)
-                             : named + override + ": no such file";
+    error = named + override + ": no such file";
     return nullptr;
   }
   // Absolute, or the loader would search its own path for a bare name instead of opening this file.

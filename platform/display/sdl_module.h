@@ -10,7 +10,9 @@
 //   3. lib/veltix/ beside the library that holds the host layer (a shared install);
 //   4. ../lib/veltix/ from the program's folder (a program installed into bin/);
 //   5. the lib/veltix/ folder of the configured install prefix;
-//   6. where the build tree that built this host layer put it.
+//   6. where the build tree that built this host layer put it;
+//   7. the loader's search by name, through the program's run path: the installed package adds
+//      its lib/veltix/ to that of a statically linked program, wherever it was installed.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

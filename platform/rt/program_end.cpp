@@ -77,6 +77,24 @@ void Halt(int code) { End(code, false); }
 
 void RunError(int code) { End(code, true); }
 
+namespace {
+
+UserEnd& ChosenUserEnd() {
+  static UserEnd how = UserEnd::kHalt;
+  return how;
+}
+
+}  // namespace
+
+void SetUserEnd(UserEnd how) { ChosenUserEnd() = how; }
+
+UserEnd CurrentUserEnd() { return ChosenUserEnd(); }
+
+void EndAsAsked(int code) {
+  if (ChosenUserEnd() == UserEnd::kUnwind) throw ProgramEndRequest{code};
+  Halt(code);
+}
+
 int ExitCode() { return State().exitCode; }
 
 bool IsRunError() { return State().runError; }
@@ -92,6 +110,7 @@ void ResetExitChainForTests() {
   s.exitCode = 0;
   s.runError = false;
   s.printErrorLine = false;
+  ChosenUserEnd() = UserEnd::kHalt;
 }
 
 const rt::TestReset kTestReset(rt::kRunTimeLevel, &ResetExitChainForTests);

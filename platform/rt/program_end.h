@@ -28,6 +28,22 @@ bool IsRunError();
 // Lets an exit procedure replace the run-time error line with its own message.
 void ClearRunErrorLine();
 
+// How an end the user confirmed (the exit question, the abort question in a dialog) ends the
+// program. kHalt: at once, through Halt, and no destructor runs. kUnwind: EndAsAsked throws
+// ProgramEndRequest, so the program's objects are destroyed on the way out to whoever catches it
+// (vx::Application::Execute does) and the program decides what follows.
+enum class UserEnd { kHalt, kUnwind };
+void SetUserEnd(UserEnd how);
+UserEnd CurrentUserEnd();
+
+// Thrown by EndAsAsked under UserEnd::kUnwind; status is the exit code asked for.
+struct ProgramEndRequest {
+  int status;
+};
+
+// Ends the program with code in the way SetUserEnd chose.
+[[noreturn]] void EndAsAsked(int code);
+
 // The procedures still installed (for tests).
 int ExitProcCount();
 // Forgets every exit procedure and the end state (for tests).

@@ -44,6 +44,17 @@ TEST_F(ToolkitProgramTest, StartsTheHostAndModulesAndTakesThemDownAtItsEnd) {
   EXPECT_EQ(rt::ExitProcCount(), 0);
 }
 
+TEST_F(ToolkitProgramTest, AConfirmedEndUnwindsOnlyForAProgramThatAskedForIt) {
+  {
+    vx::ToolkitProgram program({.unwindOnExit = true});
+    EXPECT_EQ(rt::CurrentUserEnd(), rt::UserEnd::kUnwind);
+    EXPECT_THROW(rt::EndAsAsked(1), rt::ProgramEndRequest);
+  }
+  vx::ToolkitProgram program;
+  EXPECT_EQ(rt::CurrentUserEnd(), rt::UserEnd::kHalt) << "the default, which the demo keeps";
+  EXPECT_EXIT(rt::EndAsAsked(1), ::testing::ExitedWithCode(1), "");
+}
+
 TEST_F(ToolkitProgramTest, BadHostSettingEndsTheProgramWithItsMessage) {
   setenv("VELTIX_SCALE", "99", 1);
   EXPECT_EXIT(vx::ToolkitProgram program, ::testing::ExitedWithCode(host::kBadSettingsStatus),

@@ -7,6 +7,7 @@
 #include "gfx/mouse.h"
 #include "platform/bios/keyboard.h"
 #include "platform/display/headless/headless_backend.h"
+#include "platform/rt/program_end.h"
 #include "tests/ui/toolkit/toolkit_screen_test.h"
 #include "views/application.h"
 #include "views/service_hooks.h"
@@ -196,6 +197,42 @@ TEST_F(AppScreen, ApplyColorsRecoloursTitleBarAndMenuBar) {
   EXPECT_EQ(screen.Pixel(2, 463), graph::DarkGray);
   // The window keeps its own fill and frame.
   EXPECT_EQ(screen.Pixel(300, 300), vx::DefaultColors[0]);
+}
+
+// A command loop that holds an object while it runs, to see whether its destructor ran.
+class LoopingApp : public TestApp {
+ public:
+  void Run(Event& e) override {
+    struct Guard {
+      ~Guard() { ++g_guardsDestroyed; }
+    } guard;
+    do GetEvent(e);
+    while (!e.IsKey(0x1E61));  // a
+  }
+  static inline int g_guardsDestroyed = 0;
+};
+
+TEST_F(AppScreen, ExecuteReturnsTheConfirmedExitStatusAfterUnwindingWhenAskedTo) {
+  rt::SetUserEnd(rt::UserEnd::kUnwind);
+  g_answer = true;
+  LoopingApp::g_guardsDestroyed = 0;
+  auto looping = vx::StartApplication<LoopingApp>();
+  screen.Key("Alt+X");
+  EXPECT_EQ(looping->Execute(), vx::kExitQuestionStatus);
+  EXPECT_EQ(LoopingApp::g_guardsDestroyed, 1);
+  EXPECT_FALSE(vx::ExitQuestionOpen());
+  screen.Key("a");
+  EXPECT_EQ(looping->Execute(), 0) << "a loop that ends by itself";
+}
+
+TEST_F(AppScreen, TheExitQuestionIsTheOneAProgramSet) {
+  vx::BuiltinTexts texts = vx::kDefaultTexts;
+  texts.exitQuestion = "Quit?";
+  vx::SetBuiltinTexts(texts);
+  screen.Key("Alt+X");
+  Next();
+  ASSERT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(g_calls[0].text, "Quit?");
 }
 
 }  // namespace

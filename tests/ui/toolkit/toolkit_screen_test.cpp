@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/builtin_texts.h"
 #include "base/date_time.h"
 #include "controls/dialog_box.h"
 #include "gfx/graphics.h"
