@@ -18,6 +18,7 @@
 #include "platform/display/sdl/sdl_bare_x11.h"
 #include "platform/display/sdl/sdl_keys.h"
 #include "platform/display/sdl/sdl_lost_display.h"
+#include "platform/display/sdl/sdl_start_environment.h"
 #include "platform/display/sdl/sdl_tone.h"
 #include "platform/graph/framebuffer.h"
 #include "platform/mouse/mouse_driver.h"
@@ -171,6 +172,7 @@ bool SdlBackend::Open(std::string& reason) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The program has a screen saver of its own; the desktop's may run as for any other window.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  const StartEnvironment startEnvironment;  // through the input method's start below
   if (!StartVideo(reason)) return false;
   // Opened hidden at the picture's size first: how many pixels the host gives a point is known
   // only once a window exists, and the scale is counted in pixels so the picture stays sharp.
