@@ -440,7 +440,12 @@ void SdlBackend::ClockRead() {
 // saver's 2 ms steps), and a wait on top would stretch every one of its steps.
 void SdlBackend::Idle() {
   if (!window_) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
+    // No input can come: a poll on its own (the mouse driver's reset as the program starts, before
+    // its window) goes on at once, polls in a loop give the CPU away at each turn.
+    if (Clock::now() - lastWindowlessIdle_ < std::chrono::milliseconds(kIdleMs)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
+    }
+    lastWindowlessIdle_ = Clock::now();
     return;
   }
   PresentIfDue(Moment::kWaiting);
