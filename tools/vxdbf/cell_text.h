@@ -3,6 +3,7 @@
 // ISO 8601 unless another of the engine's formats is asked for, and a value the field cannot
 // hold (a number overflowed into stars, a blank date, a logical "?", an empty memo) is an empty
 // cell, as readers of the data expect of a missing value.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -63,6 +64,9 @@ inline Cell CellOf(const vx::FieldDescriptor& field, const uint8_t* record, cons
 // it has a memo), for a reader that settles it once per field and gives ReadCell the stored bytes.
 enum class CellReading : uint8_t { kText, kNumber, kDate, kLogical, kMemoMark };
 constexpr CellReading ReadingOfType(char type);
+// The most bytes the text of a cell read so from a field of length bytes can have: the stored
+// bytes or fewer, but for the texts made in their place (a date, the memo mark).
+constexpr std::size_t LongestCellText(CellReading reading, std::size_t length);
 Cell ReadCell(CellReading reading, std::string_view stored, const DateStyle& style,
               std::string& scratch);
 // Whether text is a decimal number as fields store them: a sign, digits with a point among or
@@ -232,6 +236,15 @@ constexpr CellReading ReadingOfType(char type) {
     case 'N':
     case 'F': return CellReading::kNumber;
     default: return CellReading::kText;
+  }
+}
+
+constexpr std::size_t LongestCellText(CellReading reading, std::size_t length) {
+  constexpr std::size_t kLongestDate = 16;  // the engine's formats and ISO take at most 10
+  switch (reading) {
+    case CellReading::kDate: return std::max(length, kLongestDate);
+    case CellReading::kMemoMark: return std::max(length, kMemoPlaceholder.size());
+    default: return length;
   }
 }
 

@@ -149,8 +149,8 @@ class CsvOutput {
     if (buffer_.size() >= kFlushAt) Flush();
     rowStart_ = buffer_.size();
   }
-  // The most bytes a CSV cell of stored text of length bytes takes: each byte its longest UTF-8
-  // form (a quote doubled is shorter), the quotes around it and the separator.
+  // The most bytes a CSV cell of a text of length bytes takes: each byte its longest UTF-8 form
+  // (a quote doubled is shorter), the quotes around it and the separator.
   static constexpr std::size_t CsvRoom(std::size_t length) { return length * 4 + 3; }
   RowFormat Format() const { return format_; }
   void EndRow() {

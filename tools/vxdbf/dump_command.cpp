@@ -210,9 +210,10 @@ RowWriter::RowWriter(vx::DbfTable& table, ToolMemo* memo, const DumpOptions& opt
     } else if (memo && field->type == 'M') {
       source = Source::kMemo;
     }
-    columns_.push_back({field, source, ReadingOfType(field->type)});
+    const CellReading reading = ReadingOfType(field->type);
+    columns_.push_back({field, source, reading});
     fromRecord_ = fromRecord_ && source == Source::kRecord;
-    csvRoom_ += CsvOutput::CsvRoom(field->length);
+    csvRoom_ += CsvOutput::CsvRoom(LongestCellText(reading, field->length));
   }
 }
 

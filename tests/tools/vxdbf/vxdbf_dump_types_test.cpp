@@ -201,6 +201,21 @@ TEST_F(VxdbfDumpTypesTest, EveryByteOfShortTextsIsLookedAt) {
   EXPECT_EQ(out, expected);
 }
 
+// Cells whose text is made longer than their field (the memo mark of a one-byte memo field, ISO
+// dates) fit the row's room, made once for the whole dump.
+TEST_F(VxdbfDumpTypesTest, CellsLongerThanTheirFieldsAreWrittenWhole) {
+  DbfBuilder table(0x03, {{"M", 'M', 1}, {"D", 'D', 8}, {"N", 'M', 1}});
+  std::string expected = "M,D,N\r\n";
+  for (int i = 0; i < 3000; ++i) {
+    table.Record("519950131 ");
+    expected += "---MEMO---,1995-01-31,\r\n";
+  }
+  Write("MARKS.DBF", table.Build());
+  std::string out, err;
+  ASSERT_EQ(Run("dump marks", out, err), 0) << err;
+  EXPECT_EQ(out, expected);
+}
+
 TEST_F(VxdbfDumpTypesTest, ValuesThatAreNoValuesAreCountedByField) {
   Write("BAD.DBF",
         DbfBuilder(0x03, {{"SEEN", 'D', 8}, {"OK", 'L', 1}, {"N", 'N', 4}, {"NAME", 'C', 4}})
