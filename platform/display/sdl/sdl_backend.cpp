@@ -486,22 +486,26 @@ void SdlBackend::WaitForEventsUntil(Clock::time_point end) {
   SDL_WaitEventTimeout(nullptr, ms);
 }
 
+// A delay longer than a few milliseconds waits on the window's events rather than in slices:
+// input ends a wait early (keys typed meanwhile go into the buffer at once), as does a frame held
+// back for its pacing falling due; its last millisecond is slept, so the delay keeps its length
+// to well under the millisecond the event wait counts in. A shorter one (the saver's steps) is
+// slept whole, one wake-up each, as before.
 void SdlBackend::Delay(int64_t ms) {
-  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  constexpr auto kSleptWhole = std::chrono::milliseconds(5);
+  constexpr auto kSleptTail = std::chrono::milliseconds(1);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
   PumpInput();
   PresentIfDue(Moment::kWaiting);
-  while (true) {
-    auto left = deadline - Clock::now();
-    if (left <= Clock::duration::zero()) break;
-    auto slice = std::chrono::milliseconds(window_ ? 5 : 50);
-    if (left <= slice) {
-      std::this_thread::sleep_for(left);
-      break;
+  if (window_ && deadline - Clock::now() > kSleptWhole) {
+    while (deadline - Clock::now() > kSleptTail) {
+      Clock::time_point end = deadline - kSleptTail;
+      if (heldFrameDue_) end = std::min(end, *heldFrameDue_);
+      WaitForEventsUntil(end);
+      PumpInput();
     }
-    std::this_thread::sleep_for(slice);
-    // Keys typed during the wait go into the buffer, and what is drawn meanwhile gets shown.
-    PumpInput();
   }
+  std::this_thread::sleep_until(deadline);
   lastDelayEnd_ = Clock::now();
 }
 
