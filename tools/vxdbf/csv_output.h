@@ -127,8 +127,8 @@ class CsvOutput {
   // faults. The row's end is kept in a local, out of the buffer, while its cells are written.
   template <class CellAt, class Note>
   void CsvRow(std::size_t n, std::size_t room, CellAt cellAt, Note note) {
-    char* const begin = buffer_.Room(room);
-    char* to = begin;
+    const std::size_t start = buffer_.size();
+    char* to = buffer_.Room(room);
     for (std::size_t i = 0; i < n; ++i) {
       if (i > 0) *to++ = ',';
       const Cell cell = cellAt(i);
@@ -143,9 +143,10 @@ class CsvOutput {
       note(i, CsvTextNeeding(needs, cell.text));
       to = buffer_.Room(room);
     }
+    buffer_.Used(to);
     // A row of one empty field would be an empty line, which CSV readers skip as no row at all.
-    if (n > 0 && to == begin) to = OutputBuffer::Put(to, "\"\"");
-    buffer_.Used(OutputBuffer::Put(to, "\r\n"));
+    if (n > 0 && buffer_.size() == start) buffer_.append("\"\"");
+    buffer_.append("\r\n");
     if (buffer_.size() >= kFlushAt) Flush();
     rowStart_ = buffer_.size();
   }
