@@ -67,8 +67,8 @@ constexpr CellReading ReadingOfType(char type);
 // The most bytes the text of a cell read so from a field of length bytes can have: the stored
 // bytes or fewer, but for the texts made in their place (a date, the memo mark).
 constexpr std::size_t LongestCellText(CellReading reading, std::size_t length);
-Cell ReadCell(CellReading reading, std::string_view stored, const DateStyle& style,
-              std::string& scratch);
+inline Cell ReadCell(CellReading reading, std::string_view stored, const DateStyle& style,
+                     std::string& scratch);
 // Whether text is a decimal number as fields store them: a sign, digits with a point among or
 // around them, an exponent (e or E, a sign, digits).
 inline bool IsDecimalNumber(std::string_view text);
