@@ -3,8 +3,9 @@
 # scale 1 on a fresh drive C: in the X server of DISPLAY, focuses its window, and ends it with the
 # script. Sets pid and window; expects demo to name the program.
 #
-# Run by itself (bench/demo_window.sh [path/to/veltix-demo]) it measures launch to the desktop
-# shown instead (bench/launch_to_desktop.py; LAUNCHES, default 10), under xvfb-run without DISPLAY.
+# Run by itself (bench/demo_window.sh [path/to/veltix-demo ...]) it measures launch to the desktop
+# shown instead (bench/launch_to_desktop.py; LAUNCHES, default 10), under xvfb-run without DISPLAY;
+# several programs (an older build beside the new one) take turns for ROUNDS rounds (default 1).
 if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
   set -euo pipefail
   cd "$(dirname "$0")/.."
@@ -13,7 +14,13 @@ if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
   fi
   drive=$(mktemp -d)
   trap 'rm -rf "$drive"' EXIT
-  python3 bench/launch_to_desktop.py "${1:-build/demo/veltix-demo}" "$drive" "${LAUNCHES:-10}"
+  [[ $# -gt 0 ]] || set -- build/demo/veltix-demo
+  for ((round = 0; round < ${ROUNDS:-1}; ++round)); do
+    for program in "$@"; do
+      [[ $# -eq 1 ]] || echo -n "$program: "
+      python3 bench/launch_to_desktop.py "$program" "$drive" "${LAUNCHES:-10}"
+    done
+  done
   exit
 fi
 work=$(mktemp -d)

@@ -324,24 +324,14 @@ std::string CodePage::CpgName() const { return name_; }
 // The output grows once by the most the bytes can become and is cut back to what they became, so
 // a byte costs a table look-up, not a string append. Every form is copied whole (4 bytes), which
 // the spare bytes at the end leave room for.
-void CodePage::AppendAsUtf8(std::string& out, std::string_view bytes) const {
-  if (kind_ == Kind::kMultiByte) {
-    AppendMultiByte(out, bytes);
-    return;
-  }
-  if (kind_ == Kind::kUtf8) {
-    AppendUtf8Checked(out, bytes);
-    return;
-  }
+std::size_t CodePage::AppendAsUtf8(std::string& out, std::string_view bytes) const {
+  if (kind_ == Kind::kMultiByte) return AppendMultiByte(out, bytes);
+  if (kind_ == Kind::kUtf8) return AppendUtf8Checked(out, bytes);
   const std::size_t start = out.size();
   out.resize(start + bytes.size() * kLongestForm + kLongestForm);
-  char* to = out.data() + start;
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    std::memcpy(to, utf8Of_[b], kLongestForm);
-    to += utf8Length_[b];
-  }
+  char* to = PutSingleByteAsUtf8(out.data() + start, bytes);
   out.resize(static_cast<std::size_t>(to - out.data()));
+  return 0;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <iconv.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -45,8 +46,20 @@ class CodePage {
 
   // Appends stored bytes as UTF-8; NUL (the padding some writers use) becomes a space. A byte
   // that starts no character of the page becomes U+FFFD; a character cut off at the end (by a
-  // writer that cut a value to its field) is left out, never shown in half.
-  void AppendAsUtf8(std::string& out, std::string_view bytes) const;
+  // writer that cut a value to its field) is left out, never shown in half. Gives how many bytes
+  // became U+FFFD in UTF-8 and multi-byte pages (as Holds tells), 0 in single-byte ones.
+  std::size_t AppendAsUtf8(std::string& out, std::string_view bytes) const;
+  // AppendAsUtf8 for a single-byte page into memory with room for bytes.size() * kLongestForm +
+  // kLongestForm bytes at to; gives the end of what was written.
+  char* PutSingleByteAsUtf8(char* to, std::string_view bytes) const {
+    for (char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
+      std::memcpy(to, utf8Of_[b], kLongestForm);  // every form copied whole, as room was made
+      to += utf8Length_[b];
+    }
+    return to;
+  }
+  static constexpr std::size_t kLongestForm = 4;  // bytes of UTF-8 a character takes at most
   std::string ToUtf8(std::string_view bytes) const;
   // Whether every byte of stored text belongs to a character of the page (a character cut off at
   // the end aside): false where AppendAsUtf8 gives U+FFFD, as UTF-8 taken for Latin-1 does.
@@ -66,8 +79,6 @@ class CodePage {
   std::size_t AppendMultiByte(std::string& out, std::string_view bytes) const;
   std::size_t AppendUtf8Checked(std::string& out, std::string_view bytes) const;
   bool FromUtf8Through(std::string_view utf8, std::string& bytes, std::string& why) const;
-
-  static constexpr std::size_t kLongestForm = 4;  // bytes of UTF-8 a character takes at most
 
   std::string name_;
   Kind kind_;

@@ -10,23 +10,7 @@ namespace vxdbf {
 
 namespace {
 
-constexpr std::size_t kFlushAt = 1 << 20;
-
-// What each byte asks of a CSV field: quotes (comma, quote, CR, LF), conversion (NUL and the
-// upper half), both, or nothing; and whether it is a control character no text should hold. One
-// look-up a byte, where a test per special character took six.
-enum ByteNeed : uint8_t { kAsIs = 0, kQuotes = 1, kConversion = 2, kControl = 4, kNoCharacter = 8 };
-
-constexpr std::array<uint8_t, 256> kByteNeeds = [] {
-  std::array<uint8_t, 256> needs{};
-  for (unsigned b = 0x80; b < 256; ++b) needs[b] = kConversion;
-  for (unsigned b = 1; b < 0x20; ++b) needs[b] = kControl;
-  needs[0x7F] = kControl;
-  needs[0] = kConversion;
-  needs['\t'] = kAsIs;
-  for (unsigned char c : {',', '"', '\r', '\n'}) needs[c] = kQuotes;
-  return needs;
-}();
+using namespace csv_bytes;
 
 // What a code page makes of a byte it has no character for: U+FFFD, or the C1 control of the
 // same number, which no text means.
@@ -57,34 +41,6 @@ std::array<uint8_t, 256> ByteNeedsIn(const CodePage& codePage) {
   return needs;
 }
 
-constexpr uint64_t kEveryByte = 0x0101010101010101ull;
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
-// Whether some byte of word is zero (the bit trick that finds one without a loop).
-constexpr bool HasZeroByte(uint64_t word) { return ((word - kEveryByte) & ~word & kHighBits) != 0; }
-
-// Whether all eight bytes of word are printable ASCII but a comma or quote: bytes that ask for
-// nothing, told without a look-up each.
-constexpr bool AllAsIs(uint64_t word) {
-  if ((word & kHighBits) != 0) return false;
-  const bool control =
-      ((word - 0x20 * kEveryByte) & kHighBits) != 0 || HasZeroByte(word ^ (0x7F * kEveryByte));
-  return !control && !HasZeroByte(word ^ (',' * kEveryByte)) &&
-         !HasZeroByte(word ^ ('"' * kEveryByte));
-}
-
-uint8_t NeedsOf(std::string_view text, uint8_t mask,
-                const std::array<uint8_t, 256>& byteNeeds = kByteNeeds) {
-  uint8_t found = 0;
-  for (uint64_t word; text.size() >= 8; text.remove_prefix(8)) {
-    std::memcpy(&word, text.data(), sizeof word);
-    if (AllAsIs(word)) continue;
-    for (char c : text.substr(0, 8)) found |= byteNeeds[static_cast<unsigned char>(c)];
-  }
-  for (char c : text) found |= byteNeeds[static_cast<unsigned char>(c)];
-  return found & mask;
-}
-
 bool NeedsQuotes(std::string_view utf8) { return NeedsOf(utf8, kQuotes) != 0; }
 
 // The text between quotes, a quote inside doubled; the runs between quotes are copied whole.
@@ -109,11 +65,6 @@ CsvOutput::CsvOutput(const CodePage& codePage, RowFormat format, bool typed)
       buffer_(kFlushAt + 4096) {}
 
 CsvOutput::~CsvOutput() { Flush(); }
-
-void CsvOutput::Separate() {
-  if (rowStarted_) buffer_.push_back(',');
-  rowStarted_ = true;
-}
 
 void CsvOutput::JsonField(std::string_view utf8) {
   if (namesRow_) {
@@ -166,9 +117,12 @@ void CsvOutput::Field(std::string_view utf8) {
   AppendQuoted(buffer_, utf8);
 }
 
-CellFault CsvOutput::TextFault(uint8_t needs, std::string_view bytes) {
-  if ((needs & kNoCharacter) != 0) return CellFault::kBadText;
-  if ((needs & kConversion) != 0 && codePage_.IsUtf8() && !codePage_.Holds(bytes)) {
+CellFault CsvOutput::Converted(uint8_t needs, std::string_view bytes) {
+  converted_.clear();
+  const std::size_t replaced = codePage_.AppendAsUtf8(converted_, bytes);
+  // A multi-byte page's bytes without a character are known from byteNeeds_; UTF-8 is checked
+  // text by text, by the conversion itself.
+  if ((needs & kNoCharacter) != 0 || (codePage_.IsUtf8() && replaced > 0)) {
     return CellFault::kBadText;
   }
   return (needs & kControl) != 0 ? CellFault::kControlText : CellFault::kNone;
@@ -176,46 +130,40 @@ CellFault CsvOutput::TextFault(uint8_t needs, std::string_view bytes) {
 
 // Converting never makes a byte that needs quotes (UTF-8 forms lie above 0x7F, NUL becomes a
 // space), so one look at the stored bytes tells both what a CSV field needs.
-CellFault CsvOutput::TextField(std::string_view bytes) {
-  const uint8_t needs = NeedsOf(bytes, kQuotes | kConversion | kControl | kNoCharacter, byteNeeds_);
-  if ((needs & kConversion) == 0) {
-    if (format_ != RowFormat::kCsv) {
-      Field(bytes);
-    } else if ((needs & kQuotes) == 0) {
-      Separate();
-      buffer_.append(bytes);
-    } else {
-      Separate();
-      AppendQuoted(buffer_, bytes);
-    }
-    return (needs & kControl) != 0 ? CellFault::kControlText : CellFault::kNone;
+CellFault CsvOutput::CsvTextNeeding(uint8_t needs, std::string_view bytes) {
+  CellFault fault = (needs & kControl) != 0 ? CellFault::kControlText : CellFault::kNone;
+  if ((needs & (kConversion | kQuotes)) == kConversion && !codePage_.IsMultiByte()) {
+    // The common case, converted in place: no bytes of a single-byte page are no text but those
+    // byteNeeds_ knows.
+    char* to = buffer_.Room(bytes.size() * CodePage::kLongestForm + CodePage::kLongestForm);
+    buffer_.Used(codePage_.PutSingleByteAsUtf8(to, bytes));
+    return (needs & kNoCharacter) != 0 ? CellFault::kBadText : fault;
   }
-  if (format_ == RowFormat::kCsv &&
-      (needs & kQuotes) == 0) {  // the common case, converted in place
-    Separate();
-    converted_.clear();
-    codePage_.AppendAsUtf8(converted_, bytes);
-    buffer_.append(converted_);
-    return TextFault(needs, bytes);
+  if ((needs & kConversion) != 0) {
+    fault = Converted(needs, bytes);
+    bytes = converted_;
   }
-  converted_.clear();
-  codePage_.AppendAsUtf8(converted_, bytes);
-  const CellFault fault = TextFault(needs, bytes);
-  if (format_ != RowFormat::kCsv) {
-    Field(converted_);
-    return fault;
+  if ((needs & kQuotes) != 0) {
+    AppendQuoted(buffer_, bytes);
+  } else {
+    buffer_.append(bytes);
   }
-  Separate();
-  AppendQuoted(buffer_, converted_);
   return fault;
 }
 
-CellFault CsvOutput::Value(const Cell& cell) {
-  if (cell.plain && format_ == RowFormat::kCsv) {
-    Separate();
-    buffer_.append(cell.text);
-    return CellFault::kNone;
+CellFault CsvOutput::TextField(std::string_view bytes) {
+  if (format_ == RowFormat::kCsv) return CsvText(bytes);
+  const uint8_t needs = NeedsOf(bytes, kConversion | kControl | kNoCharacter, byteNeeds_);
+  if ((needs & kConversion) == 0) {
+    Field(bytes);
+    return (needs & kControl) != 0 ? CellFault::kControlText : CellFault::kNone;
   }
+  const CellFault fault = Converted(needs, bytes);
+  Field(converted_);
+  return fault;
+}
+
+CellFault CsvOutput::TypedOrTextValue(const Cell& cell) {
   return typed_ && !namesRow_ ? TypedValue(cell) : TextField(cell.text);
 }
 
@@ -237,28 +185,25 @@ CellFault CsvOutput::TypedValue(const Cell& cell) {
   }
 }
 
-void CsvOutput::EndRow() {
+void CsvOutput::EndOtherRow() {
   if (format_ == RowFormat::kJson || format_ == RowFormat::kNdjson) {
     if (!namesRow_) {
-      buffer_.append(column_ == 0 ? "{}" : "}");
+      if (column_ == 0) buffer_.push_back('{');
+      buffer_.push_back('}');
       if (format_ == RowFormat::kNdjson) buffer_.push_back('\n');
       ++records_;
     }
     namesRow_ = false;
     column_ = 0;
-    if (buffer_.size() >= kFlushAt) Flush();
-    return;
-  }
-  if (format_ == RowFormat::kTsv) {
+  } else if (format_ == RowFormat::kTsv) {
     buffer_.push_back('\n');
     column_ = 0;
-    if (buffer_.size() >= kFlushAt) Flush();
-    return;
+  } else {
+    // A row of one empty field would be an empty line, which CSV readers skip as no row at all.
+    if (rowStarted_ && buffer_.size() == rowStart_) buffer_.append("\"\"");
+    buffer_.append("\r\n");
+    rowStarted_ = false;
   }
-  // A row of one empty field would be an empty line, which CSV readers skip as no row at all.
-  if (rowStarted_ && buffer_.size() == rowStart_) buffer_.append("\"\"");
-  buffer_.append("\r\n");
-  rowStarted_ = false;
   if (buffer_.size() >= kFlushAt) Flush();
   rowStart_ = buffer_.size();
 }

@@ -156,9 +156,8 @@ DumpChecks::DumpChecks(const TableLocation& location, vx::DbfTable& table,
       shownNames_(std::move(shownNames)),
       tallies_(static_cast<std::size_t>(table.FieldCount()) * kFaultKinds) {}
 
-void DumpChecks::CheckRecordStart() {
+void DumpChecks::NameMisplacedRecords() {
   const uint8_t flag = table_.RecordBuffer()[0];
-  if (flag == ' ' || flag == '*' || misplaced_) return;
   misplaced_ = true;
   Warn(location_.hostFile.string(),
        "record " + std::to_string(table_.RecNo()) + " begins with " + Hex2(flag) +
@@ -167,8 +166,7 @@ void DumpChecks::CheckRecordStart() {
            std::to_string(table_.HeaderLength()) + "), so their values are wrong");
 }
 
-void DumpChecks::Note(int fieldNumber, CellFault fault) {
-  if (fault == CellFault::kNone) return;
+void DumpChecks::Count(int fieldNumber, CellFault fault) {
   Tally& tally = tallies_[static_cast<std::size_t>(fieldNumber - 1) * kFaultKinds +
                           static_cast<std::size_t>(fault)];
   if (tally.count++ == 0) tally.firstRecord = table_.RecNo();
@@ -201,40 +199,65 @@ void ReportUnusedRecordBytes(const TableLocation& location, vx::DbfTable& table)
                                        "; the bytes behind the fields are not read");
 }
 
-namespace {
-
-// The cell of field n in the current record; built where it is used (a copied cell costs the
-// dump a stall on every field).
-Cell RecordCell(vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options,
-                FoxRecordReader* fox, int n, std::string& scratch) {
-  const vx::FieldDescriptor& field = *table.Field(n);
-  if (fox) return fox->Cell(field, options, scratch);
-  if (memo && field.type == 'M') {
-    memo->SetContext(table.RecNo(), field.name);
-    const std::string_view stored(
-        reinterpret_cast<const char*>(table.RecordBuffer()) + field.offset, field.length);
-    MemoText(*memo, stored, scratch);
-    return {scratch, CellKind::kMemo};
+RowWriter::RowWriter(vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options,
+                     const std::vector<int>& columns, FoxRecordReader* fox)
+    : table_(table), memo_(memo), options_(options), fox_(fox) {
+  for (int n : columns) {
+    const vx::FieldDescriptor* field = table.Field(n);
+    Source source = options.raw ? Source::kRaw : Source::kRecord;
+    if (fox) {
+      source = Source::kFox;
+    } else if (memo && field->type == 'M') {
+      source = Source::kMemo;
+    }
+    const CellReading reading = ReadingOfType(field->type);
+    columns_.push_back({field, source, reading});
+    fromRecord_ = fromRecord_ && source == Source::kRecord;
+    csvRoom_ += CsvOutput::CsvRoom(LongestCellText(reading, field->length));
   }
-  if (options.raw) {
-    scratch = table.GetRawN(n);
-    return {scratch};
-  }
-  return CellOf(field, table.RecordBuffer(), options.dateStyle, scratch);
 }
 
-}  // namespace
-
-void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options,
-               const std::vector<int>& columns, FoxRecordReader* fox, DumpChecks& checks) {
-  if (options.deleted) out.Field(table.Deleted() ? "*" : "");
-  std::string scratch;
-  for (int n : columns) {
-    const Cell cell = RecordCell(table, memo, options, fox, n, scratch);
-    checks.Note(n, cell.fault);
-    checks.Note(n, out.Value(cell));
+void RowWriter::Write(CsvOutput& out, DumpChecks& checks) {
+  const uint8_t* record = table_.RecordBuffer();
+  // The cell is built where it is used: a copied cell costs the dump a stall on every field.
+  const auto cellAt = [&](std::size_t i) __attribute__((always_inline)) {
+    const Column& column = columns_[i];
+    if (column.source != Source::kRecord) return OtherCell(column);
+    const std::string_view stored(reinterpret_cast<const char*>(record) + column.field->offset,
+                                  column.field->length);
+    return ReadCell(column.reading, stored, options_.dateStyle, scratch_);
+  };
+  const auto note = [&](std::size_t i, CellFault fault) __attribute__((always_inline)) {
+    checks.Note(columns_[i].field->number, fault);
+  };
+  if (fromRecord_ && !options_.deleted && out.Format() == RowFormat::kCsv) {
+    out.CsvRow(columns_.size(), csvRoom_, cellAt, note);
+    return;
+  }
+  if (options_.deleted) out.Field(table_.Deleted() ? "*" : "");
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const Cell cell = cellAt(i);
+    note(i, cell.fault);
+    note(i, out.Value(cell));
   }
   out.EndRow();
+}
+
+Cell RowWriter::OtherCell(const Column& column) {
+  const vx::FieldDescriptor& field = *column.field;
+  switch (column.source) {
+    case Source::kFox: return fox_->Cell(field, options_, scratch_);
+    case Source::kMemo: {
+      memo_->SetContext(table_.RecNo(), field.name);
+      const std::string_view stored(
+          reinterpret_cast<const char*>(table_.RecordBuffer()) + field.offset, field.length);
+      MemoText(*memo_, stored, scratch_);
+      return {scratch_, CellKind::kMemo};
+    }
+    case Source::kRaw: scratch_ = table_.GetRawN(field.number); return {scratch_};
+    case Source::kRecord: break;
+  }
+  return CellOf(field, table_.RecordBuffer(), options_.dateStyle, scratch_);
 }
 
 bool ReportShortTable(const TableLocation& location, vx::DbfTable& table) {
@@ -266,11 +289,12 @@ int DumpCommand(const TableLocation& location, const DumpOptions& options) {
   DumpChecks checks(location, *table, shownNames);
   CsvOutput out(*location.codePage, options.format, !options.strings && !options.raw);
   HeaderRow(out, options, columns, shownNames);
+  RowWriter rows(*table, memo.get(), options, columns, fox.get());
   table->SetReadAhead(true);
   for (table->Go(vx::goTop); !table->Eof(); table->Go(vx::goNext)) {
     checks.CheckRecordStart();
     if (table->Deleted() && !options.deleted) continue;
-    RecordRow(out, *table, memo.get(), options, columns, fox.get(), checks);
+    rows.Write(out, checks);
   }
   out.Finish();  // what did not reach the output is named, with its reason, by EndOfReading
   const bool memoTrouble =

@@ -64,14 +64,21 @@ class DumpChecks {
              std::vector<std::string> shownNames);
   // Looks at the current record's deletion flag: anything but a blank or * means the records do
   // not start where the header says, named once.
-  void CheckRecordStart();
-  void Note(int fieldNumber, CellFault fault);
+  void CheckRecordStart() {
+    const uint8_t flag = table_.RecordBuffer()[0];
+    if (flag != ' ' && flag != '*' && !misplaced_) NameMisplacedRecords();
+  }
+  void Note(int fieldNumber, CellFault fault) {
+    if (fault != CellFault::kNone) Count(fieldNumber, fault);
+  }
   // Names each field's faulty values on standard error: their count and the first record.
   // True when there were any.
   bool ReportValues() const;
   bool Misplaced() const { return misplaced_; }
 
  private:
+  void NameMisplacedRecords();
+  void Count(int fieldNumber, CellFault fault);
   struct Tally {
     uint64_t count = 0;
     uint32_t firstRecord = 0;
@@ -87,9 +94,36 @@ class DumpChecks {
 // Names on standard error a record longer than the fields it holds (the bytes behind them are not
 // read).
 void ReportUnusedRecordBytes(const TableLocation& location, vx::DbfTable& table);
-// fox reads the fields of FoxPro tables (null for dBase tables).
-void RecordRow(CsvOutput& out, vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options,
-               const std::vector<int>& columns, FoxRecordReader* fox, DumpChecks& checks);
+// The rows of a dump's records: how each column is read is settled once for the whole dump
+// (its field, and whether the record, the memo file, the stored bytes or the FoxPro reader give
+// its cell), since a dump asks for millions of cells and a look-up per cell cost as much as the
+// cell.
+class RowWriter {
+ public:
+  // fox reads the fields of FoxPro tables (null for dBase tables); columns are field numbers.
+  RowWriter(vx::DbfTable& table, ToolMemo* memo, const DumpOptions& options,
+            const std::vector<int>& columns, FoxRecordReader* fox);
+  // The row of the table's current record.
+  void Write(CsvOutput& out, DumpChecks& checks);
+
+ private:
+  enum class Source : uint8_t { kRecord, kMemo, kRaw, kFox };
+  struct Column {
+    const vx::FieldDescriptor* field;
+    Source source;
+    CellReading reading;  // of the record's bytes
+  };
+  Cell OtherCell(const Column& column);
+
+  vx::DbfTable& table_;
+  ToolMemo* memo_;
+  const DumpOptions& options_;
+  FoxRecordReader* fox_;
+  std::vector<Column> columns_;
+  bool fromRecord_ = true;   // every cell read from the record's bytes
+  std::size_t csvRoom_ = 4;  // the most a CSV row of them takes (its end and "" included)
+  std::string scratch_;
+};
 // Names on standard error the records a table cut short lost; true when it lost some.
 bool ReportShortTable(const TableLocation& location, vx::DbfTable& table);
 // The status of a dump that found damage (the damage already named) or none, and values that are

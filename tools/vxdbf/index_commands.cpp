@@ -124,13 +124,14 @@ int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options
   ReportUnusedRecordBytes(location, *table);
   DumpChecks checks(location, *table, shownNames);
   CsvOutput out(*location.codePage, options.format, !options.strings && !options.raw);
+  RowWriter rows(*table, memo.get(), options, columns, fox.get());
   bool indexFaults = false;
   if (options.seek) {
     if (const int status = SeekTyped(location, where, *table, index, options); status != kSuccess)
       return status;
     HeaderRow(out, options, columns, shownNames);
     checks.CheckRecordStart();
-    RecordRow(out, *table, memo.get(), options, columns, fox.get(), checks);
+    rows.Write(out, checks);
   } else {
     const IndexWalk walk = WalkIndex(*table, index);
     HeaderRow(out, options, columns, shownNames);
@@ -139,7 +140,7 @@ int IndexedDumpCommand(const TableLocation& location, const DumpOptions& options
       if (table->Eof() || table->RecNo() != recNo) continue;
       checks.CheckRecordStart();
       if (table->Deleted() && !options.deleted) continue;
-      RecordRow(out, *table, memo.get(), options, columns, fox.get(), checks);
+      rows.Write(out, checks);
     }
     indexFaults = ReportIndexFaults(location, where, walk.faults);
   }

@@ -18,6 +18,7 @@
 #include "platform/display/sdl/sdl_bare_x11.h"
 #include "platform/display/sdl/sdl_keys.h"
 #include "platform/display/sdl/sdl_lost_display.h"
+#include "platform/display/sdl/sdl_start_environment.h"
 #include "platform/display/sdl/sdl_tone.h"
 #include "platform/graph/framebuffer.h"
 #include "platform/mouse/mouse_driver.h"
@@ -171,6 +172,7 @@ bool SdlBackend::Open(std::string& reason) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The program has a screen saver of its own; the desktop's may run as for any other window.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  const StartEnvironment startEnvironment;  // through the input method's start below
   if (!StartVideo(reason)) return false;
   // Opened hidden at the picture's size first: how many pixels the host gives a point is known
   // only once a window exists, and the scale is counted in pixels so the picture stays sharp.
@@ -438,7 +440,12 @@ void SdlBackend::ClockRead() {
 // saver's 2 ms steps), and a wait on top would stretch every one of its steps.
 void SdlBackend::Idle() {
   if (!window_) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
+    // No input can come: a poll on its own (the mouse driver's reset as the program starts, before
+    // its window) goes on at once, polls in a loop give the CPU away at each turn.
+    if (Clock::now() - lastWindowlessIdle_ < std::chrono::milliseconds(kIdleMs)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
+    }
+    lastWindowlessIdle_ = Clock::now();
     return;
   }
   PresentIfDue(Moment::kWaiting);
@@ -479,22 +486,26 @@ void SdlBackend::WaitForEventsUntil(Clock::time_point end) {
   SDL_WaitEventTimeout(nullptr, ms);
 }
 
+// A delay longer than a few milliseconds waits on the window's events rather than in slices:
+// input ends a wait early (keys typed meanwhile go into the buffer at once), as does a frame held
+// back for its pacing falling due; its last millisecond is slept, so the delay keeps its length
+// to well under the millisecond the event wait counts in. A shorter one (the saver's steps) is
+// slept whole, one wake-up each, as before.
 void SdlBackend::Delay(int64_t ms) {
-  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  constexpr auto kSleptWhole = std::chrono::milliseconds(5);
+  constexpr auto kSleptTail = std::chrono::milliseconds(1);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
   PumpInput();
   PresentIfDue(Moment::kWaiting);
-  while (true) {
-    auto left = deadline - Clock::now();
-    if (left <= Clock::duration::zero()) break;
-    auto slice = std::chrono::milliseconds(window_ ? 5 : 50);
-    if (left <= slice) {
-      std::this_thread::sleep_for(left);
-      break;
+  if (window_ && deadline - Clock::now() > kSleptWhole) {
+    while (deadline - Clock::now() > kSleptTail) {
+      Clock::time_point end = deadline - kSleptTail;
+      if (heldFrameDue_) end = std::min(end, *heldFrameDue_);
+      WaitForEventsUntil(end);
+      PumpInput();
     }
-    std::this_thread::sleep_for(slice);
-    // Keys typed during the wait go into the buffer, and what is drawn meanwhile gets shown.
-    PumpInput();
   }
+  std::this_thread::sleep_until(deadline);
   lastDelayEnd_ = Clock::now();
 }
 

@@ -120,6 +120,7 @@ class SdlBackend : public Backend {
   Clock::time_point lastButtonChange_{};
   Clock::time_point lastKeyWord_{};
   Clock::time_point lastDelayEnd_{};
+  Clock::time_point lastWindowlessIdle_{};  // the end of the last idle poll without a window
   uint64_t presentedGeneration_ = 0;
   uint64_t presentedCursor_ = 0;
   CursorLook presentedCursorLook_;

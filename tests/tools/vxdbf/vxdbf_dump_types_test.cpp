@@ -176,6 +176,46 @@ TEST_F(VxdbfDumpTypesTest, EveryByteOfLongTextsAndDatesIsLookedAt) {
       out, "T,N\r\nab,-1.25\r\nabcdefghi,12345\r\na b c,1.5\r\n");  // a NUL inside shows as a blank
 }
 
+// Short texts are looked at a word at a time too (some bytes twice): a byte that asks for quotes
+// or conversion is found at every place of a text of every short length.
+TEST_F(VxdbfDumpTypesTest, EveryByteOfShortTextsIsLookedAt) {
+  DbfBuilder table(0x03, {{"T", 'C', 10}});
+  std::string expected = "T\r\n";
+  for (std::size_t length = 1; length <= 9; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const char special : {',', '"', '\x81'}) {
+        std::string text(length, 'x');
+        text[at] = special;
+        table.Record(text + std::string(10 - length, ' '));
+        std::string shown = text;
+        if (special == '\x81') shown.replace(at, 1, "\xC3\xBC");  // u with diaeresis in 437
+        if (special == '"') shown.insert(at, "\"");
+        expected += special == '\x81' ? shown : "\"" + shown + "\"";
+        expected += "\r\n";
+      }
+    }
+  }
+  Write("SHORT.DBF", table.Build());
+  std::string out, err;
+  ASSERT_EQ(Run("dump short --encoding 437", out, err), 0) << err;
+  EXPECT_EQ(out, expected);
+}
+
+// Cells whose text is made longer than their field (the memo mark of a one-byte memo field, ISO
+// dates) fit the row's room, made once for the whole dump.
+TEST_F(VxdbfDumpTypesTest, CellsLongerThanTheirFieldsAreWrittenWhole) {
+  DbfBuilder table(0x03, {{"M", 'M', 1}, {"D", 'D', 8}, {"N", 'M', 1}});
+  std::string expected = "M,D,N\r\n";
+  for (int i = 0; i < 3000; ++i) {
+    table.Record("519950131 ");
+    expected += "---MEMO---,1995-01-31,\r\n";
+  }
+  Write("MARKS.DBF", table.Build());
+  std::string out, err;
+  ASSERT_EQ(Run("dump marks", out, err), 0) << err;
+  EXPECT_EQ(out, expected);
+}
+
 TEST_F(VxdbfDumpTypesTest, ValuesThatAreNoValuesAreCountedByField) {
   Write("BAD.DBF",
         DbfBuilder(0x03, {{"SEEN", 'D', 8}, {"OK", 'L', 1}, {"N", 'N', 4}, {"NAME", 'C', 4}})

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/bios/bios.h"
+#include "platform/bios/keyboard.h"
 #include "platform/display/host.h"
 #include "platform/display/png_image.h"
 #include "platform/display/sdl/sdl_backend.h"
@@ -158,6 +159,21 @@ TEST_F(SdlWindowTest, TypedKeys_BecomeBiosKeyWords) {
                                           0x5200, bios::kbCtrlIns, bios::kbShiftDel, 0x0E7F, 0x2E03,
                                           0x7800, 0x1C0D, 0x011B}));
   EXPECT_TRUE(bios::ShiftFlags() & bios::kInsert);  // Ins toggled it; Ctrl+Ins did not
+}
+
+// A delay waits on the window's events: it takes its whole time, and a key typed during it is in
+// the buffer when it ends.
+TEST_F(SdlWindowTest, Delay_TakesItsTimeAndBuffersKeysTypedMeanwhile) {
+  probe_->Focus(window_);
+  while (bios::BufferedKeyCount() > 0) bios::ReadKeyWord();
+  auto typing = std::async(std::launch::async, [] { return ui_test::Xdotool("key b"); });
+  const Clock::time_point start = Clock::now();
+  rt::Delay(800);
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(800));
+  ASSERT_EQ(typing.get(), 0);
+  uint16_t code = 0;
+  ASSERT_TRUE(bios::GetKeyEvent(code));
+  EXPECT_EQ(code, 0x3062);
 }
 
 TEST_F(SdlWindowTest, Clicks_ArriveIn640x480Coordinates) {
