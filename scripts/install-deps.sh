@@ -2,10 +2,11 @@
 # Installs the Debian packages that are missing: with "demo", only what building and running the
 # demo (and programs of one's own) needs; otherwise also the test, benchmark and fuzzing tools.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libsqlite3-dev)
 if [ "${1:-}" != "demo" ]; then
   packages+=(clang libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool xclip python3-dbfread
-             python3-dbf shapelib libdbd-xbase-perl libshp-dev valgrind clang-format)
+             python3-dbf shapelib libdbd-xbase-perl libshp-dev valgrind clang-format
+             sqlite3 postgresql gdal-bin pgdbf)
 fi
 missing=()
 for p in "${packages[@]}"; do

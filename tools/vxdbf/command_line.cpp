@@ -16,7 +16,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--date-format", "a format name"},
     {"--encoding", "a code page"},
     {"--fields", "field names"},
-    {"--format", "csv, tsv, json or ndjson"},
+    {"--format", "csv, tsv, json, ndjson or sql"},
+    {"--dialect", "postgresql or sqlite"},
     {"--output", "a file (- for standard output)", "-o"},
 };
 

@@ -20,6 +20,8 @@ struct DumpOptions {
   bool strings = false;  // JSON values all as text, as the fields show them in CSV
   bool header = true;    // the row of field names first (CSV and TSV)
   RowFormat format = RowFormat::kCsv;
+  bool sql = false;     // --format sql: a script that makes and fills a SQL table
+  std::string dialect;  // its SQL: "postgresql" (the default) or "sqlite"
   std::vector<std::string>
       fields;           // --fields: these fields (UTF-8 names) in this order; empty: all
   std::string index;    // an index file: records in its order
@@ -43,6 +45,12 @@ int MemoCommand(const TableLocation& table, const std::string& recordNumber,
 // assignments are NAME=VALUE texts in UTF-8; the record also goes into each index file given.
 int AppendCommand(const TableLocation& table, const std::vector<std::string>& assignments,
                   const std::vector<std::string>& indexes = {});
+// A dump as SQL (options.sql): CREATE TABLE and the records, in options.dialect.
+int SqlDumpCommand(const TableLocation& table, const DumpOptions& options);
+// Writes the table into the SQLite database file (a new one, or one that gains the table), with
+// an index for each index file whose key names columns.
+int ExportCommand(const TableLocation& table, const std::string& database,
+                  const std::vector<std::string>& indexes, const DumpOptions& options);
 
 // The index commands; index is the index file's path as the user typed it.
 // A dump in the order of options.index, or the one record of options.seekKey.

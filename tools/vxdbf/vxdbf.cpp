@@ -33,7 +33,9 @@ constexpr CommandHelp kHelp[] = {
     {"dump",
      "dump TABLE [--index FILE] [--raw] [--memo] [--deleted] [--date-format NAME] [--century]\n"
      "                 [--format F] [--strings] [--fields A,B,...] [--no-header] [--strict]\n"
-     "                 [--lenient] [-o FILE]",
+     "                 [--lenient] [-o FILE]\n"
+     "       vxdbf dump TABLE --format sql [--dialect postgresql|sqlite] [--fields A,B,...] [-o "
+     "FILE]",
      "  dump     the records as CSV (RFC 4180, UTF-8, a header row of field names); deleted\n"
      "           records are left out; a value a field cannot hold (a number of stars, a blank\n"
      "           date, a logical ?, an empty memo, a Visual FoxPro null) is an empty cell;\n"
@@ -61,6 +63,11 @@ constexpr CommandHelp kHelp[] = {
      "array\n"
      "               of objects named by the fields: numbers, true/false, dates as text, null\n"
      "               for no value) or ndjson (an object a line)\n"
+     "               or sql: a script making the table in a SQL database and filling it in one\n"
+     "               transaction (CREATE TABLE named by the file in lower case, typed columns,\n"
+     "               memos as text, NULL for no value; deleted records left out)\n"
+     "    --dialect D  the SQL of --format sql: postgresql (the default; the rows in COPY form,\n"
+     "               psql -f loads it) or sqlite (INSERTs, for the sqlite3 program)\n"
      "    --strings  JSON values all as text, as CSV shows them\n"
      "    --fields A,B,...  only these fields, in this order (a repeated name: its first field)\n"
      "    --no-header  no row of field names\n"
@@ -95,6 +102,16 @@ constexpr CommandHelp kHelp[] = {
      "           appending at the same time apart\n"
      "    --index FILE  also enters the record in this index file (may be given more than once);\n"
      "               an index left out no longer knows every record: rebuild it with reindex\n"},
+    {"export", "export TABLE OUT.sqlite [--index FILE ...] [--fields A,B,...] [--lenient]",
+     "  export   writes the table's live records into the SQLite database OUT.sqlite (a new\n"
+     "           file, or an existing database that gains the table) in one transaction, as\n"
+     "           a table named by the table file in lower case: numbers as INTEGER, REAL or\n"
+     "           NUMERIC(LENGTH,DECIMALS), character fields as VARCHAR(LENGTH), dates as DATE\n"
+     "           (ISO text), logicals as BOOLEAN (1 or 0), memos as TEXT, binary memos as BLOB,\n"
+     "           NULL for no value; a failure leaves no new file and an existing one as it was\n"
+     "    --index FILE  also an index on the columns the index file's key names (may be given\n"
+     "               more than once)\n"
+     "    --fields, --strict, --lenient  as for dump\n"},
     {"delete", "delete TABLE RECNO",
      "  delete   marks record RECNO deleted (dump leaves it out; its values stay in the file)\n"},
     {"recall", "recall TABLE RECNO", "  recall   takes the deletion mark from record RECNO\n"},
@@ -193,12 +210,13 @@ struct CommandRule {
 };
 
 const std::vector<std::string> kDumpFlags = {
-    "--raw",    "--memo",      "--deleted", "--century", "--date-format", "--lenient",
-    "--fields", "--no-header", "--format",  "--output",  "--strings",     "--strict"};
+    "--raw",       "--memo",   "--deleted", "--century", "--date-format", "--lenient", "--fields",
+    "--no-header", "--format", "--output",  "--strings", "--strict",      "--dialect"};
 
 const CommandRule kCommands[] = {
     {"info", 1, 1, {"--json", "--output"}, false, false},
     {"dump", 1, 1, kDumpFlags, true, false},
+    {"export", 2, 2, {"--fields", "--lenient", "--strict"}, true, false},
     {"memo", 3, 3, {"--raw", "--output"}, false, false, false, true},
     {"create", 2, SIZE_MAX, {}, false, false},
     {"append", 1, SIZE_MAX, {}, true, false},
@@ -248,13 +266,31 @@ std::string IndexMisfit(const CommandRule& rule, const CommandLine& line) {
       count <= rule.mostPositional) {
     return rule.indexPositional ? "too few arguments for " + name : name + " needs --index FILE";
   }
-  if (line.Values("--index").size() > 1 && name != "append") return name + " takes one --index";
+  if (line.Values("--index").size() > 1 && name != "append" && name != "export")
+    return name + " takes one --index";
   return {};
 }
 
 // How many arguments the command line gives, the index file typed as one left out.
 std::size_t ArgumentCount(const CommandRule& rule, const CommandLine& line) {
   return line.positional.size() - (IndexTypedAsArgument(rule, line) ? 1 : 0);
+}
+
+// What --format sql cannot be given with, or a --dialect without it; empty when nothing is.
+std::string SqlMisfit(const CommandLine& line) {
+  const std::string dialect = line.Value("--dialect");
+  if (line.Value("--format") != "sql") {
+    return dialect.empty() ? std::string() : "--dialect goes with --format sql";
+  }
+  if (!dialect.empty() && dialect != "postgresql" && dialect != "sqlite")
+    return "unknown SQL dialect: " + dialect + " (postgresql or sqlite)";
+  for (const char* option : {"--raw", "--deleted", "--strings", "--no-header", "--century"}) {
+    if (line.Has(option)) return std::string(option) + " does not go with --format sql";
+  }
+  for (const char* option : {"--index", "--date-format"}) {
+    if (!line.Value(option).empty()) return std::string(option) + " does not go with --format sql";
+  }
+  return {};
 }
 
 // What is wrong with the command line for rule, or empty.
@@ -271,11 +307,13 @@ std::string Misfit(const CommandRule& rule, const CommandLine& line) {
       return "unknown option for " + name + ": " + option;
   }
   if (std::string problem = IndexMisfit(rule, line); !problem.empty()) return problem;
-  if (const std::string format = line.Value("--format"); !format.empty() && format != "csv" &&
-                                                         format != "tsv" && format != "json" &&
-                                                         format != "ndjson") {
-    return "unknown output format: " + format + " (csv, tsv, json or ndjson)";
+  if (const std::string format = line.Value("--format");
+      !format.empty() && format != "csv" && format != "tsv" && format != "json" &&
+      format != "ndjson" && !(format == "sql" && name == "dump")) {
+    return "unknown output format: " + format + " (csv, tsv, json, ndjson" +
+           (name == "dump" ? " or sql)" : ")");
   }
+  if (std::string problem = SqlMisfit(line); !problem.empty()) return problem;
   if (const std::string format = line.Value("--date-format");
       !format.empty() && DateStyleNamed(format) == kNoDateStyle) {
     return "unknown date format: " + format +
@@ -311,6 +349,8 @@ DumpOptions DumpOptionsOf(const CommandLine& line) {
   if (format == "tsv") dump.format = RowFormat::kTsv;
   if (format == "json") dump.format = RowFormat::kJson;
   if (format == "ndjson") dump.format = RowFormat::kNdjson;
+  dump.sql = format == "sql";
+  dump.dialect = line.Value("--dialect");
   const std::string fields = line.Value("--fields");
   for (std::size_t start = 0; !fields.empty() && start <= fields.size();) {
     const std::size_t comma = std::min(fields.find(',', start), fields.size());
@@ -334,7 +374,12 @@ int RunCommand(const CommandRule& rule, const CommandLine& line, const TableLoca
   const std::vector<std::string> rest = ArgumentsAfterTable(rule, line);
   const std::string command = rule.name;
   if (command == "info") return InfoCommand(location, line.Has("--json"));
-  if (command == "dump") return DumpCommand(location, DumpOptionsOf(line));
+  if (command == "dump") {
+    const DumpOptions dump = DumpOptionsOf(line);
+    return dump.sql ? SqlDumpCommand(location, dump) : DumpCommand(location, dump);
+  }
+  if (command == "export")
+    return ExportCommand(location, rest[0], line.Values("--index"), DumpOptionsOf(line));
   if (command == "memo") return MemoCommand(location, rest[0], rest[1], line.Has("--raw"));
   if (command == "append") return AppendCommand(location, rest, line.Values("--index"));
   if (command == "create") return CreateCommand(location, rest, !line.Value("--encoding").empty());

@@ -1,0 +1,258 @@
+// export: the table into a SQLite database, through SQLite's own library, in one transaction. A
+// new database is written under a temporary name beside its place and put there only once it is
+// whole; an existing one gains the table (or, when anything fails, nothing at all).
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/strings.h"
+#include "tools/vxdbf/commands.h"
+#include "tools/vxdbf/dump_rows.h"
+#include "tools/vxdbf/index_table.h"
+#include "tools/vxdbf/output_file.h"
+#include "tools/vxdbf/sql_columns.h"
+
+namespace vxdbf {
+
+namespace {
+
+struct CloseDatabase {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }  // rolls back what is open
+};
+struct FinishStatement {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Database = std::unique_ptr<sqlite3, CloseDatabase>;
+using Statement = std::unique_ptr<sqlite3_stmt, FinishStatement>;
+
+class SqliteTarget {
+ public:
+  SqliteTarget(std::string typed, std::filesystem::path file) : typed_(std::move(typed)) {
+    file_ = std::move(file);
+  }
+
+  void Open() {
+    std::error_code error;
+    existed_ = std::filesystem::exists(file_, error);
+    written_ = existed_ ? file_ : TemporaryBeside(file_);
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (existed_ ? 0 : SQLITE_OPEN_CREATE);
+    const int status = sqlite3_open_v2(written_.c_str(), &db, flags, nullptr);
+    db_.reset(db);
+    if (status != SQLITE_OK) Fail(typed_, "cannot be opened as a SQLite database: " + Why());
+    // A new file is thrown away on any failure, so it needs no journal; it is synced before it
+    // is put in place.
+    if (!existed_) Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF");
+    Run("BEGIN IMMEDIATE");
+  }
+
+  // Runs SQL, ending the tool with SQLite's reason when it fails.
+  void Run(const std::string& sql) {
+    if (sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+      Fail(typed_, Why() + (existed_ ? "; the database was left as it was" : ""));
+  }
+
+  Statement Prepare(const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+      Fail(typed_, Why());
+    return Statement(statement);
+  }
+
+  void Step(sqlite3_stmt* statement) {
+    if (sqlite3_step(statement) != SQLITE_DONE) Fail(typed_, Why() + Unchanged());
+    sqlite3_reset(statement);
+  }
+
+  // Commits, and puts a new database in its place.
+  void Finish() {
+    Run("COMMIT");
+    if (sqlite3_close(db_.release()) != SQLITE_OK)
+      Fail(typed_, "could not be closed" + Unchanged());
+    if (existed_) return;
+    const int fd = ::open(written_.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    std::error_code error;
+    if (!synced) Fail(typed_, "could not be written to the disk: " + std::string(strerror(errno)));
+    std::filesystem::rename(written_, file_, error);
+    if (error) Fail(typed_, "could not be put in place: " + error.message());
+    KeepAfterFailure(written_);
+  }
+
+  std::string Why() const { return db_ ? sqlite3_errmsg(db_.get()) : "out of memory"; }
+
+ private:
+  std::string Unchanged() const {
+    return existed_ ? "; the database was left as it was" : "; no database was made";
+  }
+  static std::filesystem::path TemporaryBeside(const std::filesystem::path& file) {
+    std::string name = file.string() + ".vxdbf-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) Fail(file.string(), "cannot be made: " + std::string(strerror(errno)));
+    ::close(fd);
+    RemoveOnFailure(name);
+    return name;
+  }
+
+  std::string typed_;
+  std::filesystem::path file_, written_;
+  bool existed_ = false;
+  Database db_;
+};
+
+void BindValue(sqlite3_stmt* statement, int at, const SqlColumn& column, bool present,
+               const std::string& value) {
+  if (!present) {
+    sqlite3_bind_null(statement, at);
+    return;
+  }
+  const auto size = static_cast<int>(value.size());
+  switch (column.kind) {
+    case SqlKind::kInteger: {
+      int64_t number = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+      if (error == std::errc() && end == value.data() + value.size()) {
+        sqlite3_bind_int64(statement, at, number);
+        return;
+      }
+      break;  // too large for 64 bits: its text, which the column's affinity keeps exact
+    }
+    case SqlKind::kReal:
+      sqlite3_bind_double(statement, at, std::strtod(value.c_str(), nullptr));
+      return;
+    case SqlKind::kBoolean: sqlite3_bind_int(statement, at, value == "T" ? 1 : 0); return;
+    case SqlKind::kBlob:
+      sqlite3_bind_blob(statement, at, value.data(), size, SQLITE_STATIC);
+      return;
+    default: break;
+  }
+  sqlite3_bind_text(statement, at, value.data(), size, SQLITE_STATIC);
+}
+
+// The column of each term of an index's key expression (a field, or a function of one, joined
+// with +); empty when a term names no column of the export.
+std::vector<std::string> IndexColumns(vx::DbfTable& table, const std::string& expression,
+                                      const std::vector<SqlColumn>& columns) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= expression.size()) {
+    const std::size_t plus = std::min(expression.find('+', start), expression.size());
+    std::string term = expression.substr(start, plus - start);
+    if (const std::size_t open = term.find('('); open != std::string::npos)
+      term = term.substr(open + 1, term.find_first_of(",)", open) - open - 1);
+    const vx::FieldDescriptor* field = table.FieldByName(std::string(vx::Trim(term).str()));
+    const auto column = std::find_if(columns.begin(), columns.end(), [&](const SqlColumn& c) {
+      return field && c.field == field->number;
+    });
+    if (column == columns.end()) return {};
+    names.push_back(column->name);
+    start = plus + 1;
+  }
+  return names;
+}
+
+// CREATE INDEX statements for the index files, each named TABLE_INDEX.
+std::vector<std::string> IndexStatements(const TableLocation& location,
+                                         const std::vector<std::string>& indexes,
+                                         const std::string& tableName,
+                                         const std::vector<SqlColumn>& columns) {
+  std::vector<std::string> statements;
+  if (indexes.empty()) return statements;
+  std::unique_ptr<ToolIndexedTable> table = OpenIndexedTable(location);
+  for (const std::string& typed : indexes) {
+    IndexLocation index;
+    std::string problem;
+    if (!LocateIndex(typed, index, problem)) Fail(typed, problem);
+    const std::unique_ptr<vx::TreeIndex> opened = table->TryOpen(index, problem);
+    if (!opened) Fail(typed, InWords(problem));
+    const std::vector<std::string> names = IndexColumns(*table, opened->Expression(), columns);
+    if (names.empty()) {
+      Fail(typed, "its key " + opened->Expression() +
+                      " names no columns of the export; nothing was exported");
+    }
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + QuotedName(name);
+    std::string stem = index.hostFile.stem().string();
+    for (char& c : stem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    statements.push_back("CREATE INDEX " + QuotedName(tableName + "_" + stem) + " ON " +
+                         QuotedName(tableName) + " (" + list + ")");
+  }
+  return statements;
+}
+
+// The file the database is to be; ends the tool when it is one the export reads.
+std::filesystem::path DatabaseFile(const TableLocation& location, const std::string& typed) {
+  std::filesystem::path absolute, file;
+  std::string problem;
+  if (!AbsolutePath(typed, absolute, problem) ||
+      !PlainFileNamed(absolute, "a database file", file, problem, NameMatch::kExact)) {
+    Fail(typed, problem);
+  }
+  std::error_code error;
+  for (const std::filesystem::path& own :
+       {location.hostFile, location.memoFile, location.foxMemoFile, location.cpgFile}) {
+    if (!own.empty() && std::filesystem::equivalent(own, file, error))
+      Fail(typed, "is a file of the table; the database would replace it");
+  }
+  return file;
+}
+
+}  // namespace
+
+int ExportCommand(const TableLocation& location, const std::string& database,
+                  const std::vector<std::string>& indexes, const DumpOptions& options) {
+  const std::filesystem::path file = DatabaseFile(location, database);
+  auto table = vx::Create<DumpTable>(location.dosName, location.hostFile.string(), options.lenient);
+  table->Open();
+  const std::vector<std::string> shownNames = ShownNames(location, *table);
+  const std::vector<int> fields = Columns(location, *table, options, shownNames);
+  const std::vector<SqlColumn> columns = SqlColumnsOf(location, *table, fields, shownNames);
+  const std::string tableName = SqlTableName(location);
+  const std::vector<std::string> indexStatements =
+      IndexStatements(location, indexes, tableName, columns);
+  ReportUnusedRecordBytes(location, *table);
+  DumpChecks checks(location, *table, shownNames);
+  SqlRecordReader reader(location, *table, checks);
+
+  SqliteTarget target(database, file);
+  target.Open();
+  target.Run(CreateTableStatement(tableName, columns, SqlDialect::kSqlite));
+  std::string placeholders;
+  for (std::size_t i = 0; i < columns.size(); ++i) placeholders += i == 0 ? "?" : ",?";
+  Statement insert =
+      target.Prepare("INSERT INTO " + QuotedName(tableName) + " VALUES (" + placeholders + ")");
+  std::vector<std::string> values(columns.size());
+  table->SetReadAhead(true);
+  for (table->Go(vx::goTop); !table->Eof(); table->Go(vx::goNext)) {
+    checks.CheckRecordStart();
+    if (table->Deleted()) continue;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const bool present = reader.Value(columns[i], values[i]);
+      BindValue(insert.get(), static_cast<int>(i) + 1, columns[i], present, values[i]);
+    }
+    target.Step(insert.get());
+  }
+  const bool badValues = checks.ReportValues();
+  const bool damaged = ReportShortTable(location, *table) || reader.MemoTrouble() ||
+                       table->Damaged() || checks.Misplaced();
+  const int status = DumpStatus(damaged, options, badValues);
+  if (status != kSuccess)
+    Fail(database, "no table was exported: the table is damaged (named above)");
+  insert.reset();  // a database closes only when its statements are finished
+  for (const std::string& statement : indexStatements) target.Run(statement);
+  target.Finish();
+  return EndOfChange();
+}
+
+}  // namespace vxdbf
