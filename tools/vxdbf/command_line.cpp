@@ -16,7 +16,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--date-format", "a format name"},
     {"--encoding", "a code page"},
     {"--fields", "field names"},
-    {"--format", "csv, tsv, json, ndjson or sql"},
+    {"--format", "csv, tsv, json or ndjson"},
     {"--dialect", "postgresql or sqlite"},
     {"--output", "a file (- for standard output)", "-o"},
 };

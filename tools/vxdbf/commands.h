@@ -45,6 +45,21 @@ int MemoCommand(const TableLocation& table, const std::string& recordNumber,
 // assignments are NAME=VALUE texts in UTF-8; the record also goes into each index file given.
 int AppendCommand(const TableLocation& table, const std::vector<std::string>& assignments,
                   const std::vector<std::string>& indexes = {});
+struct ImportOptions {
+  std::string format;                // --format: csv, tsv or ndjson; empty: by the file's name
+  std::vector<std::string> indexes;  // --index files rebuilt with the table
+  bool skipBad = false;              // import the good lines, name the others
+  bool create = false;               // make the table first, its fields fitted to the records
+};
+// Adds the records of input (a file, or standard input for "-" or empty) to the table as one
+// change: all of them or, when anything is wrong, none.
+int ImportCommand(const TableLocation& table, const std::string& input,
+                  const ImportOptions& options);
+// Rewrites the table without its deleted records, the memo file without the memos no live
+// record uses and each index given anew; with zap, without any record (confirmed: the caller has
+// seen --yes).
+int PackCommand(const TableLocation& table, const std::vector<std::string>& indexes, bool zap);
+
 // A dump as SQL (options.sql): CREATE TABLE and the records, in options.dialect.
 int SqlDumpCommand(const TableLocation& table, const DumpOptions& options);
 // Writes the table into the SQLite database file (a new one, or one that gains the table), with

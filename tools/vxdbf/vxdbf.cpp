@@ -8,6 +8,7 @@
 #include "tools/vxdbf/cell_text.h"
 #include "tools/vxdbf/command_line.h"
 #include "tools/vxdbf/commands.h"
+#include "tools/vxdbf/file_switch.h"
 #include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/record_number.h"
 #include "tools/vxdbf/table_location.h"
@@ -112,6 +113,39 @@ constexpr CommandHelp kHelp[] = {
      "    --index FILE  also an index on the columns the index file's key names (may be given\n"
      "               more than once)\n"
      "    --fields, --strict, --lenient  as for dump\n"},
+    {"import",
+     "import TABLE [FILE|-] [--format csv|tsv|ndjson] [--index FILE ...] [--skip-bad]\n"
+     "                 [--create] [--encoding NAME]",
+     "  import   adds the records of FILE (standard input when it is - or left out) as one\n"
+     "           change: CSV (RFC 4180) with a header row naming fields of the table in any\n"
+     "           order (any subset; the others stay blank), TSV as dump writes it, or NDJSON\n"
+     "           (an object a line; null or a key left out: blank); text in UTF-8, stored in\n"
+     "           the table's code page; each value as append takes it. The table is held\n"
+     "           exclusively (refused while another program has it open) and written anew\n"
+     "           beside itself, so a bad value, a full disk or a kill leaves it, its memo file\n"
+     "           and its indexes as they were; prints the number of records imported\n"
+     "    --format F  csv, tsv or ndjson; by default by FILE's extension (.tsv, .tab, .ndjson,\n"
+     "               .jsonl), else csv\n"
+     "    --index FILE  this index file is written anew with the table (may be given more than\n"
+     "               once); an index left out no longer knows every record\n"
+     "    --skip-bad  imports the good lines and names each bad one on standard error\n"
+     "    --create   makes the table first (never over an existing one): a field a column,\n"
+     "               named by the header upper-cased (10 characters), typed by the values: N\n"
+     "               for numbers (width and decimals to fit them all), D for YYYY-MM-DD, L for\n"
+     "               T/F/Y/N, C as wide as the longest text, M past 254 bytes or for text with\n"
+     "               line breaks\n"},
+    {"pack", "pack TABLE [--index FILE ...]",
+     "  pack     removes the deleted records for good: the table, with the table held\n"
+     "           exclusively, is written anew beside itself with its live records, the memo\n"
+     "           file with only their memos, each index given rebuilt; the new files replace\n"
+     "           the old ones only once all are complete and synced, under a marker, so a kill\n"
+     "           at any moment leaves the old set or the new one, and the next vxdbf command on\n"
+     "           the table finishes or throws away what was cut short; prints the counts\n"
+     "    --index FILE  rebuilt with the table (may be given more than once)\n"},
+    {"zap", "zap TABLE --yes [--index FILE ...]",
+     "  zap      removes every record (and every memo), as pack does\n"
+     "    --yes      confirms it; without it nothing is done\n"
+     "    --index FILE  emptied with the table (may be given more than once)\n"},
     {"delete", "delete TABLE RECNO",
      "  delete   marks record RECNO deleted (dump leaves it out; its values stay in the file)\n"},
     {"recall", "recall TABLE RECNO", "  recall   takes the deletion mark from record RECNO\n"},
@@ -220,6 +254,9 @@ const CommandRule kCommands[] = {
     {"memo", 3, 3, {"--raw", "--output"}, false, false, false, true},
     {"create", 2, SIZE_MAX, {}, false, false},
     {"append", 1, SIZE_MAX, {}, true, false},
+    {"import", 1, 2, {"--skip-bad", "--create", "--format"}, true, false},
+    {"pack", 1, 1, {}, true, false},
+    {"zap", 1, 1, {"--yes"}, true, false},
     {"delete", 2, 2, {}, false, false, false, true},
     {"recall", 2, 2, {}, false, false, false, true},
     {"index", 2, 2, {"--unique"}, true, true, true},
@@ -266,8 +303,9 @@ std::string IndexMisfit(const CommandRule& rule, const CommandLine& line) {
       count <= rule.mostPositional) {
     return rule.indexPositional ? "too few arguments for " + name : name + " needs --index FILE";
   }
-  if (line.Values("--index").size() > 1 && name != "append" && name != "export")
-    return name + " takes one --index";
+  const bool manyIndexes =
+      name == "append" || name == "export" || name == "import" || name == "pack" || name == "zap";
+  if (line.Values("--index").size() > 1 && !manyIndexes) return name + " takes one --index";
   return {};
 }
 
@@ -314,6 +352,10 @@ std::string Misfit(const CommandRule& rule, const CommandLine& line) {
            (name == "dump" ? " or sql)" : ")");
   }
   if (std::string problem = SqlMisfit(line); !problem.empty()) return problem;
+  if (name == "import" && line.Value("--format") == "json")
+    return "import reads csv, tsv or ndjson (an object a line), not json";
+  if (name == "zap" && !line.Has("--yes"))
+    return "zap removes every record of the table; give --yes to confirm";
   if (const std::string format = line.Value("--date-format");
       !format.empty() && DateStyleNamed(format) == kNoDateStyle) {
     return "unknown date format: " + format +
@@ -383,6 +425,13 @@ int RunCommand(const CommandRule& rule, const CommandLine& line, const TableLoca
   if (command == "memo") return MemoCommand(location, rest[0], rest[1], line.Has("--raw"));
   if (command == "append") return AppendCommand(location, rest, line.Values("--index"));
   if (command == "create") return CreateCommand(location, rest, !line.Value("--encoding").empty());
+  if (command == "import") {
+    const ImportOptions import{line.Value("--format"), line.Values("--index"),
+                               line.Has("--skip-bad"), line.Has("--create")};
+    return ImportCommand(location, rest.empty() ? std::string() : rest[0], import);
+  }
+  if (command == "pack" || command == "zap")
+    return PackCommand(location, line.Values("--index"), command == "zap");
   if (command == "delete" || command == "recall")
     return MarkCommand(location, rest[0], command == "delete");
   if (command == "index")
@@ -456,9 +505,13 @@ int RunVxdbf(int argc, char** argv) {
   TableLocation location;
   std::string problem;
   // A new table is made under the name typed, beside any file whose name differs only in case.
-  const NameMatch match =
-      std::string(rule->name) == "create" ? NameMatch::kExact : NameMatch::kAnyCase;
+  const bool makesTable = std::string(rule->name) == "create" ||
+                          (std::string(rule->name) == "import" && line.Has("--create"));
+  const NameMatch match = makesTable ? NameMatch::kExact : NameMatch::kAnyCase;
   if (!LocateTable(typedTable, location, problem, match)) Fail(typedTable, problem);
+  // What a command cut short left of a change to the table's files is finished or undone first.
+  if (const std::string recovered = RecoverFileSwitch(location.hostFile); !recovered.empty())
+    Warn(typedTable, recovered);
   CodePageChoice codePage;
   if (!TableCodePage(location.hostFile, location.cpgFile, line.Value("--encoding"), codePage,
                      problem)) {
