@@ -18,6 +18,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--fields", "field names"},
     {"--format", "csv, tsv, json or ndjson"},
     {"--dialect", "postgresql or sqlite"},
+    {"--where", "NAME=VALUE"},
     {"--output", "a file (- for standard output)", "-o"},
 };
 

@@ -60,6 +60,13 @@ int ImportCommand(const TableLocation& table, const std::string& input,
 // seen --yes).
 int PackCommand(const TableLocation& table, const std::vector<std::string>& indexes, bool zap);
 
+// Stores the NAME=VALUE assignments (UTF-8, as append takes them) in record recordNumber (as
+// typed), or with where (NAME=VALUE) in every live record whose field holds that value; each
+// record under its lock, each index file given kept current.
+int UpdateCommand(const TableLocation& table, const std::string& recordNumber,
+                  const std::vector<std::string>& assignments, const std::string& where,
+                  const std::vector<std::string>& indexes);
+
 // A dump as SQL (options.sql): CREATE TABLE and the records, in options.dialect.
 int SqlDumpCommand(const TableLocation& table, const DumpOptions& options);
 // Writes the table into the SQLite database file (a new one, or one that gains the table), with

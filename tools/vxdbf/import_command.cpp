@@ -238,8 +238,10 @@ int ImportCommand(const TableLocation& location, const std::string& input,
   set.RebuildIndexes();
   set.Commit();
   for (const std::string& why : counts.skipped) Warn(inputName, why + "; line skipped");
-  std::printf("%zu records imported", counts.imported);
-  if (!counts.skipped.empty()) std::printf(", %zu lines skipped", counts.skipped.size());
+  std::printf("%zu %s imported", counts.imported, counts.imported == 1 ? "record" : "records");
+  if (!counts.skipped.empty())
+    std::printf(", %zu %s skipped", counts.skipped.size(),
+                counts.skipped.size() == 1 ? "line" : "lines");
   std::printf("\n");
   return EndOfChange();
 }

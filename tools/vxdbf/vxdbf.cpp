@@ -146,6 +146,14 @@ constexpr CommandHelp kHelp[] = {
      "  zap      removes every record (and every memo), as pack does\n"
      "    --yes      confirms it; without it nothing is done\n"
      "    --index FILE  emptied with the table (may be given more than once)\n"},
+    {"update",
+     "update TABLE RECNO NAME=VALUE ... [--index FILE ...]\n"
+     "       vxdbf update TABLE --where NAME=VALUE NAME=VALUE ... [--index FILE ...]",
+     "  update   stores the values (as append takes them) in record RECNO, or in every live\n"
+     "           record whose field NAME holds VALUE; each record is written under its lock\n"
+     "           (refused while another program holds it) and prints how many were updated\n"
+     "    --where NAME=VALUE  the records to change instead of RECNO\n"
+     "    --index FILE  kept current (may be given more than once)\n"},
     {"delete", "delete TABLE RECNO",
      "  delete   marks record RECNO deleted (dump leaves it out; its values stay in the file)\n"},
     {"recall", "recall TABLE RECNO", "  recall   takes the deletion mark from record RECNO\n"},
@@ -256,6 +264,7 @@ const CommandRule kCommands[] = {
     {"append", 1, SIZE_MAX, {}, true, false},
     {"import", 1, 2, {"--skip-bad", "--create", "--format"}, true, false},
     {"pack", 1, 1, {}, true, false},
+    {"update", 2, SIZE_MAX, {"--where"}, true, false},
     {"zap", 1, 1, {"--yes"}, true, false},
     {"delete", 2, 2, {}, false, false, false, true},
     {"recall", 2, 2, {}, false, false, false, true},
@@ -303,8 +312,8 @@ std::string IndexMisfit(const CommandRule& rule, const CommandLine& line) {
       count <= rule.mostPositional) {
     return rule.indexPositional ? "too few arguments for " + name : name + " needs --index FILE";
   }
-  const bool manyIndexes =
-      name == "append" || name == "export" || name == "import" || name == "pack" || name == "zap";
+  const bool manyIndexes = name == "append" || name == "export" || name == "import" ||
+                           name == "pack" || name == "zap" || name == "update";
   if (line.Values("--index").size() > 1 && !manyIndexes) return name + " takes one --index";
   return {};
 }
@@ -354,6 +363,12 @@ std::string Misfit(const CommandRule& rule, const CommandLine& line) {
   if (std::string problem = SqlMisfit(line); !problem.empty()) return problem;
   if (name == "import" && line.Value("--format") == "json")
     return "import reads csv, tsv or ndjson (an object a line), not json";
+  if (name == "update" && line.Value("--where").empty() && line.positional.size() >= 2 &&
+      !IsRecordNumberText(line.positional[1])) {
+    return "'" + line.positional[1] + "' is no record number (or give --where NAME=VALUE)";
+  }
+  if (name == "update" && line.positional.size() < (line.Value("--where").empty() ? 3u : 2u))
+    return "update needs NAME=VALUE";
   if (name == "zap" && !line.Has("--yes"))
     return "zap removes every record of the table; give --yes to confirm";
   if (const std::string format = line.Value("--date-format");
@@ -429,6 +444,12 @@ int RunCommand(const CommandRule& rule, const CommandLine& line, const TableLoca
     const ImportOptions import{line.Value("--format"), line.Values("--index"),
                                line.Has("--skip-bad"), line.Has("--create")};
     return ImportCommand(location, rest.empty() ? std::string() : rest[0], import);
+  }
+  if (command == "update") {
+    const std::string where = line.Value("--where");
+    const std::string number = where.empty() ? rest[0] : std::string();
+    const std::vector<std::string> pairs(rest.begin() + (where.empty() ? 1 : 0), rest.end());
+    return UpdateCommand(location, number, pairs, where, line.Values("--index"));
   }
   if (command == "pack" || command == "zap")
     return PackCommand(location, line.Values("--index"), command == "zap");
