@@ -355,7 +355,7 @@ bool ImportRows::ParseNdjson(std::string_view input, std::string& problem) {
     lines_.push_back(line);
   }
   if (names_.empty()) {
-    problem = "no JSON object names a field";
+    problem = badLines_.empty() ? "no JSON object names a field" : badLines_.front();
     return false;
   }
   cells_.assign(rows.size() * names_.size(), Cell{});
