@@ -166,11 +166,16 @@ KeepingSet::KeepingSet(const TableLocation& location, const std::vector<std::str
   }
   std::string problem;
   if (!LocateTable(stagedTable_.string(), staged_, problem)) Fail(subject, problem);
+  stagingDrives_.push_back(staged_.dosName[0]);
   staged_.codePage = location.codePage;
   staged_.codePageRule = location.codePageRule;
 }
 
-KeepingSet::~KeepingSet() = default;
+// The drives that reached the staging folders go with them: only so many letters exist.
+KeepingSet::~KeepingSet() {
+  held_.reset();
+  for (const char drive : stagingDrives_) dos::UnmountDrive(drive);
+}
 
 void KeepingSet::StageEmptyTable() {
   std::string header = ReadPrefix(location_.hostFile, held_->HeaderLength());
@@ -200,6 +205,8 @@ void KeepingSet::RebuildIndexes() {
     IndexLocation index;
     std::string problem;
     if (!LocateIndex(file.string(), index, problem)) Fail(typed, problem);
+    if (index.dosName.size() > 1 && index.dosName[1] == ':')
+      stagingDrives_.push_back(index.dosName[0]);
     index.typed = typed;
     std::unique_ptr<vx::TreeIndex> opened = table->TryOpen(index, problem);
     if (!opened) Fail(typed, InWords(problem) + "; nothing was changed");

@@ -93,6 +93,7 @@ class KeepingSet {
   TableLocation staged_;
   std::filesystem::path stagedTable_, stagedMemo_;
   std::vector<std::pair<std::filesystem::path, std::string>> stagedIndexes_;  // and as typed
+  std::vector<char> stagingDrives_;
 };
 
 }  // namespace vxdbf

@@ -108,6 +108,21 @@ void WriteMemoValues(vx::DbfTable& table, ToolMemo* memo, std::vector<NewValue>&
   }
 }
 
+// A record write changes its entries in the indexes after the record: an index found damaged on
+// the way would leave the record changed and the index half so. Each is checked first.
+void RefuseFaultyIndexes(AppendTable& table, const std::string& subject) {
+  for (int slot = 1; slot <= vx::IndexedTable::kMaxIndexes; ++slot) {
+    auto* index = dynamic_cast<vx::TreeIndex*>(table.Index(slot));
+    if (!index) continue;
+    const std::vector<std::string> problems = table.CheckIndex(*index);
+    if (!problems.empty()) {
+      Fail(HostName(index->FileName()), InWords(problems.front()) +
+                                            "; nothing changed (rebuild it with: vxdbf reindex " +
+                                            subject + " " + HostName(index->FileName()) + ")");
+    }
+  }
+}
+
 }  // namespace
 
 int UpdateCommand(const TableLocation& location, const std::string& recordNumber,
@@ -125,6 +140,7 @@ int UpdateCommand(const TableLocation& location, const std::string& recordNumber
     condition =
         ParsePair(*table, *location.codePage, where, subject, " (--where); nothing changed");
   for (const std::string& index : indexes) table->KeepIndex(index);
+  RefuseFaultyIndexes(*table, subject);
   const std::vector<uint32_t> picked =
       PickRecords(*table, recordNumber, where.empty() ? nullptr : &condition, subject);
   std::unique_ptr<ToolMemo> memo = MemoFor(location, *table, values);
