@@ -45,14 +45,21 @@ class SqliteTarget {
     std::error_code error;
     existed_ = std::filesystem::exists(file_, error);
     written_ = existed_ ? file_ : TemporaryBeside(file_);
+    // One thread uses the library: its locks would only cost time (refused, harmlessly, once
+    // the library is in use).
+    sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (existed_ ? 0 : SQLITE_OPEN_CREATE);
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (existed_ ? 0 : SQLITE_OPEN_CREATE);
     const int status = sqlite3_open_v2(written_.c_str(), &db, flags, nullptr);
     db_.reset(db);
     if (status != SQLITE_OK) Fail(typed_, "cannot be opened as a SQLite database: " + Why());
     // A new file is thrown away on any failure, so it needs no journal; it is synced before it
     // is put in place.
-    if (!existed_) Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF");
+    if (!existed_) {
+      Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA locking_mode = EXCLUSIVE; "
+          "PRAGMA cache_size = -65536");
+    }
     Run("BEGIN IMMEDIATE");
   }
 
