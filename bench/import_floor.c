@@ -9,26 +9,26 @@
 
 enum { kRecord = 1 + 20 + 15 + 10 + 8, kHeader = 32 + 4 * 32 + 1 };
 
-static void field(char *out, const char *text, size_t length, size_t width, int right) {
+static void field(char* out, const char* text, size_t length, size_t width, int right) {
   if (length > width) length = width;
   memset(out, ' ', width);
   memcpy(out + (right ? width - length : 0), text, length);
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 3) return 2;
   FILE *in = fopen(argv[1], "rb"), *out = fopen(argv[2], "wb");
   if (!in || !out) return 1;
   static char buffer[1 << 22];
   setvbuf(out, buffer, _IOFBF, sizeof buffer);
   unsigned char header[kHeader] = {0x03, 124, 1, 1};
-  const char *names[] = {"NAME", "CITY", "AMOUNT", "BORN"};
+  const char* names[] = {"NAME", "CITY", "AMOUNT", "BORN"};
   const char types[] = {'C', 'C', 'N', 'D'};
   const unsigned char widths[] = {20, 15, 10, 8};
   header[8] = kHeader & 255, header[9] = kHeader >> 8, header[10] = kRecord, header[11] = 0;
   for (int i = 0; i < 4; ++i) {
-    unsigned char *d = header + 32 + 32 * i;
-    strcpy((char *)d, names[i]);
+    unsigned char* d = header + 32 + 32 * i;
+    strcpy((char*)d, names[i]);
     d[11] = (unsigned char)types[i];
     d[16] = widths[i];
     d[17] = i == 2 ? 2 : 0;
@@ -39,7 +39,7 @@ int main(int argc, char **argv) {
   unsigned count = 0;
   if (!fgets(line, sizeof line, in)) return 1; /* the header row */
   while (fgets(line, sizeof line, in)) {
-    char *parts[4] = {line};
+    char* parts[4] = {line};
     for (int i = 1; i < 4; ++i) {
       parts[i] = strchr(parts[i - 1], ',');
       if (!parts[i]) return 1;
