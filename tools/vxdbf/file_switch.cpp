@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -109,6 +110,17 @@ int LockFolder(const std::filesystem::path& folder) {
   return fd;
 }
 
+// The new file takes the old one's place for every user: its mode, and its owner where this
+// process may give it (root running pack on another user's table).
+void KeepOwnerAndMode(const std::filesystem::path& old, const std::filesystem::path& made) {
+  struct stat status {};
+  if (::stat(old.c_str(), &status) != 0) return;
+  if (::chown(made.c_str(), status.st_uid, status.st_gid) != 0) {
+    // Not allowed to give the file away: it stays this user's, as any file the user writes.
+  }
+  ::chmod(made.c_str(), status.st_mode & 07777);
+}
+
 }  // namespace
 
 FileSwitch::FileSwitch(std::filesystem::path table) : table_(std::move(table)) {}
@@ -143,8 +155,13 @@ std::filesystem::path FileSwitch::Stage(const std::filesystem::path& file, bool 
   const std::filesystem::path staged = StagingFolder(file.parent_path()) / file.filename();
   std::error_code error;
   std::filesystem::remove(staged, error);
-  if (copy) std::filesystem::copy_file(file, staged, error);
+  if (copy) {
+    std::filesystem::copy_file(file, staged, error);
+  } else {
+    std::ofstream(staged, std::ios::binary);
+  }
   if (error) Fail(file.string(), "could not be copied for the change: " + error.message());
+  KeepOwnerAndMode(file, staged);
   RemoveOnFailure(staged);
   for (const std::filesystem::path& folder : folders_) {
     KeepAfterFailure(folder);  // removed after the files in it
