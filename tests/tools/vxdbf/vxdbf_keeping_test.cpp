@@ -208,6 +208,8 @@ TEST_F(VxdbfKeepingTest, PackRemovesTheDeletedRecordsAndTheirMemos) {
   MakePeople();
   const std::string live = Done("dump people.dbf --memo");
   const auto memoSize = fs::file_size(Host("people.dbt"));
+  fs::permissions(Host("people.dbf"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(Done("pack people.dbf --index byname.ndx --index byage.ntx"),
             "3 records kept, 2 removed\n");
   EXPECT_EQ(Done("dump people.dbf --memo --deleted"),
@@ -215,6 +217,9 @@ TEST_F(VxdbfKeepingTest, PackRemovesTheDeletedRecordsAndTheirMemos) {
                 "\r\n,Ann,41,1234.50,1983-04-05,T,"
                 "\"first\nsecond\"\r\n,\"Cy, \"\"the\"\" third\",19,,,F,kept\r\n,Eve,30,,,,\r\n");
   EXPECT_LT(fs::file_size(Host("people.dbt")), memoSize);
+  EXPECT_EQ(fs::status(Host("people.dbf")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+      << "the new table keeps the old one's mode";
   ExpectIndexesSound();
   EXPECT_EQ(Done("seek people.dbf --index byage.ntx ' 30' --fields NAME"), "NAME\r\nEve\r\n");
   ExpectNoStaging();
@@ -354,6 +359,16 @@ TEST_F(VxdbfKeepingTest, UpdateChangesThePickedRecordsAndTheirKeys) {
     EXPECT_NE(result.err.find(message), std::string::npos) << args << ": " << result.err;
   }
   EXPECT_EQ(Read("people.dbf"), table);
+  // An index found damaged is named before anything is written.
+  Bytes index = Read("byname.ndx");
+  ASSERT_GT(index.size(), 530u);
+  std::fill(index.begin() + 512, index.begin() + 530, 0xFF);
+  Write("byname.ndx", index);
+  const ToolResult damaged = RunTool("update people.dbf 1 NAME=Bea --index byname.ndx");
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_NE(damaged.err.find("nothing changed (rebuild it with"), std::string::npos) << damaged.err;
+  EXPECT_EQ(Read("people.dbf"), table);
+  EXPECT_EQ(Read("byname.ndx"), index);
 }
 
 // The SQLite database export writes reads back with SQLite's own program: typed columns, NULL
