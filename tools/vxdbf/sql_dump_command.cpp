@@ -34,6 +34,7 @@ void CopyValue(OutputBuffer& out, SqlKind kind, bool present, const std::string&
     case SqlKind::kBoolean: return out.push_back(value == "T" ? 't' : 'f');
     case SqlKind::kBlob: out.append("\\\\x"); return AppendHex(out, value);
     case SqlKind::kText:
+      if (value.find_first_of("\\\t\n\r") == std::string::npos) return out.append(value);
       for (const char c : value) {
         switch (c) {
           case '\\': out.append("\\\\"); break;

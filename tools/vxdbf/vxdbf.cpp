@@ -202,10 +202,11 @@ constexpr const char* kAbout =
 
 constexpr const char* kExitText =
     "Exit status: 0 done, 1 the table or index could not be read or written, a seek found\n"
-    "nothing, a check found faults or the output of info, dump, memo, seek or check was lost\n"
-    "(the message says which), 2 the command line is wrong (one line says what and where the help\n"
-    "is). A command that changed a table exits 0 once the change is made, also when what it\n"
-    "prints is lost (said on standard error).\n";
+    "nothing, a check found faults, an import or update was refused (nothing changed unless the\n"
+    "message says what did) or the output of info, dump, memo, seek or check was lost (the\n"
+    "message says which), 2 the command line is wrong (one line says what and where the help is).\n"
+    "A command that changed a table (or wrote a database) exits 0 once the change is made, also\n"
+    "when what it prints is lost (said on standard error).\n";
 
 std::string UsageLines(const CommandHelp* only) {
   std::string text;
