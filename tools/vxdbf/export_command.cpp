@@ -3,6 +3,7 @@
 // whole; an existing one gains the table (or, when anything fails, nothing at all).
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,6 +108,10 @@ class SqliteTarget {
     std::string name = file.string() + ".vxdbf-XXXXXX";
     const int fd = ::mkstemp(name.data());
     if (fd < 0) Fail(file.string(), "cannot be made: " + std::string(strerror(errno)));
+    // mkstemp makes the file for its owner alone; a database is as readable as any file made.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     ::close(fd);
     RemoveOnFailure(name);
     return name;
