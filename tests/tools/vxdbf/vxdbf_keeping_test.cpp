@@ -413,6 +413,41 @@ TEST_F(VxdbfKeepingTest, ExportIsReadBackBySqlite) {
   EXPECT_EQ(out, "3|90|1\n");
 }
 
+// FoxPro's fields go into SQLite by their values: a picture as a blob, memo text with LF line
+// ends, Visual FoxPro's integers, currency and varbinary typed, and NULL for no value.
+TEST_F(VxdbfKeepingTest, ExportTypesFoxProFields) {
+  if (Shell("command -v sqlite3 >/dev/null") != 0) GTEST_SKIP() << "no sqlite3 program";
+  std::vector<uint32_t> blocks;
+  Write("FOX.FPT", BuildFoxMemoFile(64, {{1, "first\r\nsecond"}, {0, "\x01\x02pic"}}, &blocks));
+  const auto number = [](uint32_t block) {
+    const std::string digits = std::to_string(block);
+    return std::string(10 - digits.size(), ' ') + digits;
+  };
+  Write("FOX.DBF", DbfBuilder(0xF5, {{"TITLE", 'C', 5}, {"TEXT", 'M', 10}, {"PIC", 'G', 10}})
+                       .Record("One  " + number(blocks[0]) + number(blocks[1]))
+                       .Record("Two  " + std::string(20, ' '))
+                       .Build());
+  const auto le = [](uint64_t value, int bytes) {
+    std::string text;
+    for (int i = 0; i < bytes; ++i) text += static_cast<char>(value >> (8 * i) & 0xFF);
+    return text;
+  };
+  Write("VFP.DBF", DbfBuilder(0x30, {{"QTY", 'I', 4}, {"PRICE", 'Y', 8, 4}, {"RAW", 'Q', 3}})
+                       .Record(le(static_cast<uint32_t>(-42), 4) + le(123456, 8) + "\x01\x02\x03")
+                       .Build());
+  Done("export fox.dbf out.sqlite");
+  Done("export vfp.dbf out.sqlite");
+  std::string out;
+  ASSERT_EQ(Shell("sqlite3 out.sqlite \"select title, replace(text, char(10), '|'), typeof(pic), "
+                  "hex(pic) from fox; select qty, price, typeof(raw), hex(raw) from vfp\"",
+                  &out),
+            0);
+  EXPECT_EQ(out, "One|first|second|blob|0102706963\nTwo||null|\n-42|12.3456|blob|010203\n");
+  ASSERT_EQ(Shell("sqlite3 out.sqlite .schema", &out), 0);
+  EXPECT_NE(out.find("\"pic\" BLOB"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"price\" NUMERIC(19,4)"), std::string::npos) << out;
+}
+
 // The PostgreSQL script of dump, loaded by psql into a server the test starts as an unprivileged
 // user (the tests run as root in CI, which PostgreSQL refuses).
 TEST_F(VxdbfKeepingTest, PostgresqlLoadsTheSqlDump) {
