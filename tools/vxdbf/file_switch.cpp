@@ -214,7 +214,8 @@ std::string RecoverFileSwitch(const std::filesystem::path& table) {
   const bool marked = std::filesystem::exists(marker, error);
   if (!marked && !std::filesystem::is_directory(folder, error)) return {};
   const int lock = LockFolder(folder);
-  if (lock < 0 && std::filesystem::exists(folder, error)) return {};  // still at work
+  // Held: a command is still at work. Gone meanwhile: the command that had it just finished.
+  if (lock < 0 && (!marked || std::filesystem::exists(folder, error))) return {};
   Pairs pairs;
   std::string message;
   if (marked && ReadMarker(marker, pairs)) {
