@@ -152,6 +152,71 @@ void BindValue(sqlite3_stmt* statement, int at, const SqlColumn& column, bool pr
   sqlite3_bind_text(statement, at, value.data(), size, SQLITE_STATIC);
 }
 
+// Rows go to SQLite many to one INSERT: it then opens its table once a batch, not once a row.
+class RowInserter {
+ public:
+  RowInserter(SqliteTarget& target, const std::string& table, const std::vector<SqlColumn>& columns)
+      : target_(target), columns_(columns) {
+    const std::size_t width = std::max<std::size_t>(columns.size(), 1);
+    batch_ = std::clamp<std::size_t>(kMostVariables / width, 1, kBatchRows);
+    many_ = target.Prepare(InsertOf(table, batch_));
+    one_ = target.Prepare(InsertOf(table, 1));
+    values_.resize(batch_ * columns.size());
+    present_.resize(values_.size());
+  }
+  ~RowInserter() = default;
+  RowInserter(const RowInserter&) = delete;
+  RowInserter& operator=(const RowInserter&) = delete;
+
+  // Reads the record's values into the batch.
+  void Add(SqlRecordReader& reader) {
+    const std::size_t first = row_ * columns_.size();
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+      present_[first + i] = reader.Value(columns_[i], values_[first + i]);
+    if (++row_ < batch_) return;
+    Insert(many_.get(), 0, batch_);
+    row_ = 0;
+  }
+  // Inserts the rows of a batch left short, and finishes the statements.
+  void Finish() {
+    for (std::size_t r = 0; r < row_; ++r) Insert(one_.get(), r, 1);
+    row_ = 0;
+    many_.reset();
+    one_.reset();
+  }
+
+ private:
+  static constexpr std::size_t kBatchRows = 64;
+  static constexpr std::size_t kMostVariables = 32766;  // SQLite's limit since 3.32
+
+  std::string InsertOf(const std::string& table, std::size_t rows) const {
+    std::string row = "(";
+    for (std::size_t i = 0; i < columns_.size(); ++i) row += i == 0 ? "?" : ",?";
+    row += ")";
+    std::string sql = "INSERT INTO " + QuotedName(table) + " VALUES ";
+    for (std::size_t r = 0; r < rows; ++r) sql += (r == 0 ? "" : ",") + row;
+    return sql;
+  }
+  void Insert(sqlite3_stmt* statement, std::size_t from, std::size_t rows) {
+    int at = 1;
+    for (std::size_t r = from; r < from + rows; ++r) {
+      for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const std::size_t cell = r * columns_.size() + i;
+        BindValue(statement, at++, columns_[i], present_[cell], values_[cell]);
+      }
+    }
+    target_.Step(statement);
+  }
+
+  SqliteTarget& target_;
+  const std::vector<SqlColumn>& columns_;
+  std::size_t batch_ = 1;
+  std::size_t row_ = 0;
+  Statement many_, one_;
+  std::vector<std::string> values_;
+  std::vector<bool> present_;
+};
+
 // The column of each term of an index's key expression (a field, or a function of one, joined
 // with +); empty when a term names no column of the export.
 std::vector<std::string> IndexColumns(vx::DbfTable& table, const std::string& expression,
@@ -240,28 +305,19 @@ int ExportCommand(const TableLocation& location, const std::string& database,
   SqliteTarget target(database, file);
   target.Open();
   target.Run(CreateTableStatement(tableName, columns, SqlDialect::kSqlite));
-  std::string placeholders;
-  for (std::size_t i = 0; i < columns.size(); ++i) placeholders += i == 0 ? "?" : ",?";
-  Statement insert =
-      target.Prepare("INSERT INTO " + QuotedName(tableName) + " VALUES (" + placeholders + ")");
-  std::vector<std::string> values(columns.size());
+  RowInserter rows(target, tableName, columns);
   table->SetReadAhead(true);
   for (table->Go(vx::goTop); !table->Eof(); table->Go(vx::goNext)) {
     checks.CheckRecordStart();
-    if (table->Deleted()) continue;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      const bool present = reader.Value(columns[i], values[i]);
-      BindValue(insert.get(), static_cast<int>(i) + 1, columns[i], present, values[i]);
-    }
-    target.Step(insert.get());
+    if (!table->Deleted()) rows.Add(reader);
   }
+  rows.Finish();  // a database closes only when its statements are finished
   const bool badValues = checks.ReportValues();
   const bool damaged = ReportShortTable(location, *table) || reader.MemoTrouble() ||
                        table->Damaged() || checks.Misplaced();
   const int status = DumpStatus(damaged, options, badValues);
   if (status != kSuccess)
     Fail(database, "no table was exported: the table is damaged (named above)");
-  insert.reset();  // a database closes only when its statements are finished
   for (const std::string& statement : indexStatements) target.Run(statement);
   target.Finish();
   return EndOfChange();

@@ -3,14 +3,13 @@
 // memos into a staged copy of the memo file), the indexes given are rebuilt on the staged table,
 // and the new set replaces the old one only once it is whole (FileSwitch). A bad value or a
 // failure on the way leaves every file as it was.
-#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -20,10 +19,8 @@
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/field_named.h"
 #include "tools/vxdbf/field_value.h"
-#include "tools/vxdbf/file_switch.h"
 #include "tools/vxdbf/import_fields.h"
 #include "tools/vxdbf/import_input.h"
-#include "tools/vxdbf/keeping_hooks.h"
 #include "tools/vxdbf/keeping_table.h"
 #include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/tool_error.h"
