@@ -405,6 +405,15 @@ TEST_F(VxdbfKeepingTest, ExportIsReadBackBySqlite) {
   const ToolResult own = RunTool("export people.dbf people.dbt");
   EXPECT_EQ(own.status, 1);
   EXPECT_NE(own.err.find("is a file of the table"), std::string::npos) << own.err;
+  // Rows go in batches: two whole ones and a part come out in their order.
+  std::string rows = "N\n";
+  for (int i = 1; i <= 130; ++i) rows += std::to_string(i) + "\n";
+  Put("many.csv", rows);
+  Done("import many.dbf many.csv --create");
+  Done("export many.dbf out.sqlite");
+  ASSERT_EQ(Shell("sqlite3 out.sqlite 'select count(*), sum(n), min(rowid = n) from many'", &out),
+            0);
+  EXPECT_EQ(out, "130|8515|1\n");
   // The SQLite script of dump makes the same table.
   ASSERT_EQ(Shell(VXDBF_PATH " dump people.dbf --format sql --dialect sqlite | sqlite3 s.sqlite"),
             0);
