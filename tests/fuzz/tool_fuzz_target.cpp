@@ -55,7 +55,7 @@ struct CommandEnded {};
 const std::filesystem::path& ToolFolder() {
   static const std::filesystem::path folder = [] {
     // The tool's messages go nowhere; the fuzzer's own reports stay on standard error.
-    vxdbf::SetMessageStream(std::getenv("KEEP_MSG") ? stderr : std::fopen("/dev/null", "w"));
+    vxdbf::SetMessageStream(std::fopen("/dev/null", "w"));
     vxdbf::SetFailureEnd(EndCommand);
     return Drive().Folder() / "tool";
   }();
