@@ -341,6 +341,17 @@ std::string SqlMisfit(const CommandLine& line) {
   return {};
 }
 
+// What is wrong with update's record and values, or empty.
+std::string UpdateMisfit(const CommandLine& line) {
+  const bool where = !line.Value("--where").empty();
+  const bool numbered = line.positional.size() >= 2 && IsRecordNumberText(line.positional[1]);
+  if (where && numbered) return "update takes RECNO or --where NAME=VALUE, not both";
+  if (!where && line.positional.size() >= 2 && !numbered)
+    return "'" + line.positional[1] + "' is no record number (or give --where NAME=VALUE)";
+  if (line.positional.size() < (where ? 2u : 3u)) return "update needs NAME=VALUE";
+  return {};
+}
+
 // What is wrong with the command line for rule, or empty.
 std::string Misfit(const CommandRule& rule, const CommandLine& line) {
   const std::string name = rule.name;
@@ -364,12 +375,9 @@ std::string Misfit(const CommandRule& rule, const CommandLine& line) {
   if (std::string problem = SqlMisfit(line); !problem.empty()) return problem;
   if (name == "import" && line.Value("--format") == "json")
     return "import reads csv, tsv or ndjson (an object a line), not json";
-  if (name == "update" && line.Value("--where").empty() && line.positional.size() >= 2 &&
-      !IsRecordNumberText(line.positional[1])) {
-    return "'" + line.positional[1] + "' is no record number (or give --where NAME=VALUE)";
+  if (name == "update" && !line.positional.empty()) {
+    if (std::string problem = UpdateMisfit(line); !problem.empty()) return problem;
   }
-  if (name == "update" && line.positional.size() < (line.Value("--where").empty() ? 3u : 2u))
-    return "update needs NAME=VALUE";
   if (name == "zap" && !line.Has("--yes"))
     return "zap removes every record of the table; give --yes to confirm";
   if (const std::string format = line.Value("--date-format");

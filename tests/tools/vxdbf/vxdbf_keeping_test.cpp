@@ -351,6 +351,7 @@ TEST_F(VxdbfKeepingTest, UpdateChangesThePickedRecordsAndTheirKeys) {
       {"update people.dbf 1 SHOE=1", 1, "the table has no field SHOE"},
       {"update people.dbf one AGE=1", 2, "'one' is no record number"},
       {"update people.dbf 1", 2, "update needs NAME=VALUE"},
+      {"update people.dbf 1 --where AGE=30 AGE=1", 2, "RECNO or --where NAME=VALUE, not both"},
   };
   const Bytes table = Read("people.dbf");
   for (const auto& [args, status, message] : kRefused) {
