@@ -167,6 +167,9 @@ KeepingSet::KeepingSet(const TableLocation& location, const std::vector<std::str
   std::string problem;
   if (!LocateTable(stagedTable_.string(), staged_, problem)) Fail(subject, problem);
   stagingDrives_.push_back(staged_.dosName[0]);
+  // The engine's messages about the staged files name the user's files they stand for.
+  NameHostFile(staged_.dosName + ".DBF", location.hostFile);
+  NameHostFile(staged_.dosName + ".DBT", location.memoFile);
   staged_.codePage = location.codePage;
   staged_.codePageRule = location.codePageRule;
 }
