@@ -3,13 +3,14 @@
 # demo (and programs of one's own) needs; with "web", what building and testing the pages needs;
 # otherwise also the test, benchmark and fuzzing tools.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libsqlite3-dev)
 if [ "${1:-}" = "web" ]; then
   # The pages (scripts/web.sh): the web tool chain, and a browser with its DevTools client to test.
   packages=(cmake ninja-build emscripten chromium python3-websocket)
 elif [ "${1:-}" != "demo" ]; then
   packages+=(clang libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool xclip python3-dbfread
-             python3-dbf shapelib libdbd-xbase-perl libshp-dev valgrind clang-format)
+             python3-dbf shapelib libdbd-xbase-perl libshp-dev valgrind clang-format
+             sqlite3 postgresql gdal-bin pgdbf)
 fi
 missing=()
 for p in "${packages[@]}"; do

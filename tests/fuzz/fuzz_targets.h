@@ -40,7 +40,10 @@ void RunHelpFileInput(const uint8_t* data, std::size_t size);
 // order, one a line (at most ten), each a letter and its text: i info, u dump, m RECNO memo of
 // the first memo field, w dump --index, s KEY seek, k check, d RECNO delete, r RECNO recall,
 // a append (NAME=VALUE texts separated by tabs; none for a record of blanks), x EXPRESSION index
-// into a new file, e reindex, c create (field texts separated by tabs); p TEXT is the .cpg file.
+// into a new file, e reindex, c create (field texts separated by tabs), I ROWS import of CSV
+// (| separating its lines; --skip-bad with byte 1's 4), P pack, Z zap, U RECNO NAME=VALUE...
+// update (tabs between), X export into SQLite, Q dump --format sql (--dialect sqlite with byte
+// 1's 1), the index file given to those that write; p TEXT is the .cpg file.
 void RunToolInput(const uint8_t* data, std::size_t size);
 
 // Byte 0: keyboard layout (even: us, odd: de); the rest a headless script.

@@ -71,6 +71,12 @@ def seeds(files):
                                 ["u", "w", "s99999.99", "s1.5abc", "s-0", "k", "xAMOUNT"]),
         "ntx_compound_date_key": pack(0, NTX | INFO_JSON, dbf, dbt, files["born.ntx"],
                                       ["i", "w", "s19900401Baker", "s2001", "k", "xDTOS(BORN)", "aBORN=20240101", "e"]),
+        "ndx_keeping": pack(MEMO, 0, dbf, dbt, files["name.ndx"],
+                            ["INAME,AMOUNT,NOTES|Evans,1.5,memo|Fox,x,bad", "d2", "P", "U1\tNAME=Zed\tNOTES=n",
+                             "Q", "X", "k", "INAME|Gray", "Z", "k"]),
+        "ntx_keeping": pack(DELETED, NTX | UNIQUE, dbf, dbt, files["born.ntx"],
+                            ["IBORN,NAME|2020-01-01,New|bad-date,Bad|\"Quoted, name\",x", "d1", "d3", "P",
+                             "U2\tBORN=1999-12-31", "Q", "X", "k"]),
         "ndx_date_key": pack(DELETED, 0, dbf, dbt, files["born.ndx"],
                              ["w", "s20240229", "s2024-02-29", "s01/01/2024", "s202401011", "k", "xBORN"]),
     }

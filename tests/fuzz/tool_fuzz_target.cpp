@@ -88,7 +88,7 @@ constexpr uint8_t kNtx = 1, kNoIndexFile = 2, kUnique = 4, kCreateEncoded = 8, k
 constexpr int kDumpFormatShift = 5;
 
 // The letters of the commands; a line with any other letter is passed over.
-constexpr std::string_view kCommandLetters = "iumwskdraxec";
+constexpr std::string_view kCommandLetters = "iumwskdraxecIPZUXQ";
 // So many commands at most on one input, so that one run stays quick.
 constexpr std::size_t kMostCommands = 10;
 constexpr std::size_t kHeaderSize = 8;
@@ -587,6 +587,52 @@ void CreateTable(const ToolInput& input, const std::string& fields) {
     std::filesystem::remove(ToolFolder() / name);
 }
 
+// The commands that keep a table rewrite it with its index: what they wrote must pass check.
+void KeepIndexSound(const ToolInput& input, const std::vector<std::string>& args) {
+  if (input.Has(kNoIndexFile) || Vxdbf(args, Effect::kWrites) != vxdbf::kSuccess) return;
+  if (Check(IndexName(input)) != vxdbf::kSuccess)
+    Violated("the index a table was rewritten with fails check: " + Joined(args));
+}
+
+// import of the line's text as CSV (| separating its lines, so one script line holds them all).
+void Import(const ToolInput& input, std::string rows) {
+  std::replace(rows.begin(), rows.end(), '|', '\n');
+  Put("ROWS.CSV", rows);
+  std::vector<std::string> options = {"--index", HostPath(IndexName(input))};
+  if (input.Has(kUnique)) options.push_back("--skip-bad");
+  KeepIndexSound(input, Line("import", options, {HostPath("FUZZ.DBF"), HostPath("ROWS.CSV")}));
+  std::filesystem::remove(ToolFolder() / "ROWS.CSV");
+}
+
+void Pack(const ToolInput& input, bool zap) {
+  const std::vector<std::string> options =
+      zap ? std::vector<std::string>{"--yes", "--index", HostPath(IndexName(input))}
+          : std::vector<std::string>{"--index", HostPath(IndexName(input))};
+  KeepIndexSound(input, Line(zap ? "zap" : "pack", options, {HostPath("FUZZ.DBF")}));
+}
+
+// update RECNO NAME=VALUE ... (separated by tabs).
+void Update(const ToolInput& input, const std::string& text) {
+  KeepIndexSound(input, Line("update", {"--index", HostPath(IndexName(input))},
+                             With({HostPath("FUZZ.DBF")}, Tabbed(text))));
+}
+
+void Export(const ToolInput& input) {
+  const std::vector<std::string> options =
+      input.Has(kNoIndexFile) ? std::vector<std::string>{}
+                              : std::vector<std::string>{"--index", HostPath(IndexName(input))};
+  Vxdbf(Line("export", input.Has(kLenient) ? With(options, {"--lenient"}) : options,
+             {HostPath("FUZZ.DBF"), HostPath("FUZZ.SQLITE")}),
+        Effect::kWrites);
+  std::filesystem::remove(ToolFolder() / "FUZZ.SQLITE");
+}
+
+void SqlDump(const ToolInput& input) {
+  const char* dialect = input.Has(kNtx) ? "sqlite" : "postgresql";
+  Vxdbf(Line("dump", {"--format", "sql", "--dialect", dialect}, {HostPath("FUZZ.DBF")}),
+        Effect::kReads);
+}
+
 void RunLine(const ToolInput& input, const ScriptLine& line) {
   const char* index = IndexName(input);
   switch (line.command) {
@@ -602,6 +648,12 @@ void RunLine(const ToolInput& input, const ScriptLine& line) {
     case 'x': return Index(input, line.text);
     case 'e': return Reindex(input);
     case 'c': return CreateTable(input, line.text);
+    case 'I': return Import(input, line.text);
+    case 'P': return Pack(input, false);
+    case 'Z': return Pack(input, true);
+    case 'U': return Update(input, line.text);
+    case 'X': return Export(input);
+    case 'Q': return SqlDump(input);
   }
 }
 

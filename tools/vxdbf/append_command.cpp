@@ -10,6 +10,7 @@
 #include "tools/vxdbf/append_table.h"
 #include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/field_named.h"
+#include "tools/vxdbf/field_value.h"
 #include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/seek_key.h"
 #include "tools/vxdbf/table_kind.h"
@@ -18,11 +19,6 @@
 namespace vxdbf {
 
 namespace {
-
-struct MemoLine {
-  uint8_t tag;
-  std::string text;
-};
 
 struct Assignment {
   const vx::FieldDescriptor* field = nullptr;
@@ -133,17 +129,12 @@ Assignment ParseAssignment(vx::DbfTable& table, const CodePage& codePage, const 
   Assignment a;
   a.field = FieldNamed(table, name);
   if (!a.field) Fail(subject, "the table has no field " + text.substr(0, equals));
-  if (!codePage.FromUtf8(text.substr(equals + 1), a.value, bad)) {
-    Fail(subject, "the value of " + text.substr(0, equals) + " holds " + bad);
-  }
-  if (a.field->type == 'C') {
-    if (const std::string problem = codePage.FitProblem(a.value, a.field->length);
-        !problem.empty()) {
-      Fail(subject, "the value of " + text.substr(0, equals) + " is " + problem);
-    }
-  }
-  const std::string problem = CheckValue(table, a);
-  if (!problem.empty()) Fail(subject, "the value of " + text.substr(0, equals) + " is " + problem);
+  FieldValue value;
+  const std::string problem = FieldValueProblem(table, codePage, *a.field,
+                                                std::string_view(text).substr(equals + 1), value);
+  if (!problem.empty()) Fail(subject, "the value of " + text.substr(0, equals) + " " + problem);
+  a.value = std::move(value.stored);
+  a.memoLines = std::move(value.memoLines);
   return a;
 }
 
@@ -236,6 +227,23 @@ bool AppendOnce(const TableLocation& location, const std::vector<std::string>& t
 }
 
 }  // namespace
+
+std::string FieldValueProblem(vx::DbfTable& table, const CodePage& codePage,
+                              const vx::FieldDescriptor& field, std::string_view utf8,
+                              FieldValue& value) {
+  Assignment a;
+  a.field = &field;
+  std::string bad;
+  if (!codePage.FromUtf8(utf8, a.value, bad)) return "holds " + bad;
+  if (field.type == 'C') {
+    if (const std::string problem = codePage.FitProblem(a.value, field.length); !problem.empty())
+      return "is " + problem;
+  }
+  if (const std::string problem = CheckValue(table, a); !problem.empty()) return "is " + problem;
+  value.stored = std::move(a.value);
+  value.memoLines = std::move(a.memoLines);
+  return {};
+}
 
 // The record's place is checked and held before any memo is written, and the memos are given
 // back when the record cannot be written after all: a refused append leaves both files as they

@@ -17,6 +17,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--encoding", "a code page"},
     {"--fields", "field names"},
     {"--format", "csv, tsv, json or ndjson"},
+    {"--dialect", "postgresql or sqlite"},
+    {"--where", "NAME=VALUE"},
     {"--output", "a file (- for standard output)", "-o"},
 };
 

@@ -20,6 +20,8 @@ struct DumpOptions {
   bool strings = false;  // JSON values all as text, as the fields show them in CSV
   bool header = true;    // the row of field names first (CSV and TSV)
   RowFormat format = RowFormat::kCsv;
+  bool sql = false;     // --format sql: a script that makes and fills a SQL table
+  std::string dialect;  // its SQL: "postgresql" (the default) or "sqlite"
   std::vector<std::string>
       fields;           // --fields: these fields (UTF-8 names) in this order; empty: all
   std::string index;    // an index file: records in its order
@@ -43,6 +45,34 @@ int MemoCommand(const TableLocation& table, const std::string& recordNumber,
 // assignments are NAME=VALUE texts in UTF-8; the record also goes into each index file given.
 int AppendCommand(const TableLocation& table, const std::vector<std::string>& assignments,
                   const std::vector<std::string>& indexes = {});
+struct ImportOptions {
+  std::string format;                // --format: csv, tsv or ndjson; empty: by the file's name
+  std::vector<std::string> indexes;  // --index files rebuilt with the table
+  bool skipBad = false;              // import the good lines, name the others
+  bool create = false;               // make the table first, its fields fitted to the records
+};
+// Adds the records of input (a file, or standard input for "-" or empty) to the table as one
+// change: all of them or, when anything is wrong, none.
+int ImportCommand(const TableLocation& table, const std::string& input,
+                  const ImportOptions& options);
+// Rewrites the table without its deleted records, the memo file without the memos no live
+// record uses and each index given anew; with zap, without any record (confirmed: the caller has
+// seen --yes).
+int PackCommand(const TableLocation& table, const std::vector<std::string>& indexes, bool zap);
+
+// Stores the NAME=VALUE assignments (UTF-8, as append takes them) in record recordNumber (as
+// typed), or with where (NAME=VALUE) in every live record whose field holds that value; each
+// record under its lock, each index file given kept current.
+int UpdateCommand(const TableLocation& table, const std::string& recordNumber,
+                  const std::vector<std::string>& assignments, const std::string& where,
+                  const std::vector<std::string>& indexes);
+
+// A dump as SQL (options.sql): CREATE TABLE and the records, in options.dialect.
+int SqlDumpCommand(const TableLocation& table, const DumpOptions& options);
+// Writes the table into the SQLite database file (a new one, or one that gains the table), with
+// an index for each index file whose key names columns.
+int ExportCommand(const TableLocation& table, const std::string& database,
+                  const std::vector<std::string>& indexes, const DumpOptions& options);
 
 // The index commands; index is the index file's path as the user typed it.
 // A dump in the order of options.index, or the one record of options.seekKey.

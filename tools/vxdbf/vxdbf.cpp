@@ -8,6 +8,7 @@
 #include "tools/vxdbf/cell_text.h"
 #include "tools/vxdbf/command_line.h"
 #include "tools/vxdbf/commands.h"
+#include "tools/vxdbf/file_switch.h"
 #include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/record_number.h"
 #include "tools/vxdbf/table_location.h"
@@ -33,7 +34,9 @@ constexpr CommandHelp kHelp[] = {
     {"dump",
      "dump TABLE [--index FILE] [--raw] [--memo] [--deleted] [--date-format NAME] [--century]\n"
      "                 [--format F] [--strings] [--fields A,B,...] [--no-header] [--strict]\n"
-     "                 [--lenient] [-o FILE]",
+     "                 [--lenient] [-o FILE]\n"
+     "       vxdbf dump TABLE --format sql [--dialect postgresql|sqlite] [--fields A,B,...] [-o "
+     "FILE]",
      "  dump     the records as CSV (RFC 4180, UTF-8, a header row of field names); deleted\n"
      "           records are left out; a value a field cannot hold (a number of stars, a blank\n"
      "           date, a logical ?, an empty memo, a Visual FoxPro null) is an empty cell;\n"
@@ -61,6 +64,11 @@ constexpr CommandHelp kHelp[] = {
      "array\n"
      "               of objects named by the fields: numbers, true/false, dates as text, null\n"
      "               for no value) or ndjson (an object a line)\n"
+     "               or sql: a script making the table in a SQL database and filling it in one\n"
+     "               transaction (CREATE TABLE named by the file in lower case, typed columns,\n"
+     "               memos as text, NULL for no value; deleted records left out)\n"
+     "    --dialect D  the SQL of --format sql: postgresql (the default; the rows in COPY form,\n"
+     "               psql -f loads it) or sqlite (INSERTs, for the sqlite3 program)\n"
      "    --strings  JSON values all as text, as CSV shows them\n"
      "    --fields A,B,...  only these fields, in this order (a repeated name: its first field)\n"
      "    --no-header  no row of field names\n"
@@ -95,6 +103,57 @@ constexpr CommandHelp kHelp[] = {
      "           appending at the same time apart\n"
      "    --index FILE  also enters the record in this index file (may be given more than once);\n"
      "               an index left out no longer knows every record: rebuild it with reindex\n"},
+    {"export", "export TABLE OUT.sqlite [--index FILE ...] [--fields A,B,...] [--lenient]",
+     "  export   writes the table's live records into the SQLite database OUT.sqlite (a new\n"
+     "           file, or an existing database that gains the table) in one transaction, as\n"
+     "           a table named by the table file in lower case: numbers as INTEGER, REAL or\n"
+     "           NUMERIC(LENGTH,DECIMALS), character fields as VARCHAR(LENGTH), dates as DATE\n"
+     "           (ISO text), logicals as BOOLEAN (1 or 0), memos as TEXT, binary memos as BLOB,\n"
+     "           NULL for no value; a failure leaves no new file and an existing one as it was\n"
+     "    --index FILE  also an index on the columns the index file's key names (may be given\n"
+     "               more than once)\n"
+     "    --fields, --strict, --lenient  as for dump\n"},
+    {"import",
+     "import TABLE [FILE|-] [--format csv|tsv|ndjson] [--index FILE ...] [--skip-bad]\n"
+     "                 [--create] [--encoding NAME]",
+     "  import   adds the records of FILE (standard input when it is - or left out) as one\n"
+     "           change: CSV (RFC 4180) with a header row naming fields of the table in any\n"
+     "           order (any subset; the others stay blank), TSV as dump writes it, or NDJSON\n"
+     "           (an object a line; null or a key left out: blank); text in UTF-8, stored in\n"
+     "           the table's code page; each value as append takes it. The table is held\n"
+     "           exclusively (refused while another program has it open) and written anew\n"
+     "           beside itself, so a bad value, a full disk or a kill leaves it, its memo file\n"
+     "           and its indexes as they were; prints the number of records imported\n"
+     "    --format F  csv, tsv or ndjson; by default by FILE's extension (.tsv, .tab, .ndjson,\n"
+     "               .jsonl), else csv\n"
+     "    --index FILE  this index file is written anew with the table (may be given more than\n"
+     "               once); an index left out no longer knows every record\n"
+     "    --skip-bad  imports the good lines and names each bad one on standard error\n"
+     "    --create   makes the table first (never over an existing one): a field a column,\n"
+     "               named by the header upper-cased (10 characters), typed by the values: N\n"
+     "               for numbers (width and decimals to fit them all), D for YYYY-MM-DD, L for\n"
+     "               T/F/Y/N, C as wide as the longest text, M past 254 bytes or for text with\n"
+     "               line breaks\n"},
+    {"pack", "pack TABLE [--index FILE ...]",
+     "  pack     removes the deleted records for good: the table, with the table held\n"
+     "           exclusively, is written anew beside itself with its live records, the memo\n"
+     "           file with only their memos, each index given rebuilt; the new files replace\n"
+     "           the old ones only once all are complete and synced, under a marker, so a kill\n"
+     "           at any moment leaves the old set or the new one, and the next vxdbf command on\n"
+     "           the table finishes or throws away what was cut short; prints the counts\n"
+     "    --index FILE  rebuilt with the table (may be given more than once)\n"},
+    {"zap", "zap TABLE --yes [--index FILE ...]",
+     "  zap      removes every record (and every memo), as pack does\n"
+     "    --yes      confirms it; without it nothing is done\n"
+     "    --index FILE  emptied with the table (may be given more than once)\n"},
+    {"update",
+     "update TABLE RECNO NAME=VALUE ... [--index FILE ...]\n"
+     "       vxdbf update TABLE --where NAME=VALUE NAME=VALUE ... [--index FILE ...]",
+     "  update   stores the values (as append takes them) in record RECNO, or in every live\n"
+     "           record whose field NAME holds VALUE; each record is written under its lock\n"
+     "           (refused while another program holds it) and prints how many were updated\n"
+     "    --where NAME=VALUE  the records to change instead of RECNO\n"
+     "    --index FILE  kept current (may be given more than once)\n"},
     {"delete", "delete TABLE RECNO",
      "  delete   marks record RECNO deleted (dump leaves it out; its values stay in the file)\n"},
     {"recall", "recall TABLE RECNO", "  recall   takes the deletion mark from record RECNO\n"},
@@ -143,10 +202,11 @@ constexpr const char* kAbout =
 
 constexpr const char* kExitText =
     "Exit status: 0 done, 1 the table or index could not be read or written, a seek found\n"
-    "nothing, a check found faults or the output of info, dump, memo, seek or check was lost\n"
-    "(the message says which), 2 the command line is wrong (one line says what and where the help\n"
-    "is). A command that changed a table exits 0 once the change is made, also when what it\n"
-    "prints is lost (said on standard error).\n";
+    "nothing, a check found faults, an import or update was refused (nothing changed unless the\n"
+    "message says what did) or the output of info, dump, memo, seek or check was lost (the\n"
+    "message says which), 2 the command line is wrong (one line says what and where the help is).\n"
+    "A command that changed a table (or wrote a database) exits 0 once the change is made, also\n"
+    "when what it prints is lost (said on standard error).\n";
 
 std::string UsageLines(const CommandHelp* only) {
   std::string text;
@@ -193,15 +253,20 @@ struct CommandRule {
 };
 
 const std::vector<std::string> kDumpFlags = {
-    "--raw",    "--memo",      "--deleted", "--century", "--date-format", "--lenient",
-    "--fields", "--no-header", "--format",  "--output",  "--strings",     "--strict"};
+    "--raw",       "--memo",   "--deleted", "--century", "--date-format", "--lenient", "--fields",
+    "--no-header", "--format", "--output",  "--strings", "--strict",      "--dialect"};
 
 const CommandRule kCommands[] = {
     {"info", 1, 1, {"--json", "--output"}, false, false},
     {"dump", 1, 1, kDumpFlags, true, false},
+    {"export", 2, 2, {"--fields", "--lenient", "--strict"}, true, false},
     {"memo", 3, 3, {"--raw", "--output"}, false, false, false, true},
     {"create", 2, SIZE_MAX, {}, false, false},
     {"append", 1, SIZE_MAX, {}, true, false},
+    {"import", 1, 2, {"--skip-bad", "--create", "--format"}, true, false},
+    {"pack", 1, 1, {}, true, false},
+    {"update", 2, SIZE_MAX, {"--where"}, true, false},
+    {"zap", 1, 1, {"--yes"}, true, false},
     {"delete", 2, 2, {}, false, false, false, true},
     {"recall", 2, 2, {}, false, false, false, true},
     {"index", 2, 2, {"--unique"}, true, true, true},
@@ -248,13 +313,43 @@ std::string IndexMisfit(const CommandRule& rule, const CommandLine& line) {
       count <= rule.mostPositional) {
     return rule.indexPositional ? "too few arguments for " + name : name + " needs --index FILE";
   }
-  if (line.Values("--index").size() > 1 && name != "append") return name + " takes one --index";
+  const bool manyIndexes = name == "append" || name == "export" || name == "import" ||
+                           name == "pack" || name == "zap" || name == "update";
+  if (line.Values("--index").size() > 1 && !manyIndexes) return name + " takes one --index";
   return {};
 }
 
 // How many arguments the command line gives, the index file typed as one left out.
 std::size_t ArgumentCount(const CommandRule& rule, const CommandLine& line) {
   return line.positional.size() - (IndexTypedAsArgument(rule, line) ? 1 : 0);
+}
+
+// What --format sql cannot be given with, or a --dialect without it; empty when nothing is.
+std::string SqlMisfit(const CommandLine& line) {
+  const std::string dialect = line.Value("--dialect");
+  if (line.Value("--format") != "sql") {
+    return dialect.empty() ? std::string() : "--dialect goes with --format sql";
+  }
+  if (!dialect.empty() && dialect != "postgresql" && dialect != "sqlite")
+    return "unknown SQL dialect: " + dialect + " (postgresql or sqlite)";
+  for (const char* option : {"--raw", "--deleted", "--strings", "--no-header", "--century"}) {
+    if (line.Has(option)) return std::string(option) + " does not go with --format sql";
+  }
+  for (const char* option : {"--index", "--date-format"}) {
+    if (!line.Value(option).empty()) return std::string(option) + " does not go with --format sql";
+  }
+  return {};
+}
+
+// What is wrong with update's record and values, or empty.
+std::string UpdateMisfit(const CommandLine& line) {
+  const bool where = !line.Value("--where").empty();
+  const bool numbered = line.positional.size() >= 2 && IsRecordNumberText(line.positional[1]);
+  if (where && numbered) return "update takes RECNO or --where NAME=VALUE, not both";
+  if (!where && line.positional.size() >= 2 && !numbered)
+    return "'" + line.positional[1] + "' is no record number (or give --where NAME=VALUE)";
+  if (line.positional.size() < (where ? 2u : 3u)) return "update needs NAME=VALUE";
+  return {};
 }
 
 // What is wrong with the command line for rule, or empty.
@@ -271,11 +366,20 @@ std::string Misfit(const CommandRule& rule, const CommandLine& line) {
       return "unknown option for " + name + ": " + option;
   }
   if (std::string problem = IndexMisfit(rule, line); !problem.empty()) return problem;
-  if (const std::string format = line.Value("--format"); !format.empty() && format != "csv" &&
-                                                         format != "tsv" && format != "json" &&
-                                                         format != "ndjson") {
-    return "unknown output format: " + format + " (csv, tsv, json or ndjson)";
+  if (const std::string format = line.Value("--format");
+      !format.empty() && format != "csv" && format != "tsv" && format != "json" &&
+      format != "ndjson" && !(format == "sql" && name == "dump")) {
+    return "unknown output format: " + format + " (csv, tsv, json, ndjson" +
+           (name == "dump" ? " or sql)" : ")");
   }
+  if (std::string problem = SqlMisfit(line); !problem.empty()) return problem;
+  if (name == "import" && line.Value("--format") == "json")
+    return "import reads csv, tsv or ndjson (an object a line), not json";
+  if (name == "update" && !line.positional.empty()) {
+    if (std::string problem = UpdateMisfit(line); !problem.empty()) return problem;
+  }
+  if (name == "zap" && !line.Has("--yes"))
+    return "zap removes every record of the table; give --yes to confirm";
   if (const std::string format = line.Value("--date-format");
       !format.empty() && DateStyleNamed(format) == kNoDateStyle) {
     return "unknown date format: " + format +
@@ -311,6 +415,8 @@ DumpOptions DumpOptionsOf(const CommandLine& line) {
   if (format == "tsv") dump.format = RowFormat::kTsv;
   if (format == "json") dump.format = RowFormat::kJson;
   if (format == "ndjson") dump.format = RowFormat::kNdjson;
+  dump.sql = format == "sql";
+  dump.dialect = line.Value("--dialect");
   const std::string fields = line.Value("--fields");
   for (std::size_t start = 0; !fields.empty() && start <= fields.size();) {
     const std::size_t comma = std::min(fields.find(',', start), fields.size());
@@ -334,10 +440,28 @@ int RunCommand(const CommandRule& rule, const CommandLine& line, const TableLoca
   const std::vector<std::string> rest = ArgumentsAfterTable(rule, line);
   const std::string command = rule.name;
   if (command == "info") return InfoCommand(location, line.Has("--json"));
-  if (command == "dump") return DumpCommand(location, DumpOptionsOf(line));
+  if (command == "dump") {
+    const DumpOptions dump = DumpOptionsOf(line);
+    return dump.sql ? SqlDumpCommand(location, dump) : DumpCommand(location, dump);
+  }
+  if (command == "export")
+    return ExportCommand(location, rest[0], line.Values("--index"), DumpOptionsOf(line));
   if (command == "memo") return MemoCommand(location, rest[0], rest[1], line.Has("--raw"));
   if (command == "append") return AppendCommand(location, rest, line.Values("--index"));
   if (command == "create") return CreateCommand(location, rest, !line.Value("--encoding").empty());
+  if (command == "import") {
+    const ImportOptions import{line.Value("--format"), line.Values("--index"),
+                               line.Has("--skip-bad"), line.Has("--create")};
+    return ImportCommand(location, rest.empty() ? std::string() : rest[0], import);
+  }
+  if (command == "update") {
+    const std::string where = line.Value("--where");
+    const std::string number = where.empty() ? rest[0] : std::string();
+    const std::vector<std::string> pairs(rest.begin() + (where.empty() ? 1 : 0), rest.end());
+    return UpdateCommand(location, number, pairs, where, line.Values("--index"));
+  }
+  if (command == "pack" || command == "zap")
+    return PackCommand(location, line.Values("--index"), command == "zap");
   if (command == "delete" || command == "recall")
     return MarkCommand(location, rest[0], command == "delete");
   if (command == "index")
@@ -411,9 +535,13 @@ int RunVxdbf(int argc, char** argv) {
   TableLocation location;
   std::string problem;
   // A new table is made under the name typed, beside any file whose name differs only in case.
-  const NameMatch match =
-      std::string(rule->name) == "create" ? NameMatch::kExact : NameMatch::kAnyCase;
+  const bool makesTable = std::string(rule->name) == "create" ||
+                          (std::string(rule->name) == "import" && line.Has("--create"));
+  const NameMatch match = makesTable ? NameMatch::kExact : NameMatch::kAnyCase;
   if (!LocateTable(typedTable, location, problem, match)) Fail(typedTable, problem);
+  // What a command cut short left of a change to the table's files is finished or undone first.
+  if (const std::string recovered = RecoverFileSwitch(location.hostFile); !recovered.empty())
+    Warn(typedTable, recovered);
   CodePageChoice codePage;
   if (!TableCodePage(location.hostFile, location.cpgFile, line.Value("--encoding"), codePage,
                      problem)) {
