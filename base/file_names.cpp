@@ -1,5 +1,7 @@
 #include "base/file_names.h"
 
+#include <string>
+
 #include "base/case_map.h"
 #include "base/strings.h"
 #include "platform/dos/dos.h"
@@ -64,6 +66,11 @@ bool ParseUnknownName(ShortString s, ShortString& mask, ShortString& dir) {
     dir = s;
   }
   return result;
+}
+
+bool IsDirectory(std::string_view path) {
+  uint8_t attributes = 0;
+  return dos::GetAttributes(path, attributes) == dos::kOk && (attributes & dos::faDirectory);
 }
 
 }  // namespace
@@ -157,6 +164,22 @@ uint16_t GetVolumeLabel(char drive, ShortString& label) {
     label.resize(std::min(label.size(), kVolumeLabelLength));
   }
   return dos::kOk;
+}
+
+bool MakeDirectories(std::string_view dir, std::string& error) {
+  // Each level from the drive's root down: "C:\VELTIX", then "C:\VELTIX\BIN" ...
+  const std::string path = std::string(dir) + (dir.ends_with('\\') ? "" : "\\");
+  for (std::size_t pos = path.find('\\', 3); pos != std::string::npos;
+       pos = path.find('\\', pos + 1)) {
+    const std::string level = path.substr(0, pos);
+    if (IsDirectory(level)) continue;
+    const uint16_t code = dos::MakeDir(level);
+    if (code != dos::kOk) {
+      error = "cannot create " + level + " (DOS error " + std::to_string(code) + ")";
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace vx

@@ -3,6 +3,7 @@
 // a user types into a file dialog into a search mask and a directory. Names are DOS paths
 // ("C:\DOS\*.COM"); results use the DOS error codes of the dos layer (0 = success).
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/short_string.h"
@@ -41,6 +42,9 @@ bool ParseFileSpec(std::string_view input, BoundedString<M>& mask, BoundedString
 
 // The directory of the program's own path, with its trailing "\", in upper case.
 ShortString ProgramDir();
+// Creates every missing level of the DOS directory dir ("C:\\A\\B"). False with a reason when one
+// cannot be made.
+bool MakeDirectories(std::string_view dir, std::string& error);
 // The path without the extension of its last component ("C:\A.B\NAME.EXT" -> "C:\A.B\NAME").
 ShortString StripExt(std::string_view path);
 

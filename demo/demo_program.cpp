@@ -22,31 +22,6 @@ void InstallServices() {
   InstallScreenSaver();
 }
 
-namespace {
-
-bool IsDirectory(std::string_view path) {
-  uint8_t attributes = 0;
-  return dos::GetAttributes(path, attributes) == dos::kOk && (attributes & dos::faDirectory);
-}
-
-}  // namespace
-
-bool MakeDirectories(std::string_view dir, std::string& error) {
-  // Each level from the drive's root down: "C:\VELTIX", then "C:\VELTIX\BIN" ...
-  const std::string path = std::string(dir) + (dir.ends_with('\\') ? "" : "\\");
-  for (std::size_t pos = path.find('\\', 3); pos != std::string::npos;
-       pos = path.find('\\', pos + 1)) {
-    const std::string level = path.substr(0, pos);
-    if (IsDirectory(level)) continue;
-    const uint16_t code = dos::MakeDir(level);
-    if (code != dos::kOk) {
-      error = "cannot create " + level + " (DOS error " + std::to_string(code) + ")";
-      return false;
-    }
-  }
-  return true;
-}
-
 bool EnsureProgramDirectory(std::string& error) {
   return MakeDirectories(ProgramDir().view(), error);
 }

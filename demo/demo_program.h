@@ -13,9 +13,6 @@ void InstallServices();
 // Creates the program's own directory (from its DOS path) when it is missing, so that swap
 // files and the help file have somewhere to go. False with a reason when it cannot be made.
 bool EnsureProgramDirectory(std::string& error);
-// Creates every missing level of the DOS directory dir ("C:\\A\\B"). False with a reason when one
-// cannot be made.
-bool MakeDirectories(std::string_view dir, std::string& error);
 
 // The program once a ToolkitProgram has started the host and the toolkit's modules: the demo's
 // services and actions, Run, shut-down. The exit code of a normal

@@ -2,6 +2,7 @@
 
 #include "base/case_map.h"
 #include "base/date_time.h"
+#include "base/file_names.h"
 #include "controls/message_box.h"
 #include "db/data_file.h"
 #include "db/work_areas.h"
@@ -29,6 +30,11 @@ ToolkitProgram::ToolkitProgram(ProgramOptions options) {
   host::Start();
   StartToolkitModules();
   InstallToolkitServices();
+  // A program is started from its folder, which holds the swap files of large screen saves: a
+  // program of one's own on a fresh drive would have none, and every dialog too large for the
+  // heap would lose what it covers. Where it cannot be made the saves say so themselves.
+  std::string ignored;
+  MakeDirectories(ProgramDir().view(), ignored);
 }
 
 ToolkitProgram::~ToolkitProgram() {

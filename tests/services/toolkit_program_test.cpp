@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "base/date_time.h"
 #include "db/data_file.h"
@@ -14,22 +15,28 @@
 #include "platform/rt/program_end.h"
 #include "platform/rt/test_reset.h"
 #include "tests/ui/host_session.h"
+#include "tests/ui/temp_folder.h"
 #include "views/service_hooks.h"
 
 namespace {
 
+// Drive C: on a folder of the test's own, never the user's data folder.
 class ToolkitProgramTest : public ::testing::Test {
  protected:
   ToolkitProgramTest() {
-    ui_test::ResetHostModules();
     setenv("VELTIX_BACKEND", "headless", 1);
+    setenv("VELTIX_DRIVE_C", driveC.Root().c_str(), 1);  // before the drive table is read again
+    ui_test::ResetHostModules();
   }
   ~ToolkitProgramTest() override {
     unsetenv("VELTIX_BACKEND");
     unsetenv("VELTIX_SCALE");
+    unsetenv("VELTIX_DRIVE_C");
+    unsetenv("VELTIX_PROGRAM");
     vx::SetMessageBoxProc(nullptr);
     ui_test::ResetHostModules();
   }
+  ui_test::TempFolder driveC{"toolkit-program"};
 };
 
 TEST_F(ToolkitProgramTest, StartsTheHostAndModulesAndTakesThemDownAtItsEnd) {
@@ -42,6 +49,14 @@ TEST_F(ToolkitProgramTest, StartsTheHostAndModulesAndTakesThemDownAtItsEnd) {
   }
   EXPECT_EQ(host::CurrentBackend(), nullptr);
   EXPECT_EQ(rt::ExitProcCount(), 0);
+}
+
+// The swap files of dialogs too large for the heap go into the program's folder, which a program
+// of one's own on a fresh drive would not have.
+TEST_F(ToolkitProgramTest, MakesTheProgramsFolderWhenItIsMissing) {
+  setenv("VELTIX_PROGRAM", "C:\\MINE\\TOOLS\\APP.EXE", 1);
+  vx::ToolkitProgram program;
+  EXPECT_TRUE(std::filesystem::is_directory(driveC.Host("MINE/TOOLS")));
 }
 
 TEST_F(ToolkitProgramTest, AConfirmedEndUnwindsOnlyForAProgramThatAskedForIt) {
