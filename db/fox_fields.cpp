@@ -1,7 +1,7 @@
 #include "db/fox_fields.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 
 #include "db/table_kinds.h"
 
@@ -37,7 +37,11 @@ int64_t FoxCurrency(const uint8_t* stored) {
 }
 
 double FoxDouble(const uint8_t* stored) {
-  return std::bit_cast<double>(static_cast<uint64_t>(FoxCurrency(stored)));
+  // memcpy rather than std::bit_cast, which the web tool chain's library lacks.
+  const uint64_t bits = static_cast<uint64_t>(FoxCurrency(stored));
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
 }
 
 bool FoxDateTime(const uint8_t* stored, DayNumber& day, uint32_t& milliseconds) {

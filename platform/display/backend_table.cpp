@@ -3,11 +3,11 @@
 #include "platform/display/backend.h"
 #include "platform/display/headless/headless_backend.h"
 #include "platform/display/host.h"
+#include "platform/rt/test_reset.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/display/web/web_backend.h"
 #else
 #include "platform/display/sdl_module.h"
-#include "platform/rt/test_reset.h"
 #endif
 
 namespace display {
