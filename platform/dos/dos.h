@@ -83,6 +83,10 @@ uint16_t ReadAt(Handle handle, uint64_t position, void* buffer, std::size_t coun
                 std::size_t& done);
 // A count of 0 cuts the file at the current position.
 uint16_t Write(Handle handle, const void* buffer, std::size_t count, std::size_t& done);
+// Writes at position without moving the file pointer, as ReadAt reads; a count of 0 writes
+// nothing (it cuts nothing).
+uint16_t WriteAt(Handle handle, uint64_t position, const void* buffer, std::size_t count,
+                 std::size_t& done);
 // A position outside 0 .. 4 GB - 1 gives 25 (seek error) and leaves the position unchanged.
 uint16_t Seek(Handle handle, int64_t offset, SeekOrigin origin, uint32_t& position);
 uint16_t Close(Handle handle);

@@ -609,7 +609,9 @@ TextLook LookOfField(std::string_view bytes) {
 TextLook LookOfText(const std::filesystem::path& tableFile) {
   constexpr std::size_t kSampleBytes = 256 * 1024;
   constexpr std::size_t kLongestHeader = 65535;
-  const std::string start = FileBytes(tableFile, kHeaderBytes);
+  // One read takes the header and the sample after it: on a network file system each read is a
+  // round trip. A header longer than the read is read again at its length.
+  std::string start = FileBytes(tableFile, kLongestHeader + kSampleBytes);
   if (start.size() < kHeaderBytes) return TextLook::kAscii;
   const std::size_t headerLength =
       static_cast<unsigned char>(start[8]) | static_cast<unsigned char>(start[9]) << 8;
@@ -617,11 +619,14 @@ TextLook LookOfText(const std::filesystem::path& tableFile) {
       static_cast<unsigned char>(start[10]) | static_cast<unsigned char>(start[11]) << 8;
   if (headerLength < kHeaderBytes || recordLength < 2) return TextLook::kAscii;
   const std::vector<TextSpan> spans =
-      TextSpans(FileBytes(tableFile, std::min(headerLength, kLongestHeader)), recordLength);
+      TextSpans(start.substr(0, std::min(headerLength, kLongestHeader)), recordLength);
   if (spans.empty()) return TextLook::kAscii;
   const std::size_t records = std::max<std::size_t>(1, kSampleBytes / recordLength);
+  const bool fileEndedInRead = start.size() < kLongestHeader + kSampleBytes;
   const std::string sample =
-      FileBytes(tableFile, records * recordLength, static_cast<off_t>(headerLength));
+      fileEndedInRead || headerLength + records * recordLength <= start.size()
+          ? start.substr(std::min(headerLength, start.size()), records * recordLength)
+          : FileBytes(tableFile, records * recordLength, static_cast<off_t>(headerLength));
   TextLook look = TextLook::kAscii;
   for (std::size_t record = 0; record + recordLength <= sample.size(); record += recordLength) {
     for (const TextSpan& span : spans) {
