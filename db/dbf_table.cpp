@@ -124,9 +124,10 @@ bool DbfTable::ReadDescriptors() {
 
 void DbfTable::Open() {
   if (tableState_ != tsClosed) return;
-  if (!IsOpen() && !Reset(1)) return;
+  const bool stayedOpen = IsOpen();  // counted at start-up, a moment ago
+  if (!stayedOpen && !Reset(1)) return;
   tableState_ = tsOpen;
-  recCount_ = CountRecords();  // the table may have been made long before it is opened
+  if (!stayedOpen) recCount_ = CountRecords();  // the table may have been made long before
   recNo_ = 0;
   lockCount_ = 0;
   readAheadStart_ = -1;

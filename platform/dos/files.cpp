@@ -286,9 +286,9 @@ uint16_t ReadFile(Handle handle, int64_t position, void* buffer, std::size_t cou
   while (done < count) {
     char* into = static_cast<char*>(buffer) + done;
     const std::size_t wanted = count - done;
-    const ssize_t got = position < 0 ? ::read(file->fd.Get(), into, wanted)
-                                     : ::pread(file->fd.Get(), into, wanted,
-                                               static_cast<off_t>(position + done));
+    const ssize_t got =
+        position < 0 ? ::read(file->fd.Get(), into, wanted)
+                     : ::pread(file->fd.Get(), into, wanted, static_cast<off_t>(position + done));
     if (got < 0) {
       if (errno == EINTR) continue;
       internal::RecordHostError(errno);

@@ -228,8 +228,13 @@ bool AbsolutePath(const std::string& typed, std::filesystem::path& absolute, std
 bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& what,
                     std::filesystem::path& file, std::string& problem, NameMatch match) {
   std::error_code error;
-  file = match == NameMatch::kAnyCase ? EntryIgnoringCase(absolute) : absolute;
-  std::filesystem::file_status entry = std::filesystem::symlink_status(file, error);
+  std::filesystem::file_status entry = std::filesystem::symlink_status(absolute, error);
+  file = absolute;
+  // Another spelling is looked for only when the name as typed names nothing.
+  if (match == NameMatch::kAnyCase && !std::filesystem::exists(entry)) {
+    file = EntryIgnoringCase(absolute);
+    if (file != absolute) entry = std::filesystem::symlink_status(file, error);
+  }
   // A symbolic link the user names is followed to the file it stands for.
   if (std::filesystem::is_symlink(entry)) {
     file = std::filesystem::canonical(file, error);
