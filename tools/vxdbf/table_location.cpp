@@ -214,6 +214,8 @@ bool MountFolder(const std::filesystem::path& folder, char& drive, std::string& 
     problem = "no free DOS drive letter is left to reach the folder " + folder.string();
     return false;
   }
+  // A command works in the folder for a moment: it is opened once, not for every file's lookup.
+  dos::HoldDriveRoot(drive);
   return true;
 }
 
