@@ -5,11 +5,13 @@ plain records and records with a memo kept in an NDX and an NTX. Every record a 
 be in the table once afterwards: a run that loses one is marked LOST and fails the script.
 
     bench/shared_append_compare.py --before OLD_VXDBF --after NEW_VXDBF
-        [--mounts A:B] [--local FOLDER] [--records N]
+        [--mounts A:B] [--local FOLDER] [--records N] [--rounds R]
 
 --mounts defaults to what `scripts/shared-fs.sh status` prints (bring it up first); without
 mounts only the local folder is measured. Each process appends N records (default 50), one
-vxdbf process per record, as programs that each add a record do.
+vxdbf process per record, as programs that each add a record do. The two builds take turns,
+R rounds (default 3), and the best round of each is shown: on a shared machine the others' load
+only ever slows a round down.
 """
 import argparse
 import csv
@@ -98,6 +100,7 @@ def main():
     parser.add_argument("--mounts")
     parser.add_argument("--local", default=tempfile.gettempdir())
     parser.add_argument("--records", type=int, default=50)
+    parser.add_argument("--rounds", type=int, default=3)
     args = parser.parse_args()
     print(f"{'place':7} {'per mount':>9} {'records':14} {'before/s':>9} {'after/s':>9} "
           f"{'after/before':>12}  lost")
@@ -106,10 +109,13 @@ def main():
         for per_mount in (1, 4):
             for with_memo in (False, True):
                 kind = "memo, 2 index" if with_memo else "plain"
-                before, lost_before = run_once(args.before, folders, per_mount, args.records,
-                                               with_memo)
-                after, lost_after = run_once(args.after, folders, per_mount, args.records,
-                                             with_memo)
+                before = after = 0.0
+                lost_before = lost_after = 0
+                for _ in range(args.rounds):
+                    rate, lost = run_once(args.before, folders, per_mount, args.records, with_memo)
+                    before, lost_before = max(before, rate), lost_before + lost
+                    rate, lost = run_once(args.after, folders, per_mount, args.records, with_memo)
+                    after, lost_after = max(after, rate), lost_after + lost
                 lost = f"{lost_before}/{lost_after}"
                 any_lost = any_lost or lost_before > 0 or lost_after > 0
                 print(f"{place:7} {per_mount:>9} {kind:14} {before:9.0f} {after:9.0f} "
