@@ -531,11 +531,12 @@ std::string FileBytes(const std::filesystem::path& file, std::size_t count, off_
   if (fd < 0) return {};
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t got =
-        ::pread(fd, bytes.data() + done, count - done, offset + static_cast<off_t>(done));
+    const std::size_t wanted = count - done;
+    const ssize_t got = ::pread(fd, bytes.data() + done, wanted, offset + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     done += static_cast<std::size_t>(got);
+    if (static_cast<std::size_t>(got) < wanted) break;  // a short read is the file's end
   }
   ::close(fd);
   bytes.resize(done);
