@@ -98,11 +98,11 @@ bool DataFile::SeekRecord(int64_t position, uint16_t where) {
   return Check(dos::Seek(handle_, position * recordSize_, dos::SeekOrigin::Begin, reached), where);
 }
 
-bool DataFile::StartTransfer(int64_t position, uint32_t count, uint16_t where) {
+int64_t DataFile::StartTransfer(int64_t position, uint32_t count) {
   if (position == -1) position = position_;
   bytesDone_ = bytesTransferred_ = 0;
   position_ = position + count;
-  return SeekRecord(position, where);
+  return position;
 }
 
 void DataFile::CountTransferred(std::size_t bytes) {
@@ -113,9 +113,7 @@ void DataFile::CountTransferred(std::size_t bytes) {
 // A positioned read: the file pointer is not needed afterwards (every transfer names its place),
 // and one host call serves where a seek and a read took two.
 void DataFile::ReadAt(int64_t position, void* buffer, uint32_t count) {
-  if (position == -1) position = position_;
-  bytesDone_ = bytesTransferred_ = 0;
-  position_ = position + count;
+  position = StartTransfer(position, count);
   std::size_t done = 0;
   const uint16_t code = position < 0
                             ? uint16_t{dos::kSeekError}
@@ -125,12 +123,21 @@ void DataFile::ReadAt(int64_t position, void* buffer, uint32_t count) {
   Check(code, flReadAt);
 }
 
-void DataFile::WriteAt(int64_t position, const void* buffer, uint32_t count) {
-  if (!StartTransfer(position, count, flWriteAt)) return;
+// Positioned like ReadAt: one host call for the write, the file pointer left alone.
+uint16_t DataFile::TransferOut(int64_t position, const void* buffer, uint32_t count) {
+  position = StartTransfer(position, count);
   std::size_t done = 0;
-  const uint16_t code = dos::Write(handle_, buffer, std::size_t{count} * recordSize_, done);
+  const uint16_t code = position < 0
+                            ? uint16_t{dos::kSeekError}
+                            : dos::WriteAt(handle_, static_cast<uint64_t>(position) * recordSize_,
+                                           buffer, std::size_t{count} * recordSize_, done);
   CountTransferred(done);
-  if (Check(code, flWriteAt) && lockMode_ == lmCommitWrites) Commit();
+  return code;
+}
+
+void DataFile::WriteAt(int64_t position, const void* buffer, uint32_t count) {
+  if (Check(TransferOut(position, buffer, count), flWriteAt) && lockMode_ == lmCommitWrites)
+    Commit();
 }
 
 void DataFile::WriteAtEnd(const void* buffer, uint32_t count, uint32_t back) {
@@ -139,11 +146,8 @@ void DataFile::WriteAtEnd(const void* buffer, uint32_t count, uint32_t back) {
 
 void DataFile::WriteAtEndOf(uint32_t size, const void* buffer, uint32_t count, uint32_t back) {
   const int64_t position = back < size ? int64_t{size} - back : 0;
-  if (!StartTransfer(position, count, flWriteAtEnd)) return;
-  std::size_t done = 0;
-  const uint16_t code = dos::Write(handle_, buffer, std::size_t{count} * recordSize_, done);
-  CountTransferred(done);
-  if (Check(code, flWriteAtEnd) && (lockMode_ == lmCommitWrites || lockMode_ == lmCommitAppends)) {
+  if (Check(TransferOut(position, buffer, count), flWriteAtEnd) &&
+      (lockMode_ == lmCommitWrites || lockMode_ == lmCommitAppends)) {
     Commit();
   }
 }

@@ -115,9 +115,11 @@ class DataFile : public ListItem {
  private:
   void ProbeSharing();
   bool SeekRecord(int64_t position, uint16_t where);
-  // The common start of ReadAt and WriteAt: resolve -1 to the current position, clear the counts,
-  // move past the records and seek to the first. False when the seek failed (already reported).
-  bool StartTransfer(int64_t position, uint32_t count, uint16_t where);
+  // The common start of every transfer: resolves -1 to the current position, clears the counts
+  // and moves past the records; the place of the first record.
+  int64_t StartTransfer(int64_t position, uint32_t count);
+  // The write of WriteAt and WriteAtEndOf; the DOS result.
+  uint16_t TransferOut(int64_t position, const void* buffer, uint32_t count);
   void CountTransferred(std::size_t bytes);
 
   dos::Handle handle_ = 0;

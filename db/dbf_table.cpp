@@ -72,7 +72,7 @@ bool DbfTable::Start() {
   }
   recNo_ = 0;
   eof_ = bof_ = false;
-  DataFile::Close();
+  if (!staysOpenAfterStart_) DataFile::Close();
   record_.assign(std::size_t{recordLength_} + 1, ' ');
   record_[recordLength_] = dbf::kEndOfFile;
   tableLocked_ = false;
@@ -130,9 +130,10 @@ bool DbfTable::ReadDescriptors() {
 
 void DbfTable::Open() {
   if (tableState_ != tsClosed) return;
-  if (!Reset(1)) return;
+  const bool stayedOpen = IsOpen();  // counted at start-up, a moment ago
+  if (!stayedOpen && !Reset(1)) return;
   tableState_ = tsOpen;
-  recCount_ = CountRecords();  // the table may have been made long before it is opened
+  if (!stayedOpen) recCount_ = CountRecords();  // the table may have been made long before
   recNo_ = 0;
   lockCount_ = 0;
   readAheadStart_ = -1;
@@ -252,7 +253,7 @@ void DbfTable::SetReadAhead(bool on) {
 // --- Writing -------------------------------------------------------------------------------------
 
 bool DbfTable::SizeFitsLayout(uint32_t& size) {
-  size = FileBytes();
+  size = HoldsAppendLock() ? appendLockedSize_ : FileBytes();
   if (recordLength_ == 0 || size < headerLength_) return false;
   return (size - headerLength_) % recordLength_ <= 1;
 }
@@ -401,14 +402,27 @@ bool DbfTable::LockRecord() {
   return LockRequest(static_cast<uint32_t>(kLockBase + RecordOffset(recNo_)), recordLength_);
 }
 
+bool DbfTable::HoldsAppendLock() const {
+  return Shared() && Locked() && !tableLocked_ && LockOffset() == kLockBase + appendLockedSize_ &&
+         LockLength() == uint32_t{recordLength_} + 1;
+}
+
 bool DbfTable::LockAppend() {
   if (!Shared()) return true;  // every lock request succeeds at once on a file that is not shared
+  // Taken again (Append inside a caller's hold): the end is where it was found under the lock.
+  if (HoldsAppendLock()) {
+    ++lockCount_;
+    return true;
+  }
   const uint32_t size = FileSize();
   if (!LockRequest(kLockBase + size, uint32_t{recordLength_} + 1)) return false;
   if (!Shared() || tableLocked_ || lockCount_ > 1) return true;
   // Another program may have appended between the look at the size and the lock; its region is
   // then already free again, and holding it would let two programs write at the same end.
-  if (FileSize() == size) return true;
+  if (FileSize() == size) {
+    appendLockedSize_ = size * RecordSize();
+    return true;
+  }
   Unlock();
   lockCount_ = 0;
   return false;

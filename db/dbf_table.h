@@ -149,6 +149,9 @@ class DbfTable : public DataFile {
   // write. Off here: such a table is unusable. Heirs that read what they can turn it on.
   virtual bool ReadsDamagedTables() const { return false; }
   void SetEof(bool eof) { eof_ = eof; }
+  // For an heir that opens the table to write at once: the file opened to read the header at
+  // start-up stays open for Open, so a command that writes opens it once.
+  void StayOpenAfterStart() { staysOpenAfterStart_ = true; }
   void SetBof(bool bof) { bof_ = bof; }
 
  private:
@@ -156,6 +159,9 @@ class DbfTable : public DataFile {
   bool ReadDescriptors();
   bool RefusesWrites();
   bool LockRequest(uint32_t offset, uint32_t length);
+  // Whether the lock held is the append lock at the end LockAppend found under it (the end then
+  // stays put: another appender's region overlaps it).
+  bool HoldsAppendLock() const;
   bool LockHeaderBytes();
   bool ReadRecord(uint32_t target);
   bool ReadRecordAhead(int64_t offset);
@@ -190,6 +196,8 @@ class DbfTable : public DataFile {
   bool hasMemo_ = false;
   uint16_t layoutFault_ = 0;
   const FieldDescriptor* lastField_ = nullptr;
+  bool staysOpenAfterStart_ = false;
+  uint32_t appendLockedSize_ = 0;  // bytes, as LockAppend found them under its lock
 
   std::vector<uint8_t> readAhead_;
   int64_t readAheadStart_ = -1;

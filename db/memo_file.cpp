@@ -107,9 +107,25 @@ void MemoFile::PutLine(int i, std::string_view text) {
 uint32_t MemoFile::BlocksInFile() { return CeilBlocks(FileBytes()); }
 
 bool MemoFile::ReadBlock(uint32_t block, uint8_t* into) {
-  if (window_.bytes.empty()) return ReadBlockFromFile(block, into);
-  if (!WindowHolds(block)) FillWindow(block);
-  return CopyFromWindow(block, into);
+  if (block == 0 && headKnown_) {
+    std::memcpy(into, headBlock_.data(), kBlockSize);
+    return true;
+  }
+  bool read = false;
+  if (window_.bytes.empty()) {
+    read = ReadBlockFromFile(block, into);
+  } else {
+    if (!WindowHolds(block)) FillWindow(block);
+    read = CopyFromWindow(block, into);
+  }
+  // Under the write lock nobody else changes block 0: one read serves the whole write.
+  if (block == 0 && read && log_.open) KnowHead(into);
+  return read;
+}
+
+void MemoFile::KnowHead(const uint8_t* bytes) {
+  std::memcpy(headBlock_.data(), bytes, kBlockSize);
+  headKnown_ = true;
 }
 
 bool MemoFile::ReadBlockFromFile(uint32_t block, uint8_t* into) {
@@ -184,6 +200,8 @@ void MemoFile::WriteBlock(uint32_t block, const uint8_t* from) {
   WriteAt(block, from, 1);
   DropWindow();  // after the write: saving the block may have read it into the window
   if (BytesTransferred() < kBlockSize) writeFailed_ = true;
+  if (block == 0) headKnown_ = false;
+  if (block == 0 && !writeFailed_ && log_.open) KnowHead(from);
 }
 
 // The number that hands the new memo's blocks out (next-free, or the chain link to the run taken)
@@ -411,6 +429,7 @@ bool MemoFile::LockForWriting() {
 // A write starts from the file as it is under the lock, never from what the window read before.
 void MemoFile::StartLog() {
   LockForWriting();
+  headKnown_ = false;
   DropWindow();
   log_.open = true;
   log_.sizeBefore = FileBytes();
@@ -419,6 +438,7 @@ void MemoFile::StartLog() {
 
 void MemoFile::CloseLog() {
   log_.open = false;
+  headKnown_ = false;
   log_.saved.clear();
   Unlock();
 }
@@ -432,6 +452,7 @@ void MemoFile::BeginChange() {
 void MemoFile::GiveBack() {
   if (!log_.open) return;
   log_.open = false;
+  headKnown_ = false;
   DropWindow();
   for (auto s = log_.saved.rbegin(); s != log_.saved.rend(); ++s)
     WriteAt(s->block, s->bytes.data(), 1);

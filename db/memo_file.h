@@ -158,6 +158,7 @@ class MemoFile : public DataFile {
   bool RunIsFree(uint32_t block, const uint8_t* run, uint32_t end) const;
   bool IsUnlinkedMemo(uint32_t block, const uint8_t* run, uint32_t end) const;
   void StartSecondLayoutMemo(uint32_t needed, uint32_t block);
+  void KnowHead(const uint8_t* bytes);
 
   uint8_t memoKind_;
   uint8_t memoState_ = msMissing;
@@ -174,6 +175,9 @@ class MemoFile : public DataFile {
   PendingLink pendingLink_;
   WriteLog log_;
   ReadWindow window_;
+  // Block 0 as this write found it under the lock (or last wrote it); valid while the lock is held.
+  std::array<uint8_t, kBlockSize> headBlock_{};
+  bool headKnown_ = false;
   // ReadMemoText: where the lines go instead of the list, how many were made, the last one's tag.
   std::string* textOut_ = nullptr;
   int linesMade_ = 0;

@@ -23,6 +23,16 @@ run_suite() {
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF
+# Tables shared by two machines: the shared suite again, through two mounts of a GlusterFS volume.
+if mounts=$(scripts/shared-fs.sh up); then
+  trap 'scripts/shared-fs.sh down' EXIT
+  VX_SHARED_FS_MOUNTS=$(echo $mounts | tr ' ' ':') \
+    ctest --test-dir build --output-on-failure -L shared
+  scripts/shared-fs.sh down
+  trap - EXIT
+else
+  echo "shared file system suite skipped: no GlusterFS volume could be mounted here (FUSE missing?)"
+fi
 # Every fuzz target for a bounded time on its kept corpus (VX_FUZZ_SECONDS each, 0 skips).
 fuzz_seconds=${VX_FUZZ_SECONDS:-20}
 if [ "$fuzz_seconds" -gt 0 ]; then VX_BUILD_JOBS=$jobs scripts/fuzz.sh "$fuzz_seconds"; fi

@@ -83,6 +83,10 @@ uint16_t ReadAt(Handle handle, uint64_t position, void* buffer, std::size_t coun
                 std::size_t& done);
 // A count of 0 cuts the file at the current position.
 uint16_t Write(Handle handle, const void* buffer, std::size_t count, std::size_t& done);
+// Writes at position without moving the file pointer, as ReadAt reads; a count of 0 writes
+// nothing (it cuts nothing).
+uint16_t WriteAt(Handle handle, uint64_t position, const void* buffer, std::size_t count,
+                 std::size_t& done);
 // A position outside 0 .. 4 GB - 1 gives 25 (seek error) and leaves the position unchanged.
 uint16_t Seek(Handle handle, int64_t offset, SeekOrigin origin, uint32_t& position);
 uint16_t Close(Handle handle);
@@ -179,6 +183,12 @@ void UnmountDrive(char letter);
 // program sees only the DOS name (listings show the file under it too). false if the drive is
 // not mapped.
 bool AliasHostFile(char letter, std::string_view dosName, std::string_view hostName);
+// Keeps the drive's root folder open until the drive is unmapped: every path of the drive is
+// then looked up from that folder, without opening it again by its host path (on a network file
+// system each open is a round trip). For a program that works in one folder for a moment, as a
+// command does; the folder stays the one held should another be put at its path meanwhile.
+// false if the drive is not mapped or its folder cannot be opened.
+bool HoldDriveRoot(char letter);
 // Sets a drive's volume label (shown upper case, at most 11 characters; empty for none).
 void SetVolumeLabel(char letter, std::string_view label);
 // The host path a DOS path resolves to, for messages and tools: the existing entry, or the name a

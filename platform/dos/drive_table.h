@@ -4,8 +4,11 @@
 // first use; MountDrive and friends change it at run time.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/dos/unique_fd.h"
 
 namespace dos::internal {
 
@@ -17,6 +20,8 @@ struct Drive {
   std::string label;                    // code page 437, upper case, at most 11 characters
   // Host files of the root reached by a DOS name other than their own (AliasHostFile).
   std::map<std::string, std::string> aliases;  // DOS name -> host name
+  // The root folder held open (HoldDriveRoot): every path of the drive starts from it.
+  std::shared_ptr<const UniqueFd> heldRoot;
 };
 
 // 0 = A. Null when the letter is not mapped.

@@ -288,16 +288,19 @@ uint16_t ReadFile(Handle handle, int64_t position, void* buffer, std::size_t cou
   if (file->access == omWrite) return kAccessDenied;
   while (done < count) {
     char* into = static_cast<char*>(buffer) + done;
-    const ssize_t got = position < 0 ? ::read(file->fd.Get(), into, count - done)
-                                     : ::pread(file->fd.Get(), into, count - done,
-                                               static_cast<off_t>(position + done));
-    if (got == 0) break;
+    const std::size_t wanted = count - done;
+    const ssize_t got =
+        position < 0 ? ::read(file->fd.Get(), into, wanted)
+                     : ::pread(file->fd.Get(), into, wanted, static_cast<off_t>(position + done));
     if (got < 0) {
       if (errno == EINTR) continue;
       internal::RecordHostError(errno);
       return done > 0 ? kOk : kReadFault;
     }
     done += static_cast<std::size_t>(got);
+    // A short read of a file is its end as it was then. Reading on would join what lay before
+    // that end to what a writer appended since: the old end mark and the new record's rest.
+    if (static_cast<std::size_t>(got) < wanted) break;
   }
   return kOk;
 }
@@ -315,7 +318,13 @@ uint16_t ReadAt(Handle handle, uint64_t position, void* buffer, std::size_t coun
   return ReadFile(handle, static_cast<int64_t>(position), buffer, count, done);
 }
 
-uint16_t Write(Handle handle, const void* buffer, std::size_t count, std::size_t& done) {
+namespace {
+
+// The writes of Write and WriteAt: count bytes at the file pointer (position < 0), or at position
+// without moving the pointer: one host call where a seek, a look at the pointer and a write took
+// three.
+uint16_t WriteFile(Handle handle, int64_t position, const void* buffer, std::size_t count,
+                   std::size_t& done) {
   done = 0;
   if (internal::IsDeviceHandle(handle)) return WriteDevice(handle, buffer, count, done);
   std::shared_ptr<OpenFile> file = internal::FileOfHandle(handle);
@@ -324,17 +333,22 @@ uint16_t Write(Handle handle, const void* buffer, std::size_t count, std::size_t
     internal::RecordHostError(file->writeRefusal != 0 ? file->writeRefusal : EBADF);
     return kAccessDenied;
   }
-  if (count == 0) return TruncateAtPosition(*file);
-  uint64_t position = 0;
-  if (uint16_t error = CurrentPosition(*file, position)) return error;
+  if (count == 0 && position < 0) return TruncateAtPosition(*file);
+  uint64_t start = static_cast<uint64_t>(position);
+  if (position < 0) {
+    if (uint16_t error = CurrentPosition(*file, start)) return error;
+  }
   // A DOS file ends at 4 GB - 1; what lies beyond is not written, as on a full disk.
-  uint64_t room = position <= kLargestDosPosition ? kLargestDosPosition - position : 0;
+  uint64_t room = start <= kLargestDosPosition ? kLargestDosPosition - start : 0;
   if (count > room) {
     count = static_cast<std::size_t>(room);
     internal::RecordHostError(EFBIG);
   }
   while (done < count) {
-    ssize_t put = ::write(file->fd.Get(), static_cast<const char*>(buffer) + done, count - done);
+    const char* from = static_cast<const char*>(buffer) + done;
+    const ssize_t put = position < 0 ? ::write(file->fd.Get(), from, count - done)
+                                     : ::pwrite(file->fd.Get(), from, count - done,
+                                                static_cast<off_t>(start + done));
     if (put < 0) {
       if (errno == EINTR) continue;
       internal::RecordHostError(errno);
@@ -346,6 +360,19 @@ uint16_t Write(Handle handle, const void* buffer, std::size_t count, std::size_t
     file->dirty = true;
   }
   return kOk;
+}
+
+}  // namespace
+
+uint16_t Write(Handle handle, const void* buffer, std::size_t count, std::size_t& done) {
+  return WriteFile(handle, -1, buffer, count, done);
+}
+
+uint16_t WriteAt(Handle handle, uint64_t position, const void* buffer, std::size_t count,
+                 std::size_t& done) {
+  done = 0;
+  if (position > kLargestDosPosition) return kSeekError;
+  return WriteFile(handle, static_cast<int64_t>(position), buffer, count, done);
 }
 
 uint16_t Seek(Handle handle, int64_t offset, SeekOrigin origin, uint32_t& position) {

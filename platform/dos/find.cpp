@@ -116,6 +116,18 @@ uint8_t AttributesOf(const SearchFolder& folder, const internal::HostEntry& entr
   return faArchive;
 }
 
+// Whether the pattern, without wildcards, is the name of an alias of the search's root: that
+// name stands for the alias's file alone, so no listing of the folder can add to it (on a
+// network file system a listing costs several round trips).
+bool NamesOneAlias(const SearchFolder& folder, const FcbName& pattern) {
+  if (!folder.isRoot || std::find(pattern.begin(), pattern.end(), '?') != pattern.end())
+    return false;
+  for (const auto& alias : internal::DriveAt(folder.drive)->aliases) {
+    if (internal::ToFcbName(alias.first) == pattern) return true;
+  }
+  return false;
+}
+
 // The DOS attribute rule: ordinary files always; hidden, system and directory entries only when
 // their bits are in the mask; the mask's read-only and archive bits exclude nothing; the volume
 // label bit alone asks for the label and nothing else.
@@ -126,8 +138,9 @@ std::vector<SearchRec> CollectEntries(const SearchFolder& folder, const FcbName&
   if ((mask & ~(faReadOnly | faArchive)) == faVolumeId) return found;
   uint8_t allowed = mask & (faHidden | faSystem | faDirectory);
   if (allowed & faDirectory) AddDotEntries(folder, pattern, found);
-  std::vector<internal::HostEntry> entries =
-      internal::ListVisibleEntries(folder.fd.Get(), &pattern);
+  std::vector<internal::HostEntry> entries;
+  if (!NamesOneAlias(folder, pattern))
+    entries = internal::ListVisibleEntries(folder.fd.Get(), &pattern);
   if (folder.isRoot) {
     // A name with an alias is the alias's file, and no other spelling of it.
     std::erase_if(entries, [&](const internal::HostEntry& entry) {

@@ -204,6 +204,7 @@ bool ReadOnlyOnHost(int folderFd, const HostEntry& entry) {
 UniqueFd OpenDriveRoot(int drive) {
   Drive* mapped = DriveAt(drive);
   if (mapped == nullptr) return UniqueFd();
+  if (mapped->heldRoot) return UniqueFd::SharedWith(mapped->heldRoot);
   return UniqueFd(::open(mapped->root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 

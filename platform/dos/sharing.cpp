@@ -19,25 +19,50 @@ enum ShareByte : off_t {
   kDenyWrite = 5,
 };
 
-struct flock ByteLock(ShareByte which, short type) {
+// A set of sharing bytes, bit n for byte n.
+using ShareBytes = unsigned;
+constexpr ShareBytes Bit(ShareByte which) { return 1u << which; }
+
+struct flock RunLock(off_t first, off_t length, short type) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
-  lock.l_start = kShareBase + which;
-  lock.l_len = 1;
+  lock.l_start = kShareBase + first;
+  lock.l_len = length;
   return lock;
 }
 
-bool Hold(int fd, ShareByte which) {
-  struct flock lock = ByteLock(which, F_RDLCK);
-  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+// Calls each(first, length) for every run of adjacent bytes in the set: a lock call covers a run
+// (on a network file system each call is a round trip to the server).
+template <class Each>
+bool EveryRun(ShareBytes bytes, Each each) {
+  for (off_t first = 0; bytes >> first != 0;) {
+    if ((bytes >> first & 1u) == 0) {
+      ++first;
+      continue;
+    }
+    off_t length = 1;
+    while (bytes >> (first + length) & 1u) ++length;
+    if (!each(first, length)) return false;
+    first += length;
+  }
+  return true;
 }
 
-// Whether an open file description other than fd's holds the byte.
-bool HeldElsewhere(int fd, ShareByte which) {
-  struct flock lock = ByteLock(which, F_WRLCK);
-  if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
-  return lock.l_type != F_UNLCK;
+// Shared locks on the bytes; false with errno set by the refused call.
+bool Hold(int fd, ShareBytes bytes) {
+  return EveryRun(bytes, [fd](off_t first, off_t length) {
+    struct flock lock = RunLock(first, length, F_RDLCK);
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+  });
+}
+
+// Whether an open file description other than fd's holds any of the bytes.
+bool HeldElsewhere(int fd, ShareBytes bytes) {
+  return !EveryRun(bytes, [fd](off_t first, off_t length) {
+    struct flock lock = RunLock(first, length, F_WRLCK);
+    return ::fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK;
+  });
 }
 
 void DropClaim(int fd) {
@@ -47,6 +72,20 @@ void DropClaim(int fd) {
   lock.l_start = kShareBase;
   lock.l_len = 8;
   ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+// The bytes an open holds, and those whose holders would refuse it.
+ShareBytes ClaimedBytes(const ShareMode& mode) {
+  if (mode.compat) return Bit(kCompatOpen);
+  return Bit(kOtherModeOpen) | (mode.read ? Bit(kReadAccess) : 0) |
+         (mode.write ? Bit(kWriteAccess) : 0) | (mode.denyRead ? Bit(kDenyRead) : 0) |
+         (mode.denyWrite ? Bit(kDenyWrite) : 0);
+}
+
+ShareBytes RefusingBytes(const ShareMode& mode) {
+  if (mode.compat) return Bit(kOtherModeOpen);
+  return Bit(kCompatOpen) | (mode.read ? Bit(kDenyRead) : 0) | (mode.write ? Bit(kDenyWrite) : 0) |
+         (mode.denyRead ? Bit(kReadAccess) : 0) | (mode.denyWrite ? Bit(kWriteAccess) : 0);
 }
 
 }  // namespace
@@ -72,31 +111,18 @@ bool SharingConflicts(const ShareMode& a, const ShareMode& b) {
 }
 
 ClaimResult ClaimSharing(int fd, const ShareMode& mode) {
-  if (!Hold(fd, mode.compat ? kCompatOpen : kOtherModeOpen)) {
-    return errno == EAGAIN || errno == EACCES ? ClaimResult::Conflict : ClaimResult::Unsupported;
+  if (!Hold(fd, ClaimedBytes(mode))) {
+    const bool conflict = errno == EAGAIN || errno == EACCES;
+    DropClaim(fd);  // the runs claimed before the refused one
+    return conflict ? ClaimResult::Conflict : ClaimResult::Unsupported;
   }
-  bool claimed = true;
-  if (!mode.compat) {
-    claimed = (!mode.read || Hold(fd, kReadAccess)) && (!mode.write || Hold(fd, kWriteAccess)) &&
-              (!mode.denyRead || Hold(fd, kDenyRead)) && (!mode.denyWrite || Hold(fd, kDenyWrite));
-  }
-  bool refused = !claimed;
-  if (mode.compat) {
-    refused = refused || HeldElsewhere(fd, kOtherModeOpen);
-  } else {
-    refused = refused || HeldElsewhere(fd, kCompatOpen) ||
-              (mode.read && HeldElsewhere(fd, kDenyRead)) ||
-              (mode.write && HeldElsewhere(fd, kDenyWrite)) ||
-              (mode.denyRead && HeldElsewhere(fd, kReadAccess)) ||
-              (mode.denyWrite && HeldElsewhere(fd, kWriteAccess));
-  }
-  if (!refused) return ClaimResult::Claimed;
+  if (!HeldElsewhere(fd, RefusingBytes(mode))) return ClaimResult::Claimed;
   DropClaim(fd);
   return ClaimResult::Conflict;
 }
 
 bool ClaimedByOtherOpen(int fd) {
-  return HeldElsewhere(fd, kCompatOpen) || HeldElsewhere(fd, kOtherModeOpen);
+  return HeldElsewhere(fd, Bit(kCompatOpen) | Bit(kOtherModeOpen));
 }
 
 RetrySetting& SharingRetry() {

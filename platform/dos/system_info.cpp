@@ -1,4 +1,8 @@
 // Date, time, the country case map, the DOS version, and the host mapping of drives.
+#include <fcntl.h>
+
+#include <memory>
+
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_name.h"
 #include "platform/dos/drive_table.h"
@@ -49,6 +53,18 @@ bool AliasHostFile(char letter, std::string_view dosName, std::string_view hostN
       internal::DriveAt(internal::UpperChar(static_cast<uint8_t>(letter)) - 'A');
   if (drive == nullptr) return false;
   drive->aliases[std::string(dosName)] = std::string(hostName);
+  return true;
+}
+
+bool HoldDriveRoot(char letter) {
+  internal::Drive* drive =
+      internal::DriveAt(internal::UpperChar(static_cast<uint8_t>(letter)) - 'A');
+  if (drive == nullptr) return false;
+  if (drive->heldRoot) return true;
+  auto root = std::make_shared<const internal::UniqueFd>(
+      ::open(drive->root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!root->Valid()) return false;
+  drive->heldRoot = std::move(root);
   return true;
 }
 

@@ -18,7 +18,9 @@ std::function<void()>& AppendLockedHook() {
 }  // namespace
 
 AppendTable::AppendTable(std::string_view dosName, std::string subject)
-    : ToolIndexedTable(dosName, subject), subject_(std::move(subject)) {}
+    : ToolIndexedTable(dosName, subject), subject_(std::move(subject)) {
+  StayOpenAfterStart();
+}
 
 void AppendTable::KeepIndex(const std::string& typed) {
   IndexLocation location;

@@ -521,11 +521,12 @@ std::string FileBytes(const std::filesystem::path& file, std::size_t count, off_
   if (fd < 0) return {};
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t got =
-        ::pread(fd, bytes.data() + done, count - done, offset + static_cast<off_t>(done));
+    const std::size_t wanted = count - done;
+    const ssize_t got = ::pread(fd, bytes.data() + done, wanted, offset + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     done += static_cast<std::size_t>(got);
+    if (static_cast<std::size_t>(got) < wanted) break;  // a short read is the file's end
   }
   ::close(fd);
   bytes.resize(done);
@@ -594,24 +595,32 @@ TextLook LookOfField(std::string_view bytes) {
   return look;
 }
 
-}  // namespace
+// What TableCodePage reads of the table at once: its header and, for most tables, the records
+// LookOfText samples (on a network file system every read is a round trip).
+constexpr std::size_t kFirstRead = 64 * 1024;
 
-TextLook LookOfText(const std::filesystem::path& tableFile) {
+// LookOfText from the first bytes of the file, read already; the rest of the sample is read when
+// the file goes on beyond them.
+TextLook LookOfStart(const std::filesystem::path& tableFile, const std::string& start) {
   constexpr std::size_t kSampleBytes = 256 * 1024;
   constexpr std::size_t kLongestHeader = 65535;
-  const std::string start = FileBytes(tableFile, kHeaderBytes);
   if (start.size() < kHeaderBytes) return TextLook::kAscii;
   const std::size_t headerLength =
       static_cast<unsigned char>(start[8]) | static_cast<unsigned char>(start[9]) << 8;
   const std::size_t recordLength =
       static_cast<unsigned char>(start[10]) | static_cast<unsigned char>(start[11]) << 8;
   if (headerLength < kHeaderBytes || recordLength < 2) return TextLook::kAscii;
-  const std::vector<TextSpan> spans =
-      TextSpans(FileBytes(tableFile, std::min(headerLength, kLongestHeader)), recordLength);
+  const bool fileEndedInRead = start.size() < kFirstRead;
+  const bool headerRead = headerLength <= start.size() || fileEndedInRead;
+  const std::size_t headerBytes = std::min(headerLength, kLongestHeader);
+  const std::vector<TextSpan> spans = TextSpans(
+      headerRead ? start.substr(0, headerBytes) : FileBytes(tableFile, headerBytes), recordLength);
   if (spans.empty()) return TextLook::kAscii;
   const std::size_t records = std::max<std::size_t>(1, kSampleBytes / recordLength);
   const std::string sample =
-      FileBytes(tableFile, records * recordLength, static_cast<off_t>(headerLength));
+      fileEndedInRead || headerLength + records * recordLength <= start.size()
+          ? start.substr(std::min(headerLength, start.size()), records * recordLength)
+          : FileBytes(tableFile, records * recordLength, static_cast<off_t>(headerLength));
   TextLook look = TextLook::kAscii;
   for (std::size_t record = 0; record + recordLength <= sample.size(); record += recordLength) {
     for (const TextSpan& span : spans) {
@@ -624,16 +633,14 @@ TextLook LookOfText(const std::filesystem::path& tableFile) {
   return look;
 }
 
-namespace {
-
-uint8_t LanguageDriverByte(const std::filesystem::path& tableFile) {
-  const std::string header = FileBytes(tableFile, kHeaderBytes);
-  return header.size() < kHeaderBytes ? 0 : static_cast<uint8_t>(header[29]);
+uint8_t LanguageDriverByte(const std::string& start) {
+  return start.size() < kHeaderBytes ? 0 : static_cast<uint8_t>(start[29]);
 }
 
 // No byte and no file names the code page: the text decides between UTF-8 and 437.
-CodePageChoice ChoiceByContent(const std::filesystem::path& tableFile, std::string& problem) {
-  switch (LookOfText(tableFile)) {
+CodePageChoice ChoiceByContent(const std::filesystem::path& tableFile, const std::string& start,
+                               std::string& problem) {
+  switch (LookOfStart(tableFile, start)) {
     case TextLook::kUtf8: return {&CodePage::Utf8(), CodePageRule::kContent};
     case TextLook::kEightBit:
       problem =
@@ -647,6 +654,10 @@ CodePageChoice ChoiceByContent(const std::filesystem::path& tableFile, std::stri
 }
 
 }  // namespace
+
+TextLook LookOfText(const std::filesystem::path& tableFile) {
+  return LookOfStart(tableFile, FileBytes(tableFile, kFirstRead));
+}
 
 bool TableCodePage(const std::filesystem::path& tableFile, const std::filesystem::path& cpgFile,
                    const std::string& override, CodePageChoice& choice, std::string& problem) {
@@ -663,9 +674,10 @@ bool TableCodePage(const std::filesystem::path& tableFile, const std::filesystem
                 ", a code page vxdbf does not know (give --encoding)";
     return choice.page != nullptr;
   }
-  const uint8_t driver = LanguageDriverByte(tableFile);
+  const std::string start = FileBytes(tableFile, kFirstRead);
+  const uint8_t driver = LanguageDriverByte(start);
   if (driver == 0) {
-    choice = ChoiceByContent(tableFile, problem);
+    choice = ChoiceByContent(tableFile, start, problem);
     return true;
   }
   if (const CodePage* page = CodePage::OfLanguageDriver(driver)) {

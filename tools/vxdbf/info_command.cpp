@@ -3,6 +3,7 @@
 
 #include "db/dbf_format.h"
 #include "tools/vxdbf/commands.h"
+#include "tools/vxdbf/file_system_report.h"
 #include "tools/vxdbf/json_text.h"
 #include "tools/vxdbf/output_file.h"
 #include "tools/vxdbf/table_kind.h"
@@ -27,6 +28,32 @@ uint32_t DeletedCount(vx::DbfTable& table) {
   return count;
 }
 
+// Where the table lives, and whether machines can share it there; a setting that breaks that is
+// also said on standard error, where a script that only reads the output still shows it.
+FileSystemReport FileSystemOf(const TableLocation& location) {
+  FileSystemReport report = ReportFileSystem(location.hostFile);
+  if (!report.warning.empty()) Warn(location.hostFile.string(), report.warning);
+  return report;
+}
+
+std::string JsonFileSystem(const FileSystemReport& fs) {
+  std::string text = "{\"type\": " + JsonString(fs.type);
+  text += ", \"mount_point\": " + JsonString(fs.mountPoint);
+  text += ", \"source\": " + JsonString(fs.source);
+  text += ", \"options\": " + JsonString(fs.options);
+  text += ", \"sharing\": " + JsonString(fs.verdict);
+  text += ", \"warning\": " + (fs.warning.empty() ? std::string("null") : JsonString(fs.warning));
+  return text + "}";
+}
+
+void PrintFileSystem(const FileSystemReport& fs) {
+  std::printf("file system  %s", fs.type.c_str());
+  if (!fs.mountPoint.empty()) std::printf(" at %s (%s)", fs.mountPoint.c_str(), fs.source.c_str());
+  if (!fs.options.empty()) std::printf("\n  options    %s", fs.options.c_str());
+  std::printf("\n  sharing    %s\n", fs.verdict.c_str());
+  if (!fs.warning.empty()) std::printf("  warning    %s\n", fs.warning.c_str());
+}
+
 // The same facts as one JSON object, for scripts.
 int JsonInfo(const TableLocation& location, ToolTable& table) {
   const uint8_t* header = table.Header();
@@ -42,7 +69,8 @@ int JsonInfo(const TableLocation& location, ToolTable& table) {
   text += ", \"code_page\": " + JsonString(location.codePage->Name());
   text += ", \"language_driver\": " + std::to_string(header[29]);
   text += ", \"code_page_rule\": " + JsonString(RuleToken(location.codePageRule));
-  text += ", \"last_update\": " + JsonString(date) + ", \"fields\": [";
+  text += ", \"last_update\": " + JsonString(date);
+  text += ", \"file_system\": " + JsonFileSystem(FileSystemOf(location)) + ", \"fields\": [";
   for (int n = 1; n <= table.FieldCount(); ++n) {
     const vx::FieldDescriptor* field = table.Field(n);
     if (n > 1) text += ", ";
@@ -79,6 +107,7 @@ int InfoCommand(const TableLocation& location, bool json) {
   std::printf("code page    %s (language driver 0x%02X; %s)\n", location.codePage->Name().c_str(),
               header[29], RuleText(location.codePageRule));
   std::printf("last update  %04d-%02d-%02d\n", 1900 + header[1], header[2], header[3]);
+  PrintFileSystem(FileSystemOf(location));
   std::printf("fields       %u\n", table->FieldCount());
   std::printf("  %-4s %-11s %-4s %6s %8s  %s\n", "#", "name", "type", "length", "decimals",
               "meaning");

@@ -88,10 +88,14 @@ std::string CompanionName(const std::filesystem::path& tableName, std::string_vi
 }
 
 // Whether a file other than a folder has the name exactly as spelt (a link, a FIFO or a device
-// counts: opening it then says what it is).
+// counts: opening it then says what it is). One look at the entry; a second only for a link,
+// to see where it leads (on a network file system every look is a round trip).
 bool NonFolderExists(const std::filesystem::path& path) {
   std::error_code ignored;
-  return EntryExists(path) && !std::filesystem::is_directory(path, ignored);
+  const std::filesystem::file_status entry = std::filesystem::symlink_status(path, ignored);
+  if (!std::filesystem::exists(entry)) return false;
+  if (!std::filesystem::is_symlink(entry)) return !std::filesystem::is_directory(entry);
+  return !std::filesystem::is_directory(path, ignored);
 }
 
 // The table file a path names: the name as typed when a file has it, whatever its extension (or
@@ -117,10 +121,9 @@ std::filesystem::path TableFile(const std::filesystem::path& typed, NameMatch ma
 
 }  // namespace
 
-std::string SpecialFileKind(const std::filesystem::path& path) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
-  if (error) return {};
+namespace {
+
+std::string KindOfEntry(const std::filesystem::file_status& status) {
   switch (status.type()) {
     case std::filesystem::file_type::directory: return "a directory";
     case std::filesystem::file_type::fifo: return "a FIFO";
@@ -130,6 +133,14 @@ std::string SpecialFileKind(const std::filesystem::path& path) {
     case std::filesystem::file_type::socket: return "a socket";
     default: return {};
   }
+}
+
+}  // namespace
+
+std::string SpecialFileKind(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  return error ? std::string() : KindOfEntry(status);
 }
 
 namespace {
@@ -203,6 +214,8 @@ bool MountFolder(const std::filesystem::path& folder, char& drive, std::string& 
     problem = "no free DOS drive letter is left to reach the folder " + folder.string();
     return false;
   }
+  // A command works in the folder for a moment: it is opened once, not for every file's lookup.
+  dos::HoldDriveRoot(drive);
   return true;
 }
 
@@ -217,16 +230,23 @@ bool AbsolutePath(const std::string& typed, std::filesystem::path& absolute, std
 bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& what,
                     std::filesystem::path& file, std::string& problem, NameMatch match) {
   std::error_code error;
-  file = match == NameMatch::kAnyCase ? EntryIgnoringCase(absolute) : absolute;
+  std::filesystem::file_status entry = std::filesystem::symlink_status(absolute, error);
+  file = absolute;
+  // Another spelling is looked for only when the name as typed names nothing.
+  if (match == NameMatch::kAnyCase && !std::filesystem::exists(entry)) {
+    file = EntryIgnoringCase(absolute);
+    if (file != absolute) entry = std::filesystem::symlink_status(file, error);
+  }
   // A symbolic link the user names is followed to the file it stands for.
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) {
+  if (std::filesystem::is_symlink(entry)) {
     file = std::filesystem::canonical(file, error);
     if (error) {
       problem = "is a symbolic link to nothing that exists";
       return false;
     }
+    entry = std::filesystem::symlink_status(file, error);
   }
-  if (const std::string kind = SpecialFileKind(file); !kind.empty()) {
+  if (const std::string kind = error ? std::string() : KindOfEntry(entry); !kind.empty()) {
     problem = "is " + kind + ", not " + what + " (only plain files are opened)";
     return false;
   }

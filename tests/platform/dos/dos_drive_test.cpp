@@ -106,6 +106,28 @@ TEST_F(DosDrive, AliasedHostFilesAreReachedByTheirDosNames) {
       << "aliases are of the root";
 }
 
+// A held root serves every lookup of the drive; a search started from it outlives the drive.
+TEST_F(DosDrive, AHeldRootServesTheDriveUntilItIsUnmapped) {
+  MakeHostDir("held");
+  MakeHostFile("held/a.txt", "a");
+  const char drive = MountFree(Host("held"));
+  ASSERT_NE(drive, 0);
+  EXPECT_FALSE(HoldDriveRoot('Q'));
+  ASSERT_TRUE(HoldDriveRoot(drive));
+  ASSERT_TRUE(HoldDriveRoot(drive));  // once is enough
+  const std::string root = std::string(1, drive) + ":\\";
+  Handle handle = 0;
+  ASSERT_EQ(Create(root + "B.TXT", 0, handle), kOk);
+  Close(handle);
+  EXPECT_EQ(HostContent("held/B.TXT"), "");
+  SearchRec rec;
+  ASSERT_EQ(FindFirst(root + "*.TXT", faArchive, rec), kOk);
+  UnmountDrive(drive);
+  EXPECT_EQ(FindNext(rec), kOk);  // the search keeps the folder it reads
+  FindClose(rec);
+  EXPECT_EQ(Open(root + "A.TXT", omRead, handle), kPathNotFound);
+}
+
 TEST_F(DosDrive, DiskFiguresOfValidDrives) {
   int64_t size = DiskSize(0), free = DiskFree(0);
   EXPECT_GT(size, 0);

@@ -158,6 +158,22 @@ TEST_F(DosFile, ReadAtReadsThereAndLeavesTheFilePointer) {
   Close(handle);
 }
 
+TEST_F(DosFile, WriteAtWritesThereAndLeavesTheFilePointer) {
+  Handle handle = CreateWith("WAT.TXT", "abcdef");
+  uint32_t position = 0;
+  Seek(handle, 1, SeekOrigin::Begin, position);
+  std::size_t done = 99;
+  EXPECT_EQ(WriteAt(handle, 4, "XYZ", 3, done), kOk);  // past the end: the file grows
+  EXPECT_EQ(done, 3u);
+  EXPECT_EQ(WriteAt(handle, 2, "", 0, done), kOk);  // nothing written, nothing cut
+  EXPECT_EQ(WriteAt(handle, uint64_t{1} << 32, "x", 1, done), kSeekError);
+  char buffer[4] = {};
+  EXPECT_EQ(Read(handle, buffer, 2, done), kOk);  // the pointer stayed at 1
+  EXPECT_EQ(std::string(buffer, done), "bc");
+  Close(handle);
+  EXPECT_EQ(HostContent("WAT.TXT"), "abcdXYZ");
+}
+
 TEST_F(DosFile, CreateTruncatesAndCreateNewRefusesExisting) {
   Close(CreateWith("T.TXT", "long content"));
   Handle handle = 0;
