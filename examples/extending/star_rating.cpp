@@ -114,12 +114,7 @@ bool RateIt(int& rating) {
   AddStarRating(dialog, 70, 45, rating);
   dialog.SetLastLabel(20, 49, "~Stars");
   dialog.AddButton(80, 90, "~OK", {.Command = vx::kbEnter, .Default = true});
-  dialog.Draw();
-  vx::Event e;
-  do dialog.HandleEvent(e);
-  while (!e.IsKey(vx::kbEnter) && !e.IsKey(vx::kbEsc));
-  dialog.Erase();
-  return e.IsKey(vx::kbEnter);
+  return dialog.Execute() == vx::kbEnter;
 }
 
 }  // namespace
