@@ -2,7 +2,9 @@
 # Compiles every C++ block of docs/guide.md against an installed Veltix, so the guide cannot go
 # stale. A block opened with ```cpp is a file of its own (declarations, main); ```cpp body is the
 # body of a function; ```cpp test is a file of GoogleTest tests on the screen harness. Each sees
-# every installed header; errors name the guide's lines.
+# every installed header; errors name the guide's lines. ```cpp from FILE... is an excerpt of the
+# repository's files: each of its lines, but one opening with "..." for lines left out, must stand
+# in one of them, so it cannot go stale either.
 #   scripts/guide_snippets.sh PREFIX   (an install with the screen harness)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +23,15 @@ trap 'rm -rf "$work"' EXIT
 
 # One file a block: its kind, the guide's line it starts on, its text.
 awk -v out="$work" '
+  /^```cpp from / {
+    file = sprintf("%s/excerpt_%03d.txt", out, ++n)
+    printf "%d", NR + 1 > file
+    for (i = 3; i <= NF; ++i) printf " %s", $i > file
+    printf "\n" > file
+    inside = 1
+    kind = "excerpt"
+    next
+  }
   /^```cpp( body| test)?$/ {
     kind = $2 == "" ? "unit" : $2
     file = sprintf("%s/block_%03d_%s.cpp", out, ++n, kind)
@@ -41,6 +52,29 @@ awk -v out="$work" '
 ' docs/guide.md
 
 count=0 failed=0
+# check_excerpt FILE: the first line is the guide's line and the files it quotes; the rest, the
+# excerpt.
+check_excerpt() {
+  local header line number sources text missing=0
+  read -r header < "$1"
+  number=${header%% *}
+  read -r -a sources <<< "${header#* }"
+  while IFS= read -r line; do
+    text=$(sed -E 's/^[[:space:]]+//; s/[[:space:]]+$//' <<< "$line")
+    if [[ -n $text && $text != ...* && $text != "// ..."* ]] &&
+       ! grep -qF -- "$text" "${sources[@]}"; then
+      echo "docs/guide.md:$number: not in ${sources[*]}: $text" >&2
+      missing=1
+    fi
+    number=$((number + 1))
+  done < <(tail -n +2 "$1")
+  return $missing
+}
+for excerpt in "$work"/excerpt_*.txt; do
+  [ -e "$excerpt" ] || continue
+  count=$((count + 1))
+  check_excerpt "$excerpt" || failed=$((failed + 1))
+done
 for block in "$work"/block_*.cpp; do
   count=$((count + 1))
   if ! c++ -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I"$prefix/include" -I"$work" "$block"; then
@@ -52,7 +86,8 @@ if [ "$count" -eq 0 ]; then
   exit 1
 fi
 if [ "$failed" -ne 0 ]; then
-  echo "guide_snippets: $failed of $count blocks of docs/guide.md do not compile" >&2
+  echo "guide_snippets: $failed of $count blocks of docs/guide.md do not compile or quote" \
+       "lines their files no longer hold" >&2
   exit 1
 fi
 echo "guide_snippets: all $count C++ blocks of docs/guide.md compile"
