@@ -1,6 +1,7 @@
 // dump --format sql: a script that makes the table in a SQL database and fills it, in one
 // transaction. PostgreSQL gets its COPY form (rows of tab-separated text, which it loads many
 // times faster than single INSERTs); SQLite gets INSERTs, which its shell runs as they come.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -134,8 +135,9 @@ class SqlScript {
       const bool fromRecord = !foxTable && ReadFromRecord(*field, column.kind);
       const CellReading reading = ReadingOfType(field->type);
       settled_.push_back({field, reading, fromRecord});
-      // A stored cell quoted, with its separator; the others go through the slow path's Room.
-      rowRoom_ += (fromRecord ? LongestCellText(reading, field->length) : 0) + 4;
+      // Its separator and a stored cell quoted or NULL; the others ask for room of their own.
+      const std::size_t longest = LongestCellText(reading, field->length) + 2;
+      rowRoom_ += 1 + (fromRecord ? std::max<std::size_t>(longest, 4) : 0);
     }
   }
 
