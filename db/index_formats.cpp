@@ -11,9 +11,10 @@ namespace vx {
 
 namespace {
 
-// extension, name, make, and where the header keeps the expression and the unique flag.
+// extension, name, make, where the header keeps the expression and the unique flag, and whether
+// number keys are doubles.
 const IndexFormat kEngineFormats[] = {
-    {".NDX", "dBase", &MakeIndexOf<NdxIndex>, 24, 488, 23},
+    {".NDX", "dBase", &MakeIndexOf<NdxIndex>, 24, 488, 23, true},
     {".NTX", "Clipper", &MakeIndexOf<NtxIndex>, 22, 256, 278},
 };
 

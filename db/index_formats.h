@@ -23,6 +23,9 @@ struct IndexFormat {
   std::size_t expressionAt = 0;
   std::size_t expressionRoom = 0;
   std::size_t uniqueAt = 0;
+  // Whether a key on one number or date field is kept as its value, an IEEE double, rather
+  // than as text: such keys are compared by value, so -0 and 0 are one key.
+  bool numbersAsDoubles = false;
 };
 
 // The format the extension of fileName names (any case), null for none.

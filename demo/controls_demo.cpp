@@ -52,7 +52,7 @@ constexpr std::array kPageNotes{
 void AddToolBar(DialogBox& dialog) {
   dialog.AddFrame(5, 18, 480, 18, "", vfRaised);
   for (const ToolRow& tool : kTools) {
-    dialog.AddButton(tool.x, 21, 40, 12, tool.label, 0, false, kToolFlags);
+    dialog.AddButton(tool.x, 21, tool.label, {.Width = 40, .Height = 12, .Flags = kToolFlags});
     dialog.SetLastHint(tool.hint);
   }
 }
@@ -93,9 +93,9 @@ void AddPrintGroup(DialogBox& dialog, uint8_t& choice, ShortString& pages) {
 }
 
 void AddSampleButtons(DialogBox& dialog) {
-  dialog.AddButton(300, 170, 110, 0, "S~mall-Font-Button", 0, false, vfSmallFont);
-  dialog.AddButton(300, 200, 150, 50, "~Big Button", 0, false, 0);
-  dialog.AddButton(300, 260, 0, 0, "Flat Butt~on", 0, false, kToolFlags);
+  dialog.AddButton(300, 170, "S~mall-Font-Button", {.Width = 110, .Flags = vfSmallFont});
+  dialog.AddButton(300, 200, "~Big Button", {.Width = 150, .Height = 50});
+  dialog.AddButton(300, 260, "Flat Butt~on", {.Flags = kToolFlags});
 }
 
 }  // namespace

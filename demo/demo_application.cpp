@@ -103,13 +103,15 @@ DemoApplication::DemoApplication() : Application(kDemoTitle, vx::Colors, vfNoSav
 void DemoApplication::InitMenuBar() {
   DemoMenu = NewMenuBar(2, 16, static_cast<int16_t>(graph::GetMaxX() - 4), 14, kMenuFlags);
   for (const EntryRow& entry : kMenuTable) {
-    DemoMenu->AddEntry(entry.x, entry.text, false, 0, entry.hint, entry.helpContext);
+    DemoMenu->AddEntry(entry.x, entry.text, 0,
+                       {.Hint = entry.hint, .HelpContext = entry.helpContext});
     DemoMenu->AddPullDown(entry.pullDownX, kPullDownY, kMenuFlags);
     for (const ItemRow& item : entry.items) {
       if (item.text.empty()) {
         DemoMenu->AddSeparator();
       } else {
-        DemoMenu->AddItem(item.text, false, item.command, item.hint, item.helpContext);
+        DemoMenu->AddItem(item.text, item.command,
+                          {.Hint = item.hint, .HelpContext = item.helpContext});
       }
     }
   }

@@ -31,17 +31,18 @@ void RunDemoDialog(DialogBox& dialog, uint16_t helpTopic, const OwnerKeyAction& 
 }
 
 Button* AddOkButton(DialogBox& dialog, int16_t x, int16_t y, uint32_t flags) {
-  return AddWithHint(dialog, dialog.AddButton(x, y, 0, 0, "O~K", kbEnter, true, flags),
-                     "Press OK-button or Enter-key");
+  return AddWithHint(
+      dialog, dialog.AddButton(x, y, "O~K", {.Command = kbEnter, .Default = true, .Flags = flags}),
+      "Press OK-button or Enter-key");
 }
 
 Button* AddCancelButton(DialogBox& dialog, int16_t x, int16_t y, uint32_t flags) {
-  return AddWithHint(dialog, dialog.AddButton(x, y, 0, 0, "~Cancel", kbEsc, false, flags),
+  return AddWithHint(dialog, dialog.AddButton(x, y, "~Cancel", {.Command = kbEsc, .Flags = flags}),
                      "To cancel press Cancel-button or ESC-key");
 }
 
 Button* AddHelpButton(DialogBox& dialog, int16_t x, int16_t y, uint32_t flags) {
-  return AddWithHint(dialog, dialog.AddButton(x, y, 0, 0, "~Help", kbF1, false, flags),
+  return AddWithHint(dialog, dialog.AddButton(x, y, "~Help", {.Command = kbF1, .Flags = flags}),
                      "For help press Help-button or F1-key");
 }
 

@@ -23,9 +23,10 @@ int CentredX(int textWidth) { return kInfoBoxX + (240 - textWidth) / 2 + 5; }
 std::string MemoryText(int64_t bytes) { return std::to_string(bytes); }
 
 void DrawPanels() {
-  Panel(kInfoBoxX, kInfoBoxY, kInfoBoxWidth, kInfoBoxHeight, psRaised, true, Colors[crDialogFill]);
-  Panel(155, 105, 240, 15, psSunken, true, Colors[crTitleBar]);
-  Panel(155, 125, 240, 170, psSunken, true, Colors[crDialogFill]);
+  Panel(kInfoBoxX, kInfoBoxY, kInfoBoxWidth, kInfoBoxHeight,
+        {.Style = psRaised, .Color = Colors[crDialogFill]});
+  Panel(155, 105, 240, 15, {.Style = psSunken, .Color = Colors[crTitleBar]});
+  Panel(155, 125, 240, 170, {.Style = psSunken, .Color = Colors[crDialogFill]});
 }
 
 void DrawTexts(const std::string& memAvail, const std::string& maxAvail) {

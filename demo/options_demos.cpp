@@ -17,9 +17,9 @@ namespace {
 
 // The standard buttons of the option dialogs (without hints), 95 pixels apart from left.
 void AddSaveCancelHelp(DialogBox& dialog, int16_t left, int16_t y) {
-  dialog.AddButton(left, y, 0, 0, "~Save", kbEnter, true, 0);
-  dialog.AddButton(static_cast<int16_t>(left + 95), y, 0, 0, "~Cancel", kbEsc, false, 0);
-  dialog.AddButton(static_cast<int16_t>(left + 190), y, 0, 0, "~Help", kbF1, false, 0);
+  dialog.AddButton(left, y, "~Save", {.Command = kbEnter, .Default = true});
+  dialog.AddButton(static_cast<int16_t>(left + 95), y, "~Cancel", {.Command = kbEsc});
+  dialog.AddButton(static_cast<int16_t>(left + 190), y, "~Help", {.Command = kbF1});
 }
 
 struct Choice {
@@ -83,7 +83,7 @@ void ShowScreenSaverOptions() {
               {110, "~2  minutes"},
               {130, "~5  minutes"},
               {150, "1~0 minutes"}});
-  dialog->AddButton(180, 100, 0, 0, "~Test", kTestSaverKey, false, 0);
+  dialog->AddButton(180, 100, "~Test", {.Command = kTestSaverKey});
   dialog->SetFocusIndex(5);
   RunDemoDialog(*dialog, kScreenSaverOptionsTopic, [&choice](uint16_t key) {
     if (key == kTestSaverKey) ScreenSaver();

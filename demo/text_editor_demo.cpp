@@ -22,11 +22,11 @@ std::unique_ptr<DialogBox> MakeTextEditorDemo(uint8_t* buffer) {
   std::memset(buffer, 0, kTextEditorDemoBufferSize);
   std::memcpy(buffer, kSampleText.data(), kSampleText.size());
   auto dialog = std::make_unique<DialogBox>(60, 100, 520, 300, "TextEditor", Colors, 0);
-  dialog->AddButton(50, 270, 0, 0, "O~K", kbEnter, true, 0);
+  dialog->AddButton(50, 270, "O~K", {.Command = kbEnter, .Default = true});
   dialog->SetLastHint("Press OK-button or Enter-key");
-  dialog->AddButton(150, 270, 0, 0, "~Cancel", kbEsc, false, vfSmallFont);
+  dialog->AddButton(150, 270, "~Cancel", {.Command = kbEsc, .Flags = vfSmallFont});
   dialog->SetLastHint("To cancel press Cancel-button or ESC-key");
-  dialog->AddButton(250, 270, 0, 0, "~Help", kbF1, false, vfSmallFont);
+  dialog->AddButton(250, 270, "~Help", {.Command = kbF1, .Flags = vfSmallFont});
   dialog->SetLastHint("For help press Help-button or F1-key");
   TextEditor* editor = dialog->AddTextEditor(20, 40, 20, 60, buffer, vfSunken);
   dialog->SetLastLabel(20, 30, "Text-~Editor");

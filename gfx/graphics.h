@@ -51,6 +51,16 @@ enum PanelStyle : uint8_t { psFlat = 0, psSunken = 1, psRaised = 2, psNone = 3 }
 // white (light grey on a white fill). psNone draws no outline and fills the outline pixels too;
 // the other styles fill only the inside. The graphics settings are left as they were.
 void Panel(int x, int y, int w, int h, uint8_t style, bool fill, uint8_t color);
+// How a panel looks, by name: Panel(x, y, w, h, {.Style = psRaised, .Color = face}); filled
+// unless Fill is false.
+struct PanelLook {
+  uint8_t Style = psFlat;
+  bool Fill = true;
+  uint8_t Color = 0;
+};
+inline void Panel(int x, int y, int w, int h, const PanelLook& look) {
+  Panel(x, y, w, h, look.Style, look.Fill, look.Color);
+}
 
 // Draws s with every "~" removed, in the current colour and text settings.
 void OutTextNoTilde(int x, int y, std::string_view s);

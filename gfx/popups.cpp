@@ -101,8 +101,8 @@ void OpenProgressBox(ProgressState& p, uint8_t percent, std::string_view text,
   const int x = p.boxX;
   const int w = p.boxW;
   PushScreenArea(x, 150, w, 100);
-  Panel(x, 150, w, 100, psRaised, true, colors[crDialogFill]);
-  Panel(x + 10, 225, w - 20, 15, psSunken, true, colors[crProgressTrack]);
+  Panel(x, 150, w, 100, {.Style = psRaised, .Color = colors[crDialogFill]});
+  Panel(x + 10, 225, w - 20, 15, {.Style = psSunken, .Color = colors[crProgressTrack]});
   graph::SetColor(colors[crProgressText]);
   OutTextNoTilde(x + 15, 170, ShortString(text));
   DrawPercentText(p, percent);
@@ -112,8 +112,10 @@ void AdvanceProgressBar(ProgressState& p, uint8_t percent, const ColorSet& color
   const int x = p.boxX;
   const int w = p.boxW;
   const int barLength = percent * (w - 20) / 100;
-  if (w / 2 > barLength) Panel(x + w / 2 - 20, 226, 40, 13, psNone, true, colors[crProgressTrack]);
-  Panel((kScreenWidth - w) / 2 + 10, 225, barLength, 15, psRaised, true, colors[crProgressText]);
+  if (w / 2 > barLength)
+    Panel(x + w / 2 - 20, 226, 40, 13, {.Style = psNone, .Color = colors[crProgressTrack]});
+  Panel((kScreenWidth - w) / 2 + 10, 225, barLength, 15,
+        {.Style = psRaised, .Color = colors[crProgressText]});
   DrawPercentText(p, percent);
   if (percent >= 100) {
     rt::Delay(kProgressCloseMs);
@@ -185,7 +187,7 @@ void FlashMessage(std::string_view s) {
   const int h = 18;
   PushScreenArea(x, y, w, h);
   Beep();
-  Panel(x, y, w, h, psRaised, true, graph::Red);
+  Panel(x, y, w, h, {.Style = psRaised, .Color = graph::Red});
   graph::SetColor(graph::White);
   graph::OutTextXY(x + 10, y + 7, text.str());
   rt::Delay(kFlashMs);
@@ -204,7 +206,7 @@ void BusyBox(std::string_view s, bool show, const ColorSet& colors) {
     const int x = (graph::GetMaxX() - w) / 2;
     const int y = graph::GetMaxY() / 2 - 30;
     PushScreenArea(x, y, w, h);
-    Panel(x, y, w, h, psRaised, true, colors[crBusyFill]);
+    Panel(x, y, w, h, {.Style = psRaised, .Color = colors[crBusyFill]});
     graph::SetColor(colors[crBusyText]);
     graph::OutTextXY(x + 10, y + 7, text.str());
   } else {

@@ -38,6 +38,16 @@ void ShowBusy(bool show, const ColorSet& colors);
 // pressed meanwhile is consumed whatever it is.
 bool ProgressBox(bool start, bool allowCancel, uint8_t percent, std::string_view text,
                  const ColorSet& colors);
+// The same by name: ProgressBox({.Start = true, .AllowCancel = true}, 0, text, colors) opens
+// the box, ProgressBox({}, percent, text, colors) moves its bar.
+struct ProgressOptions {
+  bool Start = false;
+  bool AllowCancel = false;
+};
+inline bool ProgressBox(const ProgressOptions& options, uint8_t percent, std::string_view text,
+                        const ColorSet& colors) {
+  return ProgressBox(options.Start, options.AllowCancel, percent, text, colors);
+}
 
 // Frees every saved area without drawing and forgets the progress box (for tests).
 void ResetPopupsForTests();

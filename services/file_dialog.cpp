@@ -304,11 +304,11 @@ FileDialog::FileDialog(int16_t x, int16_t y, std::string_view title, std::string
   ReadDirs();
   ReadDrives();
 
-  AddButton(410, 50, 0, 0, "O~K", kbEnter, true, 0);
+  AddButton(410, 50, "O~K", {.Command = kbEnter, .Default = true});
   SetLastHint("Press OK-button or Enter-key");
-  AddButton(410, 90, 0, 0, "~Cancel", kbEsc, false, 0);
+  AddButton(410, 90, "~Cancel", {.Command = kbEsc});
   SetLastHint("To cancel press Cancel-button or ESC-key");
-  AddButton(410, 200, 0, 0, "~Help", kbF1, false, 0);
+  AddButton(410, 200, "~Help", {.Command = kbF1});
   SetLastHint("For help press Help-button or F1-key");
 
   Parts = DialogParts{};

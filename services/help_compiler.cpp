@@ -85,7 +85,7 @@ bool WriteWholeFile(std::string_view path, const std::vector<uint8_t>& bytes) {
 class CompileProgress {
  public:
   CompileProgress(int scale, const ColorSet& colors) : scale_(scale), colors_(colors) {
-    ProgressBox(true, false, 0, kProgressText, colors_);
+    ProgressBox({.Start = true}, 0, kProgressText, colors_);
   }
   ~CompileProgress() { Finish(); }
 
@@ -99,7 +99,7 @@ class CompileProgress {
  private:
   void Show(uint8_t percent) {
     shown_ = percent;
-    ProgressBox(false, false, percent, kProgressText, colors_);
+    ProgressBox({}, percent, kProgressText, colors_);
   }
 
   int scale_;

@@ -52,8 +52,8 @@ HelpViewer::HelpViewer(int16_t x, int16_t y, uint8_t rows, uint8_t cols, std::st
       HelpName(name),
       Topic(topic) {
   SetFillColor(colors[crHelpFill]);
-  AddButton(static_cast<int16_t>((Width - 70) / 2), static_cast<int16_t>(Height - 30), 0, 0, "O~K",
-            kbEnter, true, vfNoSaveUnder);
+  AddButton(static_cast<int16_t>((Width - 70) / 2), static_cast<int16_t>(Height - 30), "O~K",
+            {.Command = kbEnter, .Default = true, .Flags = vfNoSaveUnder});
   const uint8_t textCols = static_cast<uint8_t>(std::min(cols + 1, 255));
   // Body line i is line i + 1 of the topic; the viewer outlives its text view.
   text_ = AddTextView(

@@ -58,7 +58,7 @@ void DrawSwoosh(int x, int y) {
 
 // The box from its primitives: panel, swoosh, name, tagline.
 void DrawLogoBox(int x, int y) {
-  Panel(x, y, kLogoWidth, kLogoHeight, psRaised, true, kLogoFace);
+  Panel(x, y, kLogoWidth, kLogoHeight, {.Style = psRaised, .Color = kLogoFace});
   DrawSwoosh(x, y);
   graph::SetColor(kLogoText);
   graph::SetTextJustify(graph::LeftText, graph::TopText);

@@ -75,8 +75,8 @@ void MenuBar::DrawEntry(int index, bool highlighted) {
   uint8_t textColor = highlighted ? Colors[crMenuBack] : Colors[crMenuText];
   if (!highlighted && entry->Disabled) textColor = Colors[crMenuDisabled];
   graph::SetColor(textColor);
-  Panel(entry->X - 2, Y + 1, MenuTextWidth(shown.view()) + 4, Height - 2, psNone, true,
-        highlighted ? Colors[crMenuText] : Colors[crMenuBack]);
+  Panel(entry->X - 2, Y + 1, MenuTextWidth(shown.view()) + 4, Height - 2,
+        {.Style = psNone, .Color = highlighted ? Colors[crMenuText] : Colors[crMenuBack]});
   graph::OutTextXY(entry->X, Y + 3, shown.str());
   DrawMenuHotkey(*entry, entry->X, Y + 3, Colors);
 }

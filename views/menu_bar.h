@@ -33,11 +33,18 @@ class MenuBar : public Control {
   // left edge.
   void AddEntry(int16_t x, std::string_view text, bool disabled, uint16_t command,
                 std::string_view hint, uint16_t helpContext);
+  void AddEntry(int16_t x, std::string_view text, uint16_t command,
+                const MenuItemOptions& options = {}) {
+    AddEntry(x, text, options.Disabled, command, options.Hint, options.HelpContext);
+  }
   // The pull-down of the next entry without one, at (x, y) from the bar's corner.
   void AddPullDown(int16_t x, int16_t y, uint32_t flags);
   // Add to the pull-down created last; nothing before the first AddPullDown.
   void AddItem(std::string_view text, bool disabled, uint16_t command, std::string_view hint,
                uint16_t helpContext);
+  void AddItem(std::string_view text, uint16_t command, const MenuItemOptions& options = {}) {
+    AddItem(text, options.Disabled, command, options.Hint, options.HelpContext);
+  }
   void AddSeparator();
 
   // Selects and opens the entry whose Alt hotkey is e's key (disabled entries too); the last

@@ -95,8 +95,8 @@ void PullDownMenu::DrawItem(bool highlighted) {
   const MenuItem* item = CurrentItem();
   if (item == nullptr) return;
   MenuDrawing drawing;
-  Panel(item->X - 1, item->Y - 2, Width - 8, LineHeight() + 3, psNone, true,
-        highlighted ? Colors[crMenuText] : Colors[crMenuBack]);
+  Panel(item->X - 1, item->Y - 2, Width - 8, LineHeight() + 3,
+        {.Style = psNone, .Color = highlighted ? Colors[crMenuText] : Colors[crMenuBack]});
   uint8_t textColor = highlighted ? Colors[crMenuBack] : Colors[crMenuText];
   if (!highlighted && item->Disabled) textColor = Colors[crMenuDisabled];
   graph::SetColor(textColor);

@@ -12,6 +12,14 @@
 
 namespace vx {
 
+// What an entry or item has beside its text and command, by name:
+// AddItem("~Open", cmOpen, {.Hint = "Opens a file", .HelpContext = 12}).
+struct MenuItemOptions {
+  bool Disabled = false;
+  std::string_view Hint;
+  uint16_t HelpContext = 0;
+};
+
 class PullDownMenu : public Control {
  public:
   PullDownMenu(int16_t x, int16_t y, const ColorSet& colors, uint32_t flags);
@@ -26,6 +34,9 @@ class PullDownMenu : public Control {
   // Items beyond kMaxMenuItems are not added.
   void AddItem(std::string_view text, bool disabled, uint16_t command, std::string_view hint,
                uint16_t helpContext);
+  void AddItem(std::string_view text, uint16_t command, const MenuItemOptions& options = {}) {
+    AddItem(text, options.Disabled, command, options.Hint, options.HelpContext);
+  }
   void AddSeparator();
   // Moves the box and its items; does not draw.
   void MoveBy(int16_t dx, int16_t dy);

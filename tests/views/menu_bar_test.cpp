@@ -32,15 +32,16 @@ class MenuScreen : public ToolkitScreenTest {
     bar.AddItem("Open File", false, 7, "Open", 101);
     bar.AddSeparator();
     bar.AddItem("~Quit", false, 4, "", 111);
-    bar.AddEntry(60, "~Edit", true, 0, "", 200);
+    // Edit and Tools by the named options, the others by the positional arguments.
+    bar.AddEntry(60, "~Edit", 0, {.Disabled = true, .HelpContext = 200});
     bar.AddPullDown(55, 15, kFlags);
-    bar.AddItem("~Undo", false, 21, "", 201);
-    bar.AddEntry(110, "~Tools", false, 0, "", 300);
+    bar.AddItem("~Undo", 21, {.HelpContext = 201});
+    bar.AddEntry(110, "~Tools", 0, {.HelpContext = 300});
     bar.AddPullDown(105, 15, kFlags);
     bar.AddSeparator();
-    bar.AddItem("~Alpha", false, 31, "", 301);
-    bar.AddItem("~Beta", true, 32, "", 302);
-    bar.AddItem("~Gamma", false, kAltB, "", 303);
+    bar.AddItem("~Alpha", 31, {.HelpContext = 301});
+    bar.AddItem("~Beta", 32, {.Disabled = true, .HelpContext = 302});
+    bar.AddItem("~Gamma", kAltB, {.HelpContext = 303});
     bar.AddEntry(170, "~Bonus", false, 0, "", 400);
     bar.AddPullDown(165, 15, kFlags);
     bar.AddItem("~Run", false, 41, "", 401);

@@ -148,15 +148,20 @@ inline bool AllZeros(std::string_view text) {
   return day <= vx::calendar::MonthLength(month, vx::calendar::IsGregorianLeapYear(year));
 }
 
-// A stored date's digits are already the ISO date but for its dashes.
-[[gnu::always_inline]] inline Cell IsoDateCell(std::string_view digits, std::string& scratch) {
-  scratch.resize(10);  // written in place: a copy through the stack stalls on every date
-  char* iso = scratch.data();
+// A stored date's digits are already the ISO date but for its dashes: written at iso (room for
+// ten bytes), the end given.
+[[gnu::always_inline]] inline char* PutIsoDate(char* iso, std::string_view digits) {
   std::memcpy(iso, digits.data(), 4);
   iso[4] = '-';
   std::memcpy(iso + 5, digits.data() + 4, 2);
   iso[7] = '-';
   std::memcpy(iso + 8, digits.data() + 6, 2);
+  return iso + 10;
+}
+
+[[gnu::always_inline]] inline Cell IsoDateCell(std::string_view digits, std::string& scratch) {
+  scratch.resize(10);  // written in place: a copy through the stack stalls on every date
+  PutIsoDate(scratch.data(), digits);
   Cell cell{scratch, CellKind::kDate};
   cell.plain = true;
   return cell;

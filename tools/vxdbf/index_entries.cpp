@@ -2,16 +2,17 @@
 
 #include <cstring>
 
-#include "db/ndx_index.h"
+#include "db/index_formats.h"
 
 namespace vxdbf {
 
 namespace {
 
-// The keys an NDX file keeps as doubles: one number or date field.
+// The keys a format keeps as doubles: one number or date field.
 bool KeysAreDoubles(const vx::TreeIndex& index) {
   const char type = index.Key().KeyType;
-  return dynamic_cast<const vx::NdxIndex*>(&index) && type != 'C' && type != 'L';
+  const vx::IndexFormat* format = vx::IndexFormatOf(index.FileName());
+  return format && format->numbersAsDoubles && type != 'C' && type != 'L';
 }
 
 double DoubleOf(const std::string& key) {

@@ -193,6 +193,10 @@ bool SqlRecordReader::Value(const SqlColumn& column, std::string& value) {
   const Cell cell = fox_ ? fox_->Cell(field, options_, scratch_)
                          : CellOf(field, table_.RecordBuffer(), options_.dateStyle, scratch_);
   checks_.Note(column.field, cell.fault);
+  return ValueOfCell(column, cell, value);
+}
+
+bool SqlRecordReader::ValueOfCell(const SqlColumn& column, const Cell& cell, std::string& value) {
   if (cell.null) return false;
   if (column.kind == SqlKind::kBlob) return BlobValue(column, cell, value);
   if (cell.text.empty() && cell.kind != CellKind::kText) return false;

@@ -64,8 +64,12 @@ class SqlRecordReader {
   // Into value the column's value in the current record; false for NULL. A logical is "T" or
   // "F", a date "YYYY-MM-DD", a time stamp "YYYY-MM-DDTHH:MM:SS", a number its decimal text.
   bool Value(const SqlColumn& column, std::string& value);
+  // Value for a cell already read from the record's bytes (its own fault already noted).
+  bool ValueOfCell(const SqlColumn& column, const Cell& cell, std::string& value);
   // Whether a memo file could not be read (named on standard error).
   bool MemoTrouble() const;
+  // Whether the table's records are read by the FoxPro reader (its cells are none of CellOf's).
+  bool ReadsFoxRecords() const { return fox_ != nullptr; }
 
  private:
   bool MemoValue(const SqlColumn& column, std::string& value);

@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "db/index_formats.h"
 #include "tools/vxdbf/cell_text.h"
 #include "tools/vxdbf/command_line.h"
 #include "tools/vxdbf/commands.h"
@@ -158,7 +161,7 @@ constexpr CommandHelp kHelp[] = {
      "  delete   marks record RECNO deleted (dump leaves it out; its values stay in the file)\n"},
     {"recall", "recall TABLE RECNO", "  recall   takes the deletion mark from record RECNO\n"},
     {"index", "index TABLE [--index] FILE EXPRESSION [--unique]",
-     "  index    writes the index FILE (.NDX or .NTX, by its extension; FILE or --index FILE)\n"
+     "  index    writes the index FILE ({extensions}, by its extension; FILE or --index FILE)\n"
      "           of every record on EXPRESSION: fields joined with +, and STR(field),\n"
      "           DTOS(field), DTOC(field), UPPER(field); a number or date field alone sorts by\n"
      "           value\n"
@@ -180,7 +183,7 @@ constexpr CommandHelp kHelp[] = {
 
 constexpr const char* kAbout =
     "Reads and writes dBase tables (.DBF, versions 0x03, 0x83, 0x8B), their memo files and their\n"
-    "index files (.NDX of dBase, .NTX of Clipper); reads FoxPro 2 (0xF5) and Visual FoxPro tables\n"
+    "index files ({formats}); reads FoxPro 2 (0xF5) and Visual FoxPro tables\n"
     "(0x30, 0x31, 0x32) with their .fpt memo files. TABLE is a host path such as\n"
     "data/people.dbf or boston_tracts.dbf: the file of the name as typed (any name, any extension\n"
     "or none), else the name with .dbf, then .DBF added; a symbolic link is followed; - is no "
@@ -219,15 +222,33 @@ std::string UsageLines(const CommandHelp* only) {
   return text;
 }
 
+// The index formats' names, from their table (a registered format is named as well):
+// {extensions} ".NDX or .NTX", {formats} ".NDX of dBase, .NTX of Clipper".
+std::string WithIndexFormats(std::string text) {
+  std::string formats;
+  for (const vx::IndexFormat& format : vx::IndexFormats()) {
+    if (!formats.empty()) formats += ", ";
+    formats += std::string(format.extension) + " of " + std::string(format.name);
+  }
+  for (const auto& [mark, names] :
+       {std::pair<std::string_view, std::string>{"{extensions}", vx::IndexExtensionsText()},
+        {"{formats}", formats}}) {
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
+      text.replace(at, mark.size(), names);
+  }
+  return text;
+}
+
 std::string UsageText() {
   std::string text = UsageLines(nullptr) + "\n" + kAbout + "\n";
   for (const CommandHelp& command : kHelp) text += command.help;
-  return text + "\n" + kExitText;
+  return WithIndexFormats(text + "\n" + kExitText);
 }
 
 std::string CommandHelpText(const std::string& name) {
   for (const CommandHelp& command : kHelp) {
-    if (name == command.name) return UsageLines(&command) + "\n" + command.help + "\n" + kExitText;
+    if (name == command.name)
+      return WithIndexFormats(UsageLines(&command) + "\n" + command.help + "\n" + kExitText);
   }
   return {};
 }

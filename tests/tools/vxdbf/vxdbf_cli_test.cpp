@@ -2,13 +2,18 @@
 // command line told in one line, an index given the same way to every command, files named as
 // the user has them, and numbers stored the way dBase writes them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "db/index_formats.h"
+#include "db/ndx_index.h"
 #include "db/tree_index.h"
 #include "tests/tools/vxdbf/vxdbf_tool_test.h"
+#include "tools/vxdbf/commands.h"
 #include "tools/vxdbf/index_table.h"
 #include "tools/vxdbf/table_location.h"
 #include "tools/vxdbf/tool_error.h"
@@ -126,6 +131,32 @@ TEST_F(VxdbfCliTest, IndexFileGivenEitherWay) {
             "option.ndx: sound: 3 entries for 3 records on NAME\n");
   EXPECT_EQ(Out("dump PEOPLE --index=option.ndx --fields NAME --no-header"),
             "Adams\r\nKoch\r\nMeyer\r\n");
+}
+
+// The help names the index formats from their table: a format a program registers is named too.
+TEST_F(VxdbfCliTest, HelpNamesTheRegisteredIndexFormats) {
+  const std::string helpFile = Host("help.txt").string();
+  const pid_t child = fork();
+  if (child == 0) {
+    RegisterIndexFormat({".NDZ", "Zeta", &MakeIndexOf<NdxIndex>, 24, 488, 23, true});
+    std::string program = "vxdbf", about = "--help", command = "index";
+    freopen(helpFile.c_str(), "w", stdout);
+    char* aboutArgs[] = {program.data(), about.data()};
+    char* indexArgs[] = {program.data(), command.data(), about.data()};
+    const bool helped = vxdbf::RunVxdbf(2, aboutArgs) == 0 && vxdbf::RunVxdbf(3, indexArgs) == 0;
+    std::fflush(stdout);
+    _exit(helped ? 0 : 1);
+  }
+  ASSERT_EQ(WaitForChild(child), 0);
+  const Bytes bytes = Read("help.txt");
+  const std::string help(bytes.begin(), bytes.end());
+  EXPECT_NE(help.find("index files (.NDX of dBase, .NTX of Clipper, .NDZ of Zeta);"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find("writes the index FILE (.NDX, .NTX or .NDZ, by its extension;"),
+            std::string::npos)
+      << help;
+  EXPECT_EQ(help.find('{'), std::string::npos) << help;
 }
 
 // The memo file is named as it lies beside the table, not by the DOS name it is reached through

@@ -458,6 +458,47 @@ TEST_F(VxdbfKeepingTest, ExportTypesFoxProFields) {
   EXPECT_NE(out.find("\"price\" NUMERIC(19,4)"), std::string::npos) << out;
 }
 
+// Each cell of the SQL dump in both dialects: plain ones copied from the record, and text with
+// bytes to escape or convert, a signed integer, stored values that are no values of their column
+// (named on standard error, written as NULL), blanks as NULL.
+TEST_F(VxdbfKeepingTest, SqlDumpWritesEachKindOfCell) {
+  Done("create t.dbf NAME:C:16 AGE:N:3 PAY:N:7:2 BORN:D OK:L");
+  Done("append t.dbf NAME=Ann AGE=41 PAY=12.5 BORN=1983-04-05 OK=T");
+  Done("append t.dbf 'NAME=a\\b\tc'\"'\"'d\"\xC3\xA9' OK=F");
+  Done("append t.dbf NAME=");
+  Bytes bytes = Read("t.dbf");
+  constexpr std::size_t kFirstRecord = 32 + 5 * 32 + 1, kRecordLength = 36;
+  const auto put = [&](int recNo, std::size_t at, std::string_view text) {
+    std::copy(text.begin(), text.end(),
+              bytes.begin() + kFirstRecord + (recNo - 1) * kRecordLength + at);
+  };
+  put(2, 17, " +5");       // AGE: an integer with its sign
+  put(3, 17, "1.5");       // AGE: a number, but no integer
+  put(3, 27, "20231399");  // BORN: no day of the calendar
+  Write("t.dbf", bytes);
+
+  const ToolResult copy = RunTool("dump t.dbf --format sql --encoding 437");
+  EXPECT_EQ(copy.status, 0) << copy.err;
+  EXPECT_NE(copy.out.find("FROM STDIN;\n"
+                          "Ann\t41\t12.50\t1983-04-05\tt\n"
+                          "a\\\\b\\tc'd\"\xC3\xA9\t5\t\\N\t\\N\tf\n"
+                          "\t\\N\t\\N\t\\N\t\\N\n"
+                          "\\.\nCOMMIT;\n"),
+            std::string::npos)
+      << copy.out;
+  EXPECT_NE(copy.err.find("field AGE: 1 value is no number"), std::string::npos) << copy.err;
+  EXPECT_NE(copy.err.find("field BORN: 1 value is no date"), std::string::npos) << copy.err;
+
+  const ToolResult inserts = RunTool("dump t.dbf --format sql --dialect sqlite --encoding 437");
+  EXPECT_EQ(inserts.status, 0) << inserts.err;
+  EXPECT_NE(inserts.out.find("INSERT INTO \"t\" VALUES ('Ann',41,12.50,'1983-04-05',1);\n"
+                             "INSERT INTO \"t\" VALUES ('a\\b\tc''d\"\xC3\xA9',5,NULL,NULL,0);\n"
+                             "INSERT INTO \"t\" VALUES ('',NULL,NULL,NULL,NULL);\n"
+                             "COMMIT;\n"),
+            std::string::npos)
+      << inserts.out;
+}
+
 // The PostgreSQL script of dump, loaded by psql into a server the test starts as an unprivileged
 // user (the tests run as root in CI, which PostgreSQL refuses).
 TEST_F(VxdbfKeepingTest, PostgresqlLoadsTheSqlDump) {
