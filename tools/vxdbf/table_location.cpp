@@ -204,14 +204,13 @@ bool IsDosBaseName(const std::string& name) {
 }
 
 bool MountFolder(const std::filesystem::path& folder, char& drive, std::string& problem) {
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
-    problem = "the folder " + folder.string() + " does not exist";
-    return false;
-  }
+  // Mounting looks at the folder itself; only a refusal needs telling which way it failed.
   drive = dos::MountFree(folder);
   if (drive == 0) {
-    problem = "no free DOS drive letter is left to reach the folder " + folder.string();
+    std::error_code error;
+    problem = std::filesystem::is_directory(folder, error)
+                  ? "no free DOS drive letter is left to reach the folder " + folder.string()
+                  : "the folder " + folder.string() + " does not exist";
     return false;
   }
   // A command works in the folder for a moment: it is opened once, not for every file's lookup.
