@@ -1,7 +1,10 @@
 #include "tools/vxdbf/table_location.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/drive_table.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
@@ -26,13 +30,36 @@ bool EntryExists(const std::filesystem::path& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
+// Files beside a table are looked at from its folder, held open, where the command holds it: one
+// step on a network file system, where a whole path costs a round trip for each of its folders.
+// -1 when the folder is not held.
+int HeldFolderOf(char drive) {
+  const dos::internal::Drive* mapped = dos::internal::DriveAt(drive - 'A');
+  return mapped && mapped->heldRoot ? mapped->heldRoot->Get() : -1;
+}
+
+bool EntryExistsIn(int folderFd, const std::filesystem::path& path) {
+  if (folderFd < 0) return EntryExists(path);
+  struct stat info {};
+  return ::fstatat(folderFd, path.filename().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+DIR* OpenFolderListing(const std::filesystem::path& folder, int folderFd) {
+  if (folderFd < 0) return ::opendir(folder.c_str());
+  const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* listing = ::fdopendir(fd);
+  if (!listing) ::close(fd);
+  return listing;
+}
+
 // The names in tableFile's folder whose stem is tableFile's but for case, sorted: every file that
 // may belong to the table or to another spelling of it. One listing serves all its files; a
 // folder of thousands of files is read at the cost of its directory, nothing made per entry.
-std::vector<std::string> NamesOfTheStem(const std::filesystem::path& tableFile) {
+std::vector<std::string> NamesOfTheStem(const std::filesystem::path& tableFile, int folderFd = -1) {
   const std::string stem = tableFile.stem().string();
   std::vector<std::string> names;
-  DIR* folder = ::opendir(tableFile.parent_path().c_str());
+  DIR* folder = OpenFolderListing(tableFile.parent_path(), folderFd);
   if (!folder) return names;
   while (const dirent* entry = ::readdir(folder)) {
     const char* name = entry->d_name;
@@ -168,13 +195,13 @@ std::filesystem::path FileInAnotherCase(const std::filesystem::path& tableFile,
 // FileBesideTable with the listing of the stem made once, only when it is needed.
 class FilesBesideTable {
  public:
-  FilesBesideTable(const std::filesystem::path& tableFile, NameMatch match)
-      : tableFile_(tableFile), match_(match) {}
+  FilesBesideTable(const std::filesystem::path& tableFile, NameMatch match, int folderFd = -1)
+      : tableFile_(tableFile), match_(match), folderFd_(folderFd) {}
   std::filesystem::path Of(std::string_view extension) {
     std::filesystem::path spelt =
         tableFile_.parent_path() / CompanionName(tableFile_.filename(), extension);
-    if (match_ == NameMatch::kExact || EntryExists(spelt)) return spelt;
-    if (!listed_) names_ = NamesOfTheStem(tableFile_);
+    if (match_ == NameMatch::kExact || EntryExistsIn(folderFd_, spelt)) return spelt;
+    if (!listed_) names_ = NamesOfTheStem(tableFile_, folderFd_);
     listed_ = true;
     return FileInAnotherCase(tableFile_, extension, names_);
   }
@@ -182,6 +209,7 @@ class FilesBesideTable {
  private:
   std::filesystem::path tableFile_;
   NameMatch match_;
+  int folderFd_;
   bool listed_ = false;
   std::vector<std::string> names_;
 };
@@ -262,7 +290,7 @@ bool LocateTable(const std::string& typed, TableLocation& location, std::string&
   char drive = 0;
   if (!MountFolder(file.parent_path(), drive, problem)) return false;
   location.hostFile = file;
-  FilesBesideTable beside(file, match);
+  FilesBesideTable beside(file, match, HeldFolderOf(drive));
   location.memoFile = beside.Of("dbt");
   location.foxMemoFile = beside.Of("fpt");
   location.cpgFile = beside.Of("cpg");
