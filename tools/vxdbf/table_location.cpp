@@ -117,9 +117,8 @@ std::string CompanionName(const std::filesystem::path& tableName, std::string_vi
 // Whether a file other than a folder has the name exactly as spelt (a link, a FIFO or a device
 // counts: opening it then says what it is). One look at the entry; a second only for a link,
 // to see where it leads (on a network file system every look is a round trip).
-bool NonFolderExists(const std::filesystem::path& path) {
+bool NonFolderExists(const std::filesystem::path& path, const std::filesystem::file_status& entry) {
   std::error_code ignored;
-  const std::filesystem::file_status entry = std::filesystem::symlink_status(path, ignored);
   if (!std::filesystem::exists(entry)) return false;
   if (!std::filesystem::is_symlink(entry)) return !std::filesystem::is_directory(entry);
   return !std::filesystem::is_directory(path, ignored);
@@ -130,8 +129,9 @@ bool NonFolderExists(const std::filesystem::path& path) {
 // case, as before, when none of these exists. A name without extension leaves the new file's
 // name to vxdbf: it gets .dbf only when no other command would find another table under it,
 // spelt .DBF after a name in capitals.
-std::filesystem::path TableFile(const std::filesystem::path& typed, NameMatch match) {
-  if (NonFolderExists(typed)) return typed;
+std::filesystem::path TableFile(const std::filesystem::path& typed, NameMatch match,
+                                const std::filesystem::file_status& typedEntry) {
+  if (NonFolderExists(typed, typedEntry)) return typed;
   if (typed.has_extension()) return typed;
   for (const char* extension : {".dbf", ".DBF"}) {
     std::filesystem::path candidate = typed;
@@ -254,10 +254,12 @@ bool AbsolutePath(const std::string& typed, std::filesystem::path& absolute, std
   return !error;
 }
 
-bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& what,
-                    std::filesystem::path& file, std::string& problem, NameMatch match) {
-  std::error_code error;
-  std::filesystem::file_status entry = std::filesystem::symlink_status(absolute, error);
+namespace {
+
+// PlainFileNamed with the path's entry looked at already.
+bool PlainFileOfEntry(const std::filesystem::path& absolute, std::filesystem::file_status entry,
+                      std::error_code error, const std::string& what, std::filesystem::path& file,
+                      std::string& problem, NameMatch match) {
   file = absolute;
   // Another spelling is looked for only when the name as typed names nothing.
   if (match == NameMatch::kAnyCase && !std::filesystem::exists(entry)) {
@@ -280,13 +282,28 @@ bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& wh
   return true;
 }
 
+}  // namespace
+
+bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& what,
+                    std::filesystem::path& file, std::string& problem, NameMatch match) {
+  std::error_code error;
+  const std::filesystem::file_status entry = std::filesystem::symlink_status(absolute, error);
+  return PlainFileOfEntry(absolute, entry, error, what, file, problem, match);
+}
+
 bool LocateTable(const std::string& typed, TableLocation& location, std::string& problem,
                  NameMatch match) {
   std::filesystem::path absolute, file;
-  if (!AbsolutePath(typed, absolute, problem) ||
-      !PlainFileNamed(TableFile(absolute, match), "a table file", file, problem, match)) {
-    return false;
-  }
+  if (!AbsolutePath(typed, absolute, problem)) return false;
+  // The entry as typed is looked at once, for the choice of the table's name and for its kind.
+  std::error_code error;
+  const std::filesystem::file_status typedEntry = std::filesystem::symlink_status(absolute, error);
+  const std::filesystem::path named = TableFile(absolute, match, typedEntry);
+  const bool plain =
+      named == absolute
+          ? PlainFileOfEntry(absolute, typedEntry, error, "a table file", file, problem, match)
+          : PlainFileNamed(named, "a table file", file, problem, match);
+  if (!plain) return false;
   char drive = 0;
   if (!MountFolder(file.parent_path(), drive, problem)) return false;
   location.hostFile = file;
