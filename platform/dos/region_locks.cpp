@@ -65,7 +65,7 @@ uint16_t PollLock(int fd, struct flock lock) {
 
 enum class Wait { Granted, TimedOut, Unavailable };
 
-#if defined(SIGEV_THREAD_ID) && defined(F_OFD_SETLKW)
+#if defined(SIGEV_THREAD_ID) && defined(F_OFD_SETLKW) && !defined(__EMSCRIPTEN__)
 
 int WakeSignal() { return SIGRTMIN + 4; }
 
@@ -111,7 +111,11 @@ class WakeTimer {
     sigevent event{};
     event.sigev_notify = SIGEV_THREAD_ID;
     event.sigev_signo = WakeSignal();
-    event._sigev_un._tid = ::gettid();  // sigev_notify_thread_id, which older C libraries lack
+#ifdef sigev_notify_thread_id
+    event.sigev_notify_thread_id = ::gettid();
+#else
+    event._sigev_un._tid = ::gettid();  // the C library names the field no other way
+#endif
     if (::timer_create(CLOCK_MONOTONIC, &event, &id_) == 0) owner_ = ::getpid();
   }
   void Drop() {
