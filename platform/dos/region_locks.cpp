@@ -71,18 +71,18 @@ int WakeSignal() { return SIGRTMIN + 4; }
 
 void IgnoreWake(int) {}
 
-// Installed once, and only where the program has not put a handler of its own on the signal.
+// Installed where the signal is free, and looked at again before every wait: a handler the
+// program put on it since (one that restarts the call, say) must not make the wait unbounded.
 bool WakeSignalReady() {
-  static const bool ready = [] {
-    struct sigaction current {};
-    if (::sigaction(WakeSignal(), nullptr, &current) != 0) return false;
-    if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0) return false;
-    struct sigaction wake {};
-    wake.sa_handler = IgnoreWake;  // no SA_RESTART: the signal must end the blocked call
-    sigemptyset(&wake.sa_mask);
-    return ::sigaction(WakeSignal(), &wake, nullptr) == 0;
-  }();
-  return ready;
+  struct sigaction current {};
+  if (::sigaction(WakeSignal(), nullptr, &current) != 0) return false;
+  const bool plain = (current.sa_flags & SA_SIGINFO) == 0;
+  if (plain && current.sa_handler == IgnoreWake) return (current.sa_flags & SA_RESTART) == 0;
+  if (!plain || current.sa_handler != SIG_DFL) return false;
+  struct sigaction wake {};
+  wake.sa_handler = IgnoreWake;  // no SA_RESTART: the signal must end the blocked call
+  sigemptyset(&wake.sa_mask);
+  return ::sigaction(WakeSignal(), &wake, nullptr) == 0;
 }
 
 // The waiting thread's own timer. A forked child has none of its parent's timers: it makes its own.
