@@ -139,8 +139,26 @@ bool MountHostFolder(int index, const std::filesystem::path& hostFolder) {
   if (!ValidIndex(index)) return false;
   std::optional<Drive> drive = MakeDrive(hostFolder);
   if (!drive) return false;
+  drive->mountedAs = hostFolder;
   Table().drives[index] = std::move(drive);
   return true;
+}
+
+// Resolving a folder and opening it cost a round trip for each of its components on a network
+// file system; a second drive of the same folder (a command that reaches several files there, each
+// under a name of its own) takes them from the first.
+bool MountSameFolder(int index, const std::filesystem::path& hostFolder) {
+  if (!ValidIndex(index) || hostFolder.empty()) return false;
+  for (const std::optional<Drive>& other : Table().drives) {
+    if (!other || other->mountedAs != hostFolder || !other->heldRoot) continue;
+    Drive drive;
+    drive.root = other->root;
+    drive.heldRoot = other->heldRoot;
+    drive.mountedAs = hostFolder;
+    Table().drives[index] = std::move(drive);
+    return true;
+  }
+  return false;
 }
 
 void UnmountHostFolder(int index) {

@@ -22,6 +22,8 @@ struct Drive {
   std::map<std::string, std::string> aliases;  // DOS name -> host name
   // The root folder held open (HoldDriveRoot): every path of the drive starts from it.
   std::shared_ptr<const UniqueFd> heldRoot;
+  // The folder as the program named it when it mounted the drive.
+  std::filesystem::path mountedAs;
 };
 
 // 0 = A. Null when the letter is not mapped.
@@ -32,6 +34,9 @@ void SetCurrentDriveIndex(int index);
 int HighestMappedDrive();
 
 bool MountHostFolder(int index, const std::filesystem::path& hostFolder);
+// Maps the letter to the folder of a drive that was mounted as hostFolder, its held root with it;
+// false when there is none.
+bool MountSameFolder(int index, const std::filesystem::path& hostFolder);
 void UnmountHostFolder(int index);
 void SetDriveLabel(int index, std::string_view label);
 

@@ -42,13 +42,18 @@ int AccessFlags(uint8_t access) {
 // The descriptor is opened for reading and writing where the host allows it, whatever the DOS
 // access: region locks need a writable descriptor, and DOS lets a reader lock regions too. The
 // DOS access is enforced by Read and Write themselves.
+bool IsWriteRefusal(int error) { return error == EACCES || error == EROFS || error == EPERM; }
+
+// errno is left as the read-write open set it when that open was refused.
 int OpenExisting(int folderFd, const std::string& hostName, uint8_t access, bool& writable) {
   const int common = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
   int fd = ::openat(folderFd, hostName.c_str(), O_RDWR | common);
   writable = fd >= 0;
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM) && access != omReadWrite) {
+  if (fd < 0 && IsWriteRefusal(errno) && access != omReadWrite) {
+    const int refusal = errno;
     fd = ::openat(folderFd, hostName.c_str(), AccessFlags(access) | common);
     writable = fd >= 0 && access == omWrite;
+    if (fd >= 0) errno = refusal;
   }
   return fd;
 }
@@ -75,16 +80,27 @@ uint16_t OpenOrCreateHostFile(ResolvedPath& target, const OpenRequest& request, 
   if (target.entry) {
     if (S_ISDIR(target.entry->info.st_mode)) return kAccessDenied;
     if (request.mustBeNew) return kFileExists;
-    file.writeRefusal = internal::WriteRefusal(target.folder.Get(), *target.entry);
+    // The read-write open answers the host's access check itself (a call less, and on a network
+    // file system a round trip less); the mode bits say read-only where the host's user may
+    // write anyway.
+    const bool modeReadOnly = (target.entry->info.st_mode & 0222) == 0;
+    if (modeReadOnly && access != omRead) {
+      file.writeRefusal = EACCES;
+      internal::RecordHostError(EACCES);
+      return kAccessDenied;
+    }
+    bool writable = false;
+    int fd = OpenExisting(target.folder.Get(), target.entry->hostName, access, writable);
+    const int refusal = writable ? 0 : errno;
+    if (fd < 0 && !IsWriteRefusal(refusal)) return internal::DosErrorOfErrno(errno, kFileNotFound);
+    file.fd.Reset(fd);
+    file.writeRefusal = modeReadOnly ? EACCES : refusal;
     readOnly = file.writeRefusal != 0;
     if (readOnly && access != omRead) {
       internal::RecordHostError(file.writeRefusal);
       return kAccessDenied;
     }
-    bool writable = false;
-    int fd = OpenExisting(target.folder.Get(), target.entry->hostName, access, writable);
     if (fd < 0) return internal::DosErrorOfErrno(errno, kFileNotFound);
-    file.fd.Reset(fd);
     file.hostWritable = writable;
     return kOk;
   }

@@ -39,7 +39,9 @@ bool MountDrive(char letter, const std::filesystem::path& hostFolder) {
 char MountFree(const std::filesystem::path& hostFolder) {
   for (int index = 2; index < internal::kDriveCount; ++index) {
     if (internal::DriveAt(index) != nullptr) continue;
-    return internal::MountHostFolder(index, hostFolder) ? static_cast<char>('A' + index) : 0;
+    const bool mounted = internal::MountSameFolder(index, hostFolder) ||
+                         internal::MountHostFolder(index, hostFolder);
+    return mounted ? static_cast<char>('A' + index) : 0;
   }
   return 0;
 }

@@ -198,7 +198,7 @@ bool AppendOnce(const TableLocation& location, const std::vector<std::string>& t
 
   table->AcquireAppendLock();
   RunAppendLockedHook();
-  if (!StillAtPath(*table, location.hostFile)) {
+  if (!StillAtPath(*table, location)) {
     table->UnlockRecord();
     return false;
   }
@@ -214,7 +214,7 @@ bool AppendOnce(const TableLocation& location, const std::vector<std::string>& t
   for (const Assignment& a : assignments) table->PutTextN(a.field->number, a.value);
   table->Append();
   table->SetUndo(nullptr);
-  if (!StillAtPath(*table, location.hostFile)) {
+  if (!StillAtPath(*table, location)) {
     Fail(subject, "was replaced by another file while the record was written: record " +
                       std::to_string(table->RecNo()) +
                       " went into the file replaced, not into the table now there");

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include "db/dbf_format.h"
+#include "platform/dos/dos_name.h"
+#include "platform/dos/drive_table.h"
 #include "platform/dos/open_file.h"
 #include "tools/vxdbf/tool_error.h"
 
@@ -75,11 +77,22 @@ void AppendTable::Error(uint16_t code, uint16_t where) {
                      "but the indexes given may lack it; rebuild them with: vxdbf reindex");
 }
 
-bool StillAtPath(const vx::DataFile& file, const std::filesystem::path& path) {
+// Looked up in the folder the command holds open for the table's drive, where it is held: one
+// step on a network file system, where the whole path costs a round trip for each of its folders.
+bool StillAtPath(const vx::DataFile& file, const TableLocation& location) {
   const std::shared_ptr<dos::internal::OpenFile> open = dos::internal::FileOfHandle(file.Handle());
+  if (!open) return false;
+  const dos::internal::Drive* drive =
+      location.dosName.size() > 1 && location.dosName[1] == ':'
+          ? dos::internal::DriveAt(
+                dos::internal::UpperChar(static_cast<uint8_t>(location.dosName[0])) - 'A')
+          : nullptr;
+  const std::string name = location.hostFile.filename().string();
   struct stat atPath {};
-  if (!open || ::stat(path.c_str(), &atPath) != 0) return false;
-  return atPath.st_dev == open->device && atPath.st_ino == open->inode;
+  const int found = drive && drive->heldRoot && drive->root == location.hostFile.parent_path()
+                        ? ::fstatat(drive->heldRoot->Get(), name.c_str(), &atPath, 0)
+                        : ::stat(location.hostFile.c_str(), &atPath);
+  return found == 0 && atPath.st_dev == open->device && atPath.st_ino == open->inode;
 }
 
 void SetAppendLockedHook(std::function<void()> hook) { AppendLockedHook() = std::move(hook); }

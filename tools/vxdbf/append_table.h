@@ -14,6 +14,7 @@
 
 #include "db/data_file.h"
 #include "tools/vxdbf/index_table.h"
+#include "tools/vxdbf/table_location.h"
 
 namespace vxdbf {
 
@@ -42,10 +43,10 @@ class AppendTable : public ToolIndexedTable {
   uint32_t recNoBefore_ = 0;
 };
 
-// Whether file, open, is still the file at path: another program may have put a new table in its
-// place (written it aside and renamed it over the old one), and records written to the old one
-// then reach nobody.
-bool StillAtPath(const vx::DataFile& file, const std::filesystem::path& path);
+// Whether file, open, is still the file at the table's path: another program may have put a new
+// table in its place (written it aside and renamed it over the old one), and records written to
+// the old one then reach nobody.
+bool StillAtPath(const vx::DataFile& file, const TableLocation& location);
 
 // A procedure run once an append holds its table's append lock, before it looks whether the table
 // is still the one at its path: lets a test replace the table at exactly that moment.

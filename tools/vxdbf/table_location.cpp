@@ -1,7 +1,10 @@
 #include "tools/vxdbf/table_location.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/drive_table.h"
 #include "tools/vxdbf/tool_error.h"
 
 namespace vxdbf {
@@ -26,13 +30,36 @@ bool EntryExists(const std::filesystem::path& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
+// Files beside a table are looked at from its folder, held open, where the command holds it: one
+// step on a network file system, where a whole path costs a round trip for each of its folders.
+// -1 when the folder is not held.
+int HeldFolderOf(char drive) {
+  const dos::internal::Drive* mapped = dos::internal::DriveAt(drive - 'A');
+  return mapped && mapped->heldRoot ? mapped->heldRoot->Get() : -1;
+}
+
+bool EntryExistsIn(int folderFd, const std::filesystem::path& path) {
+  if (folderFd < 0) return EntryExists(path);
+  struct stat info {};
+  return ::fstatat(folderFd, path.filename().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+DIR* OpenFolderListing(const std::filesystem::path& folder, int folderFd) {
+  if (folderFd < 0) return ::opendir(folder.c_str());
+  const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* listing = ::fdopendir(fd);
+  if (!listing) ::close(fd);
+  return listing;
+}
+
 // The names in tableFile's folder whose stem is tableFile's but for case, sorted: every file that
 // may belong to the table or to another spelling of it. One listing serves all its files; a
 // folder of thousands of files is read at the cost of its directory, nothing made per entry.
-std::vector<std::string> NamesOfTheStem(const std::filesystem::path& tableFile) {
+std::vector<std::string> NamesOfTheStem(const std::filesystem::path& tableFile, int folderFd = -1) {
   const std::string stem = tableFile.stem().string();
   std::vector<std::string> names;
-  DIR* folder = ::opendir(tableFile.parent_path().c_str());
+  DIR* folder = OpenFolderListing(tableFile.parent_path(), folderFd);
   if (!folder) return names;
   while (const dirent* entry = ::readdir(folder)) {
     const char* name = entry->d_name;
@@ -90,9 +117,8 @@ std::string CompanionName(const std::filesystem::path& tableName, std::string_vi
 // Whether a file other than a folder has the name exactly as spelt (a link, a FIFO or a device
 // counts: opening it then says what it is). One look at the entry; a second only for a link,
 // to see where it leads (on a network file system every look is a round trip).
-bool NonFolderExists(const std::filesystem::path& path) {
+bool NonFolderExists(const std::filesystem::path& path, const std::filesystem::file_status& entry) {
   std::error_code ignored;
-  const std::filesystem::file_status entry = std::filesystem::symlink_status(path, ignored);
   if (!std::filesystem::exists(entry)) return false;
   if (!std::filesystem::is_symlink(entry)) return !std::filesystem::is_directory(entry);
   return !std::filesystem::is_directory(path, ignored);
@@ -103,8 +129,9 @@ bool NonFolderExists(const std::filesystem::path& path) {
 // case, as before, when none of these exists. A name without extension leaves the new file's
 // name to vxdbf: it gets .dbf only when no other command would find another table under it,
 // spelt .DBF after a name in capitals.
-std::filesystem::path TableFile(const std::filesystem::path& typed, NameMatch match) {
-  if (NonFolderExists(typed)) return typed;
+std::filesystem::path TableFile(const std::filesystem::path& typed, NameMatch match,
+                                const std::filesystem::file_status& typedEntry) {
+  if (NonFolderExists(typed, typedEntry)) return typed;
   if (typed.has_extension()) return typed;
   for (const char* extension : {".dbf", ".DBF"}) {
     std::filesystem::path candidate = typed;
@@ -168,13 +195,13 @@ std::filesystem::path FileInAnotherCase(const std::filesystem::path& tableFile,
 // FileBesideTable with the listing of the stem made once, only when it is needed.
 class FilesBesideTable {
  public:
-  FilesBesideTable(const std::filesystem::path& tableFile, NameMatch match)
-      : tableFile_(tableFile), match_(match) {}
+  FilesBesideTable(const std::filesystem::path& tableFile, NameMatch match, int folderFd = -1)
+      : tableFile_(tableFile), match_(match), folderFd_(folderFd) {}
   std::filesystem::path Of(std::string_view extension) {
     std::filesystem::path spelt =
         tableFile_.parent_path() / CompanionName(tableFile_.filename(), extension);
-    if (match_ == NameMatch::kExact || EntryExists(spelt)) return spelt;
-    if (!listed_) names_ = NamesOfTheStem(tableFile_);
+    if (match_ == NameMatch::kExact || EntryExistsIn(folderFd_, spelt)) return spelt;
+    if (!listed_) names_ = NamesOfTheStem(tableFile_, folderFd_);
     listed_ = true;
     return FileInAnotherCase(tableFile_, extension, names_);
   }
@@ -182,6 +209,7 @@ class FilesBesideTable {
  private:
   std::filesystem::path tableFile_;
   NameMatch match_;
+  int folderFd_;
   bool listed_ = false;
   std::vector<std::string> names_;
 };
@@ -204,14 +232,13 @@ bool IsDosBaseName(const std::string& name) {
 }
 
 bool MountFolder(const std::filesystem::path& folder, char& drive, std::string& problem) {
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
-    problem = "the folder " + folder.string() + " does not exist";
-    return false;
-  }
+  // Mounting looks at the folder itself; only a refusal needs telling which way it failed.
   drive = dos::MountFree(folder);
   if (drive == 0) {
-    problem = "no free DOS drive letter is left to reach the folder " + folder.string();
+    std::error_code error;
+    problem = std::filesystem::is_directory(folder, error)
+                  ? "no free DOS drive letter is left to reach the folder " + folder.string()
+                  : "the folder " + folder.string() + " does not exist";
     return false;
   }
   // A command works in the folder for a moment: it is opened once, not for every file's lookup.
@@ -227,10 +254,12 @@ bool AbsolutePath(const std::string& typed, std::filesystem::path& absolute, std
   return !error;
 }
 
-bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& what,
-                    std::filesystem::path& file, std::string& problem, NameMatch match) {
-  std::error_code error;
-  std::filesystem::file_status entry = std::filesystem::symlink_status(absolute, error);
+namespace {
+
+// PlainFileNamed with the path's entry looked at already.
+bool PlainFileOfEntry(const std::filesystem::path& absolute, std::filesystem::file_status entry,
+                      std::error_code error, const std::string& what, std::filesystem::path& file,
+                      std::string& problem, NameMatch match) {
   file = absolute;
   // Another spelling is looked for only when the name as typed names nothing.
   if (match == NameMatch::kAnyCase && !std::filesystem::exists(entry)) {
@@ -253,17 +282,32 @@ bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& wh
   return true;
 }
 
+}  // namespace
+
+bool PlainFileNamed(const std::filesystem::path& absolute, const std::string& what,
+                    std::filesystem::path& file, std::string& problem, NameMatch match) {
+  std::error_code error;
+  const std::filesystem::file_status entry = std::filesystem::symlink_status(absolute, error);
+  return PlainFileOfEntry(absolute, entry, error, what, file, problem, match);
+}
+
 bool LocateTable(const std::string& typed, TableLocation& location, std::string& problem,
                  NameMatch match) {
   std::filesystem::path absolute, file;
-  if (!AbsolutePath(typed, absolute, problem) ||
-      !PlainFileNamed(TableFile(absolute, match), "a table file", file, problem, match)) {
-    return false;
-  }
+  if (!AbsolutePath(typed, absolute, problem)) return false;
+  // The entry as typed is looked at once, for the choice of the table's name and for its kind.
+  std::error_code error;
+  const std::filesystem::file_status typedEntry = std::filesystem::symlink_status(absolute, error);
+  const std::filesystem::path named = TableFile(absolute, match, typedEntry);
+  const bool plain =
+      named == absolute
+          ? PlainFileOfEntry(absolute, typedEntry, error, "a table file", file, problem, match)
+          : PlainFileNamed(named, "a table file", file, problem, match);
+  if (!plain) return false;
   char drive = 0;
   if (!MountFolder(file.parent_path(), drive, problem)) return false;
   location.hostFile = file;
-  FilesBesideTable beside(file, match);
+  FilesBesideTable beside(file, match, HeldFolderOf(drive));
   location.memoFile = beside.Of("dbt");
   location.foxMemoFile = beside.Of("fpt");
   location.cpgFile = beside.Of("cpg");

@@ -31,7 +31,9 @@ struct CommandHelp {
 
 constexpr CommandHelp kHelp[] = {
     {"info", "info TABLE [--json] [-o FILE]",
-     "  info     version, record and deleted counts, lengths, code page, last update, fields\n"
+     "  info     version, record and deleted counts, lengths, code page, last update, fields,\n"
+     "           and the file system it lives on: whether programs on several machines can\n"
+     "           share it there (a setting known to lose records is named on standard error)\n"
      "    --json     the same as one JSON object\n"
      "    -o FILE, --output FILE  into FILE instead of standard output (see dump)\n"},
     {"dump",

@@ -128,6 +128,30 @@ TEST_F(DosDrive, AHeldRootServesTheDriveUntilItIsUnmapped) {
   EXPECT_EQ(Open(root + "A.TXT", omRead, handle), kPathNotFound);
 }
 
+// A folder mounted again while a drive holds it gets a drive of its own (aliases, current folder)
+// on the same held root: the folder is not resolved or opened a second time.
+TEST_F(DosDrive, AHeldFolderMountedAgainSharesItsRoot) {
+  MakeHostDir("held");
+  MakeHostFile("held/a.txt", "a");
+  MakeHostFile("held/long name.txt", "b");
+  const char first = MountFree(Host("held"));
+  ASSERT_TRUE(HoldDriveRoot(first));
+  const char second = MountFree(Host("held"));
+  ASSERT_NE(second, 0);
+  ASSERT_NE(second, first);
+  ASSERT_TRUE(AliasHostFile(second, "LONG.TXT", "long name.txt"));
+  std::filesystem::rename(Host("held"), Host("moved"));
+  MakeHostDir("held");  // a new folder at the old name is another folder
+  uint8_t attributes = 0;
+  for (char drive : {first, second}) {
+    EXPECT_EQ(GetAttributes(std::string(1, drive) + ":\\A.TXT", attributes), kOk) << drive;
+  }
+  EXPECT_EQ(GetAttributes(std::string(1, second) + ":\\LONG.TXT", attributes), kOk);
+  EXPECT_EQ(GetAttributes(std::string(1, first) + ":\\LONG.TXT", attributes), kFileNotFound);
+  UnmountDrive(first);
+  EXPECT_EQ(GetAttributes(std::string(1, second) + ":\\A.TXT", attributes), kOk);
+}
+
 TEST_F(DosDrive, DiskFiguresOfValidDrives) {
   int64_t size = DiskSize(0), free = DiskFree(0);
   EXPECT_GT(size, 0);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/rt/clock.h"
 #include "tests/platform/dos/dos_fixture.h"
 
@@ -101,6 +104,27 @@ TEST_F(DosLock, EveryConflictIsRetriedWithTheConfiguredDelay) {
     EXPECT_EQ(host::Clock::MonotonicMs() - before, c.waitedMs) << c.retries << "/" << c.delay;
   }
   host::Clock::UseReal();
+}
+
+// On the real clock a waiter blocks in the host's call: a region let go within the retry time is
+// granted, and one held past it is refused once that time is up, in parent and forked child alike.
+TEST_F(DosLock, AWaiterGetsARegionLetGoWithinTheRetryTime) {
+  Handle holder = OpenTable();
+  Handle waiter = OpenTable();
+  SetSharingRetry(4, 5);  // 20 ms
+  ASSERT_EQ(LockRegion(holder, kLockBase, 8), kOk);
+  EXPECT_EQ(LockRegion(waiter, kLockBase, 8), kLockViolation);
+  EXPECT_EQ(LockInOtherProcess(kLockBase, 8), kLockViolation);
+  SetSharingRetry(100, 20);  // 2 s, far more than the holder keeps it
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    UnlockRegion(holder, kLockBase, 8);
+  });
+  EXPECT_EQ(LockRegion(waiter, kLockBase, 8), kOk);
+  release.join();
+  EXPECT_EQ(LockInOtherProcess(kLockBase, 8), kLockViolation);
+  ASSERT_EQ(UnlockRegion(waiter, kLockBase, 8), kOk);
+  EXPECT_EQ(LockInOtherProcess(kLockBase, 8), kOk);
 }
 
 TEST_F(DosLock, AnotherProcessIsRefusedUntilTheRegionIsUnlocked) {
