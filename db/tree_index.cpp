@@ -1,5 +1,7 @@
 #include "db/tree_index.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -136,6 +138,7 @@ bool TreeIndex::StillHeld() {
   if (!locked_) return false;
   if (runLeft_ == 0 || std::chrono::steady_clock::now() - heldSince_ >= kBatchHold) {
     Release();
+    runUsedUp_ = true;
     return false;
   }
   --runLeft_;
@@ -159,8 +162,20 @@ bool TreeIndex::TakeLock() {
   // Waiting for this lock with another one kept between lookups could keep a program that waits
   // for that one from giving this one back (or refuse it outright, on another handle of the file).
   if (!locked_) ReleaseIndexLocks();
-  for (uint32_t attempt = 0; attempt <= DbfTable::RetryLimit() && !locked_; ++attempt) {
+  if (!locked_) {
+    // A run used up goes back to the queue: who waits for the lock gets it first.
+    if (runUsedUp_) WaitWhileWanted();
+    runUsedUp_ = false;
     locked_ = file_->Lock(kLockOffset, kLockLength) == dos::kOk;
+  }
+  if (!locked_) {
+    // Refused: this program waits its turn, and says so, so that a program taking the lock run
+    // after run lets it have one.
+    const bool wanting = dos::LockRegion(file_->Handle(), kWantOffset, 1) == dos::kOk;
+    for (uint32_t attempt = 0; attempt <= DbfTable::RetryLimit() && !locked_; ++attempt) {
+      locked_ = file_->Lock(kLockOffset, kLockLength) == dos::kOk;
+    }
+    if (wanting) dos::UnlockRegion(file_->Handle(), kWantOffset, 1);
   }
   if (!locked_) {
     problem_ = FileName() + ": another program kept the index locked; every attempt failed";
@@ -169,6 +184,17 @@ bool TreeIndex::TakeLock() {
   }
   NoteHeld();
   return true;
+}
+
+// While another program waits its turn for the lock (it holds the byte above the lock), until it
+// had it; bounded as every wait for a lock is.
+void TreeIndex::WaitWhileWanted() {
+  for (uint32_t attempt = 0; attempt <= DbfTable::RetryLimit(); ++attempt) {
+    if (dos::LockRegion(file_->Handle(), kWantOffset, 1) == dos::kOk) {
+      dos::UnlockRegion(file_->Handle(), kWantOffset, 1);
+      return;
+    }
+  }
 }
 
 // The end of a lookup: the lock stays for the rest of its run unless the run is used up.
@@ -180,6 +206,9 @@ void TreeIndex::NoteHeld() {
   static const bool hooked = [] {
     // A lock kept between lookups never spans a wait: for the user, a delay, an idle turn.
     rt::SetBeforeWait(&ReleaseIndexLocks);
+    // A child made by fork shares the open files, and so the locks, of its parent: giving them
+    // back is the parent's business.
+    pthread_atfork(nullptr, nullptr, [] { HeldIndexes().clear(); });
     return true;
   }();
   (void)hooked;

@@ -56,6 +56,9 @@ class TreeIndex : public IndexFile {
   // Byte region every program using this engine locks while it reads or changes the index.
   static constexpr uint32_t kLockOffset = 0x40000000;
   static constexpr uint32_t kLockLength = 1;
+  // The byte a program holds while it waits for the index lock: one that has just used up a run
+  // under the lock waits until it is free before it takes the lock again.
+  static constexpr uint32_t kWantOffset = kLockOffset + kLockLength;
 
   // A run of lookups under one take of the index lock and one look at the header, which ends
   // (the lock goes back) when the last Batch alive ends. Every run of lookups keeps the lock from
@@ -275,6 +278,7 @@ class TreeIndex : public IndexFile {
   bool OpenTarget();
   bool TakeLock();
   void NoteHeld();
+  void WaitWhileWanted();
   friend void ReleaseIndexLocks();
   static constexpr uint32_t kUnknownRecords = UINT32_MAX;
   bool CopyIn(PageFile& build, bool& started, uint32_t collected);
@@ -305,6 +309,7 @@ class TreeIndex : public IndexFile {
   std::string problem_;
   int batches_ = 0;                                  // Batch objects alive
   int runLeft_ = 0;                                  // operations the held lock may still serve
+  bool runUsedUp_ = false;                           // the last run ended at its bound
   std::chrono::steady_clock::time_point heldSince_;  // when the lock a batch keeps was taken
 
   std::unordered_map<uint32_t, IndexPage> cache_;

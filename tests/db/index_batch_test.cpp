@@ -1,6 +1,7 @@
-// Runs of lookups under one take of the index lock (TreeIndex::Batch) on an index that another
-// process changes: a batch must see every change made before its lock was taken, however warm
-// its page cache is, and a change that waits for the lock meanwhile must arrive afterwards.
+// Runs of lookups under one take of the index lock (TreeIndex::Batch, and any lookups one after
+// another) on an index that another process changes: a run must see every change made before its
+// lock was taken, however warm its page cache is, a change that waits for the lock meanwhile must
+// arrive afterwards, and the lock kept between lookups goes back before the program waits.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "db/field_conversions.h"
 #include "db/indexed_table.h"
 #include "db/tree_index.h"
+#include "platform/rt/crt.h"
 #include "tests/db/support/db_test_support.h"
 
 namespace vx::test {
@@ -58,9 +60,11 @@ class IndexBatchTest : public DbTest, public ::testing::WithParamInterface<const
   }
 
   // Another program: appends records [from, to) and gives record 1 a new key; 0 when all went in.
-  pid_t StartWriter(int from, int to) {
+  // With retries, it gives up on a lock after that many attempts.
+  pid_t StartWriter(int from, int to, uint16_t retries = 0) {
     const pid_t pid = fork();
     if (pid == 0) {
+      if (retries != 0) DbfTable::SetRetryLimit(retries);
       std::unique_ptr<TestIndexed> table = OpenShared();
       AppendRecords(*table, from, to);
       table->Go(1);
@@ -89,6 +93,7 @@ TEST_P(IndexBatchTest, ABatchSeesWhatAnotherProgramChangedBeforeItBegan) {
   std::unique_ptr<TestIndexed> reader = OpenShared();
   EXPECT_EQ(MissingInBatch(*reader, 0, kFirstRecords), 0);
   EXPECT_FALSE(reader->Seek(KeyOf(kFirstRecords)));
+  ReleaseIndexLocks();  // waiting for a child is no wait the host knows of
 
   ASSERT_EQ(WaitForChild(StartWriter(kFirstRecords, kFirstRecords + kWritten)), 0);
 
@@ -117,6 +122,51 @@ TEST_P(IndexBatchTest, ChangesThatWaitedForABatchAreNotLost) {
   ASSERT_EQ(WaitForChild(writer), 0) << "the other program's changes did not all go in";
   EXPECT_EQ(MissingInBatch(*reader, 1, kFirstRecords + kWritten), 0);
   EXPECT_EQ(reader->RecCount(), static_cast<uint32_t>(kFirstRecords + kWritten));
+  EXPECT_EQ(static_cast<TreeIndex&>(*reader->MasterIndex()).Check(), std::vector<std::string>{});
+  EXPECT_TRUE(reader->errors.empty());
+}
+
+// Outside a batch a lookup keeps the lock for the next one: another program's change waits while
+// this one only computes, and goes in once it waits (a delay, an idle turn), to be seen by the
+// next lookup.
+TEST_P(IndexBatchTest, ALookupKeepsTheLockUntilTheProgramWaits) {
+  constexpr int kWritten = 5;
+  constexpr uint16_t kFewRetries = 5;
+  std::unique_ptr<TestIndexed> reader = OpenShared();
+  ASSERT_TRUE(reader->Seek(KeyOf(3)));
+  EXPECT_NE(WaitForChild(StartWriter(kFirstRecords, kFirstRecords + kWritten, kFewRetries)), 0)
+      << "the lock the lookup kept did not hold the other program off";
+
+  ASSERT_TRUE(reader->Seek(KeyOf(4)));
+  rt::Delay(1);
+  ASSERT_EQ(WaitForChild(StartWriter(kFirstRecords, kFirstRecords + kWritten, kFewRetries)), 0)
+      << "the lock was still kept after the program waited";
+  EXPECT_TRUE(reader->Seek(KeyOf(kFirstRecords + kWritten - 1)));
+  EXPECT_TRUE(reader->Seek("MOVED"));
+  EXPECT_EQ(reader->RecNo(), 1);
+  EXPECT_TRUE(reader->errors.empty());
+}
+
+// Lookups one after another without a pause take the lock again after every run: a program
+// waiting for it gets its turn at the next run's end, so its changes go in while the lookups go
+// on and are seen by them.
+TEST_P(IndexBatchTest, LookupsOneAfterAnotherDoNotStarveAWriter) {
+  constexpr int kWritten = 30;
+  std::unique_ptr<TestIndexed> reader = OpenShared();
+  ASSERT_TRUE(reader->Seek(KeyOf(3)));
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t writer = StartWriter(kFirstRecords, kFirstRecords + kWritten);
+  const std::string last = KeyOf(kFirstRecords + kWritten - 1);
+  bool seen = false;
+  while (!seen && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    for (int i = 0; i < kFirstRecords; ++i) ASSERT_TRUE(reader->Seek(KeyOf(i))) << i;
+    seen = reader->Seek("MOVED");
+  }
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(seen) << "the other program's changes never went in";
+  EXPECT_LT(waited, std::chrono::seconds(1));
+  ASSERT_EQ(WaitForChild(writer), 0);
+  EXPECT_TRUE(reader->Seek(last));
   EXPECT_EQ(static_cast<TreeIndex&>(*reader->MasterIndex()).Check(), std::vector<std::string>{});
   EXPECT_TRUE(reader->errors.empty());
 }
