@@ -44,6 +44,7 @@
 #include "db/memory_index.h"
 #include "db/tree_index.h"
 #include "platform/dos/dos.h"
+#include "platform/rt/host_services.h"
 
 namespace {
 
@@ -282,6 +283,21 @@ void BM_Find(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Find with a wait after each (the host's idle turn, which gives back the index lock a run of
+// lookups keeps): what a lone lookup costs, one take of the lock and one look at the header.
+void BM_FindBetweenWaits(benchmark::State& state) {
+  const auto kind = static_cast<Kind>(state.range(0));
+  vx::IndexFile& index = *ReadyTable(kind, static_cast<uint32_t>(state.range(1))).MasterIndex();
+  const std::vector<std::string> keys = SoughtNames();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    if (index.Find(keys[i++ % keys.size()]) == 0)
+      state.SkipWithError("a name of the table was not found");
+    rt::BeforeWait();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // Seek and Find on a shared index in batches (TreeIndex::Batch): one take of the index lock and
 // one look at the header for a run of lookups instead of one for each, as `vxdbf seek` has it.
 void BM_SeekInBatches(benchmark::State& state) {
@@ -370,6 +386,7 @@ BENCHMARK(BM_Find)->Apply(Reading);
 BENCHMARK(BM_Seek)->Apply(Reading);
 BENCHMARK(BM_OrderedSkip)->Apply(Reading);
 BENCHMARK(BM_FindInBatches)->Apply(SharedReading);
+BENCHMARK(BM_FindBetweenWaits)->Apply(SharedReading);
 BENCHMARK(BM_SeekInBatches)->Apply(SharedReading);
 BENCHMARK(BM_Appends)->Apply(Writing)->Unit(benchmark::kMillisecond)->Iterations(2);
 
