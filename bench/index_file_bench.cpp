@@ -270,8 +270,10 @@ void BM_Seek(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// The index alone: Find of a name, without reading its record.
-void BM_Find(benchmark::State& state) {
+// Finds the sought names one after another, without reading their records; after each,
+// between() runs.
+template <typename Between>
+void FindNames(benchmark::State& state, Between between) {
   const auto kind = static_cast<Kind>(state.range(0));
   vx::IndexFile& index = *ReadyTable(kind, static_cast<uint32_t>(state.range(1))).MasterIndex();
   const std::vector<std::string> keys = SoughtNames();
@@ -279,23 +281,20 @@ void BM_Find(benchmark::State& state) {
   for (auto _ : state) {
     if (index.Find(keys[i++ % keys.size()]) == 0)
       state.SkipWithError("a name of the table was not found");
+    between();
   }
   state.SetItemsProcessed(state.iterations());
+}
+
+// The index alone: Find of a name.
+void BM_Find(benchmark::State& state) {
+  FindNames(state, [] {});
 }
 
 // Find with a wait after each (the host's idle turn, which gives back the index lock a run of
 // lookups keeps): what a lone lookup costs, one take of the lock and one look at the header.
 void BM_FindBetweenWaits(benchmark::State& state) {
-  const auto kind = static_cast<Kind>(state.range(0));
-  vx::IndexFile& index = *ReadyTable(kind, static_cast<uint32_t>(state.range(1))).MasterIndex();
-  const std::vector<std::string> keys = SoughtNames();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    if (index.Find(keys[i++ % keys.size()]) == 0)
-      state.SkipWithError("a name of the table was not found");
-    rt::BeforeWait();
-  }
-  state.SetItemsProcessed(state.iterations());
+  FindNames(state, [] { rt::BeforeWait(); });
 }
 
 // Seek and Find on a shared index in batches (TreeIndex::Batch): one take of the index lock and

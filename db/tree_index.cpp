@@ -19,7 +19,8 @@ namespace {
 
 // The shared indexes of this program that keep their lock between lookups.
 std::vector<TreeIndex*>& HeldIndexes() {
-  static std::vector<TreeIndex*> held;
+  // Never destroyed: an index that outlives it (a static table) still leaves it when it closes.
+  static auto& held = *new std::vector<TreeIndex*>;
   return held;
 }
 
@@ -220,6 +221,9 @@ void TreeIndex::Release() {
   runLeft_ = 0;
   if (!locked_) return;
   file_->Unlock();
+  // With locking switched off since the lock was taken (SetExclusive), the file only forgets it:
+  // the lock itself goes here, or it would refuse this file's next one.
+  dos::UnlockRegion(file_->Handle(), kLockOffset, kLockLength);
   locked_ = false;
   std::vector<TreeIndex*>& held = HeldIndexes();
   held.erase(std::remove(held.begin(), held.end(), this), held.end());

@@ -310,7 +310,7 @@ class TreeIndex : public IndexFile {
   int batches_ = 0;                                  // Batch objects alive
   int runLeft_ = 0;                                  // operations the held lock may still serve
   bool runUsedUp_ = false;                           // the last run ended at its bound
-  std::chrono::steady_clock::time_point heldSince_;  // when the lock a batch keeps was taken
+  std::chrono::steady_clock::time_point heldSince_;  // when the lock kept for a run was taken
 
   std::unordered_map<uint32_t, IndexPage> cache_;
   std::deque<uint32_t> cacheOrder_;  // the cached pages, read longest ago first

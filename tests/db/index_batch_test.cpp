@@ -8,7 +8,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "db/field_conversions.h"
 #include "db/indexed_table.h"
@@ -127,24 +130,81 @@ TEST_P(IndexBatchTest, ChangesThatWaitedForABatchAreNotLost) {
 }
 
 // Outside a batch a lookup keeps the lock for the next one: another program's change waits while
-// this one only computes, and goes in once it waits (a delay, an idle turn), to be seen by the
-// next lookup.
-TEST_P(IndexBatchTest, ALookupKeepsTheLockUntilTheProgramWaits) {
+// this one only computes, and goes in once this one waits (a delay, an idle turn), takes a lock
+// or writes its table, or closes it, to be seen by the next lookup.
+TEST_P(IndexBatchTest, ALookupKeepsTheLockUntilTheProgramWaitsWritesOrCloses) {
   constexpr int kWritten = 5;
   constexpr uint16_t kFewRetries = 5;
   std::unique_ptr<TestIndexed> reader = OpenShared();
   ASSERT_TRUE(reader->Seek(KeyOf(3)));
   EXPECT_NE(WaitForChild(StartWriter(kFirstRecords, kFirstRecords + kWritten, kFewRetries)), 0)
       << "the lock the lookup kept did not hold the other program off";
-
-  ASSERT_TRUE(reader->Seek(KeyOf(4)));
   rt::Delay(1);
-  ASSERT_EQ(WaitForChild(StartWriter(kFirstRecords, kFirstRecords + kWritten, kFewRetries)), 0)
-      << "the lock was still kept after the program waited";
-  EXPECT_TRUE(reader->Seek(KeyOf(kFirstRecords + kWritten - 1)));
-  EXPECT_TRUE(reader->Seek("MOVED"));
-  EXPECT_EQ(reader->RecNo(), 1);
+
+  const std::vector<std::pair<const char*, std::function<void(TestIndexed&)>>> afterLookup = {
+      {"waits", [](TestIndexed&) { rt::Delay(1); }},
+      {"locks a record",
+       [](TestIndexed& table) {
+         table.Go(2);
+         EXPECT_TRUE(table.LockRecord());
+         table.UnlockRecord();
+       }},
+      {"writes a record",
+       [](TestIndexed& table) {
+         table.Go(2);
+         EXPECT_TRUE(table.LockRecord());
+         table.PutText("KEY", KeyOf(1));
+         table.WriteRecord(2);
+         table.UnlockRecord();
+       }},
+      {"closes the table", [](TestIndexed& table) { table.Close(); }},
+  };
+  int from = 2 * kFirstRecords;
+  for (const auto& [what, action] : afterLookup) {
+    ASSERT_TRUE(reader->Seek(KeyOf(4))) << what;
+    action(*reader);
+    ASSERT_EQ(WaitForChild(StartWriter(from, from + kWritten, kFewRetries)), 0)
+        << "the lock was still kept after the program " << what;
+    if (!reader->IsOpen()) reader = OpenShared();
+    EXPECT_TRUE(reader->Seek(KeyOf(from + kWritten - 1))) << what;
+    EXPECT_TRUE(reader->Seek("MOVED")) << what;
+    EXPECT_TRUE(reader->errors.empty()) << what;
+    from += kWritten;
+  }
+}
+
+// Two tables of this program on one index: the lock one keeps between lookups goes back when the
+// other needs it, which another handle of the file is otherwise refused.
+TEST_P(IndexBatchTest, AnotherHandleOfTheIndexInThisProgramGetsTheLock) {
+  std::unique_ptr<TestIndexed> first = OpenShared();
+  std::unique_ptr<TestIndexed> second = OpenShared();
+  for (int i = 1; i < kFirstRecords; ++i) {
+    EXPECT_TRUE(first->Seek(KeyOf(i))) << i;
+    EXPECT_TRUE(second->Seek(KeyOf(i))) << i;
+  }
+  second->Go(5);
+  ASSERT_TRUE(second->LockRecord());
+  second->PutText("KEY", "MOVED");
+  second->WriteRecord(5);
+  second->UnlockRecord();
+  EXPECT_TRUE(first->Seek("MOVED"));
+  EXPECT_EQ(first->RecNo(), 5);
+  EXPECT_TRUE(first->errors.empty());
+  EXPECT_TRUE(second->errors.empty());
+}
+
+// A lock kept between lookups that goes back while locking is switched off (a table opened for
+// exclusive use meanwhile) still goes: the next lookup takes the lock again.
+TEST_P(IndexBatchTest, AKeptLockGoesBackWhileLockingIsOff) {
+  std::unique_ptr<TestIndexed> reader = OpenShared();
+  ASSERT_TRUE(reader->Seek(KeyOf(3)));
+  SetExclusive(true);
+  rt::Delay(1);
+  SetExclusive(false);
+  EXPECT_TRUE(reader->Seek(KeyOf(4)));
   EXPECT_TRUE(reader->errors.empty());
+  rt::Delay(1);
+  EXPECT_EQ(WaitForChild(StartWriter(kFirstRecords, kFirstRecords + 5, 5)), 0);
 }
 
 // Lookups one after another without a pause take the lock again after every run: a program
