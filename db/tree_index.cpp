@@ -1519,6 +1519,7 @@ bool TreeIndex::StartEmpty() {
 }
 
 bool TreeIndex::CreateNew(std::string_view expression, bool unique) {
+  ReleaseIndexLocks();  // reading every record takes long: none is kept meanwhile
   header_ = Header{};
   // A file must stand for its expression; an index in memory takes whatever key the table gives.
   std::string problem = file_ && Key().FieldCount() == 0
