@@ -10,10 +10,22 @@
 // Against a build written straight into the index file (a binary from before that change), in
 // one run on one machine:
 //
-// Shared lookups one by one (BM_Find, BM_Seek, kinds 0 and 1) and in batches (BM_FindInBatches,
-// BM_SeekInBatches) against exclusive ones (kinds 2 and 3):
+// Shared lookups one by one (BM_Find, BM_Seek, kinds 0 and 1), in batches (BM_FindInBatches,
+// BM_SeekInBatches) and each followed by a wait (BM_FindBetweenWaits) against exclusive ones
+// (kinds 2 and 3). A run of lookups keeps the index lock and its look at the header from one
+// lookup to the next, batch or not; before that a lookup outside a batch took both for itself.
+// Medians of 3, ns a lookup at 1M records, old binary then new in one run on one (busy) machine:
 //
-//   build/bench/index_file_bench --benchmark_filter='BM_(Find|Seek)'
+//   for b in OLD/bench/index_file_bench build/bench/index_file_bench; do
+//     $b --benchmark_filter='BM_(Find|Seek)(InBatches|BetweenWaits)?/kind:[0-3]/records:1000000' \
+//        --benchmark_repetitions=3 --benchmark_report_aggregates_only=true; done
+//
+//                  shared NDX  shared NTX  exclusive NDX  exclusive NTX  shared / exclusive
+//   Find, before         3903        3282           1891           1612  2.06  2.04
+//   Find, after          1608        1421           1353           1299  1.19  1.09
+//   Seek, before         4233        4094           2365           2133  1.79  1.92
+//   Seek, after          1855        1903           2133           1831  0.87  1.04
+//   Find between waits   3148        3161     (a lone lookup: one lock, one header read)
 //
 //   for b in OLD/bench/index_file_bench build/bench/index_file_bench; do
 //     $b --benchmark_filter='BM_Build/kind:[01]|BM_OrderedSkip|BM_Find'; done
