@@ -10,10 +10,22 @@
 // Against a build written straight into the index file (a binary from before that change), in
 // one run on one machine:
 //
-// Shared lookups one by one (BM_Find, BM_Seek, kinds 0 and 1) and in batches (BM_FindInBatches,
-// BM_SeekInBatches) against exclusive ones (kinds 2 and 3):
+// Shared lookups one by one (BM_Find, BM_Seek, kinds 0 and 1), in batches (BM_FindInBatches,
+// BM_SeekInBatches) and each followed by a wait (BM_FindBetweenWaits) against exclusive ones
+// (kinds 2 and 3). A run of lookups keeps the index lock and its look at the header from one
+// lookup to the next, batch or not; before that a lookup outside a batch took both for itself.
+// Medians of 3, ns a lookup at 1M records, old binary then new in one run on one (busy) machine:
 //
-//   build/bench/index_file_bench --benchmark_filter='BM_(Find|Seek)'
+//   for b in OLD/bench/index_file_bench build/bench/index_file_bench; do
+//     $b --benchmark_filter='BM_(Find|Seek)(InBatches|BetweenWaits)?/kind:[0-3]/records:1000000' \
+//        --benchmark_repetitions=3 --benchmark_report_aggregates_only=true; done
+//
+//                  shared NDX  shared NTX  exclusive NDX  exclusive NTX  shared / exclusive
+//   Find, before         3903        3282           1891           1612  2.06  2.04
+//   Find, after          1608        1421           1353           1299  1.19  1.09
+//   Seek, before         4233        4094           2365           2133  1.79  1.92
+//   Seek, after          1855        1903           2133           1831  0.87  1.04
+//   Find between waits   3148        3161     (a lone lookup: one lock, one header read)
 //
 //   for b in OLD/bench/index_file_bench build/bench/index_file_bench; do
 //     $b --benchmark_filter='BM_Build/kind:[01]|BM_OrderedSkip|BM_Find'; done
@@ -44,6 +56,7 @@
 #include "db/memory_index.h"
 #include "db/tree_index.h"
 #include "platform/dos/dos.h"
+#include "platform/rt/host_services.h"
 
 namespace {
 
@@ -269,8 +282,10 @@ void BM_Seek(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// The index alone: Find of a name, without reading its record.
-void BM_Find(benchmark::State& state) {
+// Finds the sought names one after another, without reading their records; after each,
+// between() runs.
+template <typename Between>
+void FindNames(benchmark::State& state, Between between) {
   const auto kind = static_cast<Kind>(state.range(0));
   vx::IndexFile& index = *ReadyTable(kind, static_cast<uint32_t>(state.range(1))).MasterIndex();
   const std::vector<std::string> keys = SoughtNames();
@@ -278,8 +293,20 @@ void BM_Find(benchmark::State& state) {
   for (auto _ : state) {
     if (index.Find(keys[i++ % keys.size()]) == 0)
       state.SkipWithError("a name of the table was not found");
+    between();
   }
   state.SetItemsProcessed(state.iterations());
+}
+
+// The index alone: Find of a name.
+void BM_Find(benchmark::State& state) {
+  FindNames(state, [] {});
+}
+
+// Find with a wait after each (the host's idle turn, which gives back the index lock a run of
+// lookups keeps): what a lone lookup costs, one take of the lock and one look at the header.
+void BM_FindBetweenWaits(benchmark::State& state) {
+  FindNames(state, [] { rt::BeforeWait(); });
 }
 
 // Seek and Find on a shared index in batches (TreeIndex::Batch): one take of the index lock and
@@ -370,6 +397,7 @@ BENCHMARK(BM_Find)->Apply(Reading);
 BENCHMARK(BM_Seek)->Apply(Reading);
 BENCHMARK(BM_OrderedSkip)->Apply(Reading);
 BENCHMARK(BM_FindInBatches)->Apply(SharedReading);
+BENCHMARK(BM_FindBetweenWaits)->Apply(SharedReading);
 BENCHMARK(BM_SeekInBatches)->Apply(SharedReading);
 BENCHMARK(BM_Appends)->Apply(Writing)->Unit(benchmark::kMillisecond)->Iterations(2);
 

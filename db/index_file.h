@@ -58,4 +58,9 @@ class IndexFile {
   bool atEnd_ = false;
 };
 
+// Gives back every index lock this program keeps from one lookup to the next (a shared index
+// keeps its lock for a short run of lookups). Called before the program waits, writes a table or
+// takes another lock, so that no other program waits on a lock this one is not using.
+void ReleaseIndexLocks();
+
 }  // namespace vx

@@ -54,6 +54,7 @@ void IndexedTable::Open() {
 }
 
 void IndexedTable::Close() {
+  ReleaseIndexLocks();
   if (memo_) memo_->Close();
   for (std::unique_ptr<IndexFile>& index : indexes_) index.reset();
   master_ = nullptr;
@@ -116,7 +117,23 @@ std::string IndexedTable::KeyValue(const KeyDescriptor& d) { return KeyText(*thi
 
 // --- Writing -------------------------------------------------------------------------------------
 
+bool IndexedTable::LockAppend() {
+  ReleaseIndexLocks();
+  return DbfTable::LockAppend();
+}
+
+bool IndexedTable::LockTable() {
+  ReleaseIndexLocks();
+  return DbfTable::LockTable();
+}
+
+bool IndexedTable::LockRecord() {
+  ReleaseIndexLocks();
+  return DbfTable::LockRecord();
+}
+
 void IndexedTable::Append() {
+  ReleaseIndexLocks();
   // A failed append (no lock, unusable table) leaves RecNo where it was; the indexes must then
   // not receive a key for a record that was never written.
   const uint32_t before = RecNo();
@@ -125,6 +142,7 @@ void IndexedTable::Append() {
 }
 
 void IndexedTable::WriteRecord(int64_t n) {
+  ReleaseIndexLocks();
   if (!HoldsRecord(n)) {
     DbfTable::WriteRecord(n);  // appends, and Append above keeps the indexes
     return;
@@ -136,6 +154,7 @@ void IndexedTable::WriteRecord(int64_t n) {
 
 void IndexedTable::MemoInsertLine(int n, std::string_view text) {
   if (!memo_) return;
+  ReleaseIndexLocks();
   memo_->PutLine(n <= 0 ? -1 : n - 1, text);
 }
 
@@ -320,6 +339,7 @@ void IndexedTable::ReadAt(int64_t position, void* buffer, uint32_t count) {
 }
 
 void IndexedTable::WriteAt(int64_t position, const void* buffer, uint32_t count) {
+  ReleaseIndexLocks();
   DbfTable::WriteAt(position, buffer, count);
   cacheStart_ = cacheEnd_ = -1;
   NoteOrderChange();

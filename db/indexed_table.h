@@ -47,6 +47,11 @@ class IndexedTable : public DbfTable {
   void Go(int64_t n) override;
   void Open() override;
   void WriteRecord(int64_t n) override;
+  // The table's locks, taken after the index locks kept between lookups went back (a program
+  // waiting for one of those may hold the lock asked for).
+  bool LockAppend() override;
+  bool LockTable() override;
+  bool LockRecord() override;
 
   // Positions on the record of key in the controlling index. Without a controlling index Found is
   // false and nothing moves; an absent key leaves the table on the last record with Eof set.

@@ -1,5 +1,7 @@
 #include "db/tree_index.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -9,10 +11,18 @@
 #include "db/field_conversions.h"
 #include "db/index_formats.h"
 #include "db/indexed_table.h"
+#include "platform/rt/host_services.h"
 
 namespace vx {
 
 namespace {
+
+// The shared indexes of this program that keep their lock between lookups.
+std::vector<TreeIndex*>& HeldIndexes() {
+  // Never destroyed: an index that outlives it (a static table) still leaves it when it closes.
+  static auto& held = *new std::vector<TreeIndex*>;
+  return held;
+}
 
 // The header bytes that change when the tree changes.
 constexpr uint32_t kHeaderStart = 12;
@@ -122,13 +132,14 @@ bool TreeIndex::Begin() {
   return true;
 }
 
-// Whether a batch kept the lock since its run began: then the header read then still holds. A run
+// Whether the lock was kept since the run began: then the header read then still holds. A run
 // used up, in operations or in time, gives the lock back here: its holder may have spent the time
 // between operations, which the end of an operation cannot know.
 bool TreeIndex::StillHeld() {
-  if (!locked_ || batches_ == 0) return false;
+  if (!locked_) return false;
   if (runLeft_ == 0 || std::chrono::steady_clock::now() - heldSince_ >= kBatchHold) {
     Release();
+    runUsedUp_ = true;
     return false;
   }
   --runLeft_;
@@ -141,28 +152,81 @@ TreeIndex::Batch::~Batch() {
   if (--index_.batches_ == 0) index_.Release();
 }
 
+void ReleaseIndexLocks() {
+  std::vector<TreeIndex*> held;
+  held.swap(HeldIndexes());
+  for (TreeIndex* index : held) index->Release();
+}
+
 bool TreeIndex::TakeLock() {
   if (!file_->Shared()) return true;
-  for (uint32_t attempt = 0; attempt <= DbfTable::RetryLimit() && !locked_; ++attempt) {
+  // Waiting for this lock with another one kept between lookups could keep a program that waits
+  // for that one from giving this one back (or refuse it outright, on another handle of the file).
+  if (!locked_) ReleaseIndexLocks();
+  if (!locked_) {
+    // A run used up goes back to the queue: who waits for the lock gets it first.
+    if (runUsedUp_) WaitWhileWanted();
+    runUsedUp_ = false;
     locked_ = file_->Lock(kLockOffset, kLockLength) == dos::kOk;
+  }
+  if (!locked_) {
+    // Refused: this program waits its turn, and says so, so that a program taking the lock run
+    // after run lets it have one.
+    const bool wanting = dos::LockRegion(file_->Handle(), kWantOffset, 1) == dos::kOk;
+    for (uint32_t attempt = 0; attempt <= DbfTable::RetryLimit() && !locked_; ++attempt) {
+      locked_ = file_->Lock(kLockOffset, kLockLength) == dos::kOk;
+    }
+    if (wanting) dos::UnlockRegion(file_->Handle(), kWantOffset, 1);
   }
   if (!locked_) {
     problem_ = FileName() + ": another program kept the index locked; every attempt failed";
     Owner()->Error(dos::kLockViolation, elIndexLock);
+    return false;
   }
-  return locked_;
+  NoteHeld();
+  return true;
 }
 
-// The end of one operation: the lock goes back unless a batch keeps it for its run.
+// While another program waits its turn for the lock (it holds the byte above the lock), until it
+// had it; bounded as every wait for a lock is.
+void TreeIndex::WaitWhileWanted() {
+  for (uint32_t attempt = 0; attempt <= DbfTable::RetryLimit(); ++attempt) {
+    if (dos::LockRegion(file_->Handle(), kWantOffset, 1) == dos::kOk) {
+      dos::UnlockRegion(file_->Handle(), kWantOffset, 1);
+      return;
+    }
+  }
+}
+
+// The end of a lookup: the lock stays for the rest of its run unless the run is used up.
 void TreeIndex::End() {
-  if (batches_ == 0 || runLeft_ == 0 || damaged_) Release();
+  if (runLeft_ == 0 || damaged_) Release();
+}
+
+void TreeIndex::NoteHeld() {
+  static const bool hooked = [] {
+    // A lock kept between lookups never spans a wait: for the user, a delay, an idle turn.
+    rt::SetBeforeWait(&ReleaseIndexLocks);
+    // A child made by fork shares the open files, and so the locks, of its parent: giving them
+    // back is the parent's business.
+    pthread_atfork(nullptr, nullptr, [] { HeldIndexes().clear(); });
+    return true;
+  }();
+  (void)hooked;
+  std::vector<TreeIndex*>& held = HeldIndexes();
+  if (std::find(held.begin(), held.end(), this) == held.end()) held.push_back(this);
 }
 
 void TreeIndex::Release() {
   runLeft_ = 0;
   if (!locked_) return;
   file_->Unlock();
+  // With locking switched off since the lock was taken (SetExclusive), the file only forgets it:
+  // the lock itself goes here, or it would refuse this file's next one.
+  dos::UnlockRegion(file_->Handle(), kLockOffset, kLockLength);
   locked_ = false;
+  std::vector<TreeIndex*>& held = HeldIndexes();
+  held.erase(std::remove(held.begin(), held.end(), this), held.end());
 }
 
 bool TreeIndex::Refresh() {
@@ -676,7 +740,7 @@ void TreeIndex::UpdateKey(uint32_t recNo, std::string_view key, bool isNew) {
   bool changed = false;
   if (!isNew && KnownKeyOf(recNo, old)) {
     if (old == wanted) {
-      End();
+      Release();
       return;
     }
     changed = RemoveEntry(old, recNo);
@@ -691,7 +755,7 @@ void TreeIndex::UpdateKey(uint32_t recNo, std::string_view key, bool isNew) {
   }
   pathFresh_ = false;  // the working path served the change, not the cursor
   StartWalk();         // and the tree the cursor walks may have changed
-  End();
+  Release();           // a change ends the run: the next lookup looks at the header again
 }
 
 // In a unique index the first record of a key holds its entry; when that record's key changes,
@@ -1074,6 +1138,7 @@ void TreeIndex::LookAgain(std::vector<uint32_t>& records) {
   if (!file_ || !file_->Shared()) return;
   constexpr int kRounds = 5;
   for (int round = 0; round < kRounds && !records.empty() && !damaged_; ++round) {
+    Release();  // the writers waited for are waiting for it
     std::this_thread::sleep_for(std::chrono::milliseconds(5 << round));
     std::vector<uint32_t> still;
     for (uint32_t n : records) {
@@ -1454,6 +1519,7 @@ bool TreeIndex::StartEmpty() {
 }
 
 bool TreeIndex::CreateNew(std::string_view expression, bool unique) {
+  ReleaseIndexLocks();  // reading every record takes long: none is kept meanwhile
   header_ = Header{};
   // A file must stand for its expression; an index in memory takes whatever key the table gives.
   std::string problem = file_ && Key().FieldCount() == 0
@@ -1474,7 +1540,7 @@ bool TreeIndex::CreateNew(std::string_view expression, bool unique) {
   entries.Release();
   bool started = false;
   const bool copied = built && CopyIn(*build, started, collected);
-  End();
+  Release();
   build->Close();
   // A copy that stopped half way is finished from the build file when the index is next opened.
   if (copied || !started) dos::Delete(build->FileName());
@@ -1605,7 +1671,7 @@ bool TreeIndex::FinishInterruptedBuild() {
       recoveredRecords_ = collected;
     }
   }
-  if (!hadLock) End();
+  if (!hadLock) Release();
   return finished;
 }
 

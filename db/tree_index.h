@@ -12,14 +12,16 @@
 // exactly one place; that is what lets a cursor find its place again after another program
 // changed the file.
 //
-// Sharing: when the file is opened shared, every operation takes the index lock (a byte region
+// Sharing: when the file is opened shared, an operation takes the index lock (a byte region
 // above the file's data, so it never blocks reading) and then re-reads the header; a changed
-// root, page count or change counter empties the page cache, which otherwise stays good. A Batch
-// keeps the lock across a short run of operations, so the run pays for one lock and one header
-// read. Whether the file changed is known only from its bytes read under the lock, never from
-// its size or times, which network file systems cache. Changes are written page by page,
-// new pages first and the header last, all while the lock is held, so no program ever reads a
-// half-split tree.
+// root, page count or change counter empties the page cache, which otherwise stays good. The
+// lock is then kept for a short run of lookups, so the run pays for one lock and one header
+// read: it goes back after kBatchRun operations or kBatchHold of holding it, at a change to the
+// index, when the index closes, and before this program waits (ReleaseIndexLocks, which the
+// host calls before every delay and idle turn), writes its table or takes another lock. Whether the
+// file changed is known only from its bytes read under the lock, never from its size or times,
+// which network file systems cache. Changes are written page by page, new pages first and the
+// header last, all while the lock is held, so no program ever reads a half-split tree.
 //
 // Building: a new index never costs the old one. Its tree is written whole into a build file
 // beside the index (a full disk or a size limit stops there, error 1012 at 7104, and the build
@@ -54,17 +56,19 @@ class TreeIndex : public IndexFile {
   // Byte region every program using this engine locks while it reads or changes the index.
   static constexpr uint32_t kLockOffset = 0x40000000;
   static constexpr uint32_t kLockLength = 1;
+  // The byte a program holds while it waits for the index lock: one that has just used up a run
+  // under the lock waits until it is free before it takes the lock again.
+  static constexpr uint32_t kWantOffset = kLockOffset + kLockLength;
 
-  // A run of lookups under one take of the index lock and one look at the header. While a Batch
-  // lives, a shared index keeps its lock from one operation to the next instead of taking it and
-  // reading the header for each: what other programs changed before the lock was taken is seen,
+  // A run of lookups under one take of the index lock and one look at the header, which ends
+  // (the lock goes back) when the last Batch alive ends. Every run of lookups keeps the lock from
+  // one operation to the next: what other programs changed before the lock was taken is seen,
   // and nobody can change the file while it is held, so the page cache stays good throughout.
   // The lock goes back after kBatchRun operations or kBatchHold of holding it, whichever comes
   // first, and is taken again (with a fresh look at the header) by the next operation: a long
-  // batch keeps others waiting for no longer than a short run of lookups. Still, a batch should
-  // not span a wait for a user or for output, and while it holds the lock another handle of the
-  // same file in this program is refused it. Batches nest; on a file not shared they change
-  // nothing.
+  // batch keeps others waiting for no longer than a short run of lookups. A Batch marks where a
+  // run ends, so that the lock goes back then rather than at the next wait. Batches nest; on a
+  // file not shared they change nothing.
   class Batch {
    public:
     explicit Batch(TreeIndex& index);
@@ -273,6 +277,9 @@ class TreeIndex : public IndexFile {
   bool BuildBeside(std::unique_ptr<PageFile>& build, SortedEntries& entries);
   bool OpenTarget();
   bool TakeLock();
+  void NoteHeld();
+  void WaitWhileWanted();
+  friend void ReleaseIndexLocks();
   static constexpr uint32_t kUnknownRecords = UINT32_MAX;
   bool CopyIn(PageFile& build, bool& started, uint32_t collected);
   bool CopyPages(PageFile& build, uint32_t from, uint32_t to);
@@ -302,7 +309,8 @@ class TreeIndex : public IndexFile {
   std::string problem_;
   int batches_ = 0;                                  // Batch objects alive
   int runLeft_ = 0;                                  // operations the held lock may still serve
-  std::chrono::steady_clock::time_point heldSince_;  // when the lock a batch keeps was taken
+  bool runUsedUp_ = false;                           // the last run ended at its bound
+  std::chrono::steady_clock::time_point heldSince_;  // when the lock kept for a run was taken
 
   std::unordered_map<uint32_t, IndexPage> cache_;
   std::deque<uint32_t> cacheOrder_;  // the cached pages, read longest ago first

@@ -15,10 +15,14 @@ HostServices& DefaultServices() {
 }
 
 HostServices* g_installed = nullptr;
+void (*g_beforeWait)() = nullptr;
 
 }  // namespace
 
-void HostServices::Delay(int64_t ms) { host::Clock::Sleep(ms); }
+void HostServices::Delay(int64_t ms) {
+  BeforeWait();
+  host::Clock::Sleep(ms);
+}
 
 uint16_t HostServices::ReadKeyWord() {
   // Waiting here would hang for ever: nothing can ever put a key into a buffer that does not exist.
@@ -30,5 +34,11 @@ uint16_t HostServices::ReadKeyWord() {
 HostServices& Host() { return g_installed ? *g_installed : DefaultServices(); }
 
 void SetHostServices(HostServices* services) { g_installed = services; }
+
+void SetBeforeWait(void (*hook)()) { g_beforeWait = hook; }
+
+void BeforeWait() {
+  if (g_beforeWait != nullptr) g_beforeWait();
+}
 
 }  // namespace rt

@@ -51,4 +51,10 @@ HostServices& Host();
 // nullptr restores the defaults. The caller keeps ownership.
 void SetHostServices(HostServices* services);
 
+// Runs before the program gives the processor away (a delay, an input poll that found nothing),
+// so that a module keeping something other programs may wait for (a lock) lets go of it first.
+// One hook; nullptr removes it.
+void SetBeforeWait(void (*hook)());
+void BeforeWait();
+
 }  // namespace rt

@@ -1,17 +1,22 @@
-// Runs of lookups under one take of the index lock (TreeIndex::Batch) on an index that another
-// process changes: a batch must see every change made before its lock was taken, however warm
-// its page cache is, and a change that waits for the lock meanwhile must arrive afterwards.
+// Runs of lookups under one take of the index lock (TreeIndex::Batch, and any lookups one after
+// another) on an index that another process changes: a run must see every change made before its
+// lock was taken, however warm its page cache is, a change that waits for the lock meanwhile must
+// arrive afterwards, and the lock kept between lookups goes back before the program waits.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "db/field_conversions.h"
 #include "db/indexed_table.h"
 #include "db/tree_index.h"
+#include "platform/rt/crt.h"
 #include "tests/db/support/db_test_support.h"
 
 namespace vx::test {
@@ -58,9 +63,11 @@ class IndexBatchTest : public DbTest, public ::testing::WithParamInterface<const
   }
 
   // Another program: appends records [from, to) and gives record 1 a new key; 0 when all went in.
-  pid_t StartWriter(int from, int to) {
+  // With retries, it gives up on a lock after that many attempts.
+  pid_t StartWriter(int from, int to, uint16_t retries = 0) {
     const pid_t pid = fork();
     if (pid == 0) {
+      if (retries != 0) DbfTable::SetRetryLimit(retries);
       std::unique_ptr<TestIndexed> table = OpenShared();
       AppendRecords(*table, from, to);
       table->Go(1);
@@ -89,6 +96,7 @@ TEST_P(IndexBatchTest, ABatchSeesWhatAnotherProgramChangedBeforeItBegan) {
   std::unique_ptr<TestIndexed> reader = OpenShared();
   EXPECT_EQ(MissingInBatch(*reader, 0, kFirstRecords), 0);
   EXPECT_FALSE(reader->Seek(KeyOf(kFirstRecords)));
+  ReleaseIndexLocks();  // waiting for a child is no wait the host knows of
 
   ASSERT_EQ(WaitForChild(StartWriter(kFirstRecords, kFirstRecords + kWritten)), 0);
 
@@ -117,6 +125,109 @@ TEST_P(IndexBatchTest, ChangesThatWaitedForABatchAreNotLost) {
   ASSERT_EQ(WaitForChild(writer), 0) << "the other program's changes did not all go in";
   EXPECT_EQ(MissingInBatch(*reader, 1, kFirstRecords + kWritten), 0);
   EXPECT_EQ(reader->RecCount(), static_cast<uint32_t>(kFirstRecords + kWritten));
+  EXPECT_EQ(static_cast<TreeIndex&>(*reader->MasterIndex()).Check(), std::vector<std::string>{});
+  EXPECT_TRUE(reader->errors.empty());
+}
+
+// Outside a batch a lookup keeps the lock for the next one: another program's change waits while
+// this one only computes, and goes in once this one waits (a delay, an idle turn), takes a lock
+// or writes its table, or closes it, to be seen by the next lookup.
+TEST_P(IndexBatchTest, ALookupKeepsTheLockUntilTheProgramWaitsWritesOrCloses) {
+  constexpr int kWritten = 5;
+  constexpr uint16_t kFewRetries = 5;
+  std::unique_ptr<TestIndexed> reader = OpenShared();
+  ASSERT_TRUE(reader->Seek(KeyOf(3)));
+  EXPECT_NE(WaitForChild(StartWriter(kFirstRecords, kFirstRecords + kWritten, kFewRetries)), 0)
+      << "the lock the lookup kept did not hold the other program off";
+  rt::Delay(1);
+
+  const std::vector<std::pair<const char*, std::function<void(TestIndexed&)>>> afterLookup = {
+      {"waits", [](TestIndexed&) { rt::Delay(1); }},
+      {"locks a record",
+       [](TestIndexed& table) {
+         table.Go(2);
+         EXPECT_TRUE(table.LockRecord());
+         table.UnlockRecord();
+       }},
+      {"writes a record",
+       [](TestIndexed& table) {
+         table.Go(2);
+         EXPECT_TRUE(table.LockRecord());
+         table.PutText("KEY", KeyOf(1));
+         table.WriteRecord(2);
+         table.UnlockRecord();
+       }},
+      {"closes the table", [](TestIndexed& table) { table.Close(); }},
+  };
+  int from = 2 * kFirstRecords;
+  for (const auto& [what, action] : afterLookup) {
+    ASSERT_TRUE(reader->Seek(KeyOf(4))) << what;
+    action(*reader);
+    ASSERT_EQ(WaitForChild(StartWriter(from, from + kWritten, kFewRetries)), 0)
+        << "the lock was still kept after the program " << what;
+    if (!reader->IsOpen()) reader = OpenShared();
+    EXPECT_TRUE(reader->Seek(KeyOf(from + kWritten - 1))) << what;
+    EXPECT_TRUE(reader->Seek("MOVED")) << what;
+    EXPECT_TRUE(reader->errors.empty()) << what;
+    from += kWritten;
+  }
+}
+
+// Two tables of this program on one index: the lock one keeps between lookups goes back when the
+// other needs it, which another handle of the file is otherwise refused.
+TEST_P(IndexBatchTest, AnotherHandleOfTheIndexInThisProgramGetsTheLock) {
+  std::unique_ptr<TestIndexed> first = OpenShared();
+  std::unique_ptr<TestIndexed> second = OpenShared();
+  for (int i = 1; i < kFirstRecords; ++i) {
+    EXPECT_TRUE(first->Seek(KeyOf(i))) << i;
+    EXPECT_TRUE(second->Seek(KeyOf(i))) << i;
+  }
+  second->Go(5);
+  ASSERT_TRUE(second->LockRecord());
+  second->PutText("KEY", "MOVED");
+  second->WriteRecord(5);
+  second->UnlockRecord();
+  EXPECT_TRUE(first->Seek("MOVED"));
+  EXPECT_EQ(first->RecNo(), 5);
+  EXPECT_TRUE(first->errors.empty());
+  EXPECT_TRUE(second->errors.empty());
+}
+
+// A lock kept between lookups that goes back while locking is switched off (a table opened for
+// exclusive use meanwhile) still goes: the next lookup takes the lock again.
+TEST_P(IndexBatchTest, AKeptLockGoesBackWhileLockingIsOff) {
+  std::unique_ptr<TestIndexed> reader = OpenShared();
+  ASSERT_TRUE(reader->Seek(KeyOf(3)));
+  SetExclusive(true);
+  rt::Delay(1);
+  SetExclusive(false);
+  EXPECT_TRUE(reader->Seek(KeyOf(4)));
+  EXPECT_TRUE(reader->errors.empty());
+  rt::Delay(1);
+  EXPECT_EQ(WaitForChild(StartWriter(kFirstRecords, kFirstRecords + 5, 5)), 0);
+}
+
+// Lookups one after another without a pause take the lock again after every run: a program
+// waiting for it gets its turn at the next run's end, so its changes go in while the lookups go
+// on and are seen by them.
+TEST_P(IndexBatchTest, LookupsOneAfterAnotherDoNotStarveAWriter) {
+  constexpr int kWritten = 30;
+  std::unique_ptr<TestIndexed> reader = OpenShared();
+  ASSERT_TRUE(reader->Seek(KeyOf(3)));
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t writer = StartWriter(kFirstRecords, kFirstRecords + kWritten);
+  const std::string last = KeyOf(kFirstRecords + kWritten - 1);
+  bool seen = false;
+  while (!seen && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    IndexFile& index = *reader->MasterIndex();
+    for (int i = 1; i < kFirstRecords; ++i) ASSERT_NE(index.Find(KeyOf(i)), 0u) << i;
+    seen = index.Find("MOVED") != 0;
+  }
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(seen) << "the other program's changes never went in";
+  EXPECT_LT(waited, std::chrono::seconds(1));
+  ASSERT_EQ(WaitForChild(writer), 0);
+  EXPECT_TRUE(reader->Seek(last));
   EXPECT_EQ(static_cast<TreeIndex&>(*reader->MasterIndex()).Check(), std::vector<std::string>{});
   EXPECT_TRUE(reader->errors.empty());
 }

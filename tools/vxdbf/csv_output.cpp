@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "db/index_file.h"
 #include "tools/vxdbf/json_text.h"
 
 namespace vxdbf {
@@ -215,6 +216,8 @@ bool CsvOutput::Finish() {
 }
 
 bool CsvOutput::Flush() {
+  // A reader of the output may keep it waiting: no index lock is kept meanwhile.
+  vx::ReleaseIndexLocks();
   const bool written = std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) == buffer_.size();
   buffer_.clear();
   rowStart_ = 0;
