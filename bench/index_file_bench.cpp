@@ -17,7 +17,7 @@
 // Medians of 3, ns a lookup at 1M records, old binary then new in one run on one (busy) machine:
 //
 //   for b in OLD/bench/index_file_bench build/bench/index_file_bench; do
-//     $b --benchmark_filter='BM_(Find|Seek)(InBatches|BetweenWaits)?/kind:[0-3]/records:1000000' \
+//     $b --benchmark_filter='BM_(Find|Seek)(InBatches|BetweenWaits)?/kind:[0-3]/records:1000000'
 //        --benchmark_repetitions=3 --benchmark_report_aggregates_only=true; done
 //
 //                  shared NDX  shared NTX  exclusive NDX  exclusive NTX  shared / exclusive
@@ -281,6 +281,14 @@ void BM_Seek(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+// The lookups measured are those of a program on a host, which reports its waits (a program of
+// the engine alone keeps the index lock only inside a Batch).
+const bool kOnAHost = [] {
+  static rt::HostServices host;
+  rt::SetHostServices(&host);
+  return true;
+}();
 
 // Finds the sought names one after another, without reading their records; after each,
 // between() runs.

@@ -200,7 +200,8 @@ void TreeIndex::WaitWhileWanted() {
 
 // The end of a lookup: the lock stays for the rest of its run unless the run is used up.
 void TreeIndex::End() {
-  if (runLeft_ == 0 || damaged_) Release();
+  // Without a host nobody reports this program's waits, so only a Batch keeps the lock.
+  if (runLeft_ == 0 || damaged_ || (batches_ == 0 && !rt::WaitsAreReported())) Release();
 }
 
 void TreeIndex::NoteHeld() {

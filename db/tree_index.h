@@ -17,8 +17,9 @@
 // root, page count or change counter empties the page cache, which otherwise stays good. The
 // lock is then kept for a short run of lookups, so the run pays for one lock and one header
 // read: it goes back after kBatchRun operations or kBatchHold of holding it, at a change to the
-// index, when the index closes, and before this program waits (ReleaseIndexLocks, which the
-// host calls before every delay and idle turn), writes its table or takes another lock. Whether the
+// index, when the index closes, and before this program waits (ReleaseIndexLocks, which every
+// delay and empty input poll calls), writes its table or takes another lock; a program without
+// a host, whose waits nobody reports, keeps it only inside a Batch. Whether the
 // file changed is known only from its bytes read under the lock, never from its size or times,
 // which network file systems cache. Changes are written page by page, new pages first and the
 // header last, all while the lock is held, so no program ever reads a half-split tree.

@@ -157,6 +157,7 @@ void ReleaseAllKeys() {
 bool KeyWaiting() {
   rt::Host().PollInput();
   if (BufferedKeyCount() > 0) return true;
+  rt::BeforeWait();
   rt::Host().IdleAfterEmptyPoll();
   return BufferedKeyCount() > 0;
 }

@@ -44,14 +44,8 @@ class Bridge : public graph::Device, public rt::HostServices {
   }
 
   void PollInput() override { backend_->PumpInput(); }
-  void IdleAfterEmptyPoll() override {
-    rt::BeforeWait();
-    backend_->Idle();
-  }
-  void Delay(int64_t ms) override {
-    rt::BeforeWait();
-    backend_->Delay(ms);
-  }
+  void IdleAfterEmptyPoll() override { backend_->Idle(); }
+  void Delay(int64_t ms) override { backend_->Delay(ms); }
   void StartTone(int hz) override { backend_->StartTone(hz); }
   void StopTone() override { backend_->StopTone(); }
   void Bell() override { backend_->Bell(); }

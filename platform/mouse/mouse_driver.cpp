@@ -123,7 +123,10 @@ PositionAndButtons GetPositionAndButtons() {
   if (!s.present) return PositionAndButtons{0, 0, 0};
   s.hostNews = false;
   rt::Host().PollInput();
-  if (!s.hostNews) rt::Host().IdleAfterEmptyPoll();
+  if (!s.hostNews) {
+    rt::BeforeWait();
+    rt::Host().IdleAfterEmptyPoll();
+  }
   s.buttonChangeUnseen = false;
   return PositionAndButtons{s.buttons, static_cast<int16_t>(s.x), static_cast<int16_t>(s.y)};
 }

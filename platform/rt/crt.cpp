@@ -30,7 +30,9 @@ void Sound(int hz) {
 void NoSound() { Host().StopTone(); }
 
 void Delay(int ms) {
-  if (ms > 0) Host().Delay(ms);
+  if (ms <= 0) return;
+  BeforeWait();
+  Host().Delay(ms);
 }
 
 bool KeyPressed() { return State().scanPending || Host().KeyWaiting(); }
@@ -41,6 +43,7 @@ uint8_t ReadKey() {
     s.scanPending = false;
     return s.pendingScan;
   }
+  BeforeWait();
   uint16_t word = Host().ReadKeyWord();
   uint8_t ch = static_cast<uint8_t>(word & 0xFF);
   if (ch == 0) {

@@ -19,10 +19,7 @@ void (*g_beforeWait)() = nullptr;
 
 }  // namespace
 
-void HostServices::Delay(int64_t ms) {
-  BeforeWait();
-  host::Clock::Sleep(ms);
-}
+void HostServices::Delay(int64_t ms) { host::Clock::Sleep(ms); }
 
 uint16_t HostServices::ReadKeyWord() {
   // Waiting here would hang for ever: nothing can ever put a key into a buffer that does not exist.
@@ -36,6 +33,8 @@ HostServices& Host() { return g_installed ? *g_installed : DefaultServices(); }
 void SetHostServices(HostServices* services) { g_installed = services; }
 
 void SetBeforeWait(void (*hook)()) { g_beforeWait = hook; }
+
+bool WaitsAreReported() { return g_installed != nullptr; }
 
 void BeforeWait() {
   if (g_beforeWait != nullptr) g_beforeWait();

@@ -54,7 +54,13 @@ void SetHostServices(HostServices* services);
 // Runs before the program gives the processor away (a delay, an input poll that found nothing),
 // so that a module keeping something other programs may wait for (a lock) lets go of it first.
 // One hook; nullptr removes it.
+// The calls that wait (Delay, ReadKey, the keyboard's and the mouse's polls) run it; a caller
+// that waits in some other way runs it itself.
 void SetBeforeWait(void (*hook)());
 void BeforeWait();
+// Whether the program runs on a host (host services installed), whose input polls and delays
+// are the waits above. A program of the engine alone has none: it may wait in ways nobody
+// reports, so nothing of it may be kept past the call that needed it.
+bool WaitsAreReported();
 
 }  // namespace rt

@@ -17,6 +17,7 @@
 #include "db/indexed_table.h"
 #include "db/tree_index.h"
 #include "platform/rt/crt.h"
+#include "platform/rt/host_services.h"
 #include "tests/db/support/db_test_support.h"
 
 namespace vx::test {
@@ -33,10 +34,12 @@ std::string KeyOf(int i) {
   return key;
 }
 
+// The program runs on a host, which reports its waits: a lookup may keep the lock until then.
 class IndexBatchTest : public DbTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
     DbTest::SetUp();
+    rt::SetHostServices(&host_);
     Write("SHARED.DBF", DbfBuilder(0x03, {{"SEQ", 'N', 4}, {"KEY", 'C', 10}}).Build());
     auto table = Create<TestIndexed>(Dos("SHARED"));
     table->Open();
@@ -44,6 +47,11 @@ class IndexBatchTest : public DbTest, public ::testing::WithParamInterface<const
     table = OpenShared();
     AppendRecords(*table, 0, kFirstRecords);
     ASSERT_TRUE(table->errors.empty());
+  }
+
+  void TearDown() override {
+    rt::SetHostServices(nullptr);
+    DbTest::TearDown();
   }
 
   std::unique_ptr<TestIndexed> OpenShared() {
@@ -87,6 +95,9 @@ class IndexBatchTest : public DbTest, public ::testing::WithParamInterface<const
     }
     return missing;
   }
+
+ private:
+  rt::HostServices host_;
 };
 
 // The reader's cache holds the pages the other program then splits and rewrites; more lookups
@@ -171,6 +182,17 @@ TEST_P(IndexBatchTest, ALookupKeepsTheLockUntilTheProgramWaitsWritesOrCloses) {
     EXPECT_TRUE(reader->errors.empty()) << what;
     from += kWritten;
   }
+}
+
+// A program of the engine alone may wait where nobody sees it (its own input, a pipe): its
+// lookups outside a Batch give the lock back as they end.
+TEST_P(IndexBatchTest, WithoutAHostALookupGivesTheLockBackAtOnce) {
+  rt::SetHostServices(nullptr);
+  std::unique_ptr<TestIndexed> reader = OpenShared();
+  ASSERT_TRUE(reader->Seek(KeyOf(3)));
+  EXPECT_EQ(WaitForChild(StartWriter(kFirstRecords, kFirstRecords + 5, 5)), 0)
+      << "the lookup kept the lock with no host to report the program's waits";
+  EXPECT_TRUE(reader->Seek("MOVED"));
 }
 
 // Two tables of this program on one index: the lock one keeps between lookups goes back when the
