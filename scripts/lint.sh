@@ -2,8 +2,9 @@
 # The checks a change must pass before it lands, run by scripts/test.sh:
 #   - every C and C++ file formatted as .clang-format says (clang-format, the version CI installs);
 #   - no line over 100 characters but one the formatter cannot break (a long string literal);
-#   - no name, comment, test or file that points into design documents (their file names, "the
-#     spec", numbered parts or sections) instead of saying what it means;
+#   - no name, comment, test or file that sends the reader somewhere the repository cannot take
+#     them (a document it does not hold, a numbered section or ticket) instead of saying what it
+#     means;
 #   - the layers: no folder includes a header of a higher one (scripts/layers.sh).
 # With --changed BASE only the files changed since the commit BASE are checked for format and
 # length, which is quicker while working; the other checks always look at everything.
@@ -39,12 +40,18 @@ if ((${#files[@]})); then
   [[ -z $long ]] || fail "lines over 100 characters:"$'\n'"$long"
 fi
 
-references='\b(spec|design|bgi-dos-facts|index-formats|web-facts|shared-tables-facts)\.md\b|\bspec\b|\bParts? [0-9]+(\.[0-9]+)*\b|§ ?[0-9]|\bissue #?[0-9]+\b'
-named=$(git ls-files | grep -v '^tests/fuzz/corpus/' | grep -iE 'spec|issue|part[-_ ]?[0-9]' || true)
-[[ -z $named ]] || fail "file names that point into design documents:"$'\n'"$named"
-found=$(git ls-files -z | grep -zv '^tests/fuzz/corpus/' |
-        xargs -0 grep -nIiE "$references" -- 2>/dev/null | grep -v '^scripts/lint.sh:' || true)
-[[ -z $found ]] || fail "text that points into design documents instead of saying what it means:"$'\n'"$found"
+# A reader can follow a document's name only to a file the repository holds; a numbered section
+# or ticket of somewhere else tells them nothing.
+texts() { git ls-files -z | grep -zv '^tests/fuzz/corpus/' | grep -zv '^scripts/lint.sh$'; }
+numbered='\bParts? [0-9]+(\.[0-9]+)*\b|§ ?[0-9]|\bissue #?[0-9]+\b'
+named=$(git ls-files | grep -v '^tests/fuzz/corpus/' | grep -iE 'issue|part[-_ ]?[0-9]' || true)
+[[ -z $named ]] || fail "file names that name a ticket or a numbered part:"$'\n'"$named"
+found=$(texts | xargs -0 grep -nIiE "$numbered" -- 2>/dev/null || true)
+[[ -z $found ]] || fail "numbered sections or tickets instead of what they say:"$'\n'"$found"
+held=$(git ls-files '*.md' | sed 's|.*/||' | sort -u)
+unheld=$(texts | xargs -0 grep -noIE '\b[A-Za-z0-9_-]+\.md\b' -- 2>/dev/null |
+         awk -F: 'NR == FNR { held[$0] = 1; next } !($3 in held)' <(echo "$held") - || true)
+[[ -z $unheld ]] || fail "documents the repository does not hold:"$'\n'"$unheld"
 
 scripts/layers.sh >/dev/null || fail "an include of a higher layer (scripts/layers.sh shows it)"
 
