@@ -224,7 +224,7 @@ void TreeIndex::Release() {
   file_->Unlock();
   // With locking switched off since the lock was taken (SetExclusive), the file only forgets it:
   // the lock itself goes here, or it would refuse this file's next one.
-  dos::UnlockRegion(file_->Handle(), kLockOffset, kLockLength);
+  if (IsExclusive()) dos::UnlockRegion(file_->Handle(), kLockOffset, kLockLength);
   locked_ = false;
   std::vector<TreeIndex*>& held = HeldIndexes();
   held.erase(std::remove(held.begin(), held.end(), this), held.end());

@@ -126,15 +126,13 @@ class WakeTimer {
   pid_t owner_ = 0;
 };
 
-bool WaitUntil(int fd, struct flock& lock, std::chrono::steady_clock::time_point deadline,
-               Wait& result) {
+Wait WaitUntil(int fd, struct flock& lock, std::chrono::steady_clock::time_point deadline) {
   for (;;) {
-    if (::fcntl(fd, F_OFD_SETLKW, &lock) == 0) return (result = Wait::Granted), true;
+    if (::fcntl(fd, F_OFD_SETLKW, &lock) == 0) return Wait::Granted;
     if (errno != EINTR) break;
-    if (std::chrono::steady_clock::now() >= deadline) return (result = Wait::TimedOut), true;
+    if (std::chrono::steady_clock::now() >= deadline) return Wait::TimedOut;
   }
-  result = IsConflict(errno) || errno == EDEADLK ? Wait::TimedOut : Wait::Unavailable;
-  return true;
+  return IsConflict(errno) || errno == EDEADLK ? Wait::TimedOut : Wait::Unavailable;
 }
 
 Wait BlockFor(int fd, struct flock lock, int64_t ms) {
@@ -147,7 +145,7 @@ Wait BlockFor(int fd, struct flock lock, int64_t ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   Wait result = Wait::Unavailable;
   if (timer.Arm(ms)) {
-    WaitUntil(fd, lock, deadline, result);
+    result = WaitUntil(fd, lock, deadline);
     timer.Disarm();
   }
   ::pthread_sigmask(SIG_SETMASK, &old, nullptr);

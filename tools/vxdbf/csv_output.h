@@ -78,13 +78,18 @@ inline uint64_t CoveringWord(const char* text, std::size_t size) {
   return byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16 | (kAsIsWord & ~0xFFFFFFull);
 }
 
-inline bool AllBytesAsIs(std::string_view text) {
-  if (text.size() <= 8) return AllAsIs(CoveringWord(text.data(), text.size()));
-  bool asIs = AllAsIs(WordAt(text.data() + text.size() - 8));  // the last, maybe overlapping
+// Whether test holds for every eight bytes of text: a short text in one covering word, a longer
+// one word by word with the last word overlapping the one before it.
+template <typename Test>
+inline bool EveryWord(std::string_view text, Test test) {
+  if (text.size() <= 8) return test(CoveringWord(text.data(), text.size()));
+  bool all = test(WordAt(text.data() + text.size() - 8));
   for (std::size_t at = 0; at + 8 < text.size(); at += 8)
-    asIs = asIs && AllAsIs(WordAt(text.data() + at));
-  return asIs;
+    all = all && test(WordAt(text.data() + at));
+  return all;
 }
+
+inline bool AllBytesAsIs(std::string_view text) { return EveryWord(text, AllAsIs); }
 
 // What the bytes of text ask for, of what mask names.
 inline uint8_t NeedsOf(std::string_view text, uint8_t mask,

@@ -83,11 +83,7 @@ bool PlainSqlText(std::string_view text, char special) {
     const bool belowBlank = ((word - 0x20 * kEveryByte) & kHighBits) != 0;
     return (word & kHighBits) == 0 && !belowBlank && !HasZeroByte(word ^ specials);
   };
-  if (text.size() <= 8) return plain(CoveringWord(text.data(), text.size()));
-  bool all = plain(WordAt(text.data() + text.size() - 8));  // the last, maybe overlapping
-  for (std::size_t at = 0; at + 8 < text.size(); at += 8)
-    all = all && plain(WordAt(text.data() + at));
-  return all;
+  return EveryWord(text, plain);
 }
 
 // Whether codePage writes each printable ASCII byte as itself (EBCDIC and some multi-byte pages
